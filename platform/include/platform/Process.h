@@ -1,0 +1,15 @@
+// Starting other programs with an argument vector (never through a shell).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvp {
+
+// Starts program with the given arguments (argv[0] is program). Does not wait. Returns the
+// process id, or -1 when it could not be started.
+int launchProcess(const std::string& program, const std::vector<std::string>& args);
+// Waits for a process started by launchProcess; returns its exit code, or -1.
+int waitProcess(int pid);
+
+}  // namespace kvp

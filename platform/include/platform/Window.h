@@ -1,0 +1,41 @@
+// The main window: a top-level window with a class name (which other processes can detect),
+// a title, a position and a client-area size.
+#pragma once
+
+#include <string>
+
+namespace kvp {
+
+struct WindowDesc {
+    std::string className;  // "Kestravel Online"
+    std::string title;      // UTF-8
+    int x = 0, y = 0;       // screen position of the outer frame
+    int width = 640, height = 480;  // client area
+    bool resizable = false;
+};
+
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+    // Creates the main window (hidden until show). Only one exists at a time: a second create
+    // fails. While the window exists its class name is visible to other processes.
+    virtual bool create(const WindowDesc& desc) = 0;
+    virtual bool exists() const = 0;
+    virtual void destroy() = 0;
+    virtual void show(bool visible) = 0;
+    virtual void setTitle(const std::string& utf8) = 0;
+    virtual void setPosition(int x, int y) = 0;
+    virtual void setClientSize(int width, int height) = 0;
+    virtual void getPosition(int& x, int& y) const = 0;
+    virtual void getClientSize(int& width, int& height) const = 0;
+    virtual std::string title() const = 0;
+    // The pointer in client coordinates, and whether a key (Windows virtual-key code) is down.
+    virtual void cursorPosition(int& x, int& y) const = 0;
+    virtual bool keyDown(int virtualKey) const = 0;
+    virtual void showSystemCursor(bool visible) = 0;
+};
+
+// Whether a main window of the given class exists in any process of this user.
+bool windowClassExists(const std::string& className);
+
+}  // namespace kvp

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, then runs the client or every test.
+#   tools/dev.sh run     build the release client and play (sdl back end by default)
+#   tools/dev.sh test    build with the sanitizers and run every test, then the fuzz targets
+#   tools/dev.sh bench   build the release benchmarks and print their figures
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
+          libsdl2-dev libsecret-1-dev clang libclang-rt-14-dev xvfb xauth)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "dev.sh: installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc)
+
+build() {  # preset
+    [ -f "build/$1/build.ninja" ] || cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$jobs"
+}
+
+run_fuzzers() {
+    build fuzz
+    local seconds=${KV_FUZZ_SECONDS:-20} failed=0
+    mkdir -p build/fuzz/corpus
+    for f in build/fuzz/fuzz/fuzz_*; do
+        [ -x "$f" ] || continue
+        local name corpus
+        name=$(basename "$f")
+        corpus="build/fuzz/corpus/$name"
+        mkdir -p "$corpus"
+        echo "dev.sh: fuzzing $name for ${seconds}s"
+        if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
+             >"build/fuzz/$name.log" 2>&1; then
+            echo "dev.sh: $name found a fault:"; tail -n 40 "build/fuzz/$name.log"; failed=1
+        fi
+    done
+    return $failed
+}
+
+case "${1:-}" in
+    run)
+        install_missing
+        build release
+        exec build/release/kvclient
+        ;;
+    test)
+        install_missing
+        build test
+        ctest --preset test
+        run_fuzzers
+        ;;
+    bench)
+        install_missing
+        build release
+        for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
+        ;;
+    *)
+        echo "usage: tools/dev.sh run|test|bench" >&2
+        exit 2
+        ;;
+esac
