@@ -15,7 +15,7 @@
 
 namespace kvp::headless {
 
-class HeadlessBackend final : public Backend, WindowService, EventQueue, DisplayService, MessageBoxService {
+class HeadlessBackend final : public Backend, public WindowService, public EventQueue, public DisplayService, public MessageBoxService {
 public:
     HeadlessBackend();
     ~HeadlessBackend() override;

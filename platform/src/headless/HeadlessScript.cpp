@@ -267,7 +267,7 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
         e.type = EventType::Close;
         b.post(e);
     } else if (c == "quit") {
-        b.postQuit(uint32_t(n[0]));
+        b.events().postQuit(uint32_t(n[0]));
     } else if (c == "save-frame") {
         Frame f;
         if (!b.lastFrame(f))
@@ -283,7 +283,7 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
             fail(s, "expect-box: no message box shows \"" + s.text + "\"");
             next_ = steps_.size();
             closeSent_ = true;
-            b.postQuit(1);
+            b.events().postQuit(1);
         }
     }
     return true;

@@ -61,8 +61,17 @@ public:
         if (desc.width <= 0 || desc.height <= 0) return false;
         classMark_ = internal::acquireWindowClassMark(desc.className);
         if (!classMark_) return false;
-        // The X11 window class carries the class name.
-        setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
+        // The X11 window class carries the class name; SDL reads it when its video starts.
+        if (desc.className != videoClass_ && !desc.className.empty()) {
+            setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "platform: SDL video cannot start: %s\n", SDL_GetError());
+                classMark_.reset();
+                return false;
+            }
+            videoClass_ = desc.className;
+        }
         Uint32 flags = SDL_WINDOW_HIDDEN | (desc.resizable ? SDL_WINDOW_RESIZABLE : 0);
         window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
         if (!window_) {
@@ -418,6 +427,7 @@ private:
     }
 
     PosixClock clock_;
+    std::string videoClass_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
