@@ -338,3 +338,35 @@ TEST_F(HeadlessTest, ScriptRejectsBadLinesAndAFailedExpectationQuitsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlatformRegistryTest, StartPicksTheBackEndByNameOrEnvironment) {
+    kvp::stop();
+    EXPECT_FALSE(kvp::running());
+    EXPECT_STREQ(kvp::backend().name(), "headless") << "asking with none running starts headless";
+    EXPECT_TRUE(kvp::running());
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kvp::start("bogus"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("bogus"), std::string::npos);
+    EXPECT_TRUE(kvp::running()) << "an unknown name leaves the running back end alone";
+
+    const char* old = std::getenv("KV_PLATFORM");
+    std::string saved = old ? old : "";
+    setenv("KV_PLATFORM", "headless", 1);
+    kvp::headless::advance(50);
+    EXPECT_TRUE(kvp::start(""));
+    EXPECT_STREQ(kvp::backend().name(), "headless");
+    EXPECT_EQ(kvp::backend().clock().tickCount(), 0u) << "a start replaces the old back end";
+    if (old) setenv("KV_PLATFORM", saved.c_str(), 1);
+    else unsetenv("KV_PLATFORM");
+
+    EXPECT_TRUE(kvp::onMainThread());
+    bool other = true;
+    std::thread([&] { other = kvp::onMainThread(); }).join();
+    EXPECT_FALSE(other);
+    kvp::stop();
+}
+
+}  // namespace
