@@ -105,6 +105,17 @@ TEST_F(HeadlessTest, KeyStateFollowsTakenEventsAndAltMakesSystemKeys) {
     h::key(kvp::vk::Return, true);
     std::vector<Event> got = drain();
     ASSERT_EQ(got.size(), 6u);
+    h::key(kvp::vk::Menu, false);
+    h::key(kvp::vk::RControl, true);
+    h::key('C', true);
+    std::vector<Event> ctrl = drain();
+    ASSERT_EQ(ctrl.size(), 4u);
+    EXPECT_EQ(ctrl[1].keyData, 0x011D0001u);  // the right-hand Ctrl is extended
+    EXPECT_FALSE(ctrl[2].systemKey);
+    EXPECT_EQ(ctrl[3].type, EventType::Char);
+    EXPECT_EQ(ctrl[3].character, char16_t(3));
+    EXPECT_TRUE(w.keyDown(kvp::vk::Control));
+    EXPECT_TRUE(w.keyDown(kvp::vk::RControl));
     EXPECT_TRUE(got[0].systemKey);
     EXPECT_EQ(got[0].virtualKey, kvp::vk::Menu);
     EXPECT_TRUE(got[1].systemKey);

@@ -61,8 +61,9 @@ void mouseDoubleClick(uint8_t button, int x, int y);
 void mouseWheel(int delta, int x, int y);
 // A key message with its key data (US scan codes). Left/right modifiers arrive as the generic
 // key (VK_SHIFT...) with the side in the key data; with Alt held it is a system key. A press of
-// Backspace, Tab, Enter or Escape is followed by its Char event (8, 9, 13, 27), as on the
-// system's message loop.
+// Backspace, Tab, Enter or Escape is followed by its Char event (8, 9, 13, 27), and one of
+// Ctrl+A..Z by its control character (1..26), as on the system's message loop (the sdl back end
+// does the same).
 void key(uint16_t virtualKey, bool down);
 void typeText(const std::u16string& text);
 void activate(bool active);

@@ -314,6 +314,7 @@ void HeadlessBackend::key(uint16_t virtualKey, bool down) {
     Event e;
     e.type = down ? EventType::KeyDown : EventType::KeyUp;
     e.virtualKey = generic;
+    bool controlChar = false;
     {
         std::lock_guard<std::mutex> lock(inputMutex_);
         bool wasDown = injectedDown_[side];
@@ -328,8 +329,15 @@ void HeadlessBackend::key(uint16_t virtualKey, bool down) {
         bool altHeld = injectedDown_[vk::Menu];
         e.keyData = makeKeyData(scan, ext, altHeld, wasDown, !down);
         e.systemKey = altHeld || generic == vk::Menu;
+        controlChar = down && injectedDown_[vk::Control] && !altHeld && generic >= 'A' && generic <= 'Z';
     }
     post(e);
+    if (controlChar) {  // Ctrl+A..Z give the control characters 1..26
+        Event c;
+        c.type = EventType::Char;
+        c.character = char16_t(generic - 'A' + 1);
+        post(c);
+    }
     // As the system's translation of key messages does: these keys also give a character.
     if (down && (generic == vk::Back || generic == vk::Tab || generic == vk::Return || generic == vk::Escape)) {
         Event c;
@@ -371,7 +379,6 @@ BoxResult HeadlessBackend::show(const std::string& text, const std::string& capt
         std::lock_guard<std::mutex> lock(stateMutex_);
         boxes_.push_back(RecordedBox{text, caption, buttons, icon});
     }
-    std::fprintf(stderr, "headless message box \"%s\": %s\n", caption.c_str(), text.c_str());
     switch (buttons) {
         case BoxButtons::Ok:
         case BoxButtons::OkCancel: return BoxResult::Ok;
