@@ -44,7 +44,7 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
     while (pos < length) {
         const unsigned id = buffer[pos];
         if (!PacketSizes::isKnown(id)) {
-            KVReport::error("PacketCutter: packet id 0x%X is not in the packet table; the stream cannot be cut.\n",
+            KVReport::warning("PacketCutter: packet id 0x%X is not in the packet table; the stream cannot be cut.\n",
                             id);
             result = Result::BadStream;
             break;
@@ -68,7 +68,7 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
         const size_t packetLength =
             variable ? (size_t(buffer[pos + 1]) << 8) | buffer[pos + 2] : PacketSizes::tableLength(id);
         if (packetLength < header) {
-            KVReport::error("PacketCutter: packet 0x%X gives a length of %u; the stream cannot be cut.\n", id,
+            KVReport::warning("PacketCutter: packet 0x%X gives a length of %u; the stream cannot be cut.\n", id,
                             unsigned(packetLength));
             result = Result::BadStream;
             break;
