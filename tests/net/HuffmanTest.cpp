@@ -107,7 +107,8 @@ TEST(Huffman, RandomPacketsSplitAnywhereDecodeToTheSameBytes) {
 
         Receiver receiver;
         for (size_t at = 0; at < stream.size();) {
-            const size_t n = std::min(stream.size() - at, size_t(rng() % 9));  // 0 to 8 bytes a receive
+            // Small receives (0 to 8 bytes) cut codes often; large ones run the bulk decoding.
+            const size_t n = std::min(stream.size() - at, size_t(rng() % 3 == 0 ? rng() % 200 : rng() % 9));
             receiver.receive(stream.data() + at, n);
             at += n;
         }

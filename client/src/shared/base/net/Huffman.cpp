@@ -1,5 +1,7 @@
 #include "net/Huffman.h"
 
+#include <cstring>
+
 #include "app/KVReport.h"
 
 // Symbol by symbol, 0x00 to 0xFF and then the end symbol.
@@ -41,11 +43,33 @@ const HuffmanCode HuffmanTable[HUFFMAN_SYMBOL_COUNT] = {
 
 namespace {
 
+constexpr size_t kWindowSize = size_t(1) << HUFFMAN_LONGEST_CODE;
+
 // Indexed by the next 11 bits of the stream: the symbol those bits begin with (upper bits)
 // and its code length (low 4 bits). A complete prefix code fills every entry.
-constexpr size_t kWindowSize = size_t(1) << HUFFMAN_LONGEST_CODE;
 uint16_t g_decodeTable[kWindowSize];
+
+// Also indexed by the next 11 bits: the run of whole byte symbols (up to 4) that those bits
+// hold, stopping before the end symbol, and the bits they take. A run of 0 means the window
+// begins with the end symbol.
+struct SymbolRun {
+    uint8_t symbols[4];
+    uint8_t count;
+    uint8_t bits;
+};
+SymbolRun g_runTable[kWindowSize];
+
 bool g_tableBuilt = false;
+
+// Eight bytes as one big-endian number.
+inline uint64_t loadBigEndian64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
 
 // The 11 bits starting at bit `bit` of raw (bit 0 = most significant bit of raw[0]); bits past
 // the end of raw read as 0.
@@ -53,15 +77,32 @@ inline unsigned peekWindow(const uint8_t* raw, size_t rawLength, size_t bit) {
     const size_t at = bit >> 3;
     uint64_t word = 0;
     if (at + 8 <= rawLength) {
-        word = (uint64_t(raw[at]) << 56) | (uint64_t(raw[at + 1]) << 48) | (uint64_t(raw[at + 2]) << 40) |
-               (uint64_t(raw[at + 3]) << 32) | (uint64_t(raw[at + 4]) << 24) | (uint64_t(raw[at + 5]) << 16) |
-               (uint64_t(raw[at + 6]) << 8) | uint64_t(raw[at + 7]);
+        word = loadBigEndian64(raw + at);
     } else {
         for (size_t i = 0; i < 8; ++i) {
             word = (word << 8) | (at + i < rawLength ? raw[at + i] : 0);
         }
     }
     return static_cast<unsigned>((word << (bit & 7)) >> (64 - HUFFMAN_LONGEST_CODE));
+}
+
+void buildRunTable() {
+    for (size_t window = 0; window < kWindowSize; ++window) {
+        SymbolRun run = {};
+        unsigned used = 0;
+        while (run.count < 4) {
+            const uint16_t entry = g_decodeTable[(window << used) & (kWindowSize - 1)];
+            const unsigned length = entry & 0xF;
+            const unsigned symbol = entry >> 4;
+            if (length > HUFFMAN_LONGEST_CODE - used || symbol == HUFFMAN_END_SYMBOL) {
+                break;
+            }
+            run.symbols[run.count++] = static_cast<uint8_t>(symbol);
+            used += length;
+        }
+        run.bits = static_cast<uint8_t>(used);
+        g_runTable[window] = run;
+    }
 }
 
 }  // namespace
@@ -96,6 +137,7 @@ bool BuildHuffmanTree() {
         }
         g_decodeTable[i] = table[i];
     }
+    buildRunTable();
     g_tableBuilt = true;
     return true;
 }
@@ -110,6 +152,37 @@ size_t HuffmanDecoder::Decode(const uint8_t* raw, size_t rawLength, uint8_t* out
     const size_t totalBits = rawLength * 8;
     size_t bit = m_bitPosition;
     size_t written = outLength;
+
+    // While 8 whole bytes lie ahead and 4 bytes of room remain: whole runs of symbols at once,
+    // taken from a 64-bit window of the stream that is refilled when fewer than 11 bits are left.
+    // The run's symbols are stored 4 at a time; only `count` of them are kept.
+    if ((bit >> 3) + 8 <= rawLength) {
+        uint64_t window = loadBigEndian64(raw + (bit >> 3)) << (bit & 7);
+        unsigned left = 64 - unsigned(bit & 7);
+        while (outCapacity - written >= 4) {
+            if (left < HUFFMAN_LONGEST_CODE) {
+                if ((bit >> 3) + 8 > rawLength) {
+                    break;
+                }
+                window = loadBigEndian64(raw + (bit >> 3)) << (bit & 7);
+                left = 64 - unsigned(bit & 7);
+            }
+            const SymbolRun& run = g_runTable[window >> (64 - HUFFMAN_LONGEST_CODE)];
+            if (run.count > 0) {
+                std::memcpy(out + written, run.symbols, 4);
+                written += run.count;
+                bit += run.bits;
+                window <<= run.bits;
+                left -= run.bits;
+            } else {
+                // The end symbol: skip the rest of its byte, and read on from the next.
+                bit = (bit + (g_decodeTable[window >> (64 - HUFFMAN_LONGEST_CODE)] & 0xF) + 7) & ~size_t(7);
+                left = 0;
+            }
+        }
+    }
+
+    // The tail, symbol by symbol.
     while (bit < totalBits && written < outCapacity) {
         const uint16_t entry = g_decodeTable[peekWindow(raw, rawLength, bit)];
         const unsigned length = entry & 0xF;
