@@ -4,7 +4,10 @@
 #include <random>
 #include <vector>
 
+#include "net/Huffman.h"
+#include "net/NetCipher.h"
 #include "net/PacketCutter.h"
+#include "net/ReceivePad.h"
 #include "support/ShardCodec.h"
 
 namespace {
@@ -266,4 +269,50 @@ TEST(PacketCutter, ResetForgetsAnOpenGroup) {
     w.feed(fixedPacket(0x22, 9), sink);
     EXPECT_EQ(sink.packets.back(), fixedPacket(0x22, 9));
     EXPECT_FALSE(w.cutter.groups().isGrouping());
+}
+
+// The whole receive side of a game connection against the shard's sending side: packets,
+// a group among them, Huffman-coded and padded by the shard, arriving in random pieces.
+TEST(ReceivePath, ShardGameStreamArrivesAsTheSamePackets) {
+    std::mt19937 rng(31);
+    const uint32_t seed = 0x7F000001;
+    std::vector<Bytes> packets;
+    for (int i = 0; i < 200; ++i) {
+        packets.push_back(i % 50 == 10 ? group(1) : i % 50 == 20 ? group(0)
+                          : i % 3 == 0  ? variablePacket(0x1C, rng() % 90)
+                                        : fixedPacket(uint8_t(0x20 + rng() % 3), uint8_t(rng())));
+    }
+    shard::HuffmanWriter writer;
+    std::vector<Bytes> expected;
+    for (const Bytes& p : packets) {
+        writer.packet(p, uint8_t(rng()));
+        if (p != group(0)) {
+            expected.push_back(p);  // the end marker is not handed on
+        }
+    }
+    Bytes wire = writer.bytes();
+    shard::PadStream(seed).encipher(wire.data(), wire.size());
+
+    NetCipher cipher;
+    cipher.Init(seed);
+    ReceivePad pad;
+    pad.Init(cipher.GetPad(), NetCipher::PAD_SIZE);
+    HuffmanDecoder decoder;
+    Bytes raw;
+    Working decoded;
+    RecordingSink sink;
+    for (size_t at = 0; at < wire.size();) {
+        const size_t n = std::min(wire.size() - at, size_t(rng() % 64));
+        Bytes piece(wire.begin() + long(at), wire.begin() + long(at + n));
+        at += n;
+        pad.Apply(piece.data(), piece.size());
+        raw.insert(raw.end(), piece.begin(), piece.end());
+        Bytes out(65536);
+        size_t outLength = 0;
+        raw.erase(raw.begin(), raw.begin() + long(decoder.Decode(raw.data(), raw.size(), out.data(), outLength, out.size())));
+        out.resize(outLength);
+        ASSERT_NE(decoded.feed(out, sink), PacketCutter::Result::BadStream);
+    }
+    EXPECT_EQ(sink.packets, expected);
+    EXPECT_EQ(decoded.length, 0u);
 }
