@@ -13,6 +13,9 @@ void add(const char* name, Step step);
 void runAll();
 // Whether the steps are running right now.
 bool running();
+// A fatal report raised while the steps run: the remaining steps still run, then the process
+// ends with exit code 1 instead of the code it was exiting with.
+void markFailed();
 // The number of steps registered.
 int size();
 // Empties the list without running it (tests only).
