@@ -37,11 +37,12 @@ void showMmfError(Failure what, const std::string& name, int code) {
 
 }  // namespace
 
-CMMF::CMMF(const char* name) : CMMF(name, 0) {
+CMMF::CMMF(const char* name) {
     KVReport::message("CMMF::CMMF: begin. file '%s'\n", name != nullptr ? name : "");
+    setName(name);
 }
 
-CMMF::CMMF(const char* name, long size) : m_size(size) { setName(name); }
+CMMF::CMMF(long size) : m_size(size) {}
 
 CMMF::~CMMF() { Close(); }
 
@@ -105,8 +106,9 @@ void CMMF::Close() {
     m_view = nullptr;
 }
 
-CMMF_Wr::CMMF_Wr(const char* name, int size) : CMMF(name, size), m_requestedSize(size) {
+CMMF_Wr::CMMF_Wr(const char* name, int size) : CMMF(static_cast<long>(size)), m_requestedSize(size) {
     KVReport::message("CMMF_Wr::CMMF_Wr(const char *theName, int theSize): begin.\n");
+    setName(name);
 }
 
 CMMF_Wr::~CMMF_Wr() {

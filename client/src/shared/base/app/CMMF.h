@@ -43,7 +43,7 @@ public:
     const char* name() const { return m_name.c_str(); }
 
 protected:
-    CMMF(const char* name, long size);
+    explicit CMMF(long size);  // for CMMF_Wr, which names itself
     // The path to open: the name with "/" separators, in the case found on disk.
     std::string pathOnDisk(bool mayBeCreated) const;
     // Hands a failure caused by a lack of memory to the out-of-memory handler.
