@@ -3,14 +3,19 @@
 #include <cstring>
 
 #include "app/ConfigOptions.h"
+#include "app/MainWindow.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/config.h"
 #include "app/multcli.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/LoginState.h"
 #include "platform/NameLookup.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "world/CircleTrans.h"
+#include "world/GraphicManager.h"
 
 namespace kvtest {
 
@@ -39,6 +44,14 @@ void resetApplication() {
     CApp::partyHue = 368;
     Servername[0] = '\0';
     DontRememberAcctPassword = false;
+    GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
+    CircleTrans::SetRadius(64);
+    CircleTrans::SetCenter(320, 235);
+    SetFullScreen(false);
+    SoundManager::SetSoundOn(true);
+    SoundManager::SetVolume(255);
+    MusicManager::SetMusicOn(true);
+    MusicManager::SetVolume(255);
 }
 
 }  // namespace
