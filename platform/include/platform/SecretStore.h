@@ -3,9 +3,9 @@
 // belongs to, e.g. "AcctPassword") and an account name.
 //
 // The store that serves the running back end is picked the first time it is asked for: a store
-// registered for the back end's name, else the in-memory store for "headless", else a store that
-// is never available (passwords are then not remembered). Callers report unavailability;
-// the store itself never logs and never sees a secret it does not keep.
+// registered for the back end's name, else the in-memory store for "headless" and the desktop's
+// secret service for "sdl", else a store that is never available (passwords are then not
+// remembered). Callers report unavailability; the store itself never logs.
 #pragma once
 
 #include <memory>
@@ -29,8 +29,8 @@ public:
 
 using SecretStoreFactory = std::unique_ptr<SecretStore> (*)();
 
-// Makes factory the source of the store for the back end of this name (replacing any earlier
-// registration). A back end that offers a real store registers it when it starts.
+// Makes factory the source of the store for the back end of this name, in place of its own
+// (replacing any earlier registration).
 void registerSecretStore(const std::string& backendName, SecretStoreFactory factory);
 
 // The store of the running back end; it stays the same until resetSecretStore.

@@ -1,11 +1,9 @@
-// The in-memory secret store, and the choice of the store that serves the running back end.
-// This file is part of the headless library, which every program links, so the choice lives
-// here; back ends with a real store register it by name.
-#include "platform/Platform.h"
+// The in-memory secret store of the headless back end.
 #include "platform/SecretStore.h"
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace kvp {
@@ -38,53 +36,8 @@ private:
     std::map<std::pair<std::string, std::string>, std::string> m_entries;
 };
 
-class UnavailableSecretStore final : public SecretStore {
-public:
-    const char* name() const override { return "none"; }
-    bool available() override { return false; }
-    Result store(const std::string&, const std::string&, const std::string&) override { return Result::Unavailable; }
-    Result lookup(const std::string&, const std::string&, std::string&) override { return Result::Unavailable; }
-    Result remove(const std::string&, const std::string&) override { return Result::Unavailable; }
-};
-
-std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, SecretStoreFactory>& factories() {
-    static std::map<std::string, SecretStoreFactory> f;
-    return f;
-}
-std::unique_ptr<SecretStore>& current() {
-    static std::unique_ptr<SecretStore> s;
-    return s;
-}
-
 }  // namespace
 
 std::unique_ptr<SecretStore> createMemorySecretStore() { return std::make_unique<MemorySecretStore>(); }
-
-void registerSecretStore(const std::string& backendName, SecretStoreFactory factory) {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    factories()[backendName] = factory;
-}
-
-SecretStore& secretStore() {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    std::unique_ptr<SecretStore>& store = current();
-    if (!store) {
-        const std::string name = backend().name();
-        auto it = factories().find(name);
-        if (it != factories().end() && it->second) store = it->second();
-        else if (name == "headless") store = createMemorySecretStore();
-        if (!store) store = std::make_unique<UnavailableSecretStore>();
-    }
-    return *store;
-}
-
-void resetSecretStore() {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    current().reset();
-}
 
 }  // namespace kvp
