@@ -274,6 +274,10 @@ TEST_F(ConfigTest, WriterReplacesAppendsAndKeepsEveryOtherByte) {
         EXPECT_TRUE(saveConfigDirective(CFG_Sound, "on"));
         EXPECT_EQ(scratch.get("kv.cfg"), c.after) << c.before;
     }
+    ASSERT_TRUE(scratch.put("kv.cfg", "Sound=off\r\n"));
+    EXPECT_TRUE(saveConfigDirective(CFG_PlayerName, "Bob\r\nFullScreen=on\nX"));
+    EXPECT_EQ(scratch.get("kv.cfg"), "Sound=off\r\nPlayerName=Bob\r\n");
+
     ASSERT_TRUE(scratch.put("kv.cfg", "A=1\r\nMusic=off\r\nB=2\r\n"));
     EXPECT_TRUE(saveMainConfigDirective(CFG_Music, "on"));
     EXPECT_EQ(scratch.get("kv.cfg"), "A=1\r\nMusic=on\r\nB=2\r\n");

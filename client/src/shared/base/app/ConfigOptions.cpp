@@ -241,7 +241,7 @@ bool isRememberDirective(const std::string& name) {
 }
 
 // Builds the new contents of a file from its old bytes: the kept lines, the separator and the
-// option lines. False when nothing could be read.
+// option lines.
 std::string rebuild(const std::string& old, bool skipRememberLines, const char* stripLog) {
     std::vector<std::string> kept;
     kept.reserve(8);

@@ -13,6 +13,7 @@
 #include "world/CircleTrans.h"
 #include "world/GraphicManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -459,7 +460,10 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
         KVReport::error("saveConfigDirective: cannot open 'kv.cfg'.\n");
         bytes.clear();
     }
-    const std::string line = std::string(name) + "=" + value;
+    // A value is one line: anything from a line end on would become lines of their own.
+    std::string oneLine = value;
+    oneLine.resize(std::min(oneLine.size(), oneLine.find_first_of("\r\n")));
+    const std::string line = std::string(name) + "=" + oneLine;
     std::string out;
     bool found = false;
     for (const ConfigLine& l : SplitConfigLines(bytes)) {
