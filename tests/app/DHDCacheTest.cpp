@@ -214,17 +214,21 @@ TEST_F(DHDCacheTest, DiscIndexEntryIsCopiedOnceWithItsWholeBlock) {
 }
 
 TEST_F(DHDCacheTest, ShortTailBlockIsZeroFilled) {
-    // Fill the cache's data area with non-zero bytes first, so that stale bytes would show.
     kvtest::IndexedFileWriter& staIdx = data.pair("staidx0.mul");
     for (int i = 1; i < 4100; ++i) staIdx.setRawEntry(i, 0x11111111, 0x22222222, 0x33333333);
     writeFiles(allFiles());
     start(false, 1);
-    ASSERT_NE(CDHDCache::GetFixedItem(DATAFILE_STAIDX0, 0), nullptr);  // block 0 to 4095
+    // Block 0 to 4095 takes the top of the data area; once dropped, the tail block 4096 to 4099
+    // is cut from the same place, over the old entries.
+    ASSERT_NE(CDHDCache::GetFixedItem(DATAFILE_STAIDX0, 5), nullptr);
+    const int32_t firstPlace = CDHDCache::blockHeader(CDHDCache::findCachedBlock(DATAFILE_STAIDX0, 0)).dataOffset;
+    CDHDCache::DropCachedItem(DATAFILE_STAIDX0, 5);
     const uint8_t* tail = CDHDCache::GetFixedItem(DATAFILE_STAIDX0, 4099);
     ASSERT_NE(tail, nullptr);
     EXPECT_EQ(le32(tail), 0x11111111);
     const int block = CDHDCache::findCachedBlock(DATAFILE_STAIDX0, 4096);
     const CDHDCache::BlockHeader header = CDHDCache::blockHeader(block);
+    ASSERT_EQ(header.dataOffset, firstPlace);
     const uint8_t* start = CDHDCache::cacheView() + header.dataOffset;
     const std::vector<uint8_t> rest(start + 4 * 12, start + header.size);
     EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; }));
