@@ -289,13 +289,13 @@ void preLoad() {
     static const char* const sections[] = {"intro",   "gt_0000", "gt_1010",  "gt_2000", "gt_2310", "gt_2400",
                                            "gt_5000", "gt_5400", "skilname", "chat",    "options"};
     for (const char* name : sections)
-        loadSection(name, s.userCode, name);
+        loadSection(name, s.currentRecord, name);
 }
 
-LanguageSection* loadSection(const char* file, const char* language, const char* name, bool force, bool report,
-                             bool exact) {
+LanguageSection* loadSection(const char* file, const LanguageCode* language, const char* name, bool force,
+                             bool report, bool exact) {
     State& s = state();
-    const char* code = (language && *language) ? language : s.userCode;
+    const char* code = language ? language->code : s.userCode;
     if (!file)
         file = "";
     if (!name)
@@ -354,11 +354,12 @@ std::u16string getTextById(int number) {
 
     const char* userCode = s.currentRecord ? s.currentRecord->code : s.userCode;
     const std::u16string* text = nullptr;
-    if (LanguageSection* section = loadSection(file, userCode, file))
+    if (LanguageSection* section = loadSection(file, s.currentRecord, file))
         text = section->getStr(stringNumber, true);
     if (!text && strcasecmp(userCode, DEFAULT_CODE) != 0) {
-        if (LanguageSection* section = loadSection(file, DEFAULT_CODE, file, false, false, true))
-            text = section->getStr(stringNumber, true);
+        if (const LanguageCode* english = findLanguage(DEFAULT_CODE))
+            if (LanguageSection* section = loadSection(file, english, file, false, false, true))
+                text = section->getStr(stringNumber, true);
     }
     if (!text)
         return errorText("Error (TID): Null string : ", number);

@@ -55,10 +55,10 @@ std::u16string getTextById(int number);
 // "Error (TID): Token Out of Range : <token> : <number>".
 void formatText(std::u16string& text, const char16_t* arguments, int number);
 
-// The section of `file` in `language` (null: the user's) named `name`, from the cache or
-// loaded. Unless exact, a cached section of the user's or the default language serves too.
+// The section of `file` in `language` (null: the user's language) named `name`, from the
+// cache or loaded. Unless exact, a cached section of the user's or the default language serves too.
 // force drops a cached section first and loads again; report makes a missing section fatal.
-LanguageSection* loadSection(const char* file, const char* language, const char* name, bool force = false,
+LanguageSection* loadSection(const char* file, const LanguageCode* language, const char* name, bool force = false,
                              bool report = false, bool exact = false);
 // Loads the sections the program needs at once.
 void preLoad();

@@ -38,7 +38,7 @@ bool LanguageSection::load(const char* file, const char* language, const char* n
     std::string loadedName;
     for (int i = 0; i < 3 && size <= 0; ++i) {
         // The same code twice names the same files: they were tried already.
-        if ((i > 0 && codes[i] == codes[0]) || (i > 1 && codes[i] == codes[1]))
+        if (codes[i].empty() || (i > 0 && codes[i] == codes[0]) || (i > 1 && codes[i] == codes[1]))
             continue;
         const std::string candidates[2] = {std::string(file) + "." + codes[i],
                                            std::string("language\\") + file + "." + codes[i]};

@@ -149,7 +149,7 @@ TEST_F(LanguageManagerTest, EnglishFallbackIsLoadedOnceAndCached) {
     remove("cliloc-1.enu");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500004)), "en4");
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
-    LanguageSection* section = LanguageManager::loadSection("cliloc-1", "deu", "cliloc-1");
+    LanguageSection* section = LanguageManager::loadSection("cliloc-1", LanguageManager::findLanguage("deu"), "cliloc-1");
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->getLanguageCode(), "enu");
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
@@ -186,7 +186,7 @@ TEST_F(LanguageManagerTest, MissingSectionIsRememberedUntilAForcedLoad) {
     putNumbered("cliloc500", "enu", 5, "late");
     EXPECT_EQ(narrow(LanguageManager::getTextById(1500001)), "Error (TID): Null string : 1500001");
     // ... until a forced load.
-    ASSERT_NE(LanguageManager::loadSection("cliloc500", "enu", "cliloc500", true), nullptr);
+    ASSERT_NE(LanguageManager::loadSection("cliloc500", LanguageManager::findLanguage("enu"), "cliloc500", true), nullptr);
     EXPECT_EQ(narrow(LanguageManager::getTextById(1500001)), "late1");
     EXPECT_TRUE(g_fatals.empty());
 }
@@ -203,7 +203,7 @@ TEST_F(LanguageManagerTest, ForcedLoadReplacesTheCachedSection) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(narrow(*fresh->getStr(1)), "new1");
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
-    EXPECT_EQ(LanguageManager::loadSection("INTRO", "ENU", "intro"), fresh);
+    EXPECT_EQ(LanguageManager::loadSection("INTRO", LanguageManager::getUserLanguageCode(), "intro"), fresh);
 }
 
 TEST_F(LanguageManagerTest, ReportFlagMakesAMissingSectionFatal) {
