@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-          libsdl2-dev libsecret-1-dev clang libclang-rt-14-dev xvfb xauth)
+          libsdl2-dev libsecret-1-dev clang libclang-rt-14-dev xvfb xauth x11-utils)
 
 install_missing() {
     local missing=()
@@ -58,8 +58,20 @@ case "${1:-}" in
     test)
         install_missing
         build test
-        ctest --preset test
-        run_fuzzers
+        mkdir -p build/test
+        status=0
+        ctest --preset test 2>&1 | tee build/test/ctest.log || status=1
+        run_fuzzers || status=1
+        # The closing line sums up the suites for whoever reads the end of the output.
+        summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' build/test/ctest.log | tail -n 1)
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+        failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+        if [ -n "$summary" ]; then
+            echo "tests: $((total - failed)) passed, $failed failed"
+        else
+            echo "tests: 0 passed, 1 failed"; status=1
+        fi
+        exit $status
         ;;
     bench)
         install_missing

@@ -133,8 +133,8 @@ TEST_F(MemoryManagerTest, GetMemRefusesSizesOfZeroOrLess) {
     MemoryManager::FreeMem(reinterpret_cast<void*>(uintptr_t{0xdddddddd}));
     const std::string text = log();
     size_t n = 0;
-    for (size_t at = text.find("KVReport::error: MemoryManager::GetMem: size <= 0\n"); at != std::string::npos;
-         at = text.find("MemoryManager::GetMem: size <= 0", at + 1))
+    const std::string entry = "KVReport::error: MemoryManager::GetMem: size <= 0\n";
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1))
         ++n;
     EXPECT_EQ(n, 2u);
 }

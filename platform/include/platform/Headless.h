@@ -1,6 +1,32 @@
 // Control of the headless back end, for tests in the same process and for scripts run by the
 // kvclient binary (KV_HEADLESS_SCRIPT names the script file). Every call works only while the
-// headless back end runs.
+// headless back end runs (it starts it when no back end runs; it does nothing under another).
+//
+// The script: one step a line; blank lines and lines starting with '#' are skipped. Whenever
+// the program polls (peek or waitUntil) an empty queue, the next steps run until one queues an
+// event or moves the clock. When the steps have run out the program gets one Close event, so a
+// script run always ends. A bad line is reported on stderr with its line number and skipped.
+//   advance MS                 moves the manual clock on (timers fire on the way)
+//   tick T                     sets the tick count (no timer fires)
+//   mouse-move X Y
+//   mouse-down BUTTON X Y      BUTTON: left, right or middle
+//   mouse-up BUTTON X Y
+//   click BUTTON X Y           down and up
+//   double-click BUTTON X Y    down, up, double click, up (as the system reports one)
+//   wheel DELTA X Y            DELTA in multiples of 120
+//   key-down KEY               KEY: a key name ("A", "F1", "Num 5", "Page Up") or a
+//   key-up KEY                      virtual-key number (65, 0x41)
+//   key KEY                    down and up
+//   char TEXT                  the rest of the line, UTF-8, as Char events (UTF-16 units);
+//                              escapes \n \r \t \\ and \uHHHH
+//   activate 0|1
+//   user ID [WPARAM [LPARAM]]  a User event
+//   depth BITS                 the desktop depth from now on
+//   close                      as if the user closed the window
+//   quit [CODE]                a Quit event with the exit code (default 0)
+//   save-frame PATH            writes the last presented frame as a binary PPM (P6, 8-bit)
+//   expect-box TEXT            a message box shown so far has TEXT in its text or caption;
+//                              when none has, the run ends with Quit code 1
 #pragma once
 
 #include <cstdint>
@@ -26,20 +52,37 @@ struct RecordedBox {
     BoxIcon icon = BoxIcon::None;
 };
 
-// Events go to the back of the queue, in order.
+// Events go to the back of the queue, in order. Mouse events carry the modifier flags of the
+// buttons and keys injected so far.
 void inject(const Event& event);
 void mouseMove(int x, int y);
 void mouseButton(uint8_t button, bool down, int x, int y);
+void mouseDoubleClick(uint8_t button, int x, int y);
+void mouseWheel(int delta, int x, int y);
+// A key message with its key data (US scan codes). Left/right modifiers arrive as the generic
+// key (VK_SHIFT...) with the side in the key data; with Alt held it is a system key. A press of
+// Backspace, Tab, Enter or Escape is followed by its Char event (8, 9, 13, 27), and one of
+// Ctrl+A..Z by its control character (1..26), as on the system's message loop (the sdl back end
+// does the same).
 void key(uint16_t virtualKey, bool down);
 void typeText(const std::u16string& text);
+void activate(bool active);
 void requestClose();  // as if the user closed the window
 void requestQuit(uint32_t exitCode = 0);
 
-// The manual clock: starts at 0 and moves only when advanced (or by sleepMs).
+// Replaces the script with the given text (the format above). False when a line was bad.
+bool loadScript(const std::string& text, const std::string& sourceName = "script");
+
+// The manual clock: starts at 0 and moves only when advanced (or by sleepMs, or by a wait with
+// nothing queued and no script step left, which runs it to the deadline). advance returns once
+// the timer callbacks that fell due have run (on the timer thread); setTick moves the clock
+// without firing timers. Neither may be called from a timer callback.
 void advance(uint32_t ms);
 void setTick(uint32_t tick);
 
-// Every presented frame, oldest first, and the message boxes shown so far.
+// The presented frames, oldest first (the latest 64 are kept), and the message boxes shown so
+// far. lastFrame is empty (width 0) before the first present; frameCount counts every present.
+// A present needs the window to exist.
 std::vector<Frame> frames();
 Frame lastFrame();
 size_t frameCount();
@@ -48,5 +91,9 @@ void clearRecords();
 
 // The desktop depth the display reports (16 by default).
 void setDesktopDepth(int bits);
+
+// The main window's visibility and class name ("" when none exists).
+bool windowVisible();
+std::string windowClassName();
 
 }  // namespace kvp::headless

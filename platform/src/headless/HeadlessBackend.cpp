@@ -1,0 +1,526 @@
+#include "headless/HeadlessBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "common/Internal.h"
+#include "platform/Keys.h"
+
+namespace kvp {
+
+std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<headless::HeadlessBackend>(); }
+
+namespace headless {
+
+namespace {
+
+// Frames kept for read-back; older ones are dropped (frameCount still counts them).
+constexpr size_t kKeptFrames = 64;
+constexpr int kMaxFrameSide = 8192;
+
+uint16_t genericVk(uint16_t v) {
+    switch (v) {
+        case vk::LShift: case vk::RShift: return vk::Shift;
+        case vk::LControl: case vk::RControl: return vk::Control;
+        case vk::LMenu: case vk::RMenu: return vk::Menu;
+        default: return v;
+    }
+}
+
+// The side of a generic modifier, from the scan code and extended bit of its key data.
+uint16_t sidedVk(uint16_t v, uint32_t keyData) {
+    uint8_t scan = uint8_t(keyData >> 16);
+    bool ext = (keyData >> 24) & 1;
+    switch (v) {
+        case vk::Shift: return scan == 0x36 ? vk::RShift : vk::LShift;
+        case vk::Control: return ext ? vk::RControl : vk::LControl;
+        case vk::Menu: return ext ? vk::RMenu : vk::LMenu;
+        default: return v;
+    }
+}
+
+}  // namespace
+
+HeadlessBackend* active() {
+    Backend& b = kvp::backend();
+    return std::string(b.name()) == "headless" ? static_cast<HeadlessBackend*>(&b) : nullptr;
+}
+
+HeadlessBackend::HeadlessBackend() {
+    const char* path = std::getenv("KV_HEADLESS_SCRIPT");
+    if (path && *path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text;
+        if (in) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            text = s.str();
+        } else {
+            // An unreadable script still ends the run: the empty script closes at once.
+            std::fprintf(stderr, "headless script %s: cannot be read\n", path);
+        }
+        script_.load(text, path);
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+// --- window -------------------------------------------------------------------------------
+
+bool HeadlessBackend::create(const WindowDesc& desc) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (exists_) return false;
+    classMark_ = internal::acquireWindowClassMark(desc.className);
+    if (!classMark_) return false;
+    desc_ = desc;
+    exists_ = true;
+    visible_ = false;
+    return true;
+}
+
+bool HeadlessBackend::exists() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return exists_;
+}
+
+void HeadlessBackend::destroy() {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    exists_ = false;
+    visible_ = false;
+    classMark_.reset();
+}
+
+void HeadlessBackend::show(bool visible) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (exists_) visible_ = visible;
+}
+
+void HeadlessBackend::setTitle(const std::string& utf8) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (exists_) desc_.title = utf8;
+}
+
+void HeadlessBackend::setPosition(int x, int y) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!exists_) return;
+    desc_.x = x;
+    desc_.y = y;
+}
+
+void HeadlessBackend::setClientSize(int width, int height) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!exists_ || width <= 0 || height <= 0) return;
+    desc_.width = width;
+    desc_.height = height;
+}
+
+void HeadlessBackend::getPosition(int& x, int& y) const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    x = exists_ ? desc_.x : 0;
+    y = exists_ ? desc_.y : 0;
+}
+
+void HeadlessBackend::getClientSize(int& width, int& height) const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    width = exists_ ? desc_.width : 0;
+    height = exists_ ? desc_.height : 0;
+}
+
+std::string HeadlessBackend::title() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return exists_ ? desc_.title : std::string();
+}
+
+bool HeadlessBackend::visible() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return visible_;
+}
+
+std::string HeadlessBackend::className() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return exists_ ? desc_.className : std::string();
+}
+
+void HeadlessBackend::cursorPosition(int& x, int& y) const {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    x = cursorX_;
+    y = cursorY_;
+}
+
+bool HeadlessBackend::keyDown(int virtualKey) const {
+    if (virtualKey < 0 || virtualKey > 255) return false;
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    return deliveredDown_[virtualKey];
+}
+
+void HeadlessBackend::showSystemCursor(bool visible) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    systemCursor_ = visible;
+}
+
+// --- events -------------------------------------------------------------------------------
+
+void HeadlessBackend::post(const Event& event) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(event);
+}
+
+bool HeadlessBackend::queueEmpty() const {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.empty();
+}
+
+bool HeadlessBackend::pop(Event& out) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queue_.empty()) return false;
+        out = queue_.front();
+        queue_.pop_front();
+    }
+    // The state the program queries follows the events it has taken.
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    switch (out.type) {
+        case EventType::MouseMove:
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+        case EventType::MouseDoubleClick:
+            cursorX_ = out.x;
+            cursorY_ = out.y;
+            if (out.type != EventType::MouseMove && out.button <= MouseMiddle) {
+                static const uint16_t buttonVk[] = {vk::LButton, vk::RButton, vk::MButton};
+                deliveredDown_[buttonVk[out.button]] = out.type != EventType::MouseUp;
+            }
+            break;
+        case EventType::KeyDown:
+        case EventType::KeyUp: {
+            bool down = out.type == EventType::KeyDown;
+            uint16_t v = out.virtualKey & 0xFF;
+            uint16_t side = sidedVk(v, out.keyData);
+            deliveredDown_[side] = down;
+            if (v == vk::Shift)
+                deliveredDown_[v] = deliveredDown_[vk::LShift] || deliveredDown_[vk::RShift];
+            else if (v == vk::Control)
+                deliveredDown_[v] = deliveredDown_[vk::LControl] || deliveredDown_[vk::RControl];
+            else if (v == vk::Menu)
+                deliveredDown_[v] = deliveredDown_[vk::LMenu] || deliveredDown_[vk::RMenu];
+            else
+                deliveredDown_[v] = down;
+            break;
+        }
+        default:
+            break;
+    }
+    return true;
+}
+
+bool HeadlessBackend::peek(Event& out) {
+    if (pop(out)) return true;
+    std::lock_guard<std::mutex> lock(scriptMutex_);
+    bool moved = false;
+    while (script_.runStep(*this, moved)) {
+        if (pop(out)) return true;
+        if (moved) break;
+    }
+    return false;
+}
+
+bool HeadlessBackend::waitUntil(Event& out, uint32_t deadlineTick) {
+    auto reached = [&] { return int32_t(deadlineTick - clock_.tickCount()) <= 0; };
+    for (;;) {
+        if (pop(out)) return true;
+        bool moved = false;
+        bool stepped;
+        {
+            std::lock_guard<std::mutex> lock(scriptMutex_);
+            stepped = script_.runStep(*this, moved);
+        }
+        if (stepped) {
+            if (pop(out)) return true;
+            if (reached()) return false;
+            continue;
+        }
+        // Nothing will come from the script: let the manual clock run to the deadline (timers
+        // may post events on the way), so a wait never hangs.
+        if (reached()) return false;
+        clock_.advanceTo(deadlineTick, [this] { return !queueEmpty(); });
+        return pop(out);
+    }
+}
+
+uint16_t HeadlessBackend::mouseModifiers() const {
+    uint16_t m = 0;
+    if (injectedDown_[vk::LButton]) m |= ModLButton;
+    if (injectedDown_[vk::RButton]) m |= ModRButton;
+    if (injectedDown_[vk::MButton]) m |= ModMButton;
+    if (injectedDown_[vk::Shift]) m |= ModShift;
+    if (injectedDown_[vk::Control]) m |= ModControl;
+    return m;
+}
+
+void HeadlessBackend::mouseMove(int x, int y) {
+    Event e;
+    e.type = EventType::MouseMove;
+    e.x = x;
+    e.y = y;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        e.modifiers = mouseModifiers();
+    }
+    post(e);
+}
+
+void HeadlessBackend::mouseButton(uint8_t button, bool down, int x, int y, bool doubleClick) {
+    if (button > MouseMiddle) return;
+    static const uint16_t buttonVk[] = {vk::LButton, vk::RButton, vk::MButton};
+    Event e;
+    e.type = !down ? EventType::MouseUp : doubleClick ? EventType::MouseDoubleClick : EventType::MouseDown;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        injectedDown_[buttonVk[button]] = down;
+        e.modifiers = mouseModifiers();  // as Windows gives them: the state after the change
+    }
+    post(e);
+}
+
+void HeadlessBackend::wheel(int delta, int x, int y) {
+    Event e;
+    e.type = EventType::MouseWheel;
+    e.wheel = delta;
+    e.x = x;
+    e.y = y;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        e.modifiers = mouseModifiers();
+    }
+    post(e);
+}
+
+void HeadlessBackend::key(uint16_t virtualKey, bool down) {
+    uint16_t side = virtualKey & 0xFF;
+    uint16_t generic = genericVk(side);
+    if (side == generic) {  // a generic modifier stands for its left-hand key
+        if (side == vk::Shift) side = vk::LShift;
+        if (side == vk::Control) side = vk::LControl;
+        if (side == vk::Menu) side = vk::LMenu;
+    }
+    uint8_t scan = 0;
+    bool ext = false;
+    scanCodeOf(side, scan, ext);
+    Event e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.virtualKey = generic;
+    bool controlChar = false;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        bool wasDown = injectedDown_[side];
+        injectedDown_[side] = down;
+        if (generic != side) {
+            static const uint16_t pairs[][3] = {{vk::Shift, vk::LShift, vk::RShift},
+                                                {vk::Control, vk::LControl, vk::RControl},
+                                                {vk::Menu, vk::LMenu, vk::RMenu}};
+            for (const auto& p : pairs)
+                if (p[0] == generic) injectedDown_[generic] = injectedDown_[p[1]] || injectedDown_[p[2]];
+        }
+        bool altHeld = injectedDown_[vk::Menu];
+        e.keyData = makeKeyData(scan, ext, altHeld, wasDown, !down);
+        e.systemKey = altHeld || generic == vk::Menu;
+        controlChar = down && injectedDown_[vk::Control] && !altHeld && generic >= 'A' && generic <= 'Z';
+    }
+    post(e);
+    if (controlChar) {  // Ctrl+A..Z give the control characters 1..26
+        Event c;
+        c.type = EventType::Char;
+        c.character = char16_t(generic - 'A' + 1);
+        post(c);
+    }
+    // As the system's translation of key messages does: these keys also give a character.
+    if (down && (generic == vk::Back || generic == vk::Tab || generic == vk::Return || generic == vk::Escape)) {
+        Event c;
+        c.type = EventType::Char;
+        c.character = char16_t(generic == vk::Back ? 8 : generic == vk::Tab ? 9 : generic == vk::Return ? 13 : 27);
+        post(c);
+    }
+}
+
+// --- display and boxes ------------------------------------------------------------------
+
+bool HeadlessBackend::present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) {
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide || pitch < width)
+        return false;
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.format = format;
+    f.tick = clock_.tickCount();
+    f.pixels.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + width,
+                  f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!exists_) return false;
+    frames_.push_back(std::move(f));
+    if (frames_.size() > kKeptFrames) frames_.pop_front();
+    ++frameTotal_;
+    return true;
+}
+
+int HeadlessBackend::desktopDepth() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return depth_;
+}
+
+BoxResult HeadlessBackend::show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) {
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        boxes_.push_back(RecordedBox{text, caption, buttons, icon});
+    }
+    switch (buttons) {
+        case BoxButtons::Ok:
+        case BoxButtons::OkCancel: return BoxResult::Ok;
+        case BoxButtons::YesNo:
+        case BoxButtons::YesNoCancel: return BoxResult::Yes;
+    }
+    return BoxResult::Ok;
+}
+
+std::vector<Frame> HeadlessBackend::frames() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return std::vector<Frame>(frames_.begin(), frames_.end());
+}
+
+bool HeadlessBackend::lastFrame(Frame& out) const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (frames_.empty()) return false;
+    out = frames_.back();
+    return true;
+}
+
+size_t HeadlessBackend::frameCount() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return frameTotal_;
+}
+
+std::vector<RecordedBox> HeadlessBackend::boxes() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return boxes_;
+}
+
+void HeadlessBackend::clearRecords() {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    frames_.clear();
+    frameTotal_ = 0;
+    boxes_.clear();
+}
+
+void HeadlessBackend::setDesktopDepth(int bits) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    depth_ = bits;
+}
+
+bool HeadlessBackend::loadScript(const std::string& text, const std::string& sourceName) {
+    std::lock_guard<std::mutex> lock(scriptMutex_);
+    script_ = Script();
+    return script_.load(text, sourceName);
+}
+
+}  // namespace headless
+
+// --- the control functions of platform/Headless.h ---------------------------------------------
+
+namespace headless {
+
+void inject(const Event& event) {
+    if (HeadlessBackend* b = active()) b->post(event);
+}
+void mouseMove(int x, int y) {
+    if (HeadlessBackend* b = active()) b->mouseMove(x, y);
+}
+void mouseButton(uint8_t button, bool down, int x, int y) {
+    if (HeadlessBackend* b = active()) b->mouseButton(button, down, x, y, false);
+}
+void mouseDoubleClick(uint8_t button, int x, int y) {
+    if (HeadlessBackend* b = active()) b->mouseButton(button, true, x, y, true);
+}
+void mouseWheel(int delta, int x, int y) {
+    if (HeadlessBackend* b = active()) b->wheel(delta, x, y);
+}
+void key(uint16_t virtualKey, bool down) {
+    if (HeadlessBackend* b = active()) b->key(virtualKey, down);
+}
+void typeText(const std::u16string& text) {
+    HeadlessBackend* b = active();
+    if (!b) return;
+    for (char16_t c : text) {
+        Event e;
+        e.type = EventType::Char;
+        e.character = c;
+        b->post(e);
+    }
+}
+void requestClose() {
+    Event e;
+    e.type = EventType::Close;
+    inject(e);
+}
+void requestQuit(uint32_t exitCode) {
+    Event e;
+    e.type = EventType::Quit;
+    e.code = exitCode;
+    inject(e);
+}
+void activate(bool active) {
+    Event e;
+    e.type = EventType::Activate;
+    e.active = active;
+    inject(e);
+}
+void advance(uint32_t ms) {
+    if (HeadlessBackend* b = active()) b->manualClock().advance(ms);
+}
+void setTick(uint32_t tick) {
+    if (HeadlessBackend* b = active()) b->manualClock().setTick(tick);
+}
+std::vector<Frame> frames() {
+    HeadlessBackend* b = active();
+    return b ? b->frames() : std::vector<Frame>();
+}
+Frame lastFrame() {
+    Frame f;
+    if (HeadlessBackend* b = active()) b->lastFrame(f);
+    return f;
+}
+size_t frameCount() {
+    HeadlessBackend* b = active();
+    return b ? b->frameCount() : 0;
+}
+std::vector<RecordedBox> boxes() {
+    HeadlessBackend* b = active();
+    return b ? b->boxes() : std::vector<RecordedBox>();
+}
+void clearRecords() {
+    if (HeadlessBackend* b = active()) b->clearRecords();
+}
+void setDesktopDepth(int bits) {
+    if (HeadlessBackend* b = active()) b->setDesktopDepth(bits);
+}
+bool windowVisible() {
+    HeadlessBackend* b = active();
+    return b && b->visible();
+}
+std::string windowClassName() {
+    HeadlessBackend* b = active();
+    return b ? b->className() : std::string();
+}
+bool loadScript(const std::string& text, const std::string& sourceName) {
+    HeadlessBackend* b = active();
+    return b && b->loadScript(text, sourceName);
+}
+
+}  // namespace headless
+
+}  // namespace kvp

@@ -1,0 +1,104 @@
+// The headless back end: no display and no sound; events in, frames and message boxes out, a
+// manual clock.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "headless/HeadlessScript.h"
+#include "headless/ManualClock.h"
+#include "platform/Headless.h"
+#include "platform/InstanceMark.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+
+namespace kvp::headless {
+
+class HeadlessBackend final : public Backend, public WindowService, public EventQueue, public DisplayService, public MessageBoxService {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    const char* name() const override { return "headless"; }
+    WindowService& window() override { return *this; }
+    EventQueue& events() override { return *this; }
+    DisplayService& display() override { return *this; }
+    MessageBoxService& messageBoxes() override { return *this; }
+    ClockService& clock() override { return clock_; }
+
+    // WindowService
+    bool create(const WindowDesc& desc) override;
+    bool exists() const override;
+    void destroy() override;
+    void show(bool visible) override;
+    void setTitle(const std::string& utf8) override;
+    void setPosition(int x, int y) override;
+    void setClientSize(int width, int height) override;
+    void getPosition(int& x, int& y) const override;
+    void getClientSize(int& width, int& height) const override;
+    std::string title() const override;
+    void cursorPosition(int& x, int& y) const override;
+    bool keyDown(int virtualKey) const override;
+    void showSystemCursor(bool visible) override;
+    bool visible() const;
+    std::string className() const;
+
+    // EventQueue
+    bool peek(Event& out) override;
+    bool waitUntil(Event& out, uint32_t deadlineTick) override;
+    void post(const Event& event) override;
+
+    // DisplayService
+    bool present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) override;
+    int desktopDepth() const override;
+
+    // MessageBoxService
+    BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override;
+
+    // Control (platform/Headless.h)
+    void key(uint16_t virtualKey, bool down);
+    void mouseButton(uint8_t button, bool down, int x, int y, bool doubleClick);
+    void mouseMove(int x, int y);
+    void wheel(int delta, int x, int y);
+    ManualClock& manualClock() { return clock_; }
+    std::vector<Frame> frames() const;
+    bool lastFrame(Frame& out) const;
+    size_t frameCount() const;
+    std::vector<RecordedBox> boxes() const;
+    void clearRecords();
+    void setDesktopDepth(int bits);
+    bool loadScript(const std::string& text, const std::string& sourceName);
+
+private:
+    bool pop(Event& out);
+    bool queueEmpty() const;
+    uint16_t mouseModifiers() const;  // under inputMutex_
+
+    ManualClock clock_;
+    Script script_;
+    std::mutex scriptMutex_;
+
+    mutable std::mutex queueMutex_;
+    std::deque<Event> queue_;
+
+    // Input state as injected (for modifiers and key data) and as delivered (for queries).
+    mutable std::mutex inputMutex_;
+    bool injectedDown_[256] = {};
+    bool deliveredDown_[256] = {};
+    int cursorX_ = 0, cursorY_ = 0;
+
+    mutable std::mutex stateMutex_;
+    bool exists_ = false, visible_ = false, systemCursor_ = true;
+    WindowDesc desc_;
+    std::unique_ptr<InstanceMark> classMark_;
+    int depth_ = 16;
+    std::deque<Frame> frames_;
+    size_t frameTotal_ = 0;
+    std::vector<RecordedBox> boxes_;
+};
+
+// The running headless back end (starting it when no back end runs); null while another runs.
+HeadlessBackend* active();
+
+}  // namespace kvp::headless

@@ -1,0 +1,459 @@
+// The sdl back end: SDL2 for the window, input, present and message boxes; the POSIX clock.
+#include "sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "common/Internal.h"
+#include "common/PosixClock.h"
+#include "platform/Display.h"
+#include "platform/Events.h"
+#include "platform/Keys.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "sdl/SdlKeyMap.h"
+
+namespace kvp {
+
+namespace sdl {
+
+namespace {
+
+constexpr int kMaxFrameSide = 8192;
+
+class SdlBackend final : public Backend, WindowService, EventQueue, DisplayService, MessageBoxService {
+public:
+    SdlBackend() = default;
+    ~SdlBackend() override {
+        destroy();
+        SDL_Quit();
+    }
+
+    bool init() {
+        // One Close when the window is closed, not a second one for the last window.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SDL's own SIGINT/SIGTERM handlers turn those signals into SDL_QUIT, which becomes Close.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
+            return false;
+        }
+        wakeType_ = SDL_RegisterEvents(1);
+        return true;
+    }
+
+    const char* name() const override { return "sdl"; }
+    WindowService& window() override { return *this; }
+    EventQueue& events() override { return *this; }
+    DisplayService& display() override { return *this; }
+    MessageBoxService& messageBoxes() override { return *this; }
+    ClockService& clock() override { return clock_; }
+
+    // --- window ---------------------------------------------------------------------------
+    bool create(const WindowDesc& desc) override {
+        if (window_) return false;
+        if (desc.width <= 0 || desc.height <= 0) return false;
+        classMark_ = internal::acquireWindowClassMark(desc.className);
+        if (!classMark_) return false;
+        // The X11 window class carries the class name; SDL reads it when its video starts.
+        if (desc.className != videoClass_ && !desc.className.empty()) {
+            setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "platform: SDL video cannot start: %s\n", SDL_GetError());
+                classMark_.reset();
+                return false;
+            }
+            videoClass_ = desc.className;
+        }
+        Uint32 flags = SDL_WINDOW_HIDDEN | (desc.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+        if (!window_) {
+            std::fprintf(stderr, "platform: cannot create the window: %s\n", SDL_GetError());
+            classMark_.reset();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "platform: cannot create a renderer: %s\n", SDL_GetError());
+            destroy();
+            return false;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    bool exists() const override { return window_ != nullptr; }
+
+    void destroy() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        classMark_.reset();
+    }
+
+    void show(bool visible) override {
+        if (!window_) return;
+        if (visible) SDL_ShowWindow(window_);
+        else SDL_HideWindow(window_);
+    }
+    void setTitle(const std::string& utf8) override {
+        if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+    }
+    void setPosition(int x, int y) override {
+        if (window_) SDL_SetWindowPosition(window_, x, y);
+    }
+    void setClientSize(int width, int height) override {
+        if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+    }
+    void getPosition(int& x, int& y) const override {
+        x = y = 0;
+        if (window_) SDL_GetWindowPosition(window_, &x, &y);
+    }
+    void getClientSize(int& width, int& height) const override {
+        width = height = 0;
+        if (window_) SDL_GetWindowSize(window_, &width, &height);
+    }
+    std::string title() const override { return window_ ? std::string(SDL_GetWindowTitle(window_)) : std::string(); }
+    void cursorPosition(int& x, int& y) const override {
+        x = mouseX_;
+        y = mouseY_;
+    }
+    bool keyDown(int virtualKey) const override {
+        return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey];
+    }
+    void showSystemCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    // --- events ---------------------------------------------------------------------------
+    bool peek(Event& out) override {
+        if (onMainThread()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) translate(e);
+        }
+        return pop(out);
+    }
+
+    bool waitUntil(Event& out, uint32_t deadlineTick) override {
+        for (;;) {
+            if (peek(out)) return true;
+            int32_t left = int32_t(deadlineTick - clock_.tickCount());
+            if (left <= 0) return false;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, left)) translate(e);
+        }
+    }
+
+    void post(const Event& event) override {
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            queue_.push_back(event);
+        }
+        if (wakeType_ != Uint32(-1)) {  // wakes a wait on the main thread
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = wakeType_;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    // --- display --------------------------------------------------------------------------
+    bool present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) override {
+        if (!renderer_ || !pixels || width <= 0 || height <= 0 || width > kMaxFrameSide ||
+            height > kMaxFrameSide || pitch < width)
+            return false;
+        if (!texture_ || width != textureW_ || height != textureH_ || format != textureFormat_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            Uint32 f = format == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+            texture_ = SDL_CreateTexture(renderer_, f, SDL_TEXTUREACCESS_STREAMING, width, height);
+            if (!texture_) {
+                std::fprintf(stderr, "platform: cannot make a %dx%d texture: %s\n", width, height, SDL_GetError());
+                return false;
+            }
+            textureW_ = width;
+            textureH_ = height;
+            textureFormat_ = format;
+        }
+        if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return false;
+        if (!draw()) return false;
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    int desktopDepth() const override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 16;
+        int bits = int(SDL_BITSPERPIXEL(mode.format));
+        // A 24-bit colour desktop stored in 32-bit pixels counts as 32 bits, as the system says.
+        if (bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4) bits = 32;
+        return bits;
+    }
+
+    // --- message boxes --------------------------------------------------------------------
+    BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override {
+        struct Button {
+            BoxResult result;
+            const char* label;
+        };
+        Button list[3];
+        int count = 0;
+        switch (buttons) {
+            case BoxButtons::Ok: list[count++] = {BoxResult::Ok, "OK"}; break;
+            case BoxButtons::OkCancel:
+                list[count++] = {BoxResult::Ok, "OK"};
+                list[count++] = {BoxResult::Cancel, "Cancel"};
+                break;
+            case BoxButtons::YesNo:
+                list[count++] = {BoxResult::Yes, "Yes"};
+                list[count++] = {BoxResult::No, "No"};
+                break;
+            case BoxButtons::YesNoCancel:
+                list[count++] = {BoxResult::Yes, "Yes"};
+                list[count++] = {BoxResult::No, "No"};
+                list[count++] = {BoxResult::Cancel, "Cancel"};
+                break;
+        }
+        if (onMainThread()) {
+            SDL_MessageBoxButtonData data[3];
+            for (int i = 0; i < count; ++i) {
+                data[i].flags = 0;
+                if (i == 0) data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+                if (i == count - 1) data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+                data[i].buttonid = i;
+                data[i].text = list[i].label;
+            }
+            SDL_MessageBoxData box;
+            SDL_zero(box);
+            box.flags = icon == BoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                        : icon == BoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                   : SDL_MESSAGEBOX_INFORMATION;
+            box.window = nullptr;
+            box.title = caption.c_str();
+            box.message = text.c_str();
+            box.numbuttons = count;
+            box.buttons = data;
+            int hit = -1;
+            if (SDL_ShowMessageBox(&box, &hit) == 0) return hit >= 0 && hit < count ? list[hit].result : list[count - 1].result;
+        }
+        // No display (or not the main thread): the text goes to stderr and the default answers.
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return list[0].result;
+    }
+
+    bool readBack(std::vector<uint32_t>& argb, int& width, int& height) {
+        if (!renderer_ || !texture_ || !draw()) return false;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+        argb.assign(size_t(width) * size_t(height), 0);
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+    }
+
+private:
+    bool draw() {
+        SDL_RenderClear(renderer_);
+        return SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;  // scaled to the window
+    }
+
+    bool pop(Event& out) {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queue_.empty()) return false;
+        out = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+
+    void push(const Event& e) {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(e);
+    }
+
+    uint16_t mouseModifiers() const {
+        uint16_t m = 0;
+        if (down_[vk::LButton]) m |= ModLButton;
+        if (down_[vk::RButton]) m |= ModRButton;
+        if (down_[vk::MButton]) m |= ModMButton;
+        SDL_Keymod mod = SDL_GetModState();
+        if (mod & KMOD_SHIFT) m |= ModShift;
+        if (mod & KMOD_CTRL) m |= ModControl;
+        return m;
+    }
+
+    void pushChar(char16_t c) {
+        Event e;
+        e.type = EventType::Char;
+        e.character = c;
+        push(e);
+    }
+
+    void translateKey(const SDL_KeyboardEvent& k, bool down) {
+        KeyMapping m = mapKey(k.keysym.scancode, k.keysym.sym, (k.keysym.mod & KMOD_NUM) != 0);
+        if (m.vk == 0) return;
+        bool wasDown = down_[m.sidedVk] || (down && k.repeat != 0);
+        down_[m.sidedVk] = down;
+        if (m.vk == vk::Shift) down_[m.vk] = down_[vk::LShift] || down_[vk::RShift];
+        else if (m.vk == vk::Control) down_[m.vk] = down_[vk::LControl] || down_[vk::RControl];
+        else if (m.vk == vk::Menu) down_[m.vk] = down_[vk::LMenu] || down_[vk::RMenu];
+        else down_[m.vk] = down;
+        bool altHeld = (k.keysym.mod & KMOD_ALT) != 0 || down_[vk::Menu];
+        Event e;
+        e.type = down ? EventType::KeyDown : EventType::KeyUp;
+        e.virtualKey = m.vk;
+        e.keyData = makeKeyData(m.scanCode, m.extended, altHeld, wasDown, !down);
+        e.systemKey = altHeld || m.vk == vk::Menu;
+        push(e);
+        if (!down) return;
+        // Text input gives no characters for these; the system's key translation does.
+        switch (m.vk) {
+            case vk::Back: pushChar(8); return;
+            case vk::Tab: pushChar(9); return;
+            case vk::Return: pushChar(13); return;
+            case vk::Escape: pushChar(27); return;
+            default: break;
+        }
+        bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        if (ctrl && !altHeld && m.vk >= 'A' && m.vk <= 'Z') pushChar(char16_t(m.vk - 'A' + 1));
+    }
+
+    void translateText(const char* utf8) {
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+        while (*s) {
+            uint32_t cp;
+            int extra;
+            if (*s < 0x80) { cp = *s; extra = 0; }
+            else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1F; extra = 1; }
+            else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0F; extra = 2; }
+            else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07; extra = 3; }
+            else { ++s; continue; }  // a stray byte: skipped
+            ++s;
+            bool bad = false;
+            for (int i = 0; i < extra; ++i) {
+                if ((*s & 0xC0) != 0x80) { bad = true; break; }
+                cp = (cp << 6) | (*s & 0x3F);
+                ++s;
+            }
+            if (bad || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+            if (cp < 0x20) continue;  // control characters come with their keys
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                pushChar(char16_t(0xD800 + (cp >> 10)));
+                pushChar(char16_t(0xDC00 + (cp & 0x3FF)));
+            } else {
+                pushChar(char16_t(cp));
+            }
+        }
+    }
+
+    void translate(const SDL_Event& ev) {
+        Event e;
+        switch (ev.type) {
+            case SDL_QUIT:
+                e.type = EventType::Close;
+                push(e);
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    e.type = EventType::Close;
+                    push(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    e.type = EventType::Activate;
+                    e.active = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    push(e);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                mouseX_ = ev.motion.x;
+                mouseY_ = ev.motion.y;
+                e.type = EventType::MouseMove;
+                e.x = ev.motion.x;
+                e.y = ev.motion.y;
+                e.modifiers = mouseModifiers();
+                push(e);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                uint8_t button;
+                uint16_t key;
+                if (ev.button.button == SDL_BUTTON_LEFT) { button = MouseLeft; key = vk::LButton; }
+                else if (ev.button.button == SDL_BUTTON_RIGHT) { button = MouseRight; key = vk::RButton; }
+                else if (ev.button.button == SDL_BUTTON_MIDDLE) { button = MouseMiddle; key = vk::MButton; }
+                else break;
+                bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+                down_[key] = down;
+                mouseX_ = ev.button.x;
+                mouseY_ = ev.button.y;
+                // Every second click of a series is a double click, as the system reports it.
+                e.type = !down ? EventType::MouseUp
+                         : (ev.button.clicks >= 2 && ev.button.clicks % 2 == 0) ? EventType::MouseDoubleClick
+                                                                                : EventType::MouseDown;
+                e.button = button;
+                e.x = ev.button.x;
+                e.y = ev.button.y;
+                e.modifiers = mouseModifiers();
+                push(e);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int y = ev.wheel.y;
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                if (y == 0) break;
+                e.type = EventType::MouseWheel;
+                e.wheel = y * 120;
+                e.x = mouseX_;
+                e.y = mouseY_;
+                e.modifiers = mouseModifiers();
+                push(e);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                translateKey(ev.key, ev.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT:
+                translateText(ev.text.text);
+                break;
+            default:
+                break;  // the wake-up event of post and everything else
+        }
+    }
+
+    PosixClock clock_;
+    std::string videoClass_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    PixelFormat textureFormat_ = PixelFormat::RGB555;
+    std::unique_ptr<InstanceMark> classMark_;
+    Uint32 wakeType_ = Uint32(-1);
+    std::mutex queueMutex_;
+    std::deque<Event> queue_;
+    bool down_[256] = {};
+    int mouseX_ = 0, mouseY_ = 0;
+};
+
+}  // namespace
+
+bool readBackFrame(std::vector<uint32_t>& argb, int& width, int& height) {
+    if (!running() || std::string(backend().name()) != "sdl") return false;
+    return static_cast<SdlBackend&>(backend()).readBack(argb, width, height);
+}
+
+}  // namespace sdl
+
+std::unique_ptr<Backend> createSdlBackend() {
+    auto b = std::make_unique<sdl::SdlBackend>();
+    if (!b->init()) return nullptr;
+    return b;
+}
+
+}  // namespace kvp

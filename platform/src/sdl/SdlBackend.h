@@ -1,0 +1,14 @@
+// Checks of the sdl back end that need its renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvp::sdl {
+
+// Draws the last presented frame again into the window's back buffer and reads the buffer
+// back as ARGB8888 pixels (the window's output size). False when the sdl back end does not run
+// or nothing was presented.
+bool readBackFrame(std::vector<uint32_t>& argb, int& width, int& height);
+
+}  // namespace kvp::sdl

@@ -1,0 +1,98 @@
+#include "platform/InstanceMark.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Window.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class InstanceMarkTest : public ::testing::Test {
+protected:
+    kvtest::IsolatedProcess iso_;
+};
+
+TEST_F(InstanceMarkTest, AMarkHasOneHolderEvenWithinOneProcess) {
+    EXPECT_FALSE(kvp::markHeld("Kestravel Online\\Data"));
+    bool held = true;
+    auto first = kvp::acquireMark("Kestravel Online\\Data", &held);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(first->name(), "Kestravel Online\\Data");
+    EXPECT_TRUE(kvp::markHeld("Kestravel Online\\Data"));
+    EXPECT_FALSE(kvp::markHeld("Kestravel Online"));
+
+    auto second = kvp::acquireMark("Kestravel Online\\Data", &held);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(held);
+
+    first.reset();
+    EXPECT_FALSE(kvp::markHeld("Kestravel Online\\Data"));
+    EXPECT_TRUE(kvp::acquireMark("Kestravel Online\\Data"));
+    // The mark files stay inside the runtime folder, whatever the name holds.
+    EXPECT_TRUE(kvp::acquireMark("../../escape/../x"));
+    for (auto& entry : std::filesystem::directory_iterator(iso_.file("run")))
+        EXPECT_EQ(entry.path().parent_path(), std::filesystem::path(iso_.file("run")));
+    EXPECT_EQ(kvp::runtimeFolder(), iso_.file("run"));
+}
+
+TEST_F(InstanceMarkTest, NumberedMarksTakeTheLowestFreeSlot) {
+    auto a = kvp::acquireNumberedMark("copies");
+    auto b = kvp::acquireNumberedMark("copies");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->number(), 0);
+    EXPECT_EQ(b->number(), 1);
+    a.reset();
+    auto c = kvp::acquireNumberedMark("copies");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->number(), 0) << "the slot of the holder that ended is free again";
+    auto d = kvp::acquireNumberedMark("copies");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->number(), 2);
+    EXPECT_EQ(kvp::acquireNumberedMark("other")->number(), 0);
+}
+
+// A child process holds marks; the parent sees them while the child lives and not after.
+TEST_F(InstanceMarkTest, MarksOfAnotherProcessAreSeenUntilItEnds) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto mark = kvp::acquireMark("shared");
+        auto slot = kvp::acquireNumberedMark("copies");
+        auto window = kvp::acquireNumberedMark("window class Child Window");
+        char ok = (mark && slot && slot->number() == 0) ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(2);
+        char c;
+        if (read(release[0], &c, 1) != 1) _exit(3);
+        _exit(0);  // the marks go with the process
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    EXPECT_TRUE(kvp::markHeld("shared"));
+    bool held = false;
+    EXPECT_FALSE(kvp::acquireMark("shared", &held));
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(kvp::windowClassExists("Child Window"));
+    auto mine = kvp::acquireNumberedMark("copies");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->number(), 1);
+
+    ASSERT_EQ(write(release[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(kvp::markHeld("shared"));
+    EXPECT_FALSE(kvp::windowClassExists("Child Window"));
+    EXPECT_EQ(kvp::acquireNumberedMark("copies")->number(), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+}  // namespace
