@@ -12,6 +12,7 @@
 #include "app/KVReport.h"
 #include "app/ShutdownFlag.h"
 #include "app/VersionManager.h"
+#include "platform/Paths.h"
 
 const DataFileInfo DataFileTable[NUM_DATA_FILES] = {
     {0, 1, 196, "map0.mul"},          {1, 4096, 12, "staidx0.mul"}, {2, 1, -1, "statics0.mul"},
@@ -674,6 +675,12 @@ void DropCachedItem(int fileId, int index) {
 bool remapFile(int fileId) {
     if (g == nullptr || !validFileId(fileId)) return false;
     FileState& fs = g->files[fileId];
+    // The mapping is shared with the file, so bytes rewritten in place already show through
+    // it; only a file that changed its length needs a new view.
+    int64_t length = 0;
+    if (fs.view != nullptr && kvp::paths::fileSize(kvp::paths::toSlashes(fs.path), length) && length == fs.size) {
+        return true;
+    }
     if (fs.map) g->retired.push_back(std::move(fs.map));
     fs.map = std::make_unique<CMMF>(fs.path.c_str());
     fs.view = fs.map->Open();
