@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CMMF.h"
+#include "app/config.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/ShutdownFlag.h"
@@ -82,8 +83,6 @@ struct State {
 };
 
 State* g = nullptr;
-bool g_maximumInstall = true;
-int g_cacheSize = 0;
 
 bool validFileId(int fileId) { return fileId >= 0 && fileId < NUM_DATA_FILES; }
 
@@ -376,10 +375,10 @@ std::string discPath(const char* name) {
     return joinPath(folder, name);
 }
 
-void setMaximumInstall(bool maximum) { g_maximumInstall = maximum; }
-void setCacheSize(int megabytes) { g_cacheSize = megabytes; }
-bool isMaximumInstall() { return g_maximumInstall; }
-int getCacheSize() { return g_cacheSize; }
+void setMaximumInstall(bool maximum) { Config.maxInstall = maximum; }
+void setCacheSize(int megabytes) { Config.cacheSize = megabytes; }
+bool isMaximumInstall() { return Config.maxInstall; }
+int getCacheSize() { return Config.cacheSize; }
 
 void startup() {
     if (g != nullptr) return;
@@ -404,12 +403,12 @@ void Init() {
     if (g->initRan) return;
     g->initRan = true;
     KVReport::message("CDHDCache::Init(): begin.\n");
-    int megabytes = g_cacheSize;
-    if (!g_maximumInstall && (megabytes < 1 || megabytes > MAX_CACHE_SIZE)) {
+    int megabytes = Config.cacheSize;
+    if (!Config.maxInstall && (megabytes < 1 || megabytes > MAX_CACHE_SIZE)) {
         KVReport::warning("CDHDCache::Init(): CacheSize %d is outside 1 to %d; using a maximum install instead.\n",
                           megabytes, MAX_CACHE_SIZE);
     }
-    if (g_maximumInstall || megabytes < 1 || megabytes > MAX_CACHE_SIZE) initMaximumInstall();
+    if (Config.maxInstall || megabytes < 1 || megabytes > MAX_CACHE_SIZE) initMaximumInstall();
     else initDiscMode(megabytes);
 }
 
@@ -429,8 +428,6 @@ void shutdown() {
     std::remove(g->cachePath.c_str());
     delete g;
     g = nullptr;
-    g_maximumInstall = true;
-    g_cacheSize = 0;
     KVReport::message("CDHDCache::shutdown: shut down\n");
 }
 
