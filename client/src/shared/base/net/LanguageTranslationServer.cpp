@@ -10,22 +10,17 @@ namespace LanguageTranslationServer {
 
 namespace {
 
-struct LinkState {
-    bool enabled = false;
-    bool installed = false;
-    uint32_t address = 0;
-    int port = 0;
-    std::string translatorName;
-    char userLanguageCode[4] = {};
-    char nfwMarker[16] = {};
-    char topicalGlossaries = 0;
-    char documentType = 0;
-};
-
-LinkState& state() {
-    static LinkState s;
-    return s;
-}
+bool g_enabled = false;
+bool g_installed = false;
+uint32_t g_address = 0;
+int g_port = 0;
+std::string g_translatorName;
+std::string g_nfwMarker;
+char g_topicalGlossaries = 0;
+char g_documentType = 0;
+bool g_incoming = false;
+bool g_outgoing = false;
+char g_userLanguageCode[4] = {};
 
 }  // namespace
 
@@ -34,30 +29,26 @@ void update() {
 }
 
 void install() {
-    LinkState& s = state();
-    if (!s.enabled || s.installed)
+    if (!g_enabled || g_installed)
         return;
-    if (s.address == 0)
-        s.address = DEFAULT_IP_ADDRESS;
-    if (s.port == 0)
-        s.port = DEFAULT_PORT;
-    if (s.translatorName.empty())
-        s.translatorName = DEFAULT_TRANSLATOR_NAME;
-    s.installed = true;
+    if (g_address == 0)
+        g_address = DEFAULT_IP_ADDRESS;
+    if (g_port == 0)
+        g_port = DEFAULT_PORT;
+    if (g_translatorName.empty())
+        g_translatorName = DEFAULT_TRANSLATOR_NAME;
+    g_installed = true;
 }
 
 void uninstall() {
-    LinkState& s = state();
-    if (!s.installed)
+    if (!g_installed)
         return;
-    s.translatorName.clear();
-    std::memset(s.userLanguageCode, 0, sizeof s.userLanguageCode);
-    s.installed = false;
+    g_translatorName.clear();
+    std::memset(g_userLanguageCode, 0, sizeof g_userLanguageCode);
+    g_installed = false;
 }
 
-bool isInstalled() {
-    return state().installed;
-}
+bool isInstalled() { return g_installed; }
 
 void setUserLanguageCode(const char* code) {
     if (!code) {
@@ -66,65 +57,29 @@ void setUserLanguageCode(const char* code) {
                                            kvp::BoxIcon::None);
         return;
     }
-    char* kept = state().userLanguageCode;
-    std::memset(kept, 0, 4);
-    std::strncpy(kept, code, 3);
+    std::memset(g_userLanguageCode, 0, sizeof g_userLanguageCode);
+    std::strncpy(g_userLanguageCode, code, 3);
 }
 
-const char* getUserLanguageCode() {
-    return state().userLanguageCode;
-}
+const char* getUserLanguageCode() { return g_userLanguageCode; }
 
-void enable() {
-    state().enabled = true;
-}
-
-bool isEnabled() {
-    return state().enabled;
-}
-
-void setIPAddress(uint32_t address) {
-    state().address = address;
-}
-
-void setPort(int port) {
-    state().port = port;
-}
-
-uint32_t getIPAddress() {
-    return state().address;
-}
-
-int getPort() {
-    return state().port;
-}
-
-void setTranslatorName(const char* name) {
-    state().translatorName = name ? name : "";
-}
-
-const char* getTranslatorName() {
-    return state().translatorName.c_str();
-}
-
-void setSystranNFWMarker(const char* marker) {
-    char* kept = state().nfwMarker;
-    std::memset(kept, 0, 16);
-    if (marker)
-        std::strncpy(kept, marker, 15);
-}
-
-void setSystranTopicalGlossaries(const char* glossaries) {
-    state().topicalGlossaries = glossaries ? glossaries[0] : 0;
-}
-
-void setSystranDocumentType(const char* type) {
-    state().documentType = type ? type[0] : 0;
-}
+void enable() { g_enabled = true; }
+bool isEnabled() { return g_enabled; }
+void setIPAddress(uint32_t address) { g_address = address; }
+void setPort(int port) { g_port = port; }
+uint32_t getIPAddress() { return g_address; }
+int getPort() { return g_port; }
+void setTranslatorName(const char* name) { g_translatorName = name ? name : ""; }
+void setSystranNFWMarker(const char* marker) { g_nfwMarker = std::string(marker ? marker : "").substr(0, 15); }
+void setSystranTopicalGlossaries(const char* text) { g_topicalGlossaries = text ? text[0] : 0; }
+void setSystranDocumentType(const char* text) { g_documentType = text ? text[0] : 0; }
+void setTranslateIncoming(bool on) { g_incoming = on; }
+void setTranslateOutgoing(bool on) { g_outgoing = on; }
+bool getTranslateIncoming() { return g_incoming; }
+bool getTranslateOutgoing() { return g_outgoing; }
+const char* getTranslatorName() { return g_translatorName.c_str(); }
+const char* getSystranNFWMarker() { return g_nfwMarker.c_str(); }
+char getSystranTopicalGlossaries() { return g_topicalGlossaries; }
+char getSystranDocumentType() { return g_documentType; }
 
 }  // namespace LanguageTranslationServer
-
-TranslationModeFlags& translationModeFlags() {
-    static TranslationModeFlags flags;
-    return flags;
-}

@@ -29,35 +29,29 @@ void setUserLanguageCode(const char* code);
 // The kept code ("" when none).
 const char* getUserLanguageCode();
 
-// The directive "TranslationServer".
+// Switches the link on; it starts when installed.
 void enable();
 bool isEnabled();
-// The directive "TranslationServerIPAddress": an IPv4 address with its first byte most
-// significant, and the port.
+// The helper's IPv4 address (first byte most significant) and port.
 void setIPAddress(uint32_t address);
 void setPort(int port);
 uint32_t getIPAddress();
 int getPort();
 // Keeps a copy, replacing the previous one.
 void setTranslatorName(const char* name);
-const char* getTranslatorName();  // "" when none
-// At most 15 characters are kept.
+// Keeps at most 15 characters.
 void setSystranNFWMarker(const char* marker);
-// The first character is kept.
-void setSystranTopicalGlossaries(const char* glossaries);
-void setSystranDocumentType(const char* type);
+// Each keeps the first character.
+void setSystranTopicalGlossaries(const char* text);
+void setSystranDocumentType(const char* text);
+// Automatic translation of incoming and of outgoing text.
+void setTranslateIncoming(bool on);
+void setTranslateOutgoing(bool on);
+bool getTranslateIncoming();
+bool getTranslateOutgoing();
+const char* getTranslatorName();  // "" when none
+const char* getSystranNFWMarker();
+char getSystranTopicalGlossaries();
+char getSystranDocumentType();
 
 }  // namespace LanguageTranslationServer
-
-// The link's two mode flags. The directive "TranslationServerAutomatic" and the options
-// window's check box of that name set them: on gives automatic translation and no translation
-// on request, off the reverse.
-struct TranslationModeFlags {
-    bool automatic = false;
-    bool onRequest = false;
-    void setAutomatic(bool on) {
-        automatic = on;
-        onRequest = !on;
-    }
-};
-TranslationModeFlags& translationModeFlags();
