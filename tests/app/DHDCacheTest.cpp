@@ -153,6 +153,17 @@ TEST_F(DHDCacheTest, MissingFilesAreFatal) {
     }
 }
 
+TEST_F(DHDCacheTest, FileMissingFromTheInstallFolderWithNoDiscFolderIsFatal) {
+    install.reset();
+    install = std::make_unique<kvtest::TestInstall>(process, false);
+    writeFiles({"anim.idx"});
+    start(false, 1);
+    ASSERT_EQ(g_fatals.size(), 1u);
+    EXPECT_NE(g_fatals[0].find("CApp::get_CDpath: currently no code support for this hardware version of the client."),
+              std::string::npos);
+    EXPECT_FALSE(CDHDCache::isInitialised());
+}
+
 TEST_F(DHDCacheTest, CacheSizeOneLaysOutTheCacheFile) {
     writeFiles(allFiles());
     start(false, 1);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -97,48 +98,83 @@ void runInPrivateSession() {
     exerciseStore(*store);
 }
 
+struct PrivateSession {
+    kvtest::TempDir home;
+    std::string log;
+    int status = -1;
+
+    // Runs this test program's test of the given name in a private session bus without
+    // service activation, with a private home, data and runtime folder, so that neither the
+    // user's keyring nor any other daemon can be reached. With a keyring, a keyring daemon
+    // unlocked with a throw-away password serves the session and is ended after the test.
+    bool run(const std::string& test, bool keyring, const char* mode) {
+        const std::string runtime = home.file("run");
+        if (mkdir(runtime.c_str(), 0700) != 0) return false;
+        const std::string busConfig = home.file("session.conf");
+        if (!kvtest::writeFile(busConfig,
+                               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                               "<busconfig><type>session</type><listen>unix:tmpdir=" + runtime +
+                                   "</listen><auth>EXTERNAL</auth>"
+                                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
+            return false;
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return false;
+        self[n] = '\0';
+        const std::string daemon = keyring
+            ? "printf kvtest | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 & "
+              "pid=$!; "
+            : "pid=; ";
+        const std::string script = daemon + "\"$0\" --gtest_filter=" + test +
+                                   "; rc=$?; [ -n \"$pid\" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; exit $rc";
+        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.path() + "' XDG_DATA_HOME='" +
+                                    home.file("data") + "' XDG_CONFIG_HOME='" + home.file("config") +
+                                    "' XDG_RUNTIME_DIR='" + runtime + "' KV_PLATFORM=headless " + CHILD_FLAG + "=" +
+                                    mode + " dbus-run-session --config-file='" + busConfig + "' -- sh -c '" + script +
+                                    "' '" + self + "' >'" + home.file("child.log") + "' 2>&1";
+        status = std::system(command.c_str());
+        log = kvtest::readFile(home.file("child.log"));
+        return WIFEXITED(status);
+    }
+    bool passed() const { return WEXITSTATUS(status) == 0 && log.find("[  PASSED  ] 1 test") != std::string::npos; }
+};
+
 TEST(LibsecretStore, RoundTripInAPrivateKeyring) {
-    if (std::getenv(CHILD_FLAG)) {
+    const char* mode = std::getenv(CHILD_FLAG);
+    if (mode && std::strcmp(mode, "keyring") == 0) {
         runInPrivateSession();
         return;
     }
+    if (mode) return;
     if (!executable("/usr/bin/dbus-run-session") || !executable("/usr/bin/gnome-keyring-daemon"))
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
+    PrivateSession session;
+    ASSERT_TRUE(session.run("LibsecretStore.RoundTripInAPrivateKeyring", true, "keyring")) << session.log;
+    if (kvtest::fileExists(session.home.file("no-service")))
+        GTEST_SKIP() << "no secret service could be started: " << session.log;
+    EXPECT_TRUE(session.passed()) << session.log;
+}
 
-    // A private home, data and runtime folder and a session bus without service activation,
-    // so that neither the user's keyring nor any other daemon can be reached.
-    kvtest::TempDir home;
-    const std::string runtime = home.file("run");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    const std::string busConfig = home.file("session.conf");
-    ASSERT_TRUE(kvtest::writeFile(busConfig,
-                                  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:tmpdir=" + runtime +
-                                      "</listen><auth>EXTERNAL</auth>"
-                                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"));
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-
-    const std::string script =
-        "printf kvtest | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 & "
-        "pid=$!; \"$0\" --gtest_filter=LibsecretStore.RoundTripInAPrivateKeyring; rc=$?; "
-        "kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit $rc";
-    const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.path() + "' XDG_DATA_HOME='" +
-                                home.file("data") + "' XDG_CONFIG_HOME='" + home.file("config") +
-                                "' XDG_RUNTIME_DIR='" + runtime + "' KV_PLATFORM=headless " + CHILD_FLAG +
-                                "=1 dbus-run-session --config-file='" + busConfig + "' -- sh -c '" + script + "' '" +
-                                self + "' >'" + home.file("child.log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << kvtest::readFile(home.file("child.log"));
-    if (kvtest::fileExists(home.file("no-service")))
-        GTEST_SKIP() << "no secret service could be started: " << kvtest::readFile(home.file("child.log"));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << kvtest::readFile(home.file("child.log"));
-    EXPECT_NE(kvtest::readFile(home.file("child.log")).find("[  PASSED  ] 1 test"), std::string::npos)
-        << kvtest::readFile(home.file("child.log"));
+TEST(LibsecretStore, UnavailableWhenNoServiceAnswers) {
+    const char* mode = std::getenv(CHILD_FLAG);
+    if (mode && std::strcmp(mode, "none") == 0) {
+        auto store = kvp::createLibsecretSecretStore();
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->available());
+        std::string value;
+        EXPECT_EQ(store->store("Password", "alice", "x"), Result::Unavailable);
+        EXPECT_EQ(store->lookup("Password", "alice", value), Result::Unavailable);
+        EXPECT_EQ(store->remove("Password", "alice"), Result::Unavailable);
+        return;
+    }
+    if (mode) return;
+    if (!executable("/usr/bin/dbus-run-session"))
+        GTEST_SKIP() << "dbus-run-session is not installed; no private session bus can be started";
+    PrivateSession session;
+    ASSERT_TRUE(session.run("LibsecretStore.UnavailableWhenNoServiceAnswers", false, "none")) << session.log;
+    EXPECT_TRUE(session.passed()) << session.log;
 }
 
 #endif

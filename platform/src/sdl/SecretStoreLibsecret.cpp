@@ -31,10 +31,11 @@ public:
     bool available() override {
         if (m_checked) return m_available;
         GError* error = nullptr;
-        SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+        SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+        // Opening a session is a call to the service itself, so a bus without one fails here.
+        m_available = service != nullptr && error == nullptr;
         if (service) g_object_unref(service);
         if (error) g_error_free(error);
-        m_available = service != nullptr;
         m_checked = true;
         return m_available;
     }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/CMMF.h"
+#include "app/config.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/ShutdownFlag.h"
 #include "app/VersionManager.h"
+#include "platform/Paths.h"
 
 const DataFileInfo DataFileTable[NUM_DATA_FILES] = {
     {0, 1, 196, "map0.mul"},          {1, 4096, 12, "staidx0.mul"}, {2, 1, -1, "statics0.mul"},
@@ -81,8 +83,6 @@ struct State {
 };
 
 State* g = nullptr;
-bool g_maximumInstall = true;
-int g_cacheSize = 0;
 
 bool validFileId(int fileId) { return fileId >= 0 && fileId < NUM_DATA_FILES; }
 
@@ -375,10 +375,10 @@ std::string discPath(const char* name) {
     return joinPath(folder, name);
 }
 
-void setMaximumInstall(bool maximum) { g_maximumInstall = maximum; }
-void setCacheSize(int megabytes) { g_cacheSize = megabytes; }
-bool isMaximumInstall() { return g_maximumInstall; }
-int getCacheSize() { return g_cacheSize; }
+void setMaximumInstall(bool maximum) { Config.maxInstall = maximum; }
+void setCacheSize(int megabytes) { Config.cacheSize = megabytes; }
+bool isMaximumInstall() { return Config.maxInstall; }
+int getCacheSize() { return Config.cacheSize; }
 
 void startup() {
     if (g != nullptr) return;
@@ -403,12 +403,12 @@ void Init() {
     if (g->initRan) return;
     g->initRan = true;
     KVReport::message("CDHDCache::Init(): begin.\n");
-    int megabytes = g_cacheSize;
-    if (!g_maximumInstall && (megabytes < 1 || megabytes > MAX_CACHE_SIZE)) {
+    int megabytes = Config.cacheSize;
+    if (!Config.maxInstall && (megabytes < 1 || megabytes > MAX_CACHE_SIZE)) {
         KVReport::warning("CDHDCache::Init(): CacheSize %d is outside 1 to %d; using a maximum install instead.\n",
                           megabytes, MAX_CACHE_SIZE);
     }
-    if (g_maximumInstall || megabytes < 1 || megabytes > MAX_CACHE_SIZE) initMaximumInstall();
+    if (Config.maxInstall || megabytes < 1 || megabytes > MAX_CACHE_SIZE) initMaximumInstall();
     else initDiscMode(megabytes);
 }
 
@@ -428,8 +428,6 @@ void shutdown() {
     std::remove(g->cachePath.c_str());
     delete g;
     g = nullptr;
-    g_maximumInstall = true;
-    g_cacheSize = 0;
     KVReport::message("CDHDCache::shutdown: shut down\n");
 }
 
@@ -674,6 +672,12 @@ void DropCachedItem(int fileId, int index) {
 bool remapFile(int fileId) {
     if (g == nullptr || !validFileId(fileId)) return false;
     FileState& fs = g->files[fileId];
+    // The mapping is shared with the file, so bytes rewritten in place already show through
+    // it; only a file that changed its length needs a new view.
+    int64_t length = 0;
+    if (fs.view != nullptr && kvp::paths::fileSize(kvp::paths::toSlashes(fs.path), length) && length == fs.size) {
+        return true;
+    }
     if (fs.map) g->retired.push_back(std::move(fs.map));
     fs.map = std::make_unique<CMMF>(fs.path.c_str());
     fs.view = fs.map->Open();

@@ -158,8 +158,9 @@ int findCachedBlock(int fileId, int key);
 // Lookup nodes in use.
 int usedNodeCount();
 
-// Internal: the patch layer replaces a file's view after it rewrote the file. The old view is
-// kept until shutdown so that pointers already handed out stay readable.
+// Internal: the update step gives a file a new view after it rewrote the file, when the file's
+// length changed (bytes rewritten in place show through the old view). The old view is kept
+// until shutdown so that pointers already handed out stay readable.
 bool remapFile(int fileId);
 // Internal: the install-folder path of a file name (the install folder, a separator when it
 // has none at its end, then the name) and the same in the disc's client folder ("" when no

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CMMF.h"
+#include "app/config.h"
 #include "app/DHDCache.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
@@ -47,7 +48,6 @@ struct PatchTable {
 };
 
 PatchTable* g_patches = nullptr;
-bool g_useVerData = true;
 
 int32_t bucketOf(int fileId, int index) { return fileId * PATCH_BUCKETS_PER_FILE + (index & (PATCH_BUCKETS_PER_FILE - 1)); }
 
@@ -188,7 +188,7 @@ bool writeAt(std::FILE* f, long offset, const void* bytes, size_t length) {
 
 void LoadVersionFile() {
     KVReport::message("LoadVersionFile(): begin.\n");
-    if (!g_useVerData) return;
+    if (!Config.useVerData) return;
     static const char* const name = "verdata.mul";
     std::FILE* probe = FileManager::open(name, "rb");
     if (probe == nullptr) return;
@@ -196,7 +196,6 @@ void LoadVersionFile() {
     const std::string path = foundPath(name);
     KVReport::message("LoadVersionFile(): mapping file '%s'.\n", path.c_str());
     VersionPatches::clear();
-    g_useVerData = true;
     auto map = std::make_unique<CMMF>(path.c_str());
     const uint8_t* base = map->Open();
     if (base == nullptr) return;
@@ -233,9 +232,9 @@ void LoadVersionFile() {
 
 namespace VersionPatches {
 
-void setUseVerData(bool on) { g_useVerData = on; }
-bool useVerData() { return g_useVerData; }
-bool active() { return g_useVerData && g_patches != nullptr; }
+void setUseVerData(bool on) { Config.useVerData = on; }
+bool useVerData() { return Config.useVerData; }
+bool active() { return Config.useVerData && g_patches != nullptr; }
 
 const VersionPatch* find(int fileId, int index) {
     if (g_patches == nullptr || fileId < 0 || fileId >= NUM_DATA_FILES) return nullptr;
@@ -264,7 +263,6 @@ int count() { return g_patches != nullptr ? g_patches->live : 0; }
 void clear() {
     delete g_patches;
     g_patches = nullptr;
-    g_useVerData = true;
 }
 
 }  // namespace VersionPatches

@@ -78,7 +78,7 @@ struct ConfigSettings {
     bool autoLogIn = false;
     char loginServerFile[PATH_SIZE] = "";
     uint8_t nextLoginKey = 0;
-    bool useVerData = false;
+    bool useVerData = true;         // "UseVerData": read the patch file
     char journalSaveFile[PATH_SIZE] = "";
     bool showTips = false;
     int32_t lastTip = 0;
