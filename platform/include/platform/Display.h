@@ -16,6 +16,11 @@ public:
     virtual bool present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) = 0;
     // Bits per pixel of the desktop.
     virtual int desktopDepth() const = 0;
+    // The desktop's size in pixels; false when the back end cannot tell.
+    virtual bool desktopSize(int& width, int& height) const {
+        width = height = 0;
+        return false;
+    }
 };
 
 }  // namespace kvp

@@ -199,6 +199,17 @@ public:
         return bits;
     }
 
+    bool desktopSize(int& width, int& height) const override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            width = height = 0;
+            return false;
+        }
+        width = mode.w;
+        height = mode.h;
+        return true;
+    }
+
     // --- message boxes --------------------------------------------------------------------
     BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override {
         struct Button {

@@ -21,7 +21,6 @@ struct Entry {
 struct ExitState {
     std::mutex lock;
     std::vector<Entry> steps;
-    bool hooked = false;
     std::atomic<bool> running{false};
     std::atomic<bool> failed{false};
 };
@@ -40,10 +39,11 @@ namespace ExitList {
 void add(const char* name, Step step) {
     ExitState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.hooked) {
-        s.hooked = true;
-        std::atexit(runAtExit);
-    }
+    // The hook is registered again with every step: the process ends by running its exit
+    // hooks and destroying its static objects in the reverse order of their registration and
+    // construction, so the latest hook runs before any object that the registered steps'
+    // modules made while starting. The steps then run once; the later calls find the list empty.
+    std::atexit(runAtExit);
     s.steps.push_back({name, step});
 }
 

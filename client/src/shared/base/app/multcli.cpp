@@ -1,15 +1,334 @@
 #include "app/multcli.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/CallRecord.h"
+#include "app/ConfigOptions.h"
+#include "app/ExitList.h"
+#include "app/FileManager.h"
+#include "app/KVReport.h"
+#include "app/MainWindow.h"
+#include "app/MemoryManager.h"
+#include "app/Random.h"
+#include "app/WinMain.h"
+#include "app/config.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "frontend/LoginRecords.h"
+#include "gumps/HTMLDocument.h"
+#include "gumps/InputWindow.h"
+#include "gumps/WeatherManager.h"
+#include "gumps/gumps.h"
+#include "gumps/mouse.h"
+#include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "windows/Macros.h"
+#include "windows/PathFollow.h"
+#include "world/BackBuffer.h"
+#include "world/GraphicManager.h"
+#include "world/MapManager.h"
+#include "world/WalkManager.h"
+#include "world/objects.h"
+
+bool CApp::started = false;
 char CApp::name[CApp::NAME_SIZE] = "KV Player";
 char CApp::accountName[CApp::NAME_SIZE] = "";
 char CApp::accountLastName[CApp::NAME_SIZE] = "";
 char CApp::accountPassword[CApp::NAME_SIZE] = "";
 int CApp::characterSlot = 0;
+CPlayerMobile* CApp::playerObject = nullptr;
+uint32_t CApp::playerSerial = 0;
+CClientSock* CApp::gameConnection = nullptr;
+CGMSSock* CApp::gmsConnection = nullptr;
+CInputWindow* CApp::inputWindow = nullptr;
 uint16_t CApp::speechHue = 995;
+uint16_t CApp::speechFont = 3;
 uint16_t CApp::emoteHue = 995;
+uint16_t CApp::emoteFont = 3;
 uint16_t CApp::speechHues[CApp::CHARACTER_SLOTS] = {690, 690, 690, 690, 690};
 uint16_t CApp::emoteHues[CApp::CHARACTER_SLOTS] = {549, 549, 549, 549, 549};
 int32_t CApp::partyHue = 368;
+int CApp::gameHour = 0;
+int CApp::gameMinute = 0;
+int CApp::gameTick = 0;
+uint32_t CApp::framePeriod = 50;
+uint32_t CApp::lastInterfaceUpdate = 0;
+uint32_t CApp::lastClockSecond = 0;
+uint32_t CApp::lastWorldTick = 0;
+uint32_t CApp::now = 0;
+int64_t CApp::wall = 0;
+int64_t CApp::lastKeepAlive = 0;
+int CApp::quiet = 0;
+int CApp::gameMode = 0;
+int CApp::warMode = 0;
+int CApp::targeting = 0;
+int CApp::speechBucket = 0;
+uint32_t CApp::speechBucketTime = 0;
+uint32_t CApp::mapFileMask = 0;
+char CApp::installFolder[CApp::INSTALL_PATH_SIZE] = "";
+uint8_t CApp::fightingStyle[3] = {0, 0, 4};
+
+namespace {
+
+constexpr uint32_t INTERFACE_STEP_MS = 32;
+constexpr uint32_t CLOCK_SECOND_MS = 1000;
+constexpr uint32_t WORLD_TICK_MS = 76;
+constexpr int64_t KEEP_ALIVE_SECONDS = 60;
+
+constexpr const char* INSTALL_KEY = "SOFTWARE\\Halvorn\\Kestravel Online\\1.0";
+
+// Whether CApp::startup made the busy lock; CApp::shutdown releases it even when the install
+// check stopped the start-up half way.
+bool g_busyLockMade = false;
+
+void OutOfMemory() {
+    if (IsFullScreenActive()) RestoreWindowedMode();
+    ShowMessage(
+        "There is not enough memory to continue execution.  If you do not have virtual memory enabled, this could be "
+        "the problem. Otherwise, you may be low on disk space, or may need to increase the amount of space allocated "
+        "for virtual memory.",
+        "Out of memory", 1);
+}
+
+// Seconds of the monotonic clock: the keep-alive's measure.
+int64_t monotonicSeconds(const kvp::ClockService& clock) { return int64_t(clock.monotonicMs() / 1000); }
+
+bool endsWithSeparator(const std::string& text) { return !text.empty() && kvp::paths::isSeparator(text.back()); }
+
+// The install check: the settings value "ExePath" cut after its last separator.
+bool ReadInstallFolder() {
+    std::string exePath;
+    if (!kvp::settings::keyExists(INSTALL_KEY) || !kvp::settings::getString(INSTALL_KEY, "ExePath", exePath))
+        return false;
+    if (exePath.size() >= size_t(CApp::INSTALL_PATH_SIZE)) return false;
+    const size_t cut = exePath.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
+    std::snprintf(CApp::installFolder, sizeof CApp::installFolder, "%s", folder.c_str());
+    return true;
+}
+
+void AdvanceGameClock() {
+    if (++CApp::gameTick < 20) return;
+    CApp::gameTick = 0;
+    if (++CApp::gameMinute < 60) return;
+    CApp::gameMinute = 0;
+    if (++CApp::gameHour < 24) return;
+    CApp::gameHour = 0;
+}
+
+void SendKeepAlive() {
+    uint8_t bytes[2];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildPing(packet, 0);
+    CClientSock::SendPacket(CApp::gameConnection, packet);
+}
+
+}  // namespace
+
+void CApp::startup() {
+    if (started) return;
+    std::set_new_handler(OutOfMemory);
+    CreateBusyLock();
+    g_busyLockMade = true;
+
+    std::strcpy(name, "KV Player");
+    accountName[0] = accountLastName[0] = accountPassword[0] = '\0';
+    playerSerial = 0;
+    speechHue = emoteHue = 995;
+    speechFont = emoteFont = 3;
+    for (int i = 0; i < CHARACTER_SLOTS; ++i) {
+        speechHues[i] = 690;
+        emoteHues[i] = 549;
+    }
+    gameHour = gameMinute = gameTick = 0;
+    framePeriod = 50;
+    lastInterfaceUpdate = lastClockSecond = lastWorldTick = 0;
+    lastKeepAlive = 0;
+    quiet = gameMode = warMode = targeting = 0;
+    installFolder[0] = '\0';
+
+    if (!ReadInstallFolder()) {
+        kvp::backend().messageBoxes().show(
+            "Kestravel Online does not appear to be installed correctly on your system.\n\nPlease re-install KV by "
+            "running the setup.exe program located on your KV CD-ROM",
+            "ERROR", kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+        return;
+    }
+
+    characterSlot = 0;
+    readConfig("kv.cfg", true);
+    readConfig(Config.loginServerFile[0] != '\0' ? Config.loginServerFile : "login.cfg", false);
+
+    LoadCharData();
+    LoadMacros();
+    LoadSpeechKeywords();
+
+    fightingStyle[0] = 0;
+    fightingStyle[1] = 0;
+    fightingStyle[2] = 4;
+    ResetLoginRecords();
+    speechBucket = 0;
+    speechBucketTime = kvp::backend().clock().tickCount();
+
+    mapFileMask = ScanMapFiles();
+    started = true;
+}
+
+void CApp::shutdown() {
+    KVReport::message("CApp::shutdown: begin.\n");
+    if (g_busyLockMade) {
+        DeleteBusyLock();
+        g_busyLockMade = false;
+    }
+    if (!started) return;
+    FreeLoginRecordServerLists();
+    FreeHTMLStringTable();
+    started = false;
+    FreeMacros();
+}
+
+void CApp::Update(int skip) {
+    kvp::ClockService& clock = kvp::backend().clock();
+    now = clock.tickCount();
+    wall = clock.wallClockSeconds();
+
+    if (now - lastInterfaceUpdate > INTERFACE_STEP_MS) {
+        lastInterfaceUpdate = now;
+        bool second = false;
+        if (now - lastClockSecond >= CLOCK_SECOND_MS) {
+            lastClockSecond = now;
+            AdvanceGameClock();
+            second = true;
+        }
+        MouseManager::Update();
+        CGumpManager::Update();
+        if (second) CObjectManager::AgeSavedOverheadTexts();
+    }
+
+    if (now - lastWorldTick < WORLD_TICK_MS) return;
+    lastWorldTick = now;
+    DecaySpeechBucket();
+    SendQueuedSpeech();
+    FollowPathStep();
+    MusicManager::Update();
+    SoundManager::Update();
+    WalkManager::UpdatePlayerStep();
+    CObjectManager::UpdateMovement();
+    WeatherManager::Update();
+    UpdateMacroPlayback();
+    if (MacroActionWait > 0) --MacroActionWait;
+    if (!skip) GraphicManager::DrawFrame();
+
+    const int64_t seconds = monotonicSeconds(clock);
+    const bool loggedIn = gameMode != 0 || (gameConnection != nullptr && gameConnection->gameLoginSent);
+    if (loggedIn) {
+        if (seconds - lastKeepAlive > KEEP_ALIVE_SECONDS) {
+            lastKeepAlive = seconds;
+            SendKeepAlive();
+        }
+    } else {
+        lastKeepAlive = seconds;
+    }
+
+    if (!CGumpManager::IsDesktopQueueFinished()) CGumpManager::ProcessDesktopQueue();
+}
+
+void CApp::LoadPlayerFile() {
+    delete playerObject;
+    playerObject = new CPlayerMobile(playerSerial);
+    if (!KV_VALID_POINTER(playerObject))
+        KVReport::error(
+            "CApp::LoadPlayerFile: either pointer 'pPlayerObject' is not valid, or the data it points to is not "
+            "valid. the program may crash!\n");
+}
+
+std::string CApp::MakeDataPath(const char* file) {
+    const char* folderText = FileManager::getHDPath();
+    const std::string folder = folderText ? folderText : "";
+    const std::string fileName = file ? file : "";
+    if (folder.empty()) return fileName.empty() ? std::string("./") : fileName;
+    return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
+}
+
+std::string CApp::get_CDpath(const char* file) {
+    const char* folderText = FileManager::getCDPath();
+    const std::string folder = folderText ? folderText : "";
+    const std::string fileName = file ? file : "";
+    std::string path;
+    if (folder.empty()) path = fileName;
+    else path = endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
+    if (path.empty())
+        KVReport::fatal("CApp::get_CDpath: currently no code support for this hardware version of the client.\n");
+    return path;
+}
+
+uint32_t CApp::GetMapFileMask() { return mapFileMask; }
+
+uint32_t CApp::ScanMapFiles() {
+    uint32_t mask = 0;
+    for (unsigned i = 0; i < unsigned(MAP_FILE_COUNT); ++i) {
+        // The second facet reads the first facet's map file, so file 1 is never looked for:
+        // its bit follows bit 0.
+        if (i == 1) {
+            if (mask & 1u) mask |= 2u;
+            continue;
+        }
+        char fileName[32];
+        std::snprintf(fileName, sizeof fileName, "map%u.mul", i);
+        std::string found;
+        int64_t size = 0;
+        if (kvp::paths::resolveNoCase(MakeDataPath(fileName), found) && kvp::paths::fileSize(found, size))
+            mask |= 1u << i;
+    }
+    return mask;
+}
+
+void CApp::ResetWorld() {
+    CallRecord::note("CApp::ResetWorld");
+    BackBuffer::setRingStart(0);
+    CObjectManager::ReleaseWorldObjects();
+    MapManager::Reset();
+    WalkManager::Reset();
+}
+
+void CApp::ClearBackBuffer() {
+    if (!BackBuffer::exists()) return;
+    BackBuffer::fill(0);
+}
+
+void CApp::ClearGameView() {
+    if (!BackBuffer::exists()) return;
+    ClearRingRect(BackBuffer::pixels(), BackBuffer::width(), BackBuffer::height(), BackBuffer::ringStart(),
+                  GraphicManager::getGameplayWindowPixelWidth(), GraphicManager::getGameplayWindowPixelHeight());
+}
+
+void CApp::RedrawInputLine() {
+    if (inputWindow != nullptr && inputWindow->IsShown()) inputWindow->Redraw(speechHue, speechFont);
+}
+
+void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height) {
+    if (ring == nullptr || ringWidth <= 0 || ringHeight <= 0) return;
+    const int64_t total = int64_t(ringWidth) * ringHeight;
+    if (width > ringWidth) width = ringWidth;
+    if (height > ringHeight) height = ringHeight;
+    if (width <= 0 || height <= 0) return;
+    int64_t row = ((int64_t(start) % total) + total) % total;
+    for (int y = 0; y < height; ++y) {
+        const int64_t first = std::min<int64_t>(width, total - row);
+        std::fill(ring + row, ring + row + first, uint16_t(0));
+        if (first < width) std::fill(ring, ring + (width - first), uint16_t(0));
+        row = (row + ringWidth) % total;
+    }
+}
 
 namespace {
 
@@ -39,15 +358,7 @@ void UnscrambleText(char* text) {
     }
 }
 
-namespace {
-
-unsigned long g_randomState = 1;
-
-}  // namespace
-
 int GetRandom(int n) {
     if (n <= 0) return 0;
-    g_randomState = g_randomState * 1103515245UL + 12345UL;
-    const int value = static_cast<int>((g_randomState / 65536UL) % 32768UL);
-    return value % n;
+    return Random::Next() % n;
 }

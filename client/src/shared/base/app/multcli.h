@@ -1,12 +1,26 @@
 // The application object: process-wide state of the running client and its plain operations.
+// There is no instance; everything is static. The main loop calls CApp::Update on its frame
+// clock; the start-up calls CApp::startup and registers CApp::shutdown on the exit list.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+class CPlayerMobile;
+class CClientSock;
+class CGMSSock;
+class CInputWindow;
 
 class CApp {
 public:
     static constexpr int NAME_SIZE = 32;
     static constexpr int CHARACTER_SLOTS = 5;
+    static constexpr int INSTALL_PATH_SIZE = 260;
+    // The pattern of the map files whose presence the map-file mask records.
+    static constexpr int MAP_FILE_COUNT = 16;
+
+    // Set at the end of startup, cleared by shutdown.
+    static bool started;
 
     // The chosen character's name; the per-character folder uses it.
     static char name[NAME_SIZE];
@@ -17,12 +31,65 @@ public:
     // The chosen character of the account, 0 to 4.
     static int characterSlot;
 
+    static CPlayerMobile* playerObject;
+    static uint32_t playerSerial;
+    // The game connection and the GM-service connection, made by WinMain.
+    static CClientSock* gameConnection;
+    static CGMSSock* gmsConnection;
+    // The speech entry line, made by WinMain.
+    static CInputWindow* inputWindow;
+
     static uint16_t speechHue;
+    static uint16_t speechFont;
     static uint16_t emoteHue;
+    static uint16_t emoteFont;
     static uint16_t speechHues[CHARACTER_SLOTS];
     static uint16_t emoteHues[CHARACTER_SLOTS];
     // The hue of party messages in use.
     static int32_t partyHue;
+
+    // The game clock: hour 0-23, minute 0-59, tick 0-19 (a tick per clock second).
+    static int gameHour;
+    static int gameMinute;
+    static int gameTick;
+
+    // The frame period of the main loop's clock, in milliseconds.
+    static uint32_t framePeriod;
+    // Tick counts of the last interface step, the last clock second and the last world tick.
+    static uint32_t lastInterfaceUpdate;
+    static uint32_t lastClockSecond;
+    static uint32_t lastWorldTick;
+    // The tick count and the wall-clock seconds of the current frame.
+    static uint32_t now;
+    static int64_t wall;
+    // The last keep-alive, in seconds of the monotonic clock (a change of the wall clock does
+    // not move it).
+    static int64_t lastKeepAlive;
+
+    // Set while connections and windows are torn down in bulk: they then neither report nor
+    // react to their own teardown.
+    static int quiet;
+    // Set while the client is logged in to a game server.
+    static int gameMode;
+    // War mode and target mode of the player.
+    static int warMode;
+    static int targeting;
+
+    // The speech-rate bucket and the time of its last decay.
+    static int speechBucket;
+    static uint32_t speechBucketTime;
+
+    // Bit i set when the map file i is present.
+    static uint32_t mapFileMask;
+    // The install folder from the settings store, with its trailing separator.
+    static char installFolder[INSTALL_PATH_SIZE];
+    // The fighting-style bytes.
+    static uint8_t fightingStyle[3];
+
+    static void startup();
+    static void shutdown();
+    // One game frame; skip 1 runs the world tick without drawing.
+    static void Update(int skip);
 
     // Reads a configuration file and applies every directive: with main set the character's
     // "kv.cfg" when it opens, else the installation's (name is then ignored); otherwise the
@@ -30,7 +97,44 @@ public:
     static void readConfig(const char* name, bool main);
     // Writes the speech and emote hues of every slot to "chardata.mul".
     static void SaveCharData();
+    // Reads the speech and emote hues of every slot from "chardata.mul".
+    static void LoadCharData();
+    // The macro list of the character.
+    static void LoadMacros();
+    // The speech keyword table from "speech.mul".
+    static void LoadSpeechKeywords();
+    // The player word lists.
+    static void LoadWordLists();
+    // The speech-rate bucket decays; the speech queue sends what the bucket allows.
+    static void DecaySpeechBucket();
+    static void SendQueuedSpeech();
+
+    // Makes the player's world object with the player serial.
+    static void LoadPlayerFile();
+
+    // The file name in the hard-disk data folder ("./" for no folder and no name).
+    static std::string MakeDataPath(const char* file);
+    // The file name in the disc's data folder. An empty result is a fatal report.
+    static std::string get_CDpath(const char* file);
+    static uint32_t GetMapFileMask();
+    // Tests which of the map files "map0.mul" to "map15.mul" are in the hard-disk data folder.
+    static uint32_t ScanMapFiles();
+
+    // Forgets the world before another login or shard.
+    static void ResetWorld();
+    // Fills the whole back buffer with 0.
+    static void ClearBackBuffer();
+    // Fills the gameplay window of the back buffer's ring with 0.
+    static void ClearGameView();
+    // Redraws the speech entry line, when it is shown, in the speech hue and font.
+    static void RedrawInputLine();
 };
+
+// Clears a width x height rectangle of a ring of ringWidth x ringHeight pixels whose first row
+// starts at ring offset start: each row clears width pixels, a row that passes the end of the
+// ring is cut in two (the second piece from the ring's first pixel), and the start moves on by
+// ringWidth per row.
+void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height);
 
 // The reversible form in which older builds wrote saved passwords to configuration files:
 // printable codes turn among themselves, in place.

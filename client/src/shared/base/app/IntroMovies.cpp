@@ -1,0 +1,5 @@
+#include "app/IntroMovies.h"
+
+#include "app/CallRecord.h"
+
+void PlayIntroMovies() { CallRecord::note("PlayIntroMovies"); }

@@ -1,0 +1,57 @@
+// The list of server connections that the main loop polls: normally one entry for the login or
+// game server, and more when the player opens connections to further shards.
+//
+// The list owns its entries and each entry its connection object. An entry removed while its
+// own packets are being handled (the usual case: a handler closes the shard it came from) is
+// unlinked at once but deleted only after the poll pass, so that the connection whose poll is
+// on the stack stays valid until that poll returns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/ClientSock.h"
+
+struct ServerConnection {
+    std::string name;  // the shard name; empty for the first connection
+    std::unique_ptr<CClientSock> connection;
+    uint32_t savedSerial = 0xFFFFFFFFu;
+    int16_t savedX = 0, savedY = 0, savedZ = 0;
+    uint8_t savedFacet = 0;
+    int savedSeason = 0;
+    uint8_t savedDirection = 0;
+    int savedDrawZ = 0;
+    uint8_t savedPlayerBlock[20] = {};
+    uint8_t savedUpdateRange = 18;
+    std::vector<std::string> shardList;
+    uint8_t menuByte = 0;
+    int menuValue = 0;
+    // 1 asks the main loop to close this connection's socket.
+    int closing = 0;
+};
+
+namespace ServerConnections {
+
+// Appends an entry; returns it.
+ServerConnection* add(std::unique_ptr<ServerConnection> entry);
+// Unlinks an entry (the current-entry pointer is cleared when it is the current one) and keeps
+// it until releaseRetired. Unknown entries are ignored.
+void remove(ServerConnection* entry);
+// Deletes the removed entries.
+void releaseRetired();
+// The entries in order.
+int count();
+ServerConnection* at(int index);
+// The position of an entry, -1 when it is not in the list.
+int indexOf(const ServerConnection* entry);
+
+// The entry whose packets are being handled; null outside the poll pass.
+ServerConnection* current();
+void setCurrent(ServerConnection* entry);
+
+// Deletes every entry (the clean-up and tests).
+void clear();
+
+}  // namespace ServerConnections

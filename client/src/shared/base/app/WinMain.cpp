@@ -1,0 +1,470 @@
+#include "app/WinMain.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/ConfigOptions.h"
+#include "app/DHDCache.h"
+#include "app/DefTables.h"
+#include "app/ExitList.h"
+#include "app/FileManager.h"
+#include "app/IntroMovies.h"
+#include "app/KVReport.h"
+#include "app/MainWindow.h"
+#include "app/MemoryManager.h"
+#include "app/MonochromeMonitor.h"
+#include "app/PtrList.h"
+#include "app/ServerConnection.h"
+#include "app/ShutdownFlag.h"
+#include "app/VersionManager.h"
+#include "app/config.h"
+#include "app/hue.h"
+#include "app/multcli.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "frontend/ObjectWatchList.h"
+#include "gumps/FontManager.h"
+#include "gumps/InputWindow.h"
+#include "gumps/TextManager.h"
+#include "gumps/WeatherManager.h"
+#include "gumps/gumps.h"
+#include "gumps/mouse.h"
+#include "net/ClientSock.h"
+#include "net/GMSSock.h"
+#include "net/LanguageTranslationServer.h"
+#include "net/NetInfo.h"
+#include "net/PacketManager.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Events.h"
+#include "platform/InstanceMark.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "src/LanguageManager.h"
+#include "windows/SkillNames.h"
+#include "world/AnimTables.h"
+#include "world/DrawManager.h"
+#include "world/GraphicManager.h"
+#include "world/MapManager.h"
+#include "world/MravoDenager.h"
+#include "world/MultiPreview.h"
+#include "world/PathManager.h"
+#include "world/RegionManager.h"
+#include "world/SkipDrawHandler.h"
+#include "world/objects.h"
+#include "world/thelightthingie.h"
+
+kvp::TimerId CursorTimerId = 0;
+
+namespace {
+
+// Windows virtual-key codes of the accelerator keys.
+constexpr uint16_t VK_RETURN_KEY = 0x0D;
+constexpr uint16_t VK_SHIFT_KEY = 0x10;
+constexpr uint16_t VK_CONTROL_KEY = 0x11;
+constexpr uint16_t VK_F_KEY = 0x46;
+
+// The busy flag and its lock. The lock itself lives for the whole process (the cursor timer may
+// test the flag at any time); CApp::startup and CApp::shutdown mark when it is in service.
+struct BusyState {
+    std::mutex lock;
+    int flag = 0;
+    bool made = false;
+};
+
+BusyState& busy() {
+    static BusyState& s = *new BusyState;
+    return s;
+}
+
+std::atomic<int> g_timerReentry{0};
+
+// The single-instance mark, held for the life of the process.
+std::unique_ptr<kvp::InstanceMark>& instanceMark() {
+    static std::unique_ptr<kvp::InstanceMark>& m = *new std::unique_ptr<kvp::InstanceMark>;
+    return m;
+}
+
+bool g_acceleratorsLoaded = false;
+uint32_t g_frameBase = 0;
+CNetInfo* g_netInfo = nullptr;
+
+// A refusal of the start-up: the box, a line in the report, then the process ends at once with
+// code 1, without the exit-time shutdowns.
+[[noreturn]] void Refuse(const char* text, const char* caption) {
+    kvp::backend().messageBoxes().show(text, caption, kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+    KVReport::error("WinMain: %s\n", text);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void SingleInstanceAndDisplayChecks() {
+    bool held = false;
+    instanceMark() = kvp::acquireMark("KvClientApp", &held);
+    if (!instanceMark()) {
+        if (held) Refuse("Another instance of KV is already running.", "ERROR");
+        KVReport::warning("WinMain: the single-instance mark 'KvClientApp' cannot be made.\n");
+    }
+    if (kvp::markHeld("KvPatchApp")) Refuse("An instance of KV Patch is already running.", "ERROR");
+    if (kvp::backend().display().desktopDepth() < 16)
+        Refuse(
+            "ERROR: Kestravel Online requires that Windows be in 16-bit color mode in order to run.\n\nPlease go to "
+            "the Windows Display Settings in the Control Panel and change the color setting before attempting to run "
+            "KV.",
+            "Error: Color Mode");
+}
+
+bool AnyConnectionOpen() {
+    for (int i = 0; i < ServerConnections::count(); ++i) {
+        const ServerConnection* e = ServerConnections::at(i);
+        if (e && e->connection && e->connection->isOpen()) return true;
+    }
+    if (CApp::gameConnection && CApp::gameConnection->isOpen()) return true;
+    return CApp::gmsConnection && CApp::gmsConnection->isOpen();
+}
+
+// The accelerator table: Alt+Enter and Ctrl+Shift+F give their commands; the key itself is
+// still dispatched.
+void TranslateAccelerator(const kvp::Event& event) {
+    if (!g_acceleratorsLoaded || event.type != kvp::EventType::KeyDown) return;
+    kvp::WindowService& window = kvp::backend().window();
+    if (event.virtualKey == VK_RETURN_KEY && event.systemKey) {
+        MainWindowCommand(CMD_TOGGLE_FULLSCREEN);
+    } else if (event.virtualKey == VK_F_KEY && !event.systemKey && window.keyDown(VK_CONTROL_KEY) &&
+               window.keyDown(VK_SHIFT_KEY)) {
+        MainWindowCommand(CMD_TOGGLE_FOOTSTEPS);
+    }
+}
+
+// Runs until a quit message; returns its code.
+int RunMainLoop() {
+    kvp::Backend& platform = kvp::backend();
+    kvp::EventQueue& events = platform.events();
+    kvp::ClockService& clock = platform.clock();
+    for (;;) {
+        // 1. The message drain. Instead of spinning, the first fetch waits for an event until
+        // the next frame is due (a few milliseconds at most while a connection is open, so
+        // that its packets are handled at once); the rest are taken without waiting.
+        kvp::Event event;
+        const uint32_t now = clock.tickCount();
+        uint32_t deadline = g_frameBase + CApp::framePeriod;
+        if (AnyConnectionOpen() && int32_t(deadline - (now + CONNECTION_WAIT_MS)) > 0)
+            deadline = now + CONNECTION_WAIT_MS;
+        bool have = int32_t(deadline - now) > 0 ? events.waitUntil(event, deadline) : events.peek(event);
+        while (have) {
+            if (event.type == kvp::EventType::Quit) return int(event.code);
+            TranslateAccelerator(event);
+            MainWindowProc(event);
+            SoundManager::Update();
+            LanguageTranslationServer::update();
+            have = events.peek(event);
+        }
+
+        // 2. The server connections.
+        PollServerConnections();
+
+        // 3. The GM service and the sound.
+        if (CApp::gmsConnection) CApp::gmsConnection->SelectPoll();
+        SoundManager::Update();
+
+        // 4. The frame clock.
+        const FramePlan plan = AdvanceFrameClock(g_frameBase, clock.tickCount(), CApp::framePeriod,
+                                                 Option(BoolOption::FrameSkipping) != 0);
+        if (plan.skipFrame) CApp::Update(1);
+        if (plan.frame) CApp::Update(0);
+    }
+}
+
+void CleanUp() {
+    LanguageManager::shutdown();
+    StopCursorTimer();
+    delete CApp::playerObject;
+    CApp::playerObject = nullptr;
+    delete CApp::inputWindow;
+    CApp::inputWindow = nullptr;
+    // A game connection that an entry of the connection list owns goes with the list.
+    bool ownedByList = false;
+    for (int i = 0; i < ServerConnections::count(); ++i)
+        if (ServerConnections::at(i)->connection.get() == CApp::gameConnection) ownedByList = true;
+    if (!ownedByList) delete CApp::gameConnection;
+    CApp::gameConnection = nullptr;
+    ServerConnections::clear();
+    delete g_netInfo;
+    g_netInfo = nullptr;
+    TextManager::CloseJournalFile();
+    if (MultiPreview) {
+        MultiPreview->Shutdown();
+        delete MultiPreview;
+        MultiPreview = nullptr;
+    }
+    delete CApp::gmsConnection;
+    CApp::gmsConnection = nullptr;
+    if (MainWindowExists()) DestroyMainWindow();
+}
+
+}  // namespace
+
+int WinMain(void*, void*, const char*, int showCommand) {
+    kvp::Backend& platform = kvp::backend();
+
+    KVReport::startup();
+    ExitList::add("KVReport::stop", KVReport::stop);
+    KVReport::message("reached winmain!\n");
+
+    if (kvp::windowClassExists(MAIN_WINDOW_CLASS)) {
+        platform.messageBoxes().show("Another copy of KV is already running!", "Error", kvp::BoxButtons::Ok,
+                                     kvp::BoxIcon::Information);
+        KVReport::message("WinMain: Another copy of KV is already running!\n");
+        std::exit(0);
+    }
+
+    MemoryManager::start();
+    ExitList::add("MemoryManager::shutdown", MemoryManager::shutdown);
+    PtrList::Create();
+    ExitList::add("PtrList::Delete", PtrList::Delete);
+    DefTables::startup();
+    ExitList::add("DefTables::shutdown", DefTables::shutdown);
+    MonochromeMonitor::initialise();
+    MonochromeMonitor::setMode(2);
+    FileManager::startup();
+    ExitList::add("FileManager::shutdown", FileManager::shutdown);
+    MouseManager::startup();
+    ExitList::add("MouseManager::shutdown", MouseManager::shutdown);
+    GraphicManager::startup();
+    ExitList::add("GraphicManager::shutdown", GraphicManager::shutdown);
+    DrawMap_Clear();
+    DrawManager::startup();
+    TextManager::startup();
+    ExitList::add("TextManager::shutdown", TextManager::shutdown);
+    MapManager::startup();
+    SkipDrawHandler::startup();
+    CVersionManager::startup();
+    ExitList::add("CVersionManager::shutdown", CVersionManager::shutdown);
+    HueManager::startup();
+    FontManager::startup();
+    ExitList::add("FontManager::shutdown", FontManager::shutdown);
+    CObjectManager::startup();
+    ExitList::add("CObjectManager::shutdown", CObjectManager::shutdown);
+    CGumpManager::startup();
+    ExitList::add("CGumpManager::shutdown", CGumpManager::shutdown);
+    PacketManager::startup();
+    ExitList::add("PacketManager::shutdown", PacketManager::shutdown);
+    // The platform has no component library to start or stop.
+    KVReport::message("CWinApp::startup(): begin.\n");
+    CursorTimerId = 0;
+    DisplaySwitchActive = 0;
+    CDHDCache::startup();
+    ExitList::add("CDHDCache::shutdown", CDHDCache::shutdown);
+    CApp::startup();
+    ExitList::add("CApp::shutdown", CApp::shutdown);
+    MusicManager::startup();
+    ExitList::add("MusicManager::shutdown", MusicManager::shutdown);
+    SoundManager::CSoundManager();
+    ExitList::add("SoundManager::shutdown", SoundManager::shutdown);
+    PathManager::startup();
+    ExitList::add("PathManager::shutdown", PathManager::shutdown);
+    ObjectWatchList::Init();
+    MravoDenager::startup();
+    RegionManager::startup();
+    ExitList::add("RegionManager::shutdown", RegionManager::shutdown);
+    WeatherManager::startup();
+    ExitList::add("WeatherManager::shutdown", WeatherManager::shutdown);
+    LoadAnimData();
+    thelightthingie::startup();
+    ExitList::add("thelightthingie::shutdown", thelightthingie::shutdown);
+    InitBodyTypeTable();
+
+    SingleInstanceAndDisplayChecks();
+    // The platform shows no wait cursor of its own during the rest of the set-up.
+    ExitList::add("CloseInstanceMark", CloseInstanceMark);
+    ExitList::add("StopCursorTimer", StopCursorTimer);
+
+    MultiPreview = new CMultiPreview;
+    MultiPreview->Init();
+    CApp::LoadWordLists();
+    {
+        int width = 0, height = 0;
+        if (platform.display().desktopSize(width, height)) ApplyWindowSizeRule(width, height);
+    }
+    CDHDCache::Init();
+    LoadVersionFile();
+    MouseManager::LoadCursors();
+    CApp::LoadPlayerFile();
+    LoadSkillNames();
+    if (!CreateMainWindow(showCommand)) {
+        KVReport::fatal("WinMain: the main window cannot be created.\n");
+        return 1;
+    }
+    platform.window().showSystemCursor(false);
+    SystemCursorShown = 0;
+    MouseManager::EnableSoftwareCursor(1);
+    SoundManager::InitDirectSound();
+    g_netInfo = new CNetInfo;
+    LanguageManager::startup();
+    const bool firstLaunch = Config.clientFirstLaunch;
+    if (Option(BoolOption::ShowIntroAnim) || firstLaunch) {
+        PlayIntroMovies();
+        if (firstLaunch) {
+            saveConfigDirective(CFG_ClientFirstLaunch, "no");
+            Config.clientFirstLaunch = false;
+        }
+    }
+    delete CApp::gmsConnection;
+    CApp::gmsConnection = new CGMSSock;
+    g_acceleratorsLoaded = true;
+    CreateStartupGumps();
+    CApp::inputWindow = new CInputWindow;
+    CApp::inputWindow->SetFocus();
+    CApp::gameConnection = new CClientSock;
+    g_frameBase = platform.clock().tickCount();
+    MusicManager::PlaySong(8, 1, 0);
+    ExitList::add("MarkShutdownStarted", MarkShutdownStarted);
+    KVReport::print("WinMain: just before main program loop.\n");
+
+    const int exitCode = RunMainLoop();
+    CleanUp();
+    g_acceleratorsLoaded = false;
+    return exitCode;
+}
+
+void CreateBusyLock() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.flag = 0;
+    s.made = true;
+}
+
+void DeleteBusyLock() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.flag = 0;
+    s.made = false;
+}
+
+bool TryAcquireBusyFlag() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.flag) return false;
+    s.flag = 1;
+    return true;
+}
+
+void AcquireBusyFlag() {
+    while (!TryAcquireBusyFlag()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ReleaseBusyFlag() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.flag = 0;
+}
+
+bool BusyFlagHeld() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.flag != 0;
+}
+
+void CursorTimerProc(kvp::TimerId id, uintptr_t userValue) {
+    if (!TryAcquireBusyFlag()) return;
+    if (id == CursorTimerId && userValue == 1 && g_timerReentry.exchange(1) == 0) {
+        int x = 0, y = 0;
+        kvp::backend().window().cursorPosition(x, y);
+        int heldX = 0, heldY = 0;
+        MouseManager::GetCursorPos(heldX, heldY);
+        MouseManager::UpdateCursorKind();
+        if (x != heldX || y != heldY || MouseManager::IsCursorChanged()) {
+            MouseManager::OnMouseMove(x, y);
+            MouseManager::DrawCursor(1);
+        }
+        g_timerReentry = 0;
+    }
+    ReleaseBusyFlag();
+}
+
+void StopCursorTimer() {
+    std::lock_guard<std::mutex> display(MouseManager::DrawingLock());
+    if (CursorTimerId == 0) return;
+    kvp::backend().clock().stopTimer(CursorTimerId);
+    CursorTimerId = 0;
+}
+
+void CloseInstanceMark() { instanceMark().reset(); }
+
+bool IsGodClient() { return false; }
+
+void SetCursorForArea(int area) {
+    const bool direction = (area >= 1 && area <= 8) || (area >= 31 && area <= 38);
+    MouseManager::SetCursorKind(direction ? MouseManager::KIND_DIRECTION : MouseManager::KIND_NORMAL);
+}
+
+void IntRing::Clear() {
+    count = 0;
+    cursor = 0;
+}
+
+bool IntRing::Push(int value) {
+    if (count < 0 || count >= CAPACITY) return false;
+    values[count++] = value;
+    return true;
+}
+
+int IntRing::Current() const {
+    if (cursor < 0 || cursor >= count) return 0;
+    return values[cursor];
+}
+
+int IntRing::Next() {
+    if (count <= 0) return 0;
+    if (++cursor >= count) cursor = 0;
+    return values[cursor];
+}
+
+FramePlan AdvanceFrameClock(uint32_t& base, uint32_t now, uint32_t period, bool frameSkipping) {
+    FramePlan plan;
+    const uint32_t elapsed = now - base;
+    if (uint64_t(elapsed) >= 2ull * period) {
+        plan.skipFrame = frameSkipping;
+        plan.frame = true;
+        base = now;
+    } else if (elapsed >= period) {
+        plan.frame = true;
+        base += period;
+    }
+    return plan;
+}
+
+void PollServerConnections(ConnectionPoll poll) {
+    for (int i = 0; i < ServerConnections::count(); ++i) {
+        ServerConnection* entry = ServerConnections::at(i);
+        ServerConnections::setCurrent(entry);
+        if (entry->closing && entry->connection) CSocket::Close(entry->connection->socket);
+        if (poll) poll(*entry);
+        else if (entry->connection) entry->connection->SelectPoll();
+        if (ServerConnections::current() == nullptr) break;
+        // A handler may have removed other entries; go on after this one.
+        i = ServerConnections::indexOf(entry);
+        if (i < 0) break;
+    }
+    ServerConnections::setCurrent(nullptr);
+    ServerConnections::releaseRetired();
+}
+
+void ApplyWindowSizeRule(int desktopWidth, int desktopHeight) {
+    if (desktopWidth == 640 && desktopHeight == 480) {
+        Config.allowWindowResize = false;
+        return;
+    }
+    if (desktopWidth == 800 && desktopHeight == 600) {
+        int w = 0, h = 0;
+        char tail = 0;
+        if (std::sscanf(Option(StringOption::FullScreenRes), "%dx%d%c", &w, &h, &tail) == 2 && w == 800 && h == 600)
+            Config.allowWindowResize = false;
+    }
+}

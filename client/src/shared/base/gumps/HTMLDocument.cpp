@@ -1,0 +1,5 @@
+#include "gumps/HTMLDocument.h"
+
+#include "app/CallRecord.h"
+
+void FreeHTMLStringTable() { CallRecord::note("FreeHTMLStringTable"); }

@@ -1,0 +1,25 @@
+#include "gumps/WeatherManager.h"
+
+#include "app/CallRecord.h"
+#include "app/KVReport.h"
+
+namespace WeatherManager {
+
+namespace {
+
+bool g_started = false;
+
+}  // namespace
+
+void startup() {
+    KVReport::message("WeatherManager::startup: begin.\n");
+    g_started = true;
+}
+
+void shutdown() { g_started = false; }
+
+bool isStarted() { return g_started; }
+
+void Update() { CallRecord::note("WeatherManager::Update"); }
+
+}  // namespace WeatherManager

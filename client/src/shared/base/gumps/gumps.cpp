@@ -1,0 +1,42 @@
+#include "gumps/gumps.h"
+
+#include "app/CallRecord.h"
+#include "app/KVReport.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+bool g_started = false;
+
+}  // namespace
+
+namespace CGumpManager {
+
+void startup() {
+    KVReport::message("CGumpManager::startup(): begin.\n");
+    g_started = true;
+}
+
+void shutdown() {
+    KVReport::message("CGumpManager::shutdown(): begin.\n");
+    g_started = false;
+}
+
+bool isStarted() { return g_started; }
+
+void Update() { CallRecord::note("CGumpManager::Update"); }
+
+void DrawAllGumps() {
+    CallRecord::note("CGumpManager::DrawAllGumps");
+    PresentFrame();
+}
+
+bool IsDesktopQueueFinished() { return true; }
+
+void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
+
+void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
+
+void RecreateDC() { CallRecord::note("CGumpManager::RecreateDC"); }
+
+}  // namespace CGumpManager

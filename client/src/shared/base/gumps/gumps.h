@@ -1,0 +1,27 @@
+// The gump manager: the top-level gumps, their drawing pass, the desktop reopen queue. Gumps
+// themselves are not built yet: the manager holds none, its per-frame update and the drawing
+// pass note their calls (CallRecord), and the drawing pass presents the back buffer.
+#pragma once
+
+namespace CGumpManager {
+
+// Logs "CGumpManager::startup(): begin.\n".
+void startup();
+// Logs "CGumpManager::shutdown(): begin.\n" and returns to the never-started state.
+void shutdown();
+bool isStarted();
+
+// The per-frame update of every gump.
+void Update();
+// Draws every gump over the back buffer and presents the frame (PresentFrame).
+void DrawAllGumps();
+// The desktop reopen queue: finished when nothing is left to reopen (always, while no desktop
+// file has been read).
+bool IsDesktopQueueFinished();
+void ProcessDesktopQueue();
+// Saves the desktop (the main window's destruction).
+void SaveDesktop();
+// Makes the drawing context again after a size change.
+void RecreateDC();
+
+}  // namespace CGumpManager

@@ -1,0 +1,5 @@
+#include "windows/PathFollow.h"
+
+#include "app/CallRecord.h"
+
+void FollowPathStep() { CallRecord::note("FollowPathStep"); }

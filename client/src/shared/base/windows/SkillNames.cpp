@@ -1,0 +1,5 @@
+#include "windows/SkillNames.h"
+
+#include "app/CallRecord.h"
+
+void LoadSkillNames() { CallRecord::note("LoadSkillNames"); }
