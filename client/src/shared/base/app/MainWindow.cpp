@@ -68,7 +68,7 @@ void updateSystemCursor() {
     }
 }
 
-void onSize(int width, int height) {
+void onSize(int width, int height, bool userSized) {
     if (width == 0 || height == 0) return;
     // In full screen the display mode fixes the size.
     if (IsFullScreenActive() || DisplaySwitchActive) return;
@@ -92,9 +92,9 @@ void onSize(int width, int height) {
         GraphicManager::screenHeight = h;
         GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;
     }
-    // The window takes the size the rule allows (the system asks before it sizes a window;
-    // here the window is put right afterwards).
-    if (w != width || h != height) window().setClientSize(w, h);
+    // A window the user sized takes the size the rule allows (the system asks before it sizes
+    // a window; here the window is put right afterwards). The size the window is made with stays.
+    if (userSized && (w != width || h != height)) window().setClientSize(w, h);
     recreateDC();
 }
 
@@ -177,7 +177,7 @@ bool CreateMainWindow(int showCommand) {
     // What the system does while it makes the window: the cursor timer starts, and the window
     // hears of its size.
     if (DisplayOptions::mouseThread() && Links().startCursorTimer) Links().startCursorTimer();
-    onSize(desc.width, desc.height);
+    onSize(desc.width, desc.height, false);
 
     DisplayLinks& l = Links();
     const char* account = l.accountName ? l.accountName() : nullptr;
@@ -209,7 +209,7 @@ intptr_t MainWindowProc(const kvp::Event& e) {
             kvp::backend().events().postQuit(0);
             return 0;
         case kvp::EventType::Resize:
-            if (!MoviePlaying) onSize(e.x, e.y);
+            if (!MoviePlaying) onSize(e.x, e.y, true);
             return 0;
         case kvp::EventType::Activate:
             if (e.active && l.targeting && l.targeting() && l.setCursorKind) l.setCursorKind(17);
