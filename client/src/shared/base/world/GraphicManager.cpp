@@ -386,15 +386,16 @@ void CopyRingToSurface(uint16_t* surface, const uint16_t* backBuffer, int32_t de
 
 void CopyRingToSurface565(uint16_t* surface, const uint16_t* backBuffer, int32_t destStart, int32_t sourceStart,
                           int32_t pitch, int32_t count) {
+    // Four pixels at a time as one 64-bit word (each lane's red and green move up a bit; no
+    // bit crosses into the next lane), the last ones alone.
     copyRing(surface, backBuffer, destStart, sourceStart, pitch, count, [](uint16_t* to, const uint16_t* from, int32_t n) {
         int32_t i = 0;
-        // Two pixels at a time as one 32-bit word.
-        for (; i + 1 < n; i += 2) {
-            uint32_t w;
-            std::memcpy(&w, from + i, 4);
-            w = (w & 0x001F001Fu) | ((w & 0xFFE07FE0u) << 1);
-            std::memcpy(to + i, &w, 4);
+        for (; i + 4 <= n; i += 4) {
+            uint64_t w;
+            std::memcpy(&w, from + i, 8);
+            w = (w & 0x001F001F001F001Full) | ((w & 0x7FE07FE07FE07FE0ull) << 1);
+            std::memcpy(to + i, &w, 8);
         }
-        if (i < n) to[i] = GraphicManager::Widen565(from[i]);
+        for (; i < n; ++i) to[i] = GraphicManager::Widen565(from[i]);
     });
 }
