@@ -111,6 +111,7 @@ protected:
                 ++quits;
                 continue;
             }
+            TranslateMainWindowAccelerator(e);  // as the message loop does
             const intptr_t r = MainWindowProc(e);
             if (e.type == kvp::EventType::KeyDown) keyResults.push_back(r);
         }

@@ -24,8 +24,11 @@ public:
     virtual bool lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) = 0;
     virtual bool unlockFrame(bool show) = 0;
 
-    // The desktop's size in pixels.
-    virtual void desktopSize(int& width, int& height) const = 0;
+    // The desktop's size in pixels; false when the back end cannot tell.
+    virtual bool desktopSize(int& width, int& height) const {
+        width = height = 0;
+        return false;
+    }
 
     // Full screen: the main window takes the whole display in the 16-bit display mode closest
     // to width x height that is at least that large. On success the mode's size and the pixel

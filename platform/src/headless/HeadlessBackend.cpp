@@ -461,10 +461,11 @@ bool HeadlessBackend::unlockFrame(bool show) {
     return true;
 }
 
-void HeadlessBackend::desktopSize(int& width, int& height) const {
+bool HeadlessBackend::desktopSize(int& width, int& height) const {
     std::lock_guard<std::mutex> lock(stateMutex_);
     width = desktopW_;
     height = desktopH_;
+    return true;
 }
 
 void HeadlessBackend::setDesktopSize(int width, int height) {

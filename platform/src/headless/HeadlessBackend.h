@@ -58,7 +58,7 @@ public:
     int desktopDepth() const override;
     bool lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) override;
     bool unlockFrame(bool show) override;
-    void desktopSize(int& width, int& height) const override;
+    bool desktopSize(int& width, int& height) const override;
     bool enterFullScreen(int width, int height, Mode& got) override;
     void leaveFullScreen() override;
     bool fullScreen() const override;

@@ -215,15 +215,15 @@ public:
         return true;
     }
 
-    void desktopSize(int& width, int& height) const override {
+    bool desktopSize(int& width, int& height) const override {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-            width = 640;
-            height = 480;
-            return;
+            width = height = 0;
+            return false;
         }
         width = mode.w;
         height = mode.h;
+        return true;
     }
 
     bool enterFullScreen(int width, int height, Mode& got) override {

@@ -77,7 +77,7 @@ void onSize(int width, int height, bool userSized) {
         ApplySizingRule(w, h);
         // The outer size stays within the desktop, as long as the gameplay window fits.
         int dw = 0, dh = 0;
-        kvp::backend().display().desktopSize(dw, dh);
+        if (!kvp::backend().display().desktopSize(dw, dh)) dw = dh = 0;
         const int gw = GraphicManager::getGameplayWindowPixelWidth(), gh = GraphicManager::getGameplayWindowPixelHeight();
         if (dw >= gw && w > dw) w = std::max(gw, dw & ~3);
         if (dh >= gh && h > dh) h = std::max(gh, dh & ~3);
@@ -105,13 +105,6 @@ bool isNavigationKey(uint16_t v) {
 intptr_t keyDown(const kvp::Event& e) {
     DisplayLinks& l = Links();
     const uint16_t v = e.virtualKey;
-
-    // The accelerators; the key still goes through the steps below.
-    const bool ctrl = window().keyDown(kvp::vk::Control);
-    const bool shift = window().keyDown(kvp::vk::Shift);
-    const bool alt = window().keyDown(kvp::vk::Menu) || e.systemKey;
-    if (v == kvp::vk::Return && alt && !ctrl && !shift) MainWindowCommand(CMD_TOGGLE_FULLSCREEN);
-    else if (v == 'F' && ctrl && shift && !alt) MainWindowCommand(CMD_TOGGLE_FOOTSTEPS);
 
     if (v == kvp::vk::Tab && inWorld()) {
         if (DisplayOptions::holdTabForCombat()) {
@@ -151,6 +144,22 @@ intptr_t keyDown(const kvp::Event& e) {
 }  // namespace
 
 
+bool TranslateMainWindowAccelerator(const kvp::Event& e) {
+    if (e.type != kvp::EventType::KeyDown || !MainWindowExists()) return false;
+    const bool ctrl = window().keyDown(kvp::vk::Control);
+    const bool shift = window().keyDown(kvp::vk::Shift);
+    const bool alt = window().keyDown(kvp::vk::Menu) || e.systemKey;
+    if (e.virtualKey == kvp::vk::Return && alt && !ctrl && !shift) {
+        MainWindowCommand(CMD_TOGGLE_FULLSCREEN);
+        return true;
+    }
+    if (e.virtualKey == 'F' && ctrl && shift && !alt) {
+        MainWindowCommand(CMD_TOGGLE_FOOTSTEPS);
+        return true;
+    }
+    return false;
+}
+
 void ApplySizingRule(int& width, int& height) {
     width = std::max(width, GraphicManager::getGameplayWindowPixelWidth());
     height = std::max(height, GraphicManager::getGameplayWindowPixelHeight());
@@ -161,7 +170,7 @@ void ApplySizingRule(int& width, int& height) {
 bool CreateMainWindow(int showCommand) {
     kvp::Backend& platform = kvp::backend();
     int dw = 0, dh = 0;
-    platform.display().desktopSize(dw, dh);
+    if (!platform.display().desktopSize(dw, dh)) dw = dh = 0;
     kvp::WindowDesc desc;
     desc.className = MAIN_WINDOW_CLASS;
     desc.title = MAIN_WINDOW_TITLE;
