@@ -21,6 +21,7 @@ enum class EventType : uint8_t {
     Close,       // the user asked to close the window
     Quit,        // the message loop ends; Event::code is the exit code
     User,        // a message posted by the client itself (Event::code, wparam, lparam)
+    Resize,      // the client area changed size: Event::x and Event::y are the new width and height
 };
 
 enum MouseButton : uint8_t { MouseLeft = 0, MouseRight = 1, MouseMiddle = 2 };

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -43,6 +44,7 @@ struct Frame {
     int width = 0, height = 0;
     PixelFormat format = PixelFormat::RGB555;
     uint32_t tick = 0;               // the manual clock when it was presented
+    bool fullScreen = false;         // presented while full screen was on
     std::vector<uint16_t> pixels;    // width x height, rows packed
 };
 
@@ -95,5 +97,26 @@ void setDesktopDepth(int bits);
 // The main window's visibility and class name ("" when none exists).
 bool windowVisible();
 std::string windowClassName();
+
+// As if the user dragged the window's frame: the client area takes the size and a Resize
+// event is queued (setClientSize from the program queues one too, as the system does).
+void resizeWindow(int width, int height);
+// The system cursor's visibility and the mouse capture, as the program last set them. The
+// keyboard focus follows the Activate events the program has taken (on at creation).
+bool systemCursorVisible();
+bool mouseCaptured();
+
+// The clipboard's text (UTF-8), which the program reads and writes.
+void setClipboardText(const std::string& utf8);
+std::string clipboardText();
+
+// Full screen: the display modes it can choose from (default 640x480, 800x600 and 1024x768),
+// the pixel format of its frames (default RGB565) and whether it is on. A frame locked for
+// writing has a pitch 16 pixels wider than the frame, as device surfaces may.
+void setDisplayModes(const std::vector<std::pair<int, int>>& modes);
+void setFullScreenFormat(PixelFormat format);
+bool fullScreen();
+// The desktop's size (default 1920 x 1080).
+void setDesktopSize(int width, int height);
 
 }  // namespace kvp::headless

@@ -14,6 +14,7 @@ class EventQueue;
 class DisplayService;
 class MessageBoxService;
 class ClockService;
+class ClipboardService;
 
 // A back end bundles the services that depend on the host's display and devices. Services that
 // are the same everywhere (instance marks, settings, process launch) are free functions of
@@ -27,6 +28,7 @@ public:
     virtual DisplayService& display() = 0;
     virtual MessageBoxService& messageBoxes() = 0;
     virtual ClockService& clock() = 0;
+    virtual ClipboardService& clipboard() = 0;
 };
 
 // Starts the back end of the given name ("sdl" or "headless"); an empty name reads

@@ -33,6 +33,10 @@ public:
     virtual void cursorPosition(int& x, int& y) const = 0;
     virtual bool keyDown(int virtualKey) const = 0;
     virtual void showSystemCursor(bool visible) = 0;
+    // Keeps the mouse events coming to the window while a button is held outside it.
+    virtual void captureMouse(bool on) = 0;
+    // Whether the window has the keyboard focus.
+    virtual bool hasFocus() const = 0;
 };
 
 // Whether a main window of the given class exists in any process of this user.

@@ -77,6 +77,10 @@ bool HeadlessBackend::create(const WindowDesc& desc) {
     desc_ = desc;
     exists_ = true;
     visible_ = false;
+    {
+        std::lock_guard<std::mutex> input(inputMutex_);
+        focused_ = true;
+    }
     return true;
 }
 
@@ -88,6 +92,8 @@ bool HeadlessBackend::exists() const {
 void HeadlessBackend::destroy() {
     std::lock_guard<std::mutex> lock(stateMutex_);
     exists_ = false;
+    fullScreen_ = false;
+    locked_ = false;
     visible_ = false;
     classMark_.reset();
 }
@@ -110,11 +116,22 @@ void HeadlessBackend::setPosition(int x, int y) {
 }
 
 void HeadlessBackend::setClientSize(int width, int height) {
-    std::lock_guard<std::mutex> lock(stateMutex_);
-    if (!exists_ || width <= 0 || height <= 0) return;
-    desc_.width = width;
-    desc_.height = height;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        if (!exists_ || width <= 0 || height <= 0) return;
+        if (desc_.width == width && desc_.height == height) return;
+        desc_.width = width;
+        desc_.height = height;
+    }
+    // The system tells the window of its new size.
+    Event e;
+    e.type = EventType::Resize;
+    e.x = width;
+    e.y = height;
+    post(e);
 }
+
+void HeadlessBackend::resizeWindow(int width, int height) { setClientSize(width, height); }
 
 void HeadlessBackend::getPosition(int& x, int& y) const {
     std::lock_guard<std::mutex> lock(stateMutex_);
@@ -158,6 +175,31 @@ bool HeadlessBackend::keyDown(int virtualKey) const {
 void HeadlessBackend::showSystemCursor(bool visible) {
     std::lock_guard<std::mutex> lock(stateMutex_);
     systemCursor_ = visible;
+}
+
+bool HeadlessBackend::systemCursorVisible() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return systemCursor_;
+}
+
+void HeadlessBackend::captureMouse(bool on) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    captured_ = on && exists_;
+}
+
+bool HeadlessBackend::mouseCaptured() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return captured_;
+}
+
+bool HeadlessBackend::hasFocus() const {
+    bool exists;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        exists = exists_;
+    }
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    return exists && focused_;
 }
 
 // --- events -------------------------------------------------------------------------------
@@ -209,6 +251,9 @@ bool HeadlessBackend::pop(Event& out) {
                 deliveredDown_[v] = down;
             break;
         }
+        case EventType::Activate:
+            focused_ = out.active;
+            break;
         default:
             break;
     }
@@ -357,6 +402,7 @@ bool HeadlessBackend::present(const uint16_t* pixels, int width, int height, int
     f.height = height;
     f.format = format;
     f.tick = clock_.tickCount();
+    f.fullScreen = fullScreen();
     f.pixels.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + width,
@@ -366,6 +412,122 @@ bool HeadlessBackend::present(const uint16_t* pixels, int width, int height, int
     frames_.push_back(std::move(f));
     if (frames_.size() > kKeptFrames) frames_.pop_front();
     ++frameTotal_;
+    return true;
+}
+
+bool HeadlessBackend::lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) {
+    pixels = nullptr;
+    pitch = 0;
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!exists_ || locked_) return false;
+    lockedPitch_ = width + 16;
+    // Whatever the last writer left: a copy that misses pixels shows up in the frame.
+    lockedPixels_.assign(size_t(lockedPitch_) * size_t(height), 0xDEAD);
+    lockedFrame_ = Frame();
+    lockedFrame_.width = width;
+    lockedFrame_.height = height;
+    lockedFrame_.format = format;
+    locked_ = true;
+    pixels = lockedPixels_.data();
+    pitch = lockedPitch_;
+    return true;
+}
+
+bool HeadlessBackend::unlockFrame(bool show) {
+    std::vector<uint16_t> source;
+    Frame f;
+    int pitch;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        if (!locked_) return false;
+        locked_ = false;
+        if (!show || !exists_) return !show;
+        source.swap(lockedPixels_);
+        f = std::move(lockedFrame_);
+        pitch = lockedPitch_;
+    }
+    f.fullScreen = fullScreen();
+    f.tick = clock_.tickCount();
+    f.pixels.resize(size_t(f.width) * size_t(f.height));
+    for (int y = 0; y < f.height; ++y)
+        std::copy(source.begin() + ptrdiff_t(size_t(y) * size_t(pitch)),
+                  source.begin() + ptrdiff_t(size_t(y) * size_t(pitch) + size_t(f.width)),
+                  f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(f.width)));
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    frames_.push_back(std::move(f));
+    if (frames_.size() > kKeptFrames) frames_.pop_front();
+    ++frameTotal_;
+    return true;
+}
+
+bool HeadlessBackend::desktopSize(int& width, int& height) const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    width = desktopW_;
+    height = desktopH_;
+    return true;
+}
+
+void HeadlessBackend::setDesktopSize(int width, int height) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (width > 0 && height > 0) {
+        desktopW_ = width;
+        desktopH_ = height;
+    }
+}
+
+bool HeadlessBackend::enterFullScreen(int width, int height, Mode& got) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!exists_ || width <= 0 || height <= 0) return false;
+    // The smallest mode at least as large as asked for.
+    int best = -1;
+    for (size_t i = 0; i < modes_.size(); ++i) {
+        const auto& m = modes_[i];
+        if (m.first < width || m.second < height) continue;
+        if (best < 0 || int64_t(m.first) * m.second < int64_t(modes_[size_t(best)].first) * modes_[size_t(best)].second)
+            best = int(i);
+    }
+    if (best < 0) return false;
+    fullScreen_ = true;
+    modeW_ = modes_[size_t(best)].first;
+    modeH_ = modes_[size_t(best)].second;
+    got.width = modeW_;
+    got.height = modeH_;
+    got.format = fullScreenFormat_;
+    return true;
+}
+
+void HeadlessBackend::leaveFullScreen() {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    fullScreen_ = false;
+    modeW_ = modeH_ = 0;
+}
+
+bool HeadlessBackend::fullScreen() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return fullScreen_;
+}
+
+void HeadlessBackend::setDisplayModes(const std::vector<std::pair<int, int>>& modes) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    modes_ = modes;
+}
+
+void HeadlessBackend::setFullScreenFormat(PixelFormat format) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    fullScreenFormat_ = format;
+}
+
+bool HeadlessBackend::text(std::string& utf8) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    utf8 = clipboardHasText_ ? clipboard_ : std::string();
+    return clipboardHasText_;
+}
+
+bool HeadlessBackend::setText(const std::string& utf8) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    clipboard_ = utf8;
+    clipboardHasText_ = true;
     return true;
 }
 
@@ -515,6 +677,38 @@ bool windowVisible() {
 std::string windowClassName() {
     HeadlessBackend* b = active();
     return b ? b->className() : std::string();
+}
+void resizeWindow(int width, int height) {
+    if (HeadlessBackend* b = active()) b->resizeWindow(width, height);
+}
+bool systemCursorVisible() {
+    HeadlessBackend* b = active();
+    return b && b->systemCursorVisible();
+}
+bool mouseCaptured() {
+    HeadlessBackend* b = active();
+    return b && b->mouseCaptured();
+}
+void setClipboardText(const std::string& utf8) {
+    if (HeadlessBackend* b = active()) b->setText(utf8);
+}
+std::string clipboardText() {
+    std::string t;
+    if (HeadlessBackend* b = active()) b->text(t);
+    return t;
+}
+void setDisplayModes(const std::vector<std::pair<int, int>>& modes) {
+    if (HeadlessBackend* b = active()) b->setDisplayModes(modes);
+}
+void setFullScreenFormat(PixelFormat format) {
+    if (HeadlessBackend* b = active()) b->setFullScreenFormat(format);
+}
+bool fullScreen() {
+    HeadlessBackend* b = active();
+    return b && b->fullScreen();
+}
+void setDesktopSize(int width, int height) {
+    if (HeadlessBackend* b = active()) b->setDesktopSize(width, height);
 }
 bool loadScript(const std::string& text, const std::string& sourceName) {
     HeadlessBackend* b = active();

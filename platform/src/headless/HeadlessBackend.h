@@ -12,10 +12,11 @@
 #include "platform/InstanceMark.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "platform/Clipboard.h"
 
 namespace kvp::headless {
 
-class HeadlessBackend final : public Backend, public WindowService, public EventQueue, public DisplayService, public MessageBoxService {
+class HeadlessBackend final : public Backend, public WindowService, public EventQueue, public DisplayService, public MessageBoxService, public ClipboardService {
 public:
     HeadlessBackend();
     ~HeadlessBackend() override;
@@ -26,6 +27,7 @@ public:
     DisplayService& display() override { return *this; }
     MessageBoxService& messageBoxes() override { return *this; }
     ClockService& clock() override { return clock_; }
+    ClipboardService& clipboard() override { return *this; }
 
     // WindowService
     bool create(const WindowDesc& desc) override;
@@ -41,6 +43,8 @@ public:
     void cursorPosition(int& x, int& y) const override;
     bool keyDown(int virtualKey) const override;
     void showSystemCursor(bool visible) override;
+    void captureMouse(bool on) override;
+    bool hasFocus() const override;
     bool visible() const;
     std::string className() const;
 
@@ -52,6 +56,16 @@ public:
     // DisplayService
     bool present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) override;
     int desktopDepth() const override;
+    bool lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) override;
+    bool unlockFrame(bool show) override;
+    bool desktopSize(int& width, int& height) const override;
+    bool enterFullScreen(int width, int height, Mode& got) override;
+    void leaveFullScreen() override;
+    bool fullScreen() const override;
+
+    // ClipboardService
+    bool text(std::string& utf8) override;
+    bool setText(const std::string& utf8) override;
 
     // MessageBoxService
     BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override;
@@ -68,6 +82,12 @@ public:
     std::vector<RecordedBox> boxes() const;
     void clearRecords();
     void setDesktopDepth(int bits);
+    void resizeWindow(int width, int height);
+    bool systemCursorVisible() const;
+    bool mouseCaptured() const;
+    void setDisplayModes(const std::vector<std::pair<int, int>>& modes);
+    void setFullScreenFormat(PixelFormat format);
+    void setDesktopSize(int width, int height);
     bool loadScript(const std::string& text, const std::string& sourceName);
 
 private:
@@ -96,6 +116,20 @@ private:
     std::deque<Frame> frames_;
     size_t frameTotal_ = 0;
     std::vector<RecordedBox> boxes_;
+
+    bool focused_ = false, captured_ = false;
+    std::string clipboard_;
+    bool clipboardHasText_ = false;
+    std::vector<std::pair<int, int>> modes_{{640, 480}, {800, 600}, {1024, 768}};
+    PixelFormat fullScreenFormat_ = PixelFormat::RGB565;
+    bool fullScreen_ = false;
+    int modeW_ = 0, modeH_ = 0;
+    int desktopW_ = 1920, desktopH_ = 1080;
+    // The frame locked for writing.
+    bool locked_ = false;
+    Frame lockedFrame_;
+    int lockedPitch_ = 0;
+    std::vector<uint16_t> lockedPixels_;
 };
 
 // The running headless back end (starting it when no back end runs); null while another runs.

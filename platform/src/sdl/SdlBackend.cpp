@@ -10,6 +10,7 @@
 
 #include "common/Internal.h"
 #include "common/PosixClock.h"
+#include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
 #include "platform/Keys.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kMaxFrameSide = 8192;
 
-class SdlBackend final : public Backend, WindowService, EventQueue, DisplayService, MessageBoxService {
+class SdlBackend final : public Backend, WindowService, EventQueue, DisplayService, MessageBoxService, ClipboardService {
 public:
     SdlBackend() = default;
     ~SdlBackend() override {
@@ -54,6 +55,7 @@ public:
     DisplayService& display() override { return *this; }
     MessageBoxService& messageBoxes() override { return *this; }
     ClockService& clock() override { return clock_; }
+    ClipboardService& clipboard() override { return *this; }
 
     // --- window ---------------------------------------------------------------------------
     bool create(const WindowDesc& desc) override {
@@ -94,6 +96,10 @@ public:
     bool exists() const override { return window_ != nullptr; }
 
     void destroy() override {
+        if (locked_ && texture_) SDL_UnlockTexture(texture_);
+        locked_ = false;
+        if (window_ && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+        fullScreen_ = false;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -134,6 +140,10 @@ public:
         return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey];
     }
     void showSystemCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void captureMouse(bool on) override {
+        if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    }
+    bool hasFocus() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
     // --- events ---------------------------------------------------------------------------
     bool peek(Event& out) override {
@@ -169,9 +179,102 @@ public:
 
     // --- display --------------------------------------------------------------------------
     bool present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) override {
-        if (!renderer_ || !pixels || width <= 0 || height <= 0 || width > kMaxFrameSide ||
+        if (!renderer_ || !pixels || locked_ || width <= 0 || height <= 0 || width > kMaxFrameSide ||
             height > kMaxFrameSide || pitch < width)
             return false;
+        if (!ensureTexture(width, height, format)) return false;
+        if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return false;
+        if (!draw()) return false;
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    bool lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) override {
+        pixels = nullptr;
+        pitch = 0;
+        if (!renderer_ || locked_ || width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide)
+            return false;
+        if (!ensureTexture(width, height, format)) return false;
+        void* p = nullptr;
+        int bytes = 0;
+        if (SDL_LockTexture(texture_, nullptr, &p, &bytes) != 0 || !p || bytes % 2 != 0 || bytes / 2 < width)
+            return false;
+        locked_ = true;
+        pixels = static_cast<uint16_t*>(p);
+        pitch = bytes / 2;
+        return true;
+    }
+
+    bool unlockFrame(bool show) override {
+        if (!locked_ || !texture_) return false;
+        SDL_UnlockTexture(texture_);
+        locked_ = false;
+        if (!show) return true;
+        if (!draw()) return false;
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    bool desktopSize(int& width, int& height) const override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            width = height = 0;
+            return false;
+        }
+        width = mode.w;
+        height = mode.h;
+        return true;
+    }
+
+    bool enterFullScreen(int width, int height, Mode& got) override {
+        if (!window_ || width <= 0 || height <= 0) return false;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0) display = 0;
+        SDL_DisplayMode want;
+        SDL_zero(want);
+        want.format = SDL_PIXELFORMAT_RGB565;
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode mode;
+        if (!SDL_GetClosestDisplayMode(display, &want, &mode)) {
+            std::fprintf(stderr, "platform: no display mode of %dx%d: %s\n", width, height, SDL_GetError());
+            return false;
+        }
+        if (mode.w < width || mode.h < height) return false;
+        if (SDL_SetWindowDisplayMode(window_, &mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+            std::fprintf(stderr, "platform: cannot go full screen at %dx%d: %s\n", mode.w, mode.h, SDL_GetError());
+            SDL_SetWindowFullscreen(window_, 0);
+            return false;
+        }
+        fullScreen_ = true;
+        got.width = mode.w;
+        got.height = mode.h;
+        // A 16-bit mode says its layout; a deeper one takes the 5-6-5 frames the renderer converts.
+        got.format = mode.format == SDL_PIXELFORMAT_RGB555 ? PixelFormat::RGB555 : PixelFormat::RGB565;
+        return true;
+    }
+
+    void leaveFullScreen() override {
+        if (window_ && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+        fullScreen_ = false;
+    }
+
+    bool fullScreen() const override { return fullScreen_; }
+
+    // --- clipboard ------------------------------------------------------------------------
+    bool text(std::string& utf8) override {
+        utf8.clear();
+        if (!SDL_HasClipboardText()) return false;
+        char* t = SDL_GetClipboardText();
+        if (!t) return false;
+        utf8 = t;
+        SDL_free(t);
+        return true;
+    }
+
+    bool setText(const std::string& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+    bool ensureTexture(int width, int height, PixelFormat format) {
         if (!texture_ || width != textureW_ || height != textureH_ || format != textureFormat_) {
             if (texture_) SDL_DestroyTexture(texture_);
             Uint32 f = format == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
@@ -184,9 +287,6 @@ public:
             textureH_ = height;
             textureFormat_ = format;
         }
-        if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return false;
-        if (!draw()) return false;
-        SDL_RenderPresent(renderer_);
         return true;
     }
 
@@ -197,17 +297,6 @@ public:
         // A 24-bit colour desktop stored in 32-bit pixels counts as 32 bits, as the system says.
         if (bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4) bits = 32;
         return bits;
-    }
-
-    bool desktopSize(int& width, int& height) const override {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-            width = height = 0;
-            return false;
-        }
-        width = mode.w;
-        height = mode.h;
-        return true;
     }
 
     // --- message boxes --------------------------------------------------------------------
@@ -374,6 +463,11 @@ private:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                     e.type = EventType::Close;
                     push(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    e.type = EventType::Resize;
+                    e.x = ev.window.data1;
+                    e.y = ev.window.data2;
+                    push(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     e.type = EventType::Activate;
@@ -444,6 +538,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     PixelFormat textureFormat_ = PixelFormat::RGB555;
+    bool locked_ = false;
+    bool fullScreen_ = false;
     std::unique_ptr<InstanceMark> classMark_;
     Uint32 wakeType_ = Uint32(-1);
     std::mutex queueMutex_;

@@ -30,6 +30,10 @@ void DestroyMainWindow();
 intptr_t MainWindowProc(const kvp::Event& event);
 // The window's commands (accelerators and menu commands).
 intptr_t MainWindowCommand(int command);
+// The accelerator table, for the message loop before it hands a key-down to the window
+// procedure: Alt+Enter and Ctrl+Shift+F give their commands. True when the key was one of
+// them; the key is then still handed on.
+bool TranslateMainWindowAccelerator(const kvp::Event& event);
 
 // Copies the back buffer to the screen, undoing the ring, with the software cursor put in and
 // taken out again under the display lock.

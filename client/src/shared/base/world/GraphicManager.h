@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class CMapGump;
-struct CArtRecord;
 
 namespace GraphicManager {
 
@@ -91,9 +90,6 @@ uint8_t* scratchBuffer();
 int32_t scratchBufferSize();
 
 }  // namespace GraphicManager
-
-// Map cell (x, y) to screen position, from the map width and the view offset.
-void TileToScreen(int mapX, int mapY, int& screenX, int& screenY);
 
 // Creates the game view gump, the back buffer and the main menu gump (once, at start-up).
 void CreateStartupGumps();

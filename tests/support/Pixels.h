@@ -1,0 +1,23 @@
+// Pixel helpers for tests of the back buffer and the present: coded fills, a reference unroll
+// of the ring and the one-pixel 5-5-5 to 5-6-5 widening.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvtest {
+
+// A 16-bit code for pixel number i that differs between neighbours in every direction, never 0.
+uint16_t pixelCode(uint32_t i);
+
+// Screen pixel j of a W x H ring with present start d shows ring pixel (d + j) mod (W x H).
+std::vector<uint16_t> unrollRing(const std::vector<uint16_t>& ring, int32_t d);
+
+// ((p & 0x7FE0) << 1) | (p & 0x001F)
+uint16_t widen555To565(uint16_t p);
+
+// The first index at which two pixel lists differ, or -1 (a size difference counts at the end
+// of the shorter one).
+long firstDifference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b);
+
+}  // namespace kvtest
