@@ -11,6 +11,8 @@
 #include "app/ConfigOptions.h"
 #include "app/DHDCache.h"
 #include "app/DefTables.h"
+#include "app/DisplayLinks.h"
+#include "app/DisplayOptions.h"
 #include "app/ExitList.h"
 #include "app/FileManager.h"
 #include "app/IntroMovies.h"
@@ -63,12 +65,6 @@
 kvp::TimerId CursorTimerId = 0;
 
 namespace {
-
-// Windows virtual-key codes of the accelerator keys.
-constexpr uint16_t VK_RETURN_KEY = 0x0D;
-constexpr uint16_t VK_SHIFT_KEY = 0x10;
-constexpr uint16_t VK_CONTROL_KEY = 0x11;
-constexpr uint16_t VK_F_KEY = 0x46;
 
 // The busy flag and its lock. The lock itself lives for the whole process (the cursor timer may
 // test the flag at any time); CApp::startup and CApp::shutdown mark when it is in service.
@@ -129,17 +125,10 @@ bool AnyConnectionOpen() {
     return CApp::gmsConnection && CApp::gmsConnection->isOpen();
 }
 
-// The accelerator table: Alt+Enter and Ctrl+Shift+F give their commands; the key itself is
-// still dispatched.
+// The accelerator table, once loaded: Alt+Enter and Ctrl+Shift+F give their commands; the
+// key itself is still dispatched.
 void TranslateAccelerator(const kvp::Event& event) {
-    if (!g_acceleratorsLoaded || event.type != kvp::EventType::KeyDown) return;
-    kvp::WindowService& window = kvp::backend().window();
-    if (event.virtualKey == VK_RETURN_KEY && event.systemKey) {
-        MainWindowCommand(CMD_TOGGLE_FULLSCREEN);
-    } else if (event.virtualKey == VK_F_KEY && !event.systemKey && window.keyDown(VK_CONTROL_KEY) &&
-               window.keyDown(VK_SHIFT_KEY)) {
-        MainWindowCommand(CMD_TOGGLE_FOOTSTEPS);
-    }
+    if (g_acceleratorsLoaded) TranslateMainWindowAccelerator(event);
 }
 
 // Runs until a quit message; returns its code.
@@ -210,8 +199,36 @@ void CleanUp() {
 
 }  // namespace
 
+void ConnectDisplayLinks() {
+    DisplayLinks& links = Links();
+    links.mouseButton = [](int button, bool down, int x, int y) {
+        if (button == 0) down ? MouseManager::OnLButtonDown(x, y) : MouseManager::OnLButtonUp(x, y);
+        else down ? MouseManager::OnRButtonDown(x, y) : MouseManager::OnRButtonUp(x, y);
+    };
+    links.setCursorKind = MouseManager::SetCursorKind;
+    links.pollCursor = MouseManager::PollCursor;
+    links.endCursorFrame = MouseManager::EndCursorFrame;
+    links.lockDisplay = [] { MouseManager::DrawingLock().lock(); };
+    links.unlockDisplay = [] { MouseManager::DrawingLock().unlock(); };
+    links.startCursorTimer = [] {
+        CursorTimerId = kvp::backend().clock().startPeriodicTimer(25, CursorTimerProc, 1);
+    };
+    links.saveDesktop = CGumpManager::SaveDesktop;
+    links.recreateDC = CGumpManager::RecreateDC;
+    links.drawAllGumps = CGumpManager::DrawAllGumps;
+    links.redrawInputLine = CApp::RedrawInputLine;
+    links.warMode = [] { return CApp::warMode != 0; };
+    links.inWorld = [] { return InGame != 0; };
+    links.targeting = [] { return CApp::targeting != 0; };
+    links.setQuiet = [] { CApp::quiet = 1; };
+    links.accountName = [] { return static_cast<const char*>(CApp::accountName); };
+    links.accountLastName = [] { return static_cast<const char*>(CApp::accountLastName); };
+    links.gameConnection = [] { return CApp::gameConnection != nullptr; };
+}
+
 int WinMain(void*, void*, const char*, int showCommand) {
     kvp::Backend& platform = kvp::backend();
+    ConnectDisplayLinks();
 
     KVReport::startup();
     ExitList::add("KVReport::stop", KVReport::stop);
@@ -457,14 +474,13 @@ void PollServerConnections(ConnectionPoll poll) {
 }
 
 void ApplyWindowSizeRule(int desktopWidth, int desktopHeight) {
-    if (desktopWidth == 640 && desktopHeight == 480) {
-        Config.allowWindowResize = false;
-        return;
-    }
+    bool off = desktopWidth == 640 && desktopHeight == 480;
     if (desktopWidth == 800 && desktopHeight == 600) {
         int w = 0, h = 0;
         char tail = 0;
-        if (std::sscanf(Option(StringOption::FullScreenRes), "%dx%d%c", &w, &h, &tail) == 2 && w == 800 && h == 600)
-            Config.allowWindowResize = false;
+        off = std::sscanf(Option(StringOption::FullScreenRes), "%dx%d%c", &w, &h, &tail) == 2 && w == 800 && h == 600;
     }
+    if (!off) return;
+    Config.allowWindowResize = false;
+    DisplayOptions::setAllowWindowResize(false);
 }

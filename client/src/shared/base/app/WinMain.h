@@ -15,6 +15,10 @@ struct ServerConnection;
 // read.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
 
+// Points the main window's and the graphic manager's calls into the modules around them (the
+// mouse, the gumps, the speech entry line, the application object) at those modules.
+void ConnectDisplayLinks();
+
 // The busy flag, shared by the cursor timer (which skips a tick while it is held), song opening
 // and the streaming-sound refill. CApp::startup makes its lock and CApp::shutdown deletes it.
 void CreateBusyLock();

@@ -3,6 +3,7 @@
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
+#include "world/GraphicManager.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ bool isStarted() { return g_started; }
 
 void Update() { CallRecord::note("CGumpManager::Update"); }
 
-void DrawAllGumps() {
+void DrawAllGumps(const KVRect&, int present) {
     CallRecord::note("CGumpManager::DrawAllGumps");
-    PresentFrame();
+    if (present) PresentFrame();
 }
 
 bool IsDesktopQueueFinished() { return true; }
@@ -37,6 +38,9 @@ void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue
 
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
 
-void RecreateDC() { CallRecord::note("CGumpManager::RecreateDC"); }
+void RecreateDC() {
+    CallRecord::note("CGumpManager::RecreateDC");
+    RecreateBackBuffer();
+}
 
 }  // namespace CGumpManager

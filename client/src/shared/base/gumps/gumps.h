@@ -3,6 +3,8 @@
 // pass note their calls (CallRecord), and the drawing pass presents the back buffer.
 #pragma once
 
+struct KVRect;
+
 namespace CGumpManager {
 
 // Logs "CGumpManager::startup(): begin.\n".
@@ -13,15 +15,16 @@ bool isStarted();
 
 // The per-frame update of every gump.
 void Update();
-// Draws every gump over the back buffer and presents the frame (PresentFrame).
-void DrawAllGumps();
+// Draws every gump over the area of the back buffer and, with present set, presents the frame
+// (PresentFrame).
+void DrawAllGumps(const KVRect& area, int present);
 // The desktop reopen queue: finished when nothing is left to reopen (always, while no desktop
 // file has been read).
 bool IsDesktopQueueFinished();
 void ProcessDesktopQueue();
 // Saves the desktop (the main window's destruction).
 void SaveDesktop();
-// Makes the drawing context again after a size change.
+// Makes the drawing context again after a size change: a back buffer of the new size.
 void RecreateDC();
 
 }  // namespace CGumpManager
