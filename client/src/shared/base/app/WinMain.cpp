@@ -388,6 +388,12 @@ bool BusyFlagHeld() {
     return s.flag != 0;
 }
 
+bool BusyLockExists() {
+    BusyState& s = busy();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.made;
+}
+
 void CursorTimerProc(kvp::TimerId id, uintptr_t userValue) {
     if (!TryAcquireBusyFlag()) return;
     if (id == CursorTimerId && userValue == 1 && g_timerReentry.exchange(1) == 0) {

@@ -29,6 +29,8 @@ void ReleaseBusyFlag();
 // Holds the flag when it is clear; false (and nothing held) when it is held.
 bool TryAcquireBusyFlag();
 bool BusyFlagHeld();
+// Whether the busy lock is in service (between CreateBusyLock and DeleteBusyLock).
+bool BusyLockExists();
 
 // The software-cursor timer: its id (0 when none runs) and its callback (every 25 ms, user
 // value 1, on the timer's thread).
