@@ -53,7 +53,11 @@ case "${1:-}" in
     run)
         install_missing
         build release
-        exec build/release/kvclient
+        # Without an installation named in the settings, a small sample one is made first.
+        mkdir -p build/sample
+        build/release/tools/kvsampleinstall build/sample
+        cd build/sample
+        exec ../release/kvclient
         ;;
     test)
         install_missing

@@ -1,6 +1,10 @@
 // Runs the kvclient binary on a small installation: the start-up order, the main loop, the
 // reverse order of the exit-time shutdowns and the start-up refusals with their exit codes.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +17,7 @@
 #include "platform/Window.h"
 #include "support/ClientInstall.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -98,6 +103,35 @@ TEST(WinMainRunTest, StartsEveryManagerInOrderRunsFramesAndShutsDownInReverse) {
                           });
     // The loop ran frames: the script's frame was presented by the frame update.
     EXPECT_TRUE(kvtest::fileExists(iso.file("frame.ppm")));
+}
+
+TEST(WinMainRunTest, OnTheSdlBackEndTheLoopRunsUntilTheWindowIsClosed) {
+    kvtest::Xvfb x;
+    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstall(iso));
+    EnvScope env;
+    env.set("KV_PLATFORM", "sdl");
+    env.set("DISPLAY", x.display());
+    env.set("SDL_VIDEODRIVER", "x11");
+    env.set("ASAN_OPTIONS", "detect_leaks=0");  // the X libraries keep caches until exit
+    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+    ASSERT_GT(pid, 0);
+    std::string report;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (report.find("WinMain: just before main program loop.\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        report = kvtest::readFile(iso.file("KVReport0.log"));
+    }
+    // Some frames go by, then the window is closed (a term signal is a close request).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(kvp::waitProcess(pid), 0);
+    report = kvtest::readFile(iso.file("KVReport0.log"));
+    expectInOrder(report, {"reached winmain!\n", "CGumpManager::startup(): begin.\n",
+                           "WinMain: just before main program loop.\n", "thelightthingie::shutdown:",
+                           "CApp::shutdown: begin.\n", "CGumpManager::shutdown(): begin.\n", "KVReport: stopping..."});
 }
 
 TEST(WinMainRunTest, ASecondCopyShowsItsBoxAndEndsBeforeAnyManagerStarts) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Process.h"
+#include "support/ClientInstall.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
@@ -44,6 +45,7 @@ int runClient() {
 
 TEST(ClientRunTest, HeadlessScriptSeesTheClearedFrameAndEndsTheRun) {
     kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstall(iso));
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), "advance 120\nsave-frame frame.ppm\nquit 0\n"));
     EnvScope env;
     env.set("KV_PLATFORM", "headless");
@@ -73,6 +75,7 @@ TEST(ClientRunTest, HowAScriptEndsGivesTheExitCode) {
     };
     for (const Case& c : cases) {
         kvtest::IsolatedProcess iso;
+        ASSERT_TRUE(kvtest::WriteClientInstall(iso));
         ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), c.script));
         EnvScope env;
         env.set("KV_PLATFORM", "headless");
@@ -97,6 +100,7 @@ TEST(ClientRunTest, SdlWindowAppearsAndATermSignalClosesItCleanly) {
     kvtest::Xvfb x;
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstall(iso));
     EnvScope env;
     env.set("KV_PLATFORM", "sdl");
     env.set("DISPLAY", x.display());

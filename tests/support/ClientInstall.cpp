@@ -9,16 +9,17 @@
 
 namespace kvtest {
 
-bool WriteClientInstall(const IsolatedProcess& process) {
-    const std::string hd = process.file("hd");
-    ::mkdir(hd.c_str(), 0755);
-    kvp::settings::reload();
-    if (!kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", hd + "/kvclient")) return false;
-    kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
-    if (!WriteDefFolder(hd, {}) || !WriteDefFolder(process.dir().path(), {})) return false;
+bool WriteClientInstallAt(const std::string& folder) {
+    ::mkdir(folder.c_str(), 0755);
+    if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
-    if (!data.write(hd)) return false;
-    return writeFile(hd + "/kv.cfg", "");
+    if (!data.write(folder)) return false;
+    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
+    kvp::settings::reload();
+    kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
+    return kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", folder + "/kvclient");
 }
+
+bool WriteClientInstall(const IsolatedProcess& process) { return WriteClientInstallAt(process.file("hd")); }
 
 }  // namespace kvtest

@@ -1,8 +1,6 @@
-// A complete small installation for runs of the whole program: inside the process's scratch
-// folder, an install folder "hd" named by the settings value "ExePath" (no disc folder) that
-// holds the nine definition files, the 17 data files and an empty "kv.cfg". The definition
-// files are also written to the working folder, where they are looked for before the file
-// layer knows the install folder.
+// A complete small installation for runs of the whole program: an install folder named by the
+// settings value "ExePath" (no disc folder) that holds the nine definition files, the 17 data
+// files and an empty "kv.cfg".
 #pragma once
 
 #include <string>
@@ -11,7 +9,10 @@
 
 namespace kvtest {
 
-// False when a file could not be written.
+// Writes the installation into folder (made when missing) and points the settings store at it.
+// False when a file or the setting could not be written.
+bool WriteClientInstallAt(const std::string& folder);
+// The same in the folder "hd" of the process's scratch folder.
 bool WriteClientInstall(const IsolatedProcess& process);
 
 }  // namespace kvtest
