@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<bool> g_enabled{false};
+std::atomic<CallRecord::Observer> g_observer{nullptr};
 
 struct Record {
     std::mutex lock;
@@ -22,6 +23,7 @@ Record& record() {
 namespace CallRecord {
 
 void note(const char* name) {
+    if (Observer observer = g_observer.load(std::memory_order_relaxed)) observer(name);
     if (!g_enabled.load(std::memory_order_relaxed)) return;
     Record& r = record();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -34,6 +36,8 @@ void enable(bool on) {
     r.names.clear();
     g_enabled = on;
 }
+
+void setObserver(Observer observer) { g_observer = observer; }
 
 bool enabled() { return g_enabled; }
 

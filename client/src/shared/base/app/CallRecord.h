@@ -13,6 +13,10 @@ void note(const char* name);
 // Switches recording on (emptying the record) or off.
 void enable(bool on);
 bool enabled();
+// An observer sees every note as it is made, recording or not (the idle benchmark times the
+// frame update by it); null removes it. It runs on the thread that notes.
+using Observer = void (*)(const char* name);
+void setObserver(Observer observer);
 // The names noted since recording was switched on, oldest first; take also empties the record.
 std::vector<std::string> take();
 
