@@ -70,7 +70,7 @@ void BM_FormatTextTwoArguments(benchmark::State& state) {
     Installation install;
     const std::u16string format = u"~1_NAME~ gives you ~2_ITEM~ for your trouble.";
     for (auto _ : state) {
-        std::u16string text = format;
+        CUnicodeString text(format.c_str());
         LanguageManager::formatText(text, u"Bob\ta fine sword", 500123);
         benchmark::DoNotOptimize(text);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FileManager.h"
+#include "app/config.h"
 #include "app/KVReport.h"
 #include "app/MemoryManager.h"
 #include "net/LanguageTranslationServer.h"
@@ -34,7 +35,6 @@ struct State {
     LanguageCode* defaultRecord = nullptr;
     LanguageCode* currentRecord = nullptr;
     char userCode[4] = {};
-    std::string configuredLanguage;
     // Newest section last.
     std::vector<std::unique_ptr<LanguageSection>> sections;
     // Cache key -> the newest section with that key.
@@ -119,6 +119,10 @@ std::u16string errorText(const char* text, long long number) {
     return widen(text) + widen(digits);
 }
 
+CUnicodeString errorString(const char* text, long long number) {
+    return CUnicodeString(errorText(text, number).c_str());
+}
+
 // A sign and decimal digits from text[at], stopping at the first other character; at moves
 // past them. Values beyond int saturate.
 long long readNumber(const std::u16string& text, size_t& at) {
@@ -152,8 +156,9 @@ void startup() {
 
     loadLanguageCodes();
     setLanguageDefaults();
-    if (!s.configuredLanguage.empty()) {
-        setUserCode(s.configuredLanguage.c_str());
+    char configured[64];
+    if (getKVCfgDirective(CFG_UserLanguageCodeString, configured, sizeof configured)) {
+        setUserCode(configured);
         setLanguageDefaults();
     }
     LanguageTranslationServer::install();
@@ -176,20 +181,11 @@ void shutdown() {
     s.defaultRecord = nullptr;
     s.currentRecord = nullptr;
     std::memset(s.userCode, 0, sizeof s.userCode);
-    s.configuredLanguage.clear();
     s.started = false;
 }
 
 bool isStarted() {
     return state().started;
-}
-
-void setConfiguredLanguage(const char* value) {
-    state().configuredLanguage = value ? value : "";
-}
-
-const char* getConfiguredLanguage() {
-    return state().configuredLanguage.c_str();
 }
 
 bool loadLanguageCodes() {
@@ -338,7 +334,7 @@ LanguageSection* loadSection(const char* file, const LanguageCode* language, con
     return result;
 }
 
-std::u16string getTextById(int number) {
+CUnicodeString getTextById(int number) {
     State& s = state();
     char file[32];
     int stringNumber;
@@ -350,10 +346,10 @@ std::u16string getTextById(int number) {
         stringNumber = number - 500000;
     }
     if (stringNumber < 0)
-        return errorText("Error (TID): Line number less than zero : ", number);
+        return errorString("Error (TID): Line number less than zero : ", number);
 
     const char* userCode = s.currentRecord ? s.currentRecord->code : s.userCode;
-    const std::u16string* text = nullptr;
+    const CUnicodeString* text = nullptr;
     if (LanguageSection* section = loadSection(file, s.currentRecord, file))
         text = section->getStr(stringNumber, true);
     if (!text && strcasecmp(userCode, DEFAULT_CODE) != 0) {
@@ -362,15 +358,16 @@ std::u16string getTextById(int number) {
                 text = section->getStr(stringNumber, true);
     }
     if (!text)
-        return errorText("Error (TID): Null string : ", number);
-    if (text->size() >= static_cast<size_t>(MAX_MESSAGE_LENGTH))
-        return errorText("Error (TID): String too Long : ", number);
+        return errorString("Error (TID): Null string : ", number);
+    if (text->GetLength() >= MAX_MESSAGE_LENGTH)
+        return errorString("Error (TID): String too Long : ", number);
     return *text;
 }
 
-void formatText(std::u16string& text, const char16_t* arguments, int number) {
+void formatText(CUnicodeString& target, const char16_t* arguments, int number) {
     if (!arguments || !arguments[0])
         return;
+    const std::u16string text = target.GetBuffer() ? target.GetBuffer() : u"";
     // Arguments as (start, length) into the argument text.
     std::vector<std::pair<size_t, size_t>> args;
     {
@@ -406,14 +403,16 @@ void formatText(std::u16string& text, const char16_t* arguments, int number) {
             ++at;
             token = readNumber(text, at);
             if (token < 500000 || token > 1999999) {
-                text = errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number);
+                target = (errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number)).c_str();
                 return;
             }
-            result += getTextById(static_cast<int>(token));
+            const CUnicodeString inserted = getTextById(static_cast<int>(token));
+            if (inserted.GetBuffer())
+                result.append(inserted.GetBuffer(), static_cast<size_t>(inserted.GetLength()));
         } else {
             token = readNumber(text, at);
             if (token < 1 || token > static_cast<long long>(args.size())) {
-                text = errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number);
+                target = (errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number)).c_str();
                 return;
             }
             const auto& arg = args[static_cast<size_t>(token - 1)];
@@ -425,7 +424,7 @@ void formatText(std::u16string& text, const char16_t* arguments, int number) {
         if (at < text.size())
             ++at;
     }
-    text = std::move(result);
+    target = result.c_str();
 }
 
 const char* getLanguageName() {

@@ -35,6 +35,10 @@ std::string narrow(const std::u16string& s) {
     return out;
 }
 
+std::string narrow(const CUnicodeString& s) {
+    return s.GetBuffer() ? narrow(std::u16string(s.GetBuffer(), static_cast<size_t>(s.GetLength()))) : "<null>";
+}
+
 size_t count(const std::string& hay, const std::string& needle) {
     size_t n = 0;
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
@@ -132,7 +136,7 @@ TEST_F(LanguageManagerTest, KeysAndLongStrings) {
     spec.keys = {{0, {0}}, {1, {1}}, {2, {123, 124}}};
     put("cliloc-1.enu", kvtest::writeLanguageSection(spec));
     LanguageManager::startup();
-    EXPECT_EQ(LanguageManager::getTextById(500000).size(), 1023u);
+    EXPECT_EQ(LanguageManager::getTextById(500000).GetLength(), 1023);
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "Error (TID): String too Long : 500001");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500124)), "keyed");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500002)), "Error (TID): Null string : 500002");
@@ -141,7 +145,7 @@ TEST_F(LanguageManagerTest, KeysAndLongStrings) {
 TEST_F(LanguageManagerTest, EnglishFallbackIsLoadedOnceAndCached) {
     putCodes();
     putNumbered("cliloc-1", "enu", 10, "en");
-    LanguageManager::setConfiguredLanguage("deu");
+    put("kv.cfg", "UserLanguageCodeString=deu\r\n");
     LanguageManager::startup();
     ASSERT_STREQ(LanguageManager::getUserLanguageCodeString(), "deu");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500003)), "en3");
@@ -165,7 +169,7 @@ TEST_F(LanguageManagerTest, MissingStringInTheUserLanguageComesFromEnglish) {
         spec.strings = {u"de0", u"de1"};
         return kvtest::writeLanguageSection(spec);
     }());
-    LanguageManager::setConfiguredLanguage("deu");
+    put("kv.cfg", "UserLanguageCodeString=deu\r\n");
     LanguageManager::startup();
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "de1");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500005)), "en5");
@@ -245,7 +249,7 @@ TEST_F(LanguageManagerTest, FormatText) {
         {longText, u"end", std::u16string(1500, u'.') + u"end"},
     };
     for (const Case& c : cases) {
-        std::u16string text = c.text;
+        CUnicodeString text(c.text.c_str());
         LanguageManager::formatText(text, c.arguments, 500123);
         EXPECT_EQ(narrow(text), narrow(c.expected)) << narrow(c.text);
     }
@@ -274,7 +278,9 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage) {
             putCodes();
         setenv("LC_ALL", c.locale, 1);
         const size_t warningsBefore = count(log(), "not supported by the Translation Server");
-        LanguageManager::setConfiguredLanguage(c.configured);
+        remove("kv.cfg");
+        if (*c.configured)
+            put("kv.cfg", std::string("Music=off\r\nUserLanguageCodeString=") + c.configured + "\r\n");
         LanguageManager::startup();
         EXPECT_TRUE(LanguageManager::isStarted());
         EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), c.expectedCode);

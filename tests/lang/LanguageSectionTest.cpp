@@ -12,6 +12,10 @@
 
 namespace {
 
+std::u16string text(const CUnicodeString* s) {
+    return s && s->GetBuffer() ? std::u16string(s->GetBuffer(), static_cast<size_t>(s->GetLength())) : u"<null>";
+}
+
 std::vector<std::string> g_fatals;
 void recordFatal(const char* text) {
     g_fatals.emplace_back(text);
@@ -66,9 +70,9 @@ TEST_F(LanguageSectionTest, ReadsEveryChunk) {
     EXPECT_EQ(section.getInfoValue2(), -3);
     ASSERT_EQ(section.getCount(), 3);
     ASSERT_NE(section.getStr(0), nullptr);
-    EXPECT_EQ(*section.getStr(0), u"Hallo");
-    EXPECT_EQ(*section.getStr(1), std::u16string(u"caf\u00e9"));  // byte 0xE9 widened to U+00E9
-    EXPECT_EQ(*section.getStr(2), u"");
+    EXPECT_EQ(text(section.getStr(0)), u"Hallo");
+    EXPECT_EQ(text(section.getStr(1)), std::u16string(u"caf\u00e9"));  // byte 0xE9 widened to U+00E9
+    EXPECT_EQ(text(section.getStr(2)), u"");
     EXPECT_EQ(section.getColors(), (std::vector<uint32_t>{0x010203u, 0xff0010u, 0u}));
     EXPECT_EQ(section.getFonts(), (std::vector<int32_t>{0, 3, 9}));
     EXPECT_EQ(section.getXPositions(), (std::vector<int32_t>{10, -1, 0}));
@@ -94,12 +98,12 @@ TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
     };
     const Case cases[] = {{500010, u"third"}, {500011, u"third"}, {500012, u"second"}, {0, nullptr}, {500013, nullptr}};
     for (const Case& c : cases) {
-        const std::u16string* s = section.getStr(c.number);
+        const CUnicodeString* s = section.getStr(c.number);
         if (!c.expected) {
             EXPECT_EQ(s, nullptr) << c.number;
         } else {
             ASSERT_NE(s, nullptr) << c.number;
-            EXPECT_EQ(*s, c.expected) << c.number;
+            EXPECT_EQ(text(s), c.expected) << c.number;
         }
     }
     ASSERT_EQ(section.getKeyEntries().size(), 3u);
@@ -209,7 +213,7 @@ TEST_F(LanguageSectionTest, UnexpectedBlocksArePassedOverWithAWarning) {
     LanguageSection section;
     ASSERT_TRUE(load(section, w.data()));
     EXPECT_TRUE(g_fatals.empty());
-    EXPECT_EQ(*section.getStr(0), u"hi");
+    EXPECT_EQ(text(section.getStr(0)), u"hi");
     EXPECT_EQ(count(log(), "Ignoring Unexpected FORM or CHUNK."), 2u);
 
     // Four zero bytes end the reading, keeping what was read.
@@ -220,7 +224,7 @@ TEST_F(LanguageSectionTest, UnexpectedBlocksArePassedOverWithAWarning) {
     z.endForm().endForm();
     LanguageSection cut;
     ASSERT_TRUE(load(cut, z.data()));
-    EXPECT_EQ(*cut.getStr(0), u"hi");
+    EXPECT_EQ(text(cut.getStr(0)), u"hi");
     EXPECT_NE(log().find("Very Strange Error. Maybe Premature EOF?"), std::string::npos);
 }
 
@@ -234,9 +238,9 @@ TEST_F(LanguageSectionTest, GetStrLogsBadNumbersUnlessQuiet) {
     EXPECT_EQ(section.getStr(-1, true), nullptr);
     EXPECT_EQ(log().find("out of range"), std::string::npos);
     EXPECT_EQ(section.getStr(2, false), nullptr);
-    const std::string text = log();
-    EXPECT_NE(text.find("Function:LanguageSection::getStr: given string number (2) out of range (0-1)"), std::string::npos);
-    EXPECT_NE(text.find("LanguageSection::getStr:string number (2) is NULL !"), std::string::npos);
+    const std::string logged = log();
+    EXPECT_NE(logged.find("Function:LanguageSection::getStr: given string number (2) out of range (0-1)"), std::string::npos);
+    EXPECT_NE(logged.find("LanguageSection::getStr:string number (2) is NULL !"), std::string::npos);
 
     // Without TEXT every string is missing.
     spec.writeText = false;
@@ -260,7 +264,7 @@ TEST_F(LanguageSectionTest, StringForFrame) {
     const Case cases[] = {{0, 0}, {10, 0}, {11, -1}, {20, 1}, {27, 1}, {31, 2}, {40, 2}, {41, -1}, {-5, -1}};
     for (const Case& c : cases) {
         int index = 99;
-        const std::u16string* s = section.getStrForFrame(c.frame, &index);
+        const CUnicodeString* s = section.getStrForFrame(c.frame, &index);
         EXPECT_EQ(index, c.index) << c.frame;
         EXPECT_EQ(s, c.index < 0 ? nullptr : section.getStr(c.index)) << c.frame;
     }
