@@ -37,7 +37,8 @@ struct State {
     char userCode[4] = {};
     // Newest section last.
     std::vector<std::unique_ptr<LanguageSection>> sections;
-    // Cache key -> the newest section with that key.
+    // Cache key -> the newest section with that key; also the (file, language, name) of the
+    // request that loaded it.
     std::unordered_map<std::string, LanguageSection*> index;
     // (file, language, name) keys of sections that could not be loaded.
     std::unordered_set<std::string> missing;
@@ -83,13 +84,18 @@ LanguageSection* findCached(const char* file, const char* code, const char* name
 void dropCached(LanguageSection* section) {
     State& s = state();
     const std::string key = cacheKeyOf(*section);
+    for (auto it = s.index.begin(); it != s.index.end();) {
+        if (it->second == section)
+            it = s.index.erase(it);
+        else
+            ++it;
+    }
     for (auto it = s.sections.begin(); it != s.sections.end(); ++it) {
         if (it->get() == section) {
             s.sections.erase(it);
             break;
         }
     }
-    s.index.erase(key);
     // An older section with the same key serves again.
     for (auto it = s.sections.rbegin(); it != s.sections.rend(); ++it) {
         if (cacheKeyOf(**it) == key) {
@@ -330,6 +336,9 @@ LanguageSection* loadSection(const char* file, const LanguageCode* language, con
     }
     LanguageSection* result = section.get();
     s.index[cacheKeyOf(*result)] = result;
+    // A file whose INFO names another section or language than the one asked for is found
+    // under the request too, so that asking again does not read the file again.
+    s.index.emplace(missKey, result);
     s.sections.push_back(std::move(section));
     return result;
 }

@@ -210,6 +210,26 @@ TEST_F(LanguageManagerTest, ForcedLoadReplacesTheCachedSection) {
     EXPECT_EQ(LanguageManager::loadSection("INTRO", LanguageManager::getUserLanguageCode(), "intro"), fresh);
 }
 
+TEST_F(LanguageManagerTest, ASectionNamedOtherwiseInsideIsReadOnce) {
+    kvtest::LanguageSectionSpec spec;
+    spec.name = "messages";  // not the file's name
+    spec.strings = {u"zero", u"one"};
+    put("cliloc-1.enu", kvtest::writeLanguageSection(spec));
+    LanguageManager::startup();
+    EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "one");
+    remove("cliloc-1.enu");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(narrow(LanguageManager::getTextById(500000)), "zero");
+    EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
+    // Its own name finds it as well; a forced load drops it under both.
+    LanguageSection* section = LanguageManager::loadSection("cliloc-1", nullptr, "messages");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(LanguageManager::loadSection("cliloc-1", nullptr, "cliloc-1"), section);
+    EXPECT_EQ(LanguageManager::loadSection("cliloc-1", nullptr, "messages", true), nullptr);
+    EXPECT_EQ(LanguageManager::getCachedSectionCount(), 0);
+    EXPECT_EQ(narrow(LanguageManager::getTextById(500000)), "Error (TID): Null string : 500000");
+}
+
 TEST_F(LanguageManagerTest, ReportFlagMakesAMissingSectionFatal) {
     LanguageManager::startup();
     EXPECT_EQ(LanguageManager::loadSection("nofile", nullptr, "nofile", false, true), nullptr);
