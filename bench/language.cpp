@@ -17,14 +17,14 @@
 namespace {
 
 std::string numberedSection(const std::string& name, int count) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = name;
-    spec.strings.reserve(static_cast<size_t>(count));
+    kvtest::LanguageSectionContent content;
+    content.name = name;
+    content.strings.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::string text = "Message number " + std::to_string(i) + " of the section " + name;
-        spec.strings.emplace_back(text.begin(), text.end());
+        content.strings.emplace_back(text.begin(), text.end());
     }
-    return kvtest::writeLanguageSection(spec);
+    return kvtest::writeLanguageSection(content);
 }
 
 // An installation with the pre-loaded sections and two cliloc files, the manager started.

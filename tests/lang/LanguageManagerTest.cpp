@@ -85,12 +85,12 @@ protected:
     void remove(const std::string& name) { std::filesystem::remove(process.file(name)); }
     // A section file whose strings are "<prefix><i>".
     void putNumbered(const std::string& file, const std::string& code, int n, const std::string& prefix) {
-        kvtest::LanguageSectionSpec spec;
-        spec.code = code;
-        spec.name = file;
+        kvtest::LanguageSectionContent content;
+        content.code = code;
+        content.name = file;
         for (int i = 0; i < n; ++i)
-            spec.strings.push_back(u16(prefix + std::to_string(i)));
-        put(file + "." + code, kvtest::writeLanguageSection(spec));
+            content.strings.push_back(u16(prefix + std::to_string(i)));
+        put(file + "." + code, kvtest::writeLanguageSection(content));
     }
     void putCodes() {
         put("langcode.iff", kvtest::writeLanguageCodes({{"deu", 7, "German", "Germany"},
@@ -130,11 +130,11 @@ TEST_F(LanguageManagerTest, MessageNumbersSelectFileAndString) {
 }
 
 TEST_F(LanguageManagerTest, KeysAndLongStrings) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "cliloc-1";
-    spec.strings = {std::u16string(1023, u'x'), std::u16string(1024, u'y'), u"keyed"};
-    spec.keys = {{0, {0}}, {1, {1}}, {2, {123, 124}}};
-    put("cliloc-1.enu", kvtest::writeLanguageSection(spec));
+    kvtest::LanguageSectionContent content;
+    content.name = "cliloc-1";
+    content.strings = {std::u16string(1023, u'x'), std::u16string(1024, u'y'), u"keyed"};
+    content.keys = {{0, {0}}, {1, {1}}, {2, {123, 124}}};
+    put("cliloc-1.enu", kvtest::writeLanguageSection(content));
     LanguageManager::startup();
     EXPECT_EQ(LanguageManager::getTextById(500000).GetLength(), 1023);
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "Error (TID): String too Long : 500001");
@@ -163,11 +163,11 @@ TEST_F(LanguageManagerTest, MissingStringInTheUserLanguageComesFromEnglish) {
     putCodes();
     putNumbered("cliloc-1", "enu", 10, "en");
     put("language/cliloc-1.deu", [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.code = "deu";
-        spec.name = "cliloc-1";
-        spec.strings = {u"de0", u"de1"};
-        return kvtest::writeLanguageSection(spec);
+        kvtest::LanguageSectionContent content;
+        content.code = "deu";
+        content.name = "cliloc-1";
+        content.strings = {u"de0", u"de1"};
+        return kvtest::writeLanguageSection(content);
     }());
     put("kv.cfg", "UserLanguageCodeString=deu\r\n");
     LanguageManager::startup();
@@ -211,10 +211,10 @@ TEST_F(LanguageManagerTest, ForcedLoadReplacesTheCachedSection) {
 }
 
 TEST_F(LanguageManagerTest, ASectionNamedOtherwiseInsideIsReadOnce) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "messages";  // not the file's name
-    spec.strings = {u"zero", u"one"};
-    put("cliloc-1.enu", kvtest::writeLanguageSection(spec));
+    kvtest::LanguageSectionContent content;
+    content.name = "messages";  // not the file's name
+    content.strings = {u"zero", u"one"};
+    put("cliloc-1.enu", kvtest::writeLanguageSection(content));
     LanguageManager::startup();
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "one");
     remove("cliloc-1.enu");
@@ -360,10 +360,10 @@ TEST_F(LanguageManagerTest, StartupPreloadsAndShutdownForgetsEverything) {
     putNumbered("intro", "enu", 2, "i");
     putNumbered("chat", "enu", 2, "c");
     put("language/skilname.enu", [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.name = "skilname";
-        spec.strings = {u"Alchemy"};
-        return kvtest::writeLanguageSection(spec);
+        kvtest::LanguageSectionContent content;
+        content.name = "skilname";
+        content.strings = {u"Alchemy"};
+        return kvtest::writeLanguageSection(content);
     }());
     LanguageTranslationServer::enable();
     LanguageManager::startup();

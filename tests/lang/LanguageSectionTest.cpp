@@ -49,18 +49,18 @@ protected:
 };
 
 TEST_F(LanguageSectionTest, ReadsEveryChunk) {
-    kvtest::LanguageSectionSpec spec;
-    spec.code = "deu";
-    spec.name = "intro";
-    spec.value1 = 7;
-    spec.value2 = -3;
-    spec.strings = {u"Hallo", std::u16string(u"caf\u00e9"), u""};
-    spec.colors = {{1, 2, 3}, {0xff, 0, 0x10}, {0, 0, 0}};
-    spec.fonts = {0, 3, 9};
-    spec.positions = {{10, 20}, {-1, 5}, {0, 0}};
-    spec.times = {{0, 10}, {11, 20}, {15, 30}};
+    kvtest::LanguageSectionContent content;
+    content.code = "deu";
+    content.name = "intro";
+    content.value1 = 7;
+    content.value2 = -3;
+    content.strings = {u"Hallo", std::u16string(u"caf\u00e9"), u""};
+    content.colors = {{1, 2, 3}, {0xff, 0, 0x10}, {0, 0, 0}};
+    content.fonts = {0, 3, 9};
+    content.positions = {{10, 20}, {-1, 5}, {0, 0}};
+    content.times = {{0, 10}, {11, 20}, {15, 30}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_TRUE(g_fatals.empty());
     EXPECT_TRUE(section.isLoaded());
     EXPECT_EQ(section.getLanguageCode(), "deu");
@@ -83,14 +83,14 @@ TEST_F(LanguageSectionTest, ReadsEveryChunk) {
 }
 
 TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
-    kvtest::LanguageSectionSpec spec;
-    spec.charSize = 2;
-    spec.name = "cliloc-1";
-    spec.strings = {u"\u65e5\u672c", u"second", u"third"};
+    kvtest::LanguageSectionContent content;
+    content.charSize = 2;
+    content.name = "cliloc-1";
+    content.strings = {u"\u65e5\u672c", u"second", u"third"};
     // The first entry listing a key wins.
-    spec.keys = {{2, {500010, 500011}}, {0, {}}, {1, {500011, 500012}}};
+    content.keys = {{2, {500010, 500011}}, {0, {}}, {1, {500011, 500012}}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(section.getCharSize(), 2);
     struct Case {
         int number;
@@ -112,10 +112,10 @@ TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
 
 TEST_F(LanguageSectionTest, BadSectionsAreRefusedWithAFatalReport) {
     const auto base = [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.name = "s";
-        spec.strings = {u"a", u"bb"};
-        return spec;
+        kvtest::LanguageSectionContent content;
+        content.name = "s";
+        content.strings = {u"a", u"bb"};
+        return content;
     };
     struct Case {
         const char* what;
@@ -229,11 +229,11 @@ TEST_F(LanguageSectionTest, UnexpectedBlocksArePassedOverWithAWarning) {
 }
 
 TEST_F(LanguageSectionTest, GetStrLogsBadNumbersUnlessQuiet) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "s";
-    spec.strings = {u"a", u"b"};
+    kvtest::LanguageSectionContent content;
+    content.name = "s";
+    content.strings = {u"a", u"b"};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(section.getStr(2, true), nullptr);
     EXPECT_EQ(section.getStr(-1, true), nullptr);
     EXPECT_EQ(log().find("out of range"), std::string::npos);
@@ -243,20 +243,20 @@ TEST_F(LanguageSectionTest, GetStrLogsBadNumbersUnlessQuiet) {
     EXPECT_NE(logged.find("LanguageSection::getStr:string number (2) is NULL !"), std::string::npos);
 
     // Without TEXT every string is missing.
-    spec.writeText = false;
+    content.writeText = false;
     LanguageSection empty;
-    ASSERT_TRUE(load(empty, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(empty, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(empty.getStr(1, false), nullptr);
     EXPECT_EQ(count(log(), "string number (1) is NULL !"), 2u);
 }
 
 TEST_F(LanguageSectionTest, StringForFrame) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "intro";
-    spec.strings = {u"first", u"second", u"overlap"};
-    spec.times = {{0, 10}, {20, 30}, {25, 40}};
+    kvtest::LanguageSectionContent content;
+    content.name = "intro";
+    content.strings = {u"first", u"second", u"overlap"};
+    content.times = {{0, 10}, {20, 30}, {25, 40}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     struct Case {
         int frame;
         int index;
@@ -269,9 +269,9 @@ TEST_F(LanguageSectionTest, StringForFrame) {
         EXPECT_EQ(s, c.index < 0 ? nullptr : section.getStr(c.index)) << c.frame;
     }
 
-    spec.times.clear();
+    content.times.clear();
     LanguageSection untimed;
-    ASSERT_TRUE(load(untimed, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(untimed, kvtest::writeLanguageSection(content)));
     int index = 99;
     EXPECT_EQ(untimed.getStrForFrame(5, &index), nullptr);
     EXPECT_EQ(index, -1);
