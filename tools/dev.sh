@@ -38,7 +38,7 @@ run_fuzzers() {
         [ -x "$f" ] || continue
         local name corpus
         name=$(basename "$f")
-        corpus="build/fuzz/corpus/$name"
+        corpus="$root/build/fuzz/corpus/$name"  # absolute: some targets change folder
         mkdir -p "$corpus"
         echo "dev.sh: fuzzing $name for ${seconds}s"
         if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
