@@ -108,7 +108,7 @@ void dropCached(LanguageSection* section) {
 void setUserCode(const char* code) {
     State& s = state();
     std::memset(s.userCode, 0, sizeof s.userCode);
-    std::strncpy(s.userCode, code ? code : "", 3);
+    std::snprintf(s.userCode, sizeof s.userCode, "%.3s", code ? code : "");
     KVReport::message("LanguageManager::setUserLanguageCodeString: userLanguageCodeString='%s'.\n", s.userCode);
 }
 
