@@ -17,14 +17,14 @@
 namespace {
 
 std::string numberedSection(const std::string& name, int count) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = name;
-    spec.strings.reserve(static_cast<size_t>(count));
+    kvtest::LanguageSectionContent content;
+    content.name = name;
+    content.strings.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::string text = "Message number " + std::to_string(i) + " of the section " + name;
-        spec.strings.emplace_back(text.begin(), text.end());
+        content.strings.emplace_back(text.begin(), text.end());
     }
-    return kvtest::writeLanguageSection(spec);
+    return kvtest::writeLanguageSection(content);
 }
 
 // An installation with the pre-loaded sections and two cliloc files, the manager started.
@@ -70,7 +70,7 @@ void BM_FormatTextTwoArguments(benchmark::State& state) {
     Installation install;
     const std::u16string format = u"~1_NAME~ gives you ~2_ITEM~ for your trouble.";
     for (auto _ : state) {
-        std::u16string text = format;
+        CUnicodeString text(format.c_str());
         LanguageManager::formatText(text, u"Bob\ta fine sword", 500123);
         benchmark::DoNotOptimize(text);
     }

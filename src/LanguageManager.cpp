@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FileManager.h"
+#include "app/config.h"
 #include "app/KVReport.h"
 #include "app/MemoryManager.h"
 #include "net/LanguageTranslationServer.h"
@@ -34,10 +35,10 @@ struct State {
     LanguageCode* defaultRecord = nullptr;
     LanguageCode* currentRecord = nullptr;
     char userCode[4] = {};
-    std::string configuredLanguage;
     // Newest section last.
     std::vector<std::unique_ptr<LanguageSection>> sections;
-    // Cache key -> the newest section with that key.
+    // Cache key -> the newest section with that key; also the (file, language, name) of the
+    // request that loaded it.
     std::unordered_map<std::string, LanguageSection*> index;
     // (file, language, name) keys of sections that could not be loaded.
     std::unordered_set<std::string> missing;
@@ -83,13 +84,18 @@ LanguageSection* findCached(const char* file, const char* code, const char* name
 void dropCached(LanguageSection* section) {
     State& s = state();
     const std::string key = cacheKeyOf(*section);
+    for (auto it = s.index.begin(); it != s.index.end();) {
+        if (it->second == section)
+            it = s.index.erase(it);
+        else
+            ++it;
+    }
     for (auto it = s.sections.begin(); it != s.sections.end(); ++it) {
         if (it->get() == section) {
             s.sections.erase(it);
             break;
         }
     }
-    s.index.erase(key);
     // An older section with the same key serves again.
     for (auto it = s.sections.rbegin(); it != s.sections.rend(); ++it) {
         if (cacheKeyOf(**it) == key) {
@@ -102,7 +108,7 @@ void dropCached(LanguageSection* section) {
 void setUserCode(const char* code) {
     State& s = state();
     std::memset(s.userCode, 0, sizeof s.userCode);
-    std::strncpy(s.userCode, code ? code : "", 3);
+    std::snprintf(s.userCode, sizeof s.userCode, "%.3s", code ? code : "");
     KVReport::message("LanguageManager::setUserLanguageCodeString: userLanguageCodeString='%s'.\n", s.userCode);
 }
 
@@ -117,6 +123,10 @@ std::u16string errorText(const char* text, long long number) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%lld", number);
     return widen(text) + widen(digits);
+}
+
+CUnicodeString errorString(const char* text, long long number) {
+    return CUnicodeString(errorText(text, number).c_str());
 }
 
 // A sign and decimal digits from text[at], stopping at the first other character; at moves
@@ -152,8 +162,9 @@ void startup() {
 
     loadLanguageCodes();
     setLanguageDefaults();
-    if (!s.configuredLanguage.empty()) {
-        setUserCode(s.configuredLanguage.c_str());
+    char configured[64];
+    if (getKVCfgDirective(CFG_UserLanguageCodeString, configured, sizeof configured)) {
+        setUserCode(configured);
         setLanguageDefaults();
     }
     LanguageTranslationServer::install();
@@ -176,20 +187,11 @@ void shutdown() {
     s.defaultRecord = nullptr;
     s.currentRecord = nullptr;
     std::memset(s.userCode, 0, sizeof s.userCode);
-    s.configuredLanguage.clear();
     s.started = false;
 }
 
 bool isStarted() {
     return state().started;
-}
-
-void setConfiguredLanguage(const char* value) {
-    state().configuredLanguage = value ? value : "";
-}
-
-const char* getConfiguredLanguage() {
-    return state().configuredLanguage.c_str();
 }
 
 bool loadLanguageCodes() {
@@ -334,11 +336,14 @@ LanguageSection* loadSection(const char* file, const LanguageCode* language, con
     }
     LanguageSection* result = section.get();
     s.index[cacheKeyOf(*result)] = result;
+    // A file whose INFO names another section or language than the one asked for is found
+    // under the request too, so that asking again does not read the file again.
+    s.index.emplace(missKey, result);
     s.sections.push_back(std::move(section));
     return result;
 }
 
-std::u16string getTextById(int number) {
+CUnicodeString getTextById(int number) {
     State& s = state();
     char file[32];
     int stringNumber;
@@ -350,10 +355,10 @@ std::u16string getTextById(int number) {
         stringNumber = number - 500000;
     }
     if (stringNumber < 0)
-        return errorText("Error (TID): Line number less than zero : ", number);
+        return errorString("Error (TID): Line number less than zero : ", number);
 
     const char* userCode = s.currentRecord ? s.currentRecord->code : s.userCode;
-    const std::u16string* text = nullptr;
+    const CUnicodeString* text = nullptr;
     if (LanguageSection* section = loadSection(file, s.currentRecord, file))
         text = section->getStr(stringNumber, true);
     if (!text && strcasecmp(userCode, DEFAULT_CODE) != 0) {
@@ -362,15 +367,16 @@ std::u16string getTextById(int number) {
                 text = section->getStr(stringNumber, true);
     }
     if (!text)
-        return errorText("Error (TID): Null string : ", number);
-    if (text->size() >= static_cast<size_t>(MAX_MESSAGE_LENGTH))
-        return errorText("Error (TID): String too Long : ", number);
+        return errorString("Error (TID): Null string : ", number);
+    if (text->GetLength() >= MAX_MESSAGE_LENGTH)
+        return errorString("Error (TID): String too Long : ", number);
     return *text;
 }
 
-void formatText(std::u16string& text, const char16_t* arguments, int number) {
+void formatText(CUnicodeString& target, const char16_t* arguments, int number) {
     if (!arguments || !arguments[0])
         return;
+    const std::u16string text = target.GetBuffer() ? target.GetBuffer() : u"";
     // Arguments as (start, length) into the argument text.
     std::vector<std::pair<size_t, size_t>> args;
     {
@@ -406,14 +412,16 @@ void formatText(std::u16string& text, const char16_t* arguments, int number) {
             ++at;
             token = readNumber(text, at);
             if (token < 500000 || token > 1999999) {
-                text = errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number);
+                target = (errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number)).c_str();
                 return;
             }
-            result += getTextById(static_cast<int>(token));
+            const CUnicodeString inserted = getTextById(static_cast<int>(token));
+            if (inserted.GetBuffer())
+                result.append(inserted.GetBuffer(), static_cast<size_t>(inserted.GetLength()));
         } else {
             token = readNumber(text, at);
             if (token < 1 || token > static_cast<long long>(args.size())) {
-                text = errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number);
+                target = (errorText("Error (TID): Token Out of Range : ", token) + u" : " + errorText("", number)).c_str();
                 return;
             }
             const auto& arg = args[static_cast<size_t>(token - 1)];
@@ -425,7 +433,7 @@ void formatText(std::u16string& text, const char16_t* arguments, int number) {
         if (at < text.size())
             ++at;
     }
-    text = std::move(result);
+    target = result.c_str();
 }
 
 const char* getLanguageName() {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/UnicodeString.h"
+
 class LanguageSection;
 
 struct LanguageCode {
@@ -34,26 +36,22 @@ constexpr int MAX_MESSAGE_LENGTH = 1024;
 // CODE chunks larger than this are passed over.
 constexpr uint32_t MAX_CODE_CHUNK_SIZE = 1024;
 
-// Runs once until shutdown: the language records, the user's language, the translation link,
-// the pre-loaded sections.
+// Runs once until shutdown: the language records, the user's language (the configuration's
+// "UserLanguageCodeString" overrides the system's), the translation link, the pre-loaded
+// sections.
 void startup();
 // Stops the translation link, destroys every section and record and returns to the
 // never-started state.
 void shutdown();
 bool isStarted();
 
-// The configuration's "UserLanguageCodeString" directive; startup takes its first three
-// characters as the user's language. A null or empty value clears it.
-void setConfiguredLanguage(const char* value);
-const char* getConfiguredLanguage();  // "" when none
-
 // The text of a numbered message, or an error text ending with the number.
-std::u16string getTextById(int number);
+CUnicodeString getTextById(int number);
 // Fills the placeholders of text: "~1~" (any text may follow the number up to the closing
 // "~", as in "~1_NAME~") stands for argument 1 of the TAB-separated arguments, "~#n~" for the
 // text of message n, "\~" is a "~". An error replaces the whole text with
 // "Error (TID): Token Out of Range : <token> : <number>".
-void formatText(std::u16string& text, const char16_t* arguments, int number);
+void formatText(CUnicodeString& text, const char16_t* arguments, int number);
 
 // The section of `file` in `language` (null: the user's language) named `name`, from the
 // cache or loaded. Unless exact, a cached section of the user's or the default language serves too.

@@ -162,8 +162,9 @@ bool LanguageSection::loadText(Iff& iff) {
         iff.error(TEXT_FUNCTION, "NOT ENOUGH DATA! Check string count.", true);
         return false;
     }
-    std::vector<std::u16string> strings;
+    std::vector<CUnicodeString> strings;
     strings.reserve(static_cast<size_t>(m_stringCount));
+    std::u16string text;
     size_t at = 0;  // in units
     auto unitAt = [&](size_t i) -> char16_t {
         if (unitSize == 1)
@@ -178,18 +179,17 @@ bool LanguageSection::loadText(Iff& iff) {
             iff.error(TEXT_FUNCTION, "NOT ENOUGH DATA! Check string count.", true);
             return false;
         }
-        std::u16string text;
         text.resize(end - at);
         for (size_t i = at; i < end; ++i)
             text[i - at] = unitAt(i);
-        strings.push_back(std::move(text));
+        strings.emplace_back(text.c_str());
         at = end + 1;
     }
     if (at * unitSize != bytes) {
         iff.error(TEXT_FUNCTION, "TOO MUCH DATA! Check string count.", true);
         return false;
     }
-    m_strings = std::move(strings);
+    m_strings.swap(strings);
     return true;
 }
 
@@ -260,7 +260,7 @@ bool LanguageSection::loadKeys(Iff& iff) {
     return true;
 }
 
-const std::u16string* LanguageSection::getStr(int number, bool quiet) const {
+const CUnicodeString* LanguageSection::getStr(int number, bool quiet) const {
     int stringIndex = number;
     if (!m_keyEntries.empty()) {
         const auto found = m_keyIndex.find(number);
@@ -288,7 +288,7 @@ const std::u16string* LanguageSection::getStr(int number, bool quiet) const {
     return &m_strings[static_cast<size_t>(stringIndex)];
 }
 
-const std::u16string* LanguageSection::getStrForFrame(int frame, int* index) const {
+const CUnicodeString* LanguageSection::getStrForFrame(int frame, int* index) const {
     if (index)
         *index = -1;
     if (m_timeStarts.empty()) {

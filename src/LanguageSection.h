@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/UnicodeString.h"
+
 class Iff;
 
 struct LanguageKeyEntry {
@@ -44,10 +46,10 @@ public:
 
     // The string for a message number (through the keys when the section has them, else the
     // string index), or null. Unless quiet, a bad index or a missing string is logged.
-    const std::u16string* getStr(int number, bool quiet = false) const;
+    const CUnicodeString* getStr(int number, bool quiet = false) const;
     // The first string whose time window holds the frame; its index goes to *index. Without
     // timing, or when no window holds the frame, null and -1.
-    const std::u16string* getStrForFrame(int frame, int* index) const;
+    const CUnicodeString* getStrForFrame(int frame, int* index) const;
     int getCount() const { return m_stringCount; }
 
     bool isLoaded() const { return m_loaded; }
@@ -82,7 +84,7 @@ private:
     int32_t m_infoValue2 = 0;
     int m_stringCount = 0;
     // Empty until a TEXT chunk is read; then one entry per string.
-    std::vector<std::u16string> m_strings;
+    std::vector<CUnicodeString> m_strings;
     std::vector<int32_t> m_timeStarts, m_timeEnds;
     std::vector<int32_t> m_xPositions, m_yPositions;
     std::vector<uint32_t> m_colors;

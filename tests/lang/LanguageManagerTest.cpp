@@ -35,6 +35,10 @@ std::string narrow(const std::u16string& s) {
     return out;
 }
 
+std::string narrow(const CUnicodeString& s) {
+    return s.GetBuffer() ? narrow(std::u16string(s.GetBuffer(), static_cast<size_t>(s.GetLength()))) : "<null>";
+}
+
 size_t count(const std::string& hay, const std::string& needle) {
     size_t n = 0;
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
@@ -81,12 +85,12 @@ protected:
     void remove(const std::string& name) { std::filesystem::remove(process.file(name)); }
     // A section file whose strings are "<prefix><i>".
     void putNumbered(const std::string& file, const std::string& code, int n, const std::string& prefix) {
-        kvtest::LanguageSectionSpec spec;
-        spec.code = code;
-        spec.name = file;
+        kvtest::LanguageSectionContent content;
+        content.code = code;
+        content.name = file;
         for (int i = 0; i < n; ++i)
-            spec.strings.push_back(u16(prefix + std::to_string(i)));
-        put(file + "." + code, kvtest::writeLanguageSection(spec));
+            content.strings.push_back(u16(prefix + std::to_string(i)));
+        put(file + "." + code, kvtest::writeLanguageSection(content));
     }
     void putCodes() {
         put("langcode.iff", kvtest::writeLanguageCodes({{"deu", 7, "German", "Germany"},
@@ -126,13 +130,13 @@ TEST_F(LanguageManagerTest, MessageNumbersSelectFileAndString) {
 }
 
 TEST_F(LanguageManagerTest, KeysAndLongStrings) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "cliloc-1";
-    spec.strings = {std::u16string(1023, u'x'), std::u16string(1024, u'y'), u"keyed"};
-    spec.keys = {{0, {0}}, {1, {1}}, {2, {123, 124}}};
-    put("cliloc-1.enu", kvtest::writeLanguageSection(spec));
+    kvtest::LanguageSectionContent content;
+    content.name = "cliloc-1";
+    content.strings = {std::u16string(1023, u'x'), std::u16string(1024, u'y'), u"keyed"};
+    content.keys = {{0, {0}}, {1, {1}}, {2, {123, 124}}};
+    put("cliloc-1.enu", kvtest::writeLanguageSection(content));
     LanguageManager::startup();
-    EXPECT_EQ(LanguageManager::getTextById(500000).size(), 1023u);
+    EXPECT_EQ(LanguageManager::getTextById(500000).GetLength(), 1023);
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "Error (TID): String too Long : 500001");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500124)), "keyed");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500002)), "Error (TID): Null string : 500002");
@@ -141,7 +145,7 @@ TEST_F(LanguageManagerTest, KeysAndLongStrings) {
 TEST_F(LanguageManagerTest, EnglishFallbackIsLoadedOnceAndCached) {
     putCodes();
     putNumbered("cliloc-1", "enu", 10, "en");
-    LanguageManager::setConfiguredLanguage("deu");
+    put("kv.cfg", "UserLanguageCodeString=deu\r\n");
     LanguageManager::startup();
     ASSERT_STREQ(LanguageManager::getUserLanguageCodeString(), "deu");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500003)), "en3");
@@ -159,13 +163,13 @@ TEST_F(LanguageManagerTest, MissingStringInTheUserLanguageComesFromEnglish) {
     putCodes();
     putNumbered("cliloc-1", "enu", 10, "en");
     put("language/cliloc-1.deu", [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.code = "deu";
-        spec.name = "cliloc-1";
-        spec.strings = {u"de0", u"de1"};
-        return kvtest::writeLanguageSection(spec);
+        kvtest::LanguageSectionContent content;
+        content.code = "deu";
+        content.name = "cliloc-1";
+        content.strings = {u"de0", u"de1"};
+        return kvtest::writeLanguageSection(content);
     }());
-    LanguageManager::setConfiguredLanguage("deu");
+    put("kv.cfg", "UserLanguageCodeString=deu\r\n");
     LanguageManager::startup();
     EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "de1");
     EXPECT_EQ(narrow(LanguageManager::getTextById(500005)), "en5");
@@ -204,6 +208,26 @@ TEST_F(LanguageManagerTest, ForcedLoadReplacesTheCachedSection) {
     EXPECT_EQ(narrow(*fresh->getStr(1)), "new1");
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
     EXPECT_EQ(LanguageManager::loadSection("INTRO", LanguageManager::getUserLanguageCode(), "intro"), fresh);
+}
+
+TEST_F(LanguageManagerTest, ASectionNamedOtherwiseInsideIsReadOnce) {
+    kvtest::LanguageSectionContent content;
+    content.name = "messages";  // not the file's name
+    content.strings = {u"zero", u"one"};
+    put("cliloc-1.enu", kvtest::writeLanguageSection(content));
+    LanguageManager::startup();
+    EXPECT_EQ(narrow(LanguageManager::getTextById(500001)), "one");
+    remove("cliloc-1.enu");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(narrow(LanguageManager::getTextById(500000)), "zero");
+    EXPECT_EQ(LanguageManager::getCachedSectionCount(), 1);
+    // Its own name finds it as well; a forced load drops it under both.
+    LanguageSection* section = LanguageManager::loadSection("cliloc-1", nullptr, "messages");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(LanguageManager::loadSection("cliloc-1", nullptr, "cliloc-1"), section);
+    EXPECT_EQ(LanguageManager::loadSection("cliloc-1", nullptr, "messages", true), nullptr);
+    EXPECT_EQ(LanguageManager::getCachedSectionCount(), 0);
+    EXPECT_EQ(narrow(LanguageManager::getTextById(500000)), "Error (TID): Null string : 500000");
 }
 
 TEST_F(LanguageManagerTest, ReportFlagMakesAMissingSectionFatal) {
@@ -245,7 +269,7 @@ TEST_F(LanguageManagerTest, FormatText) {
         {longText, u"end", std::u16string(1500, u'.') + u"end"},
     };
     for (const Case& c : cases) {
-        std::u16string text = c.text;
+        CUnicodeString text(c.text.c_str());
         LanguageManager::formatText(text, c.arguments, 500123);
         EXPECT_EQ(narrow(text), narrow(c.expected)) << narrow(c.text);
     }
@@ -274,7 +298,9 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage) {
             putCodes();
         setenv("LC_ALL", c.locale, 1);
         const size_t warningsBefore = count(log(), "not supported by the Translation Server");
-        LanguageManager::setConfiguredLanguage(c.configured);
+        remove("kv.cfg");
+        if (*c.configured)
+            put("kv.cfg", std::string("Music=off\r\nUserLanguageCodeString=") + c.configured + "\r\n");
         LanguageManager::startup();
         EXPECT_TRUE(LanguageManager::isStarted());
         EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), c.expectedCode);
@@ -334,10 +360,10 @@ TEST_F(LanguageManagerTest, StartupPreloadsAndShutdownForgetsEverything) {
     putNumbered("intro", "enu", 2, "i");
     putNumbered("chat", "enu", 2, "c");
     put("language/skilname.enu", [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.name = "skilname";
-        spec.strings = {u"Alchemy"};
-        return kvtest::writeLanguageSection(spec);
+        kvtest::LanguageSectionContent content;
+        content.name = "skilname";
+        content.strings = {u"Alchemy"};
+        return kvtest::writeLanguageSection(content);
     }());
     LanguageTranslationServer::enable();
     LanguageManager::startup();

@@ -12,6 +12,10 @@
 
 namespace {
 
+std::u16string text(const CUnicodeString* s) {
+    return s && s->GetBuffer() ? std::u16string(s->GetBuffer(), static_cast<size_t>(s->GetLength())) : u"<null>";
+}
+
 std::vector<std::string> g_fatals;
 void recordFatal(const char* text) {
     g_fatals.emplace_back(text);
@@ -45,18 +49,18 @@ protected:
 };
 
 TEST_F(LanguageSectionTest, ReadsEveryChunk) {
-    kvtest::LanguageSectionSpec spec;
-    spec.code = "deu";
-    spec.name = "intro";
-    spec.value1 = 7;
-    spec.value2 = -3;
-    spec.strings = {u"Hallo", std::u16string(u"caf\u00e9"), u""};
-    spec.colors = {{1, 2, 3}, {0xff, 0, 0x10}, {0, 0, 0}};
-    spec.fonts = {0, 3, 9};
-    spec.positions = {{10, 20}, {-1, 5}, {0, 0}};
-    spec.times = {{0, 10}, {11, 20}, {15, 30}};
+    kvtest::LanguageSectionContent content;
+    content.code = "deu";
+    content.name = "intro";
+    content.value1 = 7;
+    content.value2 = -3;
+    content.strings = {u"Hallo", std::u16string(u"caf\u00e9"), u""};
+    content.colors = {{1, 2, 3}, {0xff, 0, 0x10}, {0, 0, 0}};
+    content.fonts = {0, 3, 9};
+    content.positions = {{10, 20}, {-1, 5}, {0, 0}};
+    content.times = {{0, 10}, {11, 20}, {15, 30}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_TRUE(g_fatals.empty());
     EXPECT_TRUE(section.isLoaded());
     EXPECT_EQ(section.getLanguageCode(), "deu");
@@ -66,9 +70,9 @@ TEST_F(LanguageSectionTest, ReadsEveryChunk) {
     EXPECT_EQ(section.getInfoValue2(), -3);
     ASSERT_EQ(section.getCount(), 3);
     ASSERT_NE(section.getStr(0), nullptr);
-    EXPECT_EQ(*section.getStr(0), u"Hallo");
-    EXPECT_EQ(*section.getStr(1), std::u16string(u"caf\u00e9"));  // byte 0xE9 widened to U+00E9
-    EXPECT_EQ(*section.getStr(2), u"");
+    EXPECT_EQ(text(section.getStr(0)), u"Hallo");
+    EXPECT_EQ(text(section.getStr(1)), std::u16string(u"caf\u00e9"));  // byte 0xE9 widened to U+00E9
+    EXPECT_EQ(text(section.getStr(2)), u"");
     EXPECT_EQ(section.getColors(), (std::vector<uint32_t>{0x010203u, 0xff0010u, 0u}));
     EXPECT_EQ(section.getFonts(), (std::vector<int32_t>{0, 3, 9}));
     EXPECT_EQ(section.getXPositions(), (std::vector<int32_t>{10, -1, 0}));
@@ -79,14 +83,14 @@ TEST_F(LanguageSectionTest, ReadsEveryChunk) {
 }
 
 TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
-    kvtest::LanguageSectionSpec spec;
-    spec.charSize = 2;
-    spec.name = "cliloc-1";
-    spec.strings = {u"\u65e5\u672c", u"second", u"third"};
+    kvtest::LanguageSectionContent content;
+    content.charSize = 2;
+    content.name = "cliloc-1";
+    content.strings = {u"\u65e5\u672c", u"second", u"third"};
     // The first entry listing a key wins.
-    spec.keys = {{2, {500010, 500011}}, {0, {}}, {1, {500011, 500012}}};
+    content.keys = {{2, {500010, 500011}}, {0, {}}, {1, {500011, 500012}}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(section.getCharSize(), 2);
     struct Case {
         int number;
@@ -94,12 +98,12 @@ TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
     };
     const Case cases[] = {{500010, u"third"}, {500011, u"third"}, {500012, u"second"}, {0, nullptr}, {500013, nullptr}};
     for (const Case& c : cases) {
-        const std::u16string* s = section.getStr(c.number);
+        const CUnicodeString* s = section.getStr(c.number);
         if (!c.expected) {
             EXPECT_EQ(s, nullptr) << c.number;
         } else {
             ASSERT_NE(s, nullptr) << c.number;
-            EXPECT_EQ(*s, c.expected) << c.number;
+            EXPECT_EQ(text(s), c.expected) << c.number;
         }
     }
     ASSERT_EQ(section.getKeyEntries().size(), 3u);
@@ -108,10 +112,10 @@ TEST_F(LanguageSectionTest, SixteenBitTextsAndKeys) {
 
 TEST_F(LanguageSectionTest, BadSectionsAreRefusedWithAFatalReport) {
     const auto base = [] {
-        kvtest::LanguageSectionSpec spec;
-        spec.name = "s";
-        spec.strings = {u"a", u"bb"};
-        return spec;
+        kvtest::LanguageSectionContent content;
+        content.name = "s";
+        content.strings = {u"a", u"bb"};
+        return content;
     };
     struct Case {
         const char* what;
@@ -209,7 +213,7 @@ TEST_F(LanguageSectionTest, UnexpectedBlocksArePassedOverWithAWarning) {
     LanguageSection section;
     ASSERT_TRUE(load(section, w.data()));
     EXPECT_TRUE(g_fatals.empty());
-    EXPECT_EQ(*section.getStr(0), u"hi");
+    EXPECT_EQ(text(section.getStr(0)), u"hi");
     EXPECT_EQ(count(log(), "Ignoring Unexpected FORM or CHUNK."), 2u);
 
     // Four zero bytes end the reading, keeping what was read.
@@ -220,39 +224,39 @@ TEST_F(LanguageSectionTest, UnexpectedBlocksArePassedOverWithAWarning) {
     z.endForm().endForm();
     LanguageSection cut;
     ASSERT_TRUE(load(cut, z.data()));
-    EXPECT_EQ(*cut.getStr(0), u"hi");
+    EXPECT_EQ(text(cut.getStr(0)), u"hi");
     EXPECT_NE(log().find("Very Strange Error. Maybe Premature EOF?"), std::string::npos);
 }
 
 TEST_F(LanguageSectionTest, GetStrLogsBadNumbersUnlessQuiet) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "s";
-    spec.strings = {u"a", u"b"};
+    kvtest::LanguageSectionContent content;
+    content.name = "s";
+    content.strings = {u"a", u"b"};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(section.getStr(2, true), nullptr);
     EXPECT_EQ(section.getStr(-1, true), nullptr);
     EXPECT_EQ(log().find("out of range"), std::string::npos);
     EXPECT_EQ(section.getStr(2, false), nullptr);
-    const std::string text = log();
-    EXPECT_NE(text.find("Function:LanguageSection::getStr: given string number (2) out of range (0-1)"), std::string::npos);
-    EXPECT_NE(text.find("LanguageSection::getStr:string number (2) is NULL !"), std::string::npos);
+    const std::string logged = log();
+    EXPECT_NE(logged.find("Function:LanguageSection::getStr: given string number (2) out of range (0-1)"), std::string::npos);
+    EXPECT_NE(logged.find("LanguageSection::getStr:string number (2) is NULL !"), std::string::npos);
 
     // Without TEXT every string is missing.
-    spec.writeText = false;
+    content.writeText = false;
     LanguageSection empty;
-    ASSERT_TRUE(load(empty, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(empty, kvtest::writeLanguageSection(content)));
     EXPECT_EQ(empty.getStr(1, false), nullptr);
     EXPECT_EQ(count(log(), "string number (1) is NULL !"), 2u);
 }
 
 TEST_F(LanguageSectionTest, StringForFrame) {
-    kvtest::LanguageSectionSpec spec;
-    spec.name = "intro";
-    spec.strings = {u"first", u"second", u"overlap"};
-    spec.times = {{0, 10}, {20, 30}, {25, 40}};
+    kvtest::LanguageSectionContent content;
+    content.name = "intro";
+    content.strings = {u"first", u"second", u"overlap"};
+    content.times = {{0, 10}, {20, 30}, {25, 40}};
     LanguageSection section;
-    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(section, kvtest::writeLanguageSection(content)));
     struct Case {
         int frame;
         int index;
@@ -260,14 +264,14 @@ TEST_F(LanguageSectionTest, StringForFrame) {
     const Case cases[] = {{0, 0}, {10, 0}, {11, -1}, {20, 1}, {27, 1}, {31, 2}, {40, 2}, {41, -1}, {-5, -1}};
     for (const Case& c : cases) {
         int index = 99;
-        const std::u16string* s = section.getStrForFrame(c.frame, &index);
+        const CUnicodeString* s = section.getStrForFrame(c.frame, &index);
         EXPECT_EQ(index, c.index) << c.frame;
         EXPECT_EQ(s, c.index < 0 ? nullptr : section.getStr(c.index)) << c.frame;
     }
 
-    spec.times.clear();
+    content.times.clear();
     LanguageSection untimed;
-    ASSERT_TRUE(load(untimed, kvtest::writeLanguageSection(spec)));
+    ASSERT_TRUE(load(untimed, kvtest::writeLanguageSection(content)));
     int index = 99;
     EXPECT_EQ(untimed.getStrForFrame(5, &index), nullptr);
     EXPECT_EQ(index, -1);

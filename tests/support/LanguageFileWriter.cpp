@@ -4,21 +4,21 @@
 
 namespace kvtest {
 
-std::string writeLanguageSection(const LanguageSectionSpec& spec) {
+std::string writeLanguageSection(const LanguageSectionContent& content) {
     IffWriter w;
     w.beginForm("DATA").beginForm("LANG");
     w.beginChunk("INFO")
-        .string(spec.code)
-        .int32(spec.charSize)
-        .int32(spec.value1)
-        .string(spec.name)
-        .int32(spec.value2)
-        .int32(spec.count >= 0 ? spec.count : static_cast<int32_t>(spec.strings.size()))
+        .string(content.code)
+        .int32(content.charSize)
+        .int32(content.value1)
+        .string(content.name)
+        .int32(content.value2)
+        .int32(content.count >= 0 ? content.count : static_cast<int32_t>(content.strings.size()))
         .endChunk();
-    if (spec.writeText) {
+    if (content.writeText) {
         w.beginChunk("TEXT");
-        for (const std::u16string& s : spec.strings) {
-            if (spec.charSize == 2) {
+        for (const std::u16string& s : content.strings) {
+            if (content.charSize == 2) {
                 w.utf16(s);
             } else {
                 std::string narrow;
@@ -29,33 +29,33 @@ std::string writeLanguageSection(const LanguageSectionSpec& spec) {
         }
         w.endChunk();
     }
-    if (!spec.colors.empty()) {
+    if (!content.colors.empty()) {
         w.beginChunk("COLR");
-        for (const auto& c : spec.colors)
+        for (const auto& c : content.colors)
             w.int32(c[0]).int32(c[1]).int32(c[2]);
         w.endChunk();
     }
-    if (!spec.fonts.empty()) {
+    if (!content.fonts.empty()) {
         w.beginChunk("FONT");
-        for (int32_t f : spec.fonts)
+        for (int32_t f : content.fonts)
             w.int32(f);
         w.endChunk();
     }
-    if (!spec.positions.empty()) {
+    if (!content.positions.empty()) {
         w.beginChunk("POSN");
-        for (const auto& p : spec.positions)
+        for (const auto& p : content.positions)
             w.int32(p.first).int32(p.second);
         w.endChunk();
     }
-    if (!spec.times.empty()) {
+    if (!content.times.empty()) {
         w.beginChunk("TIME");
-        for (const auto& t : spec.times)
+        for (const auto& t : content.times)
             w.int32(t.first).int32(t.second);
         w.endChunk();
     }
-    if (!spec.keys.empty()) {
+    if (!content.keys.empty()) {
         w.beginChunk("TKEY");
-        for (const auto& k : spec.keys) {
+        for (const auto& k : content.keys) {
             w.int32(k.first).int32(static_cast<int32_t>(k.second.size()));
             for (int32_t key : k.second)
                 w.int32(key);
@@ -66,10 +66,10 @@ std::string writeLanguageSection(const LanguageSectionSpec& spec) {
     return w.data();
 }
 
-std::string writeLanguageCodes(const std::vector<LanguageCodeSpec>& codes) {
+std::string writeLanguageCodes(const std::vector<LanguageCodeEntry>& codes) {
     IffWriter w;
     w.beginForm("DATA").beginForm("LANG").beginForm("WIN3");
-    for (const LanguageCodeSpec& c : codes)
+    for (const LanguageCodeEntry& c : codes)
         w.beginChunk("CODE").string(c.code).int32(c.id).string(c.name).string(c.country).endChunk();
     w.endForm().endForm().endForm();
     return w.data();

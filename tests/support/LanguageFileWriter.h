@@ -12,7 +12,7 @@
 
 namespace kvtest {
 
-struct LanguageSectionSpec {
+struct LanguageSectionContent {
     std::string code = "enu";
     std::string name;         // section name in INFO
     int32_t charSize = 1;     // 1 or 2 (or anything else, to write a bad file)
@@ -28,15 +28,15 @@ struct LanguageSectionSpec {
     std::vector<std::pair<int32_t, std::vector<int32_t>>> keys;  // TKEY: string index, keys
 };
 
-std::string writeLanguageSection(const LanguageSectionSpec& spec);
+std::string writeLanguageSection(const LanguageSectionContent& content);
 
-struct LanguageCodeSpec {
+struct LanguageCodeEntry {
     std::string code;
     int32_t id = 0;
     std::string name;
     std::string country;
 };
 
-std::string writeLanguageCodes(const std::vector<LanguageCodeSpec>& codes);
+std::string writeLanguageCodes(const std::vector<LanguageCodeEntry>& codes);
 
 }  // namespace kvtest

@@ -226,8 +226,11 @@ void appendOptionLines(std::string& out, bool skipRememberAcctPW) {
     }
     for (int i = 0; i < STRING_COUNT; ++i) {
         if (std::strcmp(g_string[i], STRING_ROWS[i].defaultValue) == 0) continue;
-        std::snprintf(line, sizeof line, "%s=%s\r\n", STRING_ROWS[i].name, g_string[i]);
-        out += line;
+        // Text values can be longer than the line buffer: join them whole.
+        out += STRING_ROWS[i].name;
+        out += '=';
+        out += g_string[i];
+        out += "\r\n";
     }
 }
 
