@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-          libsdl2-dev libsecret-1-dev clang libclang-rt-14-dev xvfb xauth x11-utils)
+          libsdl2-dev libsecret-1-dev gnome-keyring dbus clang libclang-rt-14-dev xvfb xauth x11-utils)
 
 install_missing() {
     local missing=()
@@ -38,7 +38,7 @@ run_fuzzers() {
         [ -x "$f" ] || continue
         local name corpus
         name=$(basename "$f")
-        corpus="build/fuzz/corpus/$name"
+        corpus="$root/build/fuzz/corpus/$name"  # absolute: some targets change folder
         mkdir -p "$corpus"
         echo "dev.sh: fuzzing $name for ${seconds}s"
         if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \

@@ -305,7 +305,7 @@ public:
             BoxResult result;
             const char* label;
         };
-        Button list[3];
+        Button list[3] = {};
         int count = 0;
         switch (buttons) {
             case BoxButtons::Ok: list[count++] = {BoxResult::Ok, "OK"}; break;

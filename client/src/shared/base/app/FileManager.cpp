@@ -366,8 +366,8 @@ void close(std::FILE* handle) {
         return;
     }
     KVReport::print("FileManager::close: closing file '%s'.\n", e->actualName.c_str());
-    std::fclose(handle);
     s.byHandle.erase(handle);
+    std::fclose(handle);
     for (size_t i = 0; i < e->handles.size(); ++i) {
         if (e->handles[i] == handle) {
             e->handles.erase(e->handles.begin() + static_cast<std::ptrdiff_t>(i));

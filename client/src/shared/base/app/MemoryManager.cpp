@@ -184,6 +184,14 @@ bool validateRawPointer(const void* p, uint32_t validationCode, const char* file
     return true;
 }
 
+bool validateCheckedPointer(const KVChecked* p, const char* file, int line) {
+    if (!IsLivePointer(p))
+        return validateRawPointer(p, VALID_OBJECT_BIT_PATTERN, file, line);
+    if (registry().contains(p) && p->validationCode() == VALID_OBJECT_BIT_PATTERN)
+        return true;
+    return validateRawPointer(p, 0, file, line);  // reports; does not read p
+}
+
 }  // namespace MemoryManager
 
 bool IsLivePointer(const void* p) {

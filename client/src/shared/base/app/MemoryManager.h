@@ -46,6 +46,10 @@ bool validateRawPointer(const void* p, uint32_t validationCode, const char* file
 // Whether the registry knows p as a live object (no report).
 bool isRegisteredLive(const void* p);
 
+// validateRawPointer for a checked object, with one registry look-up: the word is read only
+// when p is live. Same results and reports.
+bool validateCheckedPointer(const KVChecked* p, const char* file, int line);
+
 }  // namespace MemoryManager
 
 // True when p is neither 0 nor the dead-pointer pattern; no report.
@@ -55,9 +59,6 @@ bool IsLivePointer(const void* p);
 template <class T>
 inline bool KVValidatePointer(const T* p, const char* file, int line) {
     const KVChecked* c = p;  // an upcast: address arithmetic only, no read
-    const uintptr_t raw = reinterpret_cast<uintptr_t>(p);
-    const uint32_t word = (raw == 0 || raw == MemoryManager::DEAD_POINTER) ? MemoryManager::VALID_OBJECT_BIT_PATTERN
-                                                                           : MemoryManager::validationWordOf(c);
-    return MemoryManager::validateRawPointer(c, word, file, line);
+    return MemoryManager::validateCheckedPointer(c, file, line);
 }
 #define KV_VALID_POINTER(p) KVValidatePointer((p), __FILE__, __LINE__)

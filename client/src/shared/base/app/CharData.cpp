@@ -1,0 +1,3 @@
+#include "app/multcli.h"
+
+void CApp::SaveCharData() {}

@@ -1,0 +1,130 @@
+#include "app/ConfigFile.h"
+
+#include "app/ConfigValues.h"
+#include "app/FileManager.h"
+#include "app/KVReport.h"
+#include "app/multcli.h"
+#include "frontend/LoginState.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '='; }
+
+// The path the file layer recorded for a name opened before; empty when none.
+std::string recordedPath(const char* name) {
+    const int index = FileManager::findOpenFile(name);
+    FileManager::OpenFileInfo info;
+    if (index < 0 || !FileManager::getOpenFileInfo(index, info) || !info.actualName) return std::string();
+    return info.actualName;
+}
+
+bool writeAll(std::FILE* file, const std::string& bytes) {
+    if (!bytes.empty() && FileManager::write(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    return std::fflush(file) == 0 && !std::ferror(file);
+}
+
+}  // namespace
+
+std::vector<ConfigLine> SplitConfigLines(const std::string& bytes) {
+    std::vector<ConfigLine> lines;
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        ConfigLine line;
+        line.start = i;
+        while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+        line.end = i;
+        if (i < n) {
+            const char first = bytes[i++];
+            if (i < n && (bytes[i] == '\r' || bytes[i] == '\n') && bytes[i] != first) ++i;
+        }
+        line.next = i;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ConfigLineName(const char* begin, const char* end, const char** valueStart) {
+    const char* p = begin;
+    while (p < end && isNameEnd(*p)) ++p;
+    const char* nameStart = p;
+    while (p < end && !isNameEnd(*p)) ++p;
+    std::string name(nameStart, p);
+    if (p < end) ++p;
+    if (valueStart) *valueStart = p;
+    return name;
+}
+
+bool ConfigCharacterNamesSet() { return Servername[0] != '\0' && CApp::name[0] != '\0'; }
+
+std::string PerCharacterConfigPath(const char* file) {
+    return "Desktop/" + SafeFolderComponent(CApp::accountName) + "/" + SafeFolderComponent(Servername) + "/" +
+           SafeFolderComponent(CApp::name) + "/" + file;
+}
+
+bool LoadConfigFile(const char* name, std::string& bytes) {
+    bytes.clear();
+    std::FILE* file = FileManager::open(name, "rb");
+    if (!file) return false;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    FileManager::close(file);
+    return ok;
+}
+
+bool ConfigFileExists(const char* name) {
+    std::FILE* file = FileManager::open(name, "rb");
+    if (!file) return false;
+    FileManager::close(file);
+    return true;
+}
+
+bool ReplaceConfigFile(const char* name, const std::string& bytes, bool* openFailed) {
+    if (openFailed) *openFailed = false;
+    std::string target = recordedPath(name);
+    std::string temporary;
+    std::FILE* file = nullptr;
+    if (!target.empty()) {
+        temporary = target + ".tmp";
+        file = FileManager::openAbsolute(temporary.c_str(), "wb");
+    } else {
+        const std::string temporaryName = std::string(name) + ".tmp";
+        file = FileManager::open(temporaryName.c_str(), "wb");
+        if (file) {
+            temporary = recordedPath(temporaryName.c_str());
+            target = temporary.substr(0, temporary.size() - 4);
+        }
+    }
+    if (!file || temporary.empty()) {
+        if (file) FileManager::close(file);
+        if (openFailed) *openFailed = true;
+        return false;
+    }
+    const bool written = writeAll(file, bytes);
+    FileManager::close(file);
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        KVReport::error("ReplaceConfigFile: could not write '%s'.\n", name);
+        return false;
+    }
+    return true;
+}
+
+bool AppendConfigLine(const char* name, const std::string& line) {
+    std::string old;
+    const bool existed = LoadConfigFile(name, old);
+    std::string bytes;
+    if (existed && !old.empty() && old.back() != '\r' && old.back() != '\n') bytes = "\r\n";
+    bytes += line;
+    bytes += "\r\n";
+    std::FILE* file = FileManager::open(name, "ab");
+    if (!file) return false;
+    const bool ok = writeAll(file, bytes);
+    FileManager::close(file);
+    return ok;
+}

@@ -1,0 +1,5 @@
+#include "app/ShutdownFlag.h"
+
+bool shutdownSequenceStarted = false;
+
+void MarkShutdownStarted() { shutdownSequenceStarted = true; }

@@ -1,0 +1,4 @@
+#include "frontend/LoginState.h"
+
+char Servername[32] = "";
+bool DontRememberAcctPassword = false;
