@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-          libsdl2-dev libsecret-1-dev gnome-keyring dbus clang libclang-rt-14-dev xvfb xauth x11-utils)
+          libsdl2-dev libsecret-1-dev gnome-keyring dbus clang libclang-rt-14-dev xvfb xauth x11-utils openbox
+          libxtst6)
 
 install_missing() {
     local missing=()

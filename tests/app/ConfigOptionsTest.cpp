@@ -90,10 +90,9 @@ TEST_F(ConfigOptionsTest, SettersAndTheirSideEffects) {
     EXPECT_EQ(GetBoolConfigOption(u"Sound"), 0);
     SetBoolConfigOption(u"Music", 0);
     EXPECT_FALSE(MusicManager::IsMusicOn());
-    // The display switch itself needs a main window (the main window's tests cover it); here
-    // only the option is kept.
+    ASSERT_TRUE(CreateMainWindow(1));  // full screen needs the window
     SetBoolConfigOption(u"FullScreen", 1);
-    EXPECT_EQ(GetBoolConfigOption(u"FullScreen"), 1);
+    EXPECT_TRUE(IsFullScreenActive());
     SetBoolConfigOption(u"PopupHelpEnabled", 5);
     EXPECT_EQ(PopupHelp.enabled, 1);
     SetBoolConfigOption(u"PopupHelpSticky", 1);
@@ -141,6 +140,8 @@ TEST_F(ConfigOptionsTest, SettersAndTheirSideEffects) {
         ASSERT_LE(hue, 1000);
     }
     SetFullScreen(false);
+    EXPECT_FALSE(IsFullScreenActive());
+    DestroyMainWindow();
     SoundManager::SetSoundOn(true);
     MusicManager::SetMusicOn(true);
     CircleTrans::SetRadius(64);

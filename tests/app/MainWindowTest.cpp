@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "support/ConfigScratch.h"
 #include "support/Pixels.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
@@ -76,8 +78,8 @@ void installFakes() {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
+        scratch = std::make_unique<kvtest::ConfigScratch>();  // the options are saved into it
+        ASSERT_TRUE(scratch->put("kv.cfg", "SoundVol=3\r\n"));
         reset();
         installFakes();
         g_fake = FakeState();
@@ -87,7 +89,7 @@ protected:
     void TearDown() override {
         DestroyMainWindow();
         reset();
-        KVReport::resetForTest();
+        scratch.reset();
         kvp::stop();
     }
     static void reset() {
@@ -123,6 +125,7 @@ protected:
         e.keyData = kvp::makeKeyData(0x0F, false, false, repeat, type == kvp::EventType::KeyUp);
         return e;
     }
+    std::unique_ptr<kvtest::ConfigScratch> scratch;
     int quits = 0;
     std::vector<intptr_t> keyResults;
 };
@@ -365,6 +368,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFo
     EXPECT_TRUE(kvp::headless::fullScreen());
     EXPECT_TRUE(DisplayOptions::fullScreen());
     EXPECT_EQ(DisplayOptions::saveCount(), saves + 1);
+    EXPECT_NE(scratch->get("kv.cfg").find("FullScreen=on"), std::string::npos) << scratch->get("kv.cfg");
     EXPECT_EQ(SavedWindowedWidth, 640);
     // The key still went through the key steps (to the speech line, with no focus).
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "speech 13"), g_calls.end());

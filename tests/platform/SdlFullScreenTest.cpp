@@ -1,7 +1,6 @@
 // The sdl back end on a private X server: a test pattern written in place and presented in a
 // window and in full screen is what a screenshot of the X screen shows, and the clipboard
 // carries UTF-8 text.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,59 +15,16 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "support/TempDir.h"
+#include "support/XDesktop.h"
 #include "support/Xvfb.h"
 
 #if KV_HAVE_SDL
-#include "../../platform/src/sdl/SdlBackend.h"
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 // The X and GL libraries keep allocations until the process ends, some from libraries that are
 // unloaded by then: leak checks cannot tell them apart in this program.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-
-// Screenshots through Xlib, loaded at run time (the test programs do not link it).
-class Screen {
-public:
-    explicit Screen(const std::string& display) {
-        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!lib_) return;
-        open_ = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
-        close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
-        getImage_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
-            dlsym(lib_, "XGetImage"));
-        if (open_ && close_ && getImage_) dpy_ = open_(display.c_str());
-    }
-    ~Screen() {
-        if (dpy_) close_(dpy_);
-        if (lib_) dlclose(lib_);
-    }
-    bool ok() const { return dpy_ != nullptr; }
-    // The screen's pixels in a rectangle as 0xRRGGBB.
-    bool grab(int x, int y, int w, int h, std::vector<uint32_t>& out) {
-        XImage* img = getImage_(dpy_, DefaultRootWindow(dpy_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-        if (!img) return false;
-        out.assign(size_t(w) * h, 0);
-        const bool ok = img->bits_per_pixel == 32;
-        for (int yy = 0; ok && yy < h; ++yy)
-            for (int xx = 0; xx < w; ++xx) {
-                uint32_t p;
-                std::memcpy(&p, img->data + yy * img->bytes_per_line + xx * 4, 4);
-                out[size_t(yy) * w + xx] = p & 0xFFFFFF;
-            }
-        img->f.destroy_image(img);
-        return ok;
-    }
-
-private:
-    void* lib_ = nullptr;
-    Display* (*open_)(const char*) = nullptr;
-    int (*close_)(Display*) = nullptr;
-    XImage* (*getImage_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
-    Display* dpy_ = nullptr;
-};
 
 uint16_t patternPixel(int x, int y, bool is565) {
     const uint32_t r = uint32_t(x / 3) & 31, g = uint32_t(y / 2) & (is565 ? 63 : 31), b = uint32_t(x + y) & 31;
@@ -82,7 +38,7 @@ bool matches(uint32_t rgb, uint16_t p, bool is565) {
 
 // Writes the pattern in place, presents it and waits (up to two seconds) for the screen at
 // (sx, sy) to show it. The number of wrong pixels of the last look.
-int presentAndLook(Screen& screen, int w, int h, kvp::PixelFormat format, int sx, int sy) {
+int presentAndLook(kvtest::XDesktop& screen, int w, int h, kvp::PixelFormat format, int sx, int sy) {
     const bool is565 = format == kvp::PixelFormat::RGB565;
     kvp::DisplayService& display = kvp::backend().display();
     uint16_t* px = nullptr;
@@ -101,7 +57,6 @@ int presentAndLook(Screen& screen, int w, int h, kvp::PixelFormat format, int sx
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (!matches(shot[size_t(y) * w + x], patternPixel(x, y, is565), is565)) ++wrong;
-        if (wrong && attempt == 39) std::fprintf(stderr, "DEBUG shot %06x %06x %06x want %04x %04x %04x\n", shot[0], shot[1000], shot[size_t(w) * h - 1], patternPixel(0, 0, is565), patternPixel(1000 % w, 1000 / w, is565), patternPixel(w - 1, h - 1, is565));
         if (wrong) display.unlockFrame(false), display.lockFrame(w, h, format, px, pitch), display.unlockFrame(true);
     }
     return wrong;
@@ -115,8 +70,10 @@ TEST(SdlFullScreenTest, APatternPresentedInAWindowAndInFullScreenIsOnTheScreen) 
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     ASSERT_TRUE(kvp::start("sdl"));
-    Screen screen(x.display());
-    ASSERT_TRUE(screen.ok());
+    kvtest::XDesktop screen(x.display());
+    ASSERT_TRUE(screen.ok()) << screen.problem();
+    // Full screen is the window manager's to grant, as on a desktop.
+    if (!screen.startWindowManager()) GTEST_SKIP() << screen.problem();
 
     kvp::WindowDesc d;
     d.className = "Full Screen Test";
@@ -132,8 +89,15 @@ TEST(SdlFullScreenTest, APatternPresentedInAWindowAndInFullScreenIsOnTheScreen) 
     EXPECT_EQ(dw, 800);
     EXPECT_EQ(dh, 600);
 
-    int wx = 0, wy = 0;
-    kvp::backend().window().getPosition(wx, wy);
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    kvp::Event e;
+    for (int i = 0; i < 100 && !screen.findWindow("Full Screen Test", wx, wy, ww, wh); ++i) {
+        kvp::backend().events().peek(e);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(screen.findWindow("Full Screen Test", wx, wy, ww, wh));
+    EXPECT_EQ(ww, 320);
+    EXPECT_EQ(wh, 240);
     EXPECT_EQ(presentAndLook(screen, 320, 240, kvp::PixelFormat::RGB555, wx, wy), 0) << "in the window at " << wx << "," << wy;
 
     kvp::DisplayService::Mode mode;
@@ -143,23 +107,17 @@ TEST(SdlFullScreenTest, APatternPresentedInAWindowAndInFullScreenIsOnTheScreen) 
     EXPECT_TRUE(kvp::backend().display().fullScreen());
     EXPECT_GE(mode.width, 640);
     EXPECT_GE(mode.height, 480);
-    kvp::Event e;
     for (int i = 0; i < 10; ++i) {  // let the window take the screen
         kvp::backend().events().peek(e);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    {
-        int fx = 0, fy = 0, fw = 0, fh = 0;
-        kvp::backend().window().getPosition(fx, fy);
-        kvp::backend().window().getClientSize(fw, fh);
-        std::fprintf(stderr, "DEBUG full screen window at %d,%d size %dx%d mode %dx%d fmt %d\n", fx, fy, fw, fh, mode.width, mode.height, int(mode.format));
-    }
+    ASSERT_TRUE(screen.findWindow("Full Screen Test", wx, wy, ww, wh));
+    EXPECT_EQ(wx, 0);
+    EXPECT_EQ(wy, 0);
+    EXPECT_EQ(ww, mode.width);
+    EXPECT_EQ(wh, mode.height);
     EXPECT_EQ(presentAndLook(screen, mode.width, mode.height, mode.format, 0, 0), 0) << "in full screen";
-    {
-        std::vector<uint32_t> argb; int rw = 0, rh = 0;
-        bool ok = kvp::sdl::readBackFrame(argb, rw, rh);
-        std::fprintf(stderr, "DEBUG readback %d %dx%d px %08x %08x\n", ok, rw, rh, ok ? argb[1000] : 0, ok ? argb[argb.size()-1] : 0);
-    }
+
 
     kvp::backend().display().leaveFullScreen();
     EXPECT_FALSE(kvp::backend().display().fullScreen());

@@ -1,54 +1,55 @@
 #include "app/DisplayOptions.h"
 
-#include <cstdio>
-#include <string>
+#include <cstring>
+
+#include "app/ConfigOptions.h"
+#include "app/config.h"
 
 namespace {
 
-struct Values {
-    bool fullScreen = false;
-    std::string fullScreenRes = "640x480";
-    bool allowWindowResize = false;
-    bool unicodeSpeech = false;
-    bool mouseThread = true;
-    bool holdTabForCombat = false;
-    bool footsteps = true;
-    bool gdiFullScreen = false;
-    bool pageFlip = true;
-    bool coloredLighting = true;
-    int saves = 0;
-};
+int g_saves = 0;
 
-Values g_values;
+bool on(uint8_t v) { return v != 0; }
 
 }  // namespace
 
 namespace DisplayOptions {
 
-bool fullScreen() { return g_values.fullScreen; }
-void setFullScreen(bool on) { g_values.fullScreen = on; }
-const char* fullScreenRes() { return g_values.fullScreenRes.c_str(); }
-void setFullScreenRes(const char* text) { g_values.fullScreenRes = text ? text : ""; }
-bool allowWindowResize() { return g_values.allowWindowResize; }
-void setAllowWindowResize(bool on) { g_values.allowWindowResize = on; }
-bool unicodeSpeech() { return g_values.unicodeSpeech; }
-void setUnicodeSpeech(bool on) { g_values.unicodeSpeech = on; }
-bool mouseThread() { return g_values.mouseThread; }
-void setMouseThread(bool on) { g_values.mouseThread = on; }
-bool holdTabForCombat() { return g_values.holdTabForCombat; }
-void setHoldTabForCombat(bool on) { g_values.holdTabForCombat = on; }
-bool footsteps() { return g_values.footsteps; }
-void setFootsteps(bool on) { g_values.footsteps = on; }
-bool gdiFullScreen() { return g_values.gdiFullScreen; }
-void setGdiFullScreen(bool on) { g_values.gdiFullScreen = on; }
-bool pageFlip() { return g_values.pageFlip; }
-void setPageFlip(bool on) { g_values.pageFlip = on; }
-bool coloredLighting() { return g_values.coloredLighting; }
-void setColoredLighting(bool on) { g_values.coloredLighting = on; }
+bool fullScreen() { return on(Option(BoolOption::FullScreen)); }
+void setFullScreen(bool v) { Option(BoolOption::FullScreen) = v ? 1 : 0; }
+const char* fullScreenRes() { return Option(StringOption::FullScreenRes); }
+void setFullScreenRes(const char* text) {
+    char* s = Option(StringOption::FullScreenRes);
+    std::memset(s, 0, STRING_OPTION_LENGTH + 1);
+    if (text) std::strncpy(s, text, STRING_OPTION_LENGTH);
+}
+bool allowWindowResize() { return Config.allowWindowResize; }
+void setAllowWindowResize(bool v) { Config.allowWindowResize = v; }
+bool unicodeSpeech() { return on(Option(RestartOption::UnicodeSpeech)); }
+void setUnicodeSpeech(bool v) { Option(RestartOption::UnicodeSpeech) = v ? 1 : 0; }
+bool mouseThread() { return on(Option(RestartOption::MouseThread)); }
+void setMouseThread(bool v) { Option(RestartOption::MouseThread) = v ? 1 : 0; }
+bool holdTabForCombat() { return on(Option(BoolOption::HoldTabForCombat)); }
+void setHoldTabForCombat(bool v) { Option(BoolOption::HoldTabForCombat) = v ? 1 : 0; }
+bool footsteps() { return on(Option(BoolOption::Footsteps)); }
+void setFootsteps(bool v) { Option(BoolOption::Footsteps) = v ? 1 : 0; }
+bool gdiFullScreen() { return on(Option(RestartOption::GDIFullScreen)); }
+void setGdiFullScreen(bool v) { Option(RestartOption::GDIFullScreen) = v ? 1 : 0; }
+bool pageFlip() { return on(Option(RestartOption::PageFlip)); }
+void setPageFlip(bool v) { Option(RestartOption::PageFlip) = v ? 1 : 0; }
+bool coloredLighting() { return on(Option(BoolOption::ColoredLighting)); }
+void setColoredLighting(bool v) { Option(BoolOption::ColoredLighting) = v ? 1 : 0; }
 
-void save() { ++g_values.saves; }
-int saveCount() { return g_values.saves; }
+void save() {
+    ++g_saves;
+    SaveConfigOptions();
+}
+int saveCount() { return g_saves; }
 
-void reset() { g_values = Values(); }
+void reset() {
+    ResetConfigOptions();
+    Config.allowWindowResize = false;
+    g_saves = 0;
+}
 
 }  // namespace DisplayOptions

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DisplayLinks.h"
+#include "app/ConfigOptions.h"
 #include "app/DisplayOptions.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
@@ -31,7 +32,6 @@ uint8_t Palette[768];
 namespace {
 
 struct State {
-    bool use565 = false;
     int32_t gameplayWidth = 640;
     int32_t gameplayHeight = 480;
     std::vector<uint8_t> scratch;
@@ -109,13 +109,13 @@ uint16_t MakeColor(int r, int gr, int b) {
 }
 
 void setUse565(bool on) {
-    g.use565 = on;
+    Option(RestartOption::Use565) = on ? 1 : 0;
     // The packing of MakeColor stays 5-5-5 either way.
     redShift = 10;
     greenShift = 5;
 }
 
-bool getUse565() { return g.use565; }
+bool getUse565() { return Option(RestartOption::Use565) != 0; }
 
 void setGameplayWindowPixelWidthAndHeight(int width, int height) {
     if (!((width == 640 && height == 480) || (width == 800 && height == 600))) {

@@ -1,0 +1,44 @@
+// A desktop on a private X server for tests of the sdl back end: a window manager (openbox),
+// screenshots of the screen, the geometry of a top-level window by its class, and key presses
+// through the XTest extension. Xlib and XTest are loaded at run time, so the test programs do
+// not link them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+class XDesktop {
+public:
+    explicit XDesktop(const std::string& display);
+    ~XDesktop();  // ends the window manager it started
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
+
+    bool ok() const { return m_display != nullptr; }
+    const std::string& problem() const { return m_problem; }
+
+    // Starts openbox and waits (up to 10 s) until it manages the screen.
+    bool startWindowManager();
+
+    // The screen's pixels of a rectangle as 0xRRGGBB, row by row.
+    bool grab(int x, int y, int width, int height, std::vector<uint32_t>& out);
+
+    // The screen rectangle of the client area of the window whose class (WM_CLASS) is the
+    // given name; false when no such window is mapped.
+    bool findWindow(const std::string& className, int& x, int& y, int& width, int& height);
+
+    // Presses the keys in order and releases them in reverse (X key names: "Alt_L", "Return").
+    bool pressKeys(const std::vector<std::string>& keys);
+
+private:
+    void* m_xlib = nullptr;
+    void* m_xtst = nullptr;
+    void* m_display = nullptr;  // Display*
+    int m_wmPid = -1;
+    std::string m_problem;
+};
+
+}  // namespace kvtest
