@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "platform/Process.h"
-#if __has_include("support/ClientInstall.h")
 #include "support/ClientInstall.h"
-#define KV_HAVE_CLIENT_INSTALL 1
-#endif
 #include "support/TempDir.h"
 #include "support/XDesktop.h"
 #include "support/Xvfb.h"
@@ -59,9 +56,6 @@ bool waitForWindow(kvtest::XDesktop& desk, Geometry& g, Pred pred) {
 TEST(MainWindowClientTest, AltEnterSwitchesTheClientToFullScreenAndBack) {
     kvtest::Xvfb x;
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
-#ifndef KV_HAVE_CLIENT_INSTALL
-    GTEST_SKIP() << "the whole program's installation writer is not built in";
-#else
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
     EnvScope env;
@@ -106,7 +100,6 @@ TEST(MainWindowClientTest, AltEnterSwitchesTheClientToFullScreenAndBack) {
     if (back) {
         EXPECT_NE(report.find("SaveConfigOptionsOldWay Start"), std::string::npos);
     }
-#endif
 }
 
 }  // namespace
