@@ -33,8 +33,9 @@ build() {  # preset
 
 run_fuzzers() {
     build fuzz
-    local seconds=${KV_FUZZ_SECONDS:-20} failed=0
+    local seconds=${KV_FUZZ_SECONDS:-20} failed=0 names=() pids=()
     mkdir -p build/fuzz/corpus
+    # Each target is single-threaded: they run side by side for the same bounded time.
     for f in build/fuzz/fuzz/fuzz_*; do
         [ -x "$f" ] || continue
         local name corpus
@@ -42,9 +43,14 @@ run_fuzzers() {
         corpus="$root/build/fuzz/corpus/$name"  # absolute: some targets change folder
         mkdir -p "$corpus"
         echo "dev.sh: fuzzing $name for ${seconds}s"
-        if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
-             >"build/fuzz/$name.log" 2>&1; then
-            echo "dev.sh: $name found a fault:"; tail -n 40 "build/fuzz/$name.log"; failed=1
+        "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
+            >"build/fuzz/$name.log" 2>&1 &
+        names+=("$name")
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "dev.sh: ${names[$i]} found a fault:"; tail -n 40 "build/fuzz/${names[$i]}.log"; failed=1
         fi
     done
     return $failed

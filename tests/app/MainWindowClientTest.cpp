@@ -71,6 +71,17 @@ TEST(MainWindowClientTest, AltEnterSwitchesTheClientToFullScreenAndBack) {
 
     const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
     ASSERT_GT(pid, 0);
+    // A failed assertion must not leave the client running: it holds the test's output open.
+    struct KillOnExit {
+        int pid;
+        bool waited = false;
+        ~KillOnExit() {
+            if (!waited) {
+                kill(pid, SIGKILL);
+                kvp::waitProcess(pid);
+            }
+        }
+    } guard{pid};
     Geometry g;
     const bool windowed = waitForWindow(desk, g, [](const Geometry& w) { return w.width == 640 && w.height == 480; });
     EXPECT_TRUE(windowed) << "window " << g.width << "x" << g.height;
@@ -94,6 +105,7 @@ TEST(MainWindowClientTest, AltEnterSwitchesTheClientToFullScreenAndBack) {
 
     kill(pid, SIGTERM);  // the sdl back end turns it into a close of the window
     EXPECT_EQ(kvp::waitProcess(pid), 0);
+    guard.waited = true;
     const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
     EXPECT_NE(report.find("WinMain: just before main program loop."), std::string::npos) << report;
     // Both switches saved the options: the install's configuration was rewritten.

@@ -34,6 +34,7 @@ struct Api {
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
 };
 Api g_api;
 
@@ -44,6 +45,11 @@ bool load(void* lib, const char* name, F& f) {
 }
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// Windows come and go while the tree is walked (the program under test and the window manager
+// make and destroy their own): a request about a window that is gone fails, and the default
+// handler would end the test process. Such a failed request just finds nothing.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -61,7 +67,8 @@ XDesktop::XDesktop(const std::string& display) {
               load(m_xlib, "XGetWindowAttributes", g_api.getWindowAttributes) &&
               load(m_xlib, "XTranslateCoordinates", g_api.translateCoordinates) &&
               load(m_xlib, "XStringToKeysym", g_api.stringToKeysym) &&
-              load(m_xlib, "XKeysymToKeycode", g_api.keysymToKeycode) && load(m_xlib, "XSync", g_api.sync);
+              load(m_xlib, "XKeysymToKeycode", g_api.keysymToKeycode) && load(m_xlib, "XSync", g_api.sync) &&
+              load(m_xlib, "XSetErrorHandler", g_api.setErrorHandler);
     if (m_xtst) load(m_xtst, "XTestFakeKeyEvent", g_api.fakeKey);
     if (!ok) {
         m_problem = "libX11 lacks a function";
@@ -69,6 +76,7 @@ XDesktop::XDesktop(const std::string& display) {
     }
     m_display = g_api.openDisplay(display.c_str());
     if (!m_display) m_problem = "cannot open " + display;
+    else g_api.setErrorHandler(ignoreXError);
 }
 
 XDesktop::~XDesktop() {
