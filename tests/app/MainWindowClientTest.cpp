@@ -11,33 +11,12 @@
 
 #include "platform/Process.h"
 #include "support/ClientInstall.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 #include "support/XDesktop.h"
 #include "support/Xvfb.h"
 
 namespace {
-
-class EnvScope {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved_;
-};
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -58,7 +37,7 @@ TEST(MainWindowClientTest, AltEnterSwitchesTheClientToFullScreenAndBack) {
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
-    EnvScope env;
+    kvtest::EnvScope env;
     env.set("DISPLAY", x.display());
     env.set("KV_PLATFORM", "sdl");
     env.set("SDL_VIDEODRIVER", "x11");

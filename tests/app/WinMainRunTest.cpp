@@ -16,36 +16,15 @@
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "support/ClientInstall.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
 namespace {
 
-class EnvScope {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved_;
-};
-
 int runClient(const kvtest::IsolatedProcess& iso, const std::string& script) {
     EXPECT_TRUE(kvtest::writeFile(iso.file("run.txt"), script));
-    EnvScope env;
+    kvtest::EnvScope env;
     env.set("KV_PLATFORM", "headless");
     env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
     const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
@@ -110,7 +89,7 @@ TEST(WinMainRunTest, OnTheSdlBackEndTheLoopRunsUntilTheWindowIsClosed) {
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
-    EnvScope env;
+    kvtest::EnvScope env;
     env.set("KV_PLATFORM", "sdl");
     env.set("DISPLAY", x.display());
     env.set("SDL_VIDEODRIVER", "x11");

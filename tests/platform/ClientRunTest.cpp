@@ -10,33 +10,11 @@
 
 #include "platform/Process.h"
 #include "support/ClientInstall.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
 namespace {
-
-// Sets environment variables for the programs this test starts, and puts them back after.
-class EnvScope {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved_;
-};
 
 int runClient() {
     int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
@@ -47,7 +25,7 @@ TEST(ClientRunTest, HeadlessScriptSeesTheClearedFrameAndEndsTheRun) {
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), "advance 120\nsave-frame frame.ppm\nquit 0\n"));
-    EnvScope env;
+    kvtest::EnvScope env;
     env.set("KV_PLATFORM", "headless");
     env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
     EXPECT_EQ(runClient(), 0);
@@ -77,7 +55,7 @@ TEST(ClientRunTest, HowAScriptEndsGivesTheExitCode) {
         kvtest::IsolatedProcess iso;
         ASSERT_TRUE(kvtest::WriteClientInstall(iso));
         ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), c.script));
-        EnvScope env;
+        kvtest::EnvScope env;
         env.set("KV_PLATFORM", "headless");
         env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
         EXPECT_EQ(runClient(), c.exitCode) << c.script;
@@ -101,7 +79,7 @@ TEST(ClientRunTest, SdlWindowAppearsAndATermSignalClosesItCleanly) {
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
-    EnvScope env;
+    kvtest::EnvScope env;
     env.set("KV_PLATFORM", "sdl");
     env.set("DISPLAY", x.display());
     env.set("SDL_VIDEODRIVER", "x11");
