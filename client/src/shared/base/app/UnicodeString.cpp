@@ -371,36 +371,33 @@ const char16_t* CUnicodeString::GetAt(int index) const {
     return kEmptyText;
 }
 
-bool CUnicodeString::StartsWithAscii(const char* text) const {
-    if (m_buffer == nullptr) {
-        return false;
-    }
-    const int len = Ansi8Len(text);
-    if (len > m_length) {
-        return false;
-    }
-    for (int i = 0; i < len; ++i) {
-        if (CodePage::ToUnicode(static_cast<unsigned char>(text[i])) != m_buffer[i]) {
+namespace {
+
+// Whether the first count units equal the first count bytes of an 8-bit text, widened.
+bool sameUnitsAsAnsi(const char16_t* units, const char* text, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (CodePage::ToUnicode(static_cast<unsigned char>(text[i])) != units[i]) {
             return false;
         }
     }
     return true;
 }
 
-bool CUnicodeString::IsPrefixOfAscii(const char* text) const {
+}  // namespace
+
+bool CUnicodeString::StartsWithAscii(const char* text) const {
     if (m_buffer == nullptr) {
         return false;
     }
     const int len = Ansi8Len(text);
-    if (m_length > len) {
+    return len <= m_length && sameUnitsAsAnsi(m_buffer, text, len);
+}
+
+bool CUnicodeString::IsPrefixOfAscii(const char* text) const {
+    if (m_buffer == nullptr) {
         return false;
     }
-    for (int i = 0; i < m_length; ++i) {
-        if (CodePage::ToUnicode(static_cast<unsigned char>(text[i])) != m_buffer[i]) {
-            return false;
-        }
-    }
-    return true;
+    return m_length <= Ansi8Len(text) && sameUnitsAsAnsi(m_buffer, text, m_length);
 }
 
 void CUnicodeString::AfterChar(CUnicodeString& out, char16_t unit) const {
