@@ -412,7 +412,7 @@ void CursorTimerProc(kvp::TimerId id, uintptr_t userValue) {
 }
 
 void StopCursorTimer() {
-    std::lock_guard<std::mutex> display(MouseManager::DrawingLock());
+    std::lock_guard<std::recursive_mutex> display(MouseManager::DrawingLock());
     if (CursorTimerId == 0) return;
     kvp::backend().clock().stopTimer(CursorTimerId);
     CursorTimerId = 0;
