@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -257,6 +258,36 @@ TEST(DisplayLockTest, ThePresentAndTheTimerStopMayTakeTheLockTheirThreadHolds) {
     })) << "the cursor timer stop deadlocked on the lock its thread holds";
     ResetDisplayLinks();
     kvp::stop();
+}
+
+TEST(DisplayLockTest, StoppingTheTimerDoesNotWaitUnderTheLockForATickThatWantsIt) {
+    ASSERT_TRUE(kvp::start("headless"));
+    ConnectDisplayLinks();
+    static std::atomic<bool> tickStarted;
+    tickStarted = false;
+    // A tick that draws the cursor takes the display lock; this one gets there just after the
+    // stop has taken it (or, should it never see the lock taken, after two seconds).
+    CursorTimerId = kvp::backend().clock().startPeriodicTimer(
+        25,
+        [](kvp::TimerId, uintptr_t) {
+            tickStarted = true;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < giveUp && MouseManager::DrawingLock().try_lock()) {
+                MouseManager::DrawingLock().unlock();
+                std::this_thread::yield();
+            }
+            Links().lockDisplay();
+            Links().unlockDisplay();
+        },
+        1);
+    std::thread clock([] { kvp::headless::advance(25); });
+    while (!tickStarted) std::this_thread::yield();
+    EXPECT_TRUE(finishesInTime([] { StopCursorTimer(); })) << "the stop waited for the tick under the lock it needs";
+    EXPECT_EQ(CursorTimerId, 0u);
+    if (!HasFailure()) clock.join();
+    else clock.detach();
+    ResetDisplayLinks();
+    if (!HasFailure()) kvp::stop();
 }
 
 TEST(WinMainDeathTest, AFifteenBitDesktopEndsTheStartUpWithCodeOneBeforeTheWindow) {
