@@ -123,11 +123,23 @@ TEST_F(CAppUpdateTest, TheKeepAliveGoesOutOnlyWhileLoggedInAndAfterSixtySeconds)
     runFor(2);
     EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 4u);
 
+    // The system time set back an hour or on a day neither stops nor hurries the keep-alive.
+    kvp::headless::setWallClock(kvp::backend().clock().wallClockSeconds() - 3600);
+    runFor(59);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 4u);
+    runFor(2);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 6u) << "the clock set back stopped the keep-alive";
+    kvp::headless::setWallClock(kvp::backend().clock().wallClockSeconds() + 86400);
+    runFor(1);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 6u) << "the clock set forward hurried the keep-alive";
+    runFor(60);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 8u);
+
     // A game login that has gone out counts as logged in too.
     CApp::gameMode = 0;
     CApp::gameConnection->gameLoginSent = true;
     runFor(62);
-    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 6u);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer.size(), 10u);
 }
 
 TEST(CAppStartupTest, AFailedInstallCheckLeavesTheAppUnstartedAndShutdownStillCleansUp) {

@@ -385,6 +385,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFo
     EXPECT_FALSE(DisplayOptions::fullScreen());
     EXPECT_EQ(GraphicManager::screenWidth, 640);
     EXPECT_EQ(BackBuffer::width(), 640);
+    EXPECT_EQ(GraphicManager::gameAreaX, 0) << "a window of the gameplay size shows the view at its corner";
     int w = 0, h = 0;
     kvp::backend().window().getClientSize(w, h);
     EXPECT_EQ(w, 640);

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
+#include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
+#include "app/MainWindow.h"
 #include "app/ServerConnection.h"
 #include "app/config.h"
 #include "gumps/mouse.h"
@@ -219,6 +225,69 @@ TEST(WindowSizeRuleTest, ResizingGoesOffOnlyOnTheSmallDesktops) {
         EXPECT_EQ(DisplayOptions::allowWindowResize(), c.allowed) << c.width << "x" << c.height;
     }
     ResetConfigOptions();
+}
+
+// Runs work on a thread of its own; false when it has not finished within a few seconds (a
+// thread stuck on the display lock is left behind).
+bool finishesInTime(void (*work)()) {
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+TEST(DisplayLockTest, ThePresentAndTheTimerStopMayTakeTheLockTheirThreadHolds) {
+    ASSERT_TRUE(kvp::start("headless"));
+    ConnectDisplayLinks();
+    // The cursor drawn from inside the present takes the display lock once more.
+    Links().pollCursor = [] {
+        Links().lockDisplay();
+        Links().unlockDisplay();
+    };
+    EXPECT_TRUE(finishesInTime([] { PresentFrame(); })) << "the present deadlocked on its own display lock";
+    // A fatal report while the display switch holds the lock runs the exit-time timer stop.
+    EXPECT_TRUE(finishesInTime([] {
+        Links().lockDisplay();
+        StopCursorTimer();
+        Links().unlockDisplay();
+    })) << "the cursor timer stop deadlocked on the lock its thread holds";
+    ResetDisplayLinks();
+    kvp::stop();
+}
+
+TEST(DisplayLockTest, StoppingTheTimerDoesNotWaitUnderTheLockForATickThatWantsIt) {
+    ASSERT_TRUE(kvp::start("headless"));
+    ConnectDisplayLinks();
+    static std::atomic<bool> tickStarted;
+    tickStarted = false;
+    // A tick that draws the cursor takes the display lock; this one gets there just after the
+    // stop has taken it (or, should it never see the lock taken, after two seconds).
+    CursorTimerId = kvp::backend().clock().startPeriodicTimer(
+        25,
+        [](kvp::TimerId, uintptr_t) {
+            tickStarted = true;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < giveUp && MouseManager::DrawingLock().try_lock()) {
+                MouseManager::DrawingLock().unlock();
+                std::this_thread::yield();
+            }
+            Links().lockDisplay();
+            Links().unlockDisplay();
+        },
+        1);
+    std::thread clock([] { kvp::headless::advance(25); });
+    while (!tickStarted) std::this_thread::yield();
+    EXPECT_TRUE(finishesInTime([] { StopCursorTimer(); })) << "the stop waited for the tick under the lock it needs";
+    EXPECT_EQ(CursorTimerId, 0u);
+    if (!HasFailure()) clock.join();
+    else clock.detach();
+    ResetDisplayLinks();
+    if (!HasFailure()) kvp::stop();
 }
 
 TEST(WinMainDeathTest, AFifteenBitDesktopEndsTheStartUpWithCodeOneBeforeTheWindow) {

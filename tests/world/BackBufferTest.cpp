@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <random>
 #include <vector>
 
@@ -236,7 +238,7 @@ TEST_F(BackBufferTest, ScrollViewThreeRightMarksTheLeftStripAndMovesTheList) {
 }
 
 TEST_F(BackBufferTest, ScrollsOfTheWholeWindowOrMoreAreFullRedrawsWithTheRingInsideTheBuffer) {
-    for (auto [dx, dy] : std::vector<std::pair<int, int>>{{640, 0}, {-640, 0}, {0, 480}, {0, -5000}, {100000, 3}}) {
+    for (auto [dx, dy] : std::vector<std::pair<int, int>>{{640, 0}, {-640, 0}, {0, 480}, {0, -5000}, {100000, 3}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, INT32_MIN}}) {
         SCOPED_TRACE(::testing::Message() << dx << "," << dy);
         reset();
         make(640, 480, 640, 480, 12345);

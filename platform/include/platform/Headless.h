@@ -81,6 +81,9 @@ bool loadScript(const std::string& text, const std::string& sourceName = "script
 // without firing timers. Neither may be called from a timer callback.
 void advance(uint32_t ms);
 void setTick(uint32_t tick);
+// Sets the wall clock (seconds since the epoch) without moving the tick count, as a change of
+// the system time does.
+void setWallClock(int64_t seconds);
 
 // The presented frames, oldest first (the latest 64 are kept), and the message boxes shown so
 // far. lastFrame is empty (width 0) before the first present; frameCount counts every present.

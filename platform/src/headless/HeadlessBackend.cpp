@@ -647,6 +647,9 @@ void advance(uint32_t ms) {
 void setTick(uint32_t tick) {
     if (HeadlessBackend* b = active()) b->manualClock().setTick(tick);
 }
+void setWallClock(int64_t seconds) {
+    if (HeadlessBackend* b = active()) b->manualClock().setWallClock(seconds);
+}
 std::vector<Frame> frames() {
     HeadlessBackend* b = active();
     return b ? b->frames() : std::vector<Frame>();

@@ -79,6 +79,11 @@ void ManualClock::setTick(uint32_t tick) {
     now_ = next;
 }
 
+void ManualClock::setWallClock(int64_t seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wallBase_ = seconds - int64_t(now_ / 1000);
+}
+
 void ManualClock::advanceToMs(uint64_t target, const std::function<bool()>* stopEarly) {
     std::lock_guard<std::mutex> one(advanceMutex_);
     for (;;) {

@@ -32,6 +32,9 @@ public:
     void advanceTo(uint32_t tick, const std::function<bool()>& stopEarly);
     // Sets the tick count without firing timers; timers keep their distance to their due time.
     void setTick(uint32_t tick);
+    // Sets the wall clock (seconds) without moving the tick count, as a change of the system
+    // time does.
+    void setWallClock(int64_t seconds);
 
 private:
     struct Timer {

@@ -68,11 +68,9 @@ void updateSystemCursor() {
     }
 }
 
-void onSize(int width, int height, bool userSized) {
-    if (width == 0 || height == 0) return;
-    // In full screen the display mode fixes the size.
-    if (IsFullScreenActive() || DisplaySwitchActive) return;
-    int w = width, h = height;
+// The size rule of a window with a client area of w x h: W and H, and the game area position.
+// w and h become the size the window is to have.
+void applyClientSize(int& w, int& h) {
     if (DisplayOptions::allowWindowResize()) {
         ApplySizingRule(w, h);
         // The outer size stays within the desktop, as long as the gameplay window fits.
@@ -92,6 +90,14 @@ void onSize(int width, int height, bool userSized) {
         GraphicManager::screenHeight = h;
         GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;
     }
+}
+
+void onSize(int width, int height, bool userSized) {
+    if (width == 0 || height == 0) return;
+    // In full screen the display mode fixes the size.
+    if (IsFullScreenActive() || DisplaySwitchActive) return;
+    int w = width, h = height;
+    applyClientSize(w, h);
     // A window the user sized takes the size the rule allows (the system asks before it sizes
     // a window; here the window is put right afterwards). The size the window is made with stays.
     if (userSized && (w != width || h != height)) window().setClientSize(w, h);
@@ -344,9 +350,11 @@ bool EnterFullScreen() {
 bool RestoreWindowedMode() {
     lockDisplay();
     ReleaseDirectDraw();
-    GraphicManager::screenWidth = SavedWindowedWidth;
-    GraphicManager::screenHeight = SavedWindowedHeight;
-    if (kvp::running() && window().exists()) window().setClientSize(SavedWindowedWidth, SavedWindowedHeight);
+    // The window's size rule, as for a size message: the game area position of the full screen
+    // may not suit the window.
+    int w = SavedWindowedWidth, h = SavedWindowedHeight;
+    applyClientSize(w, h);
+    if (kvp::running() && window().exists()) window().setClientSize(w, h);
     recreateDC();
     unlockDisplay();
     DisplayOptions::setFullScreen(false);

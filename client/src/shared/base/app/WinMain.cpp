@@ -62,7 +62,7 @@
 #include "world/objects.h"
 #include "world/thelightthingie.h"
 
-kvp::TimerId CursorTimerId = 0;
+std::atomic<kvp::TimerId> CursorTimerId{0};
 
 namespace {
 
@@ -412,10 +412,15 @@ void CursorTimerProc(kvp::TimerId id, uintptr_t userValue) {
 }
 
 void StopCursorTimer() {
-    std::lock_guard<std::mutex> display(MouseManager::DrawingLock());
-    if (CursorTimerId == 0) return;
-    kvp::backend().clock().stopTimer(CursorTimerId);
-    CursorTimerId = 0;
+    // The timer is taken out of service under the display lock: a tick from then on finds
+    // another id and draws nothing. The wait for a tick still running comes after the lock is
+    // released, since that tick may be waiting for the lock to draw the cursor.
+    kvp::TimerId id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> display(MouseManager::DrawingLock());
+        id = CursorTimerId.exchange(0);
+    }
+    if (id != 0) kvp::backend().clock().stopTimer(id);
 }
 
 void CloseInstanceMark() { instanceMark().reset(); }

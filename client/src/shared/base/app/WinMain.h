@@ -5,6 +5,7 @@
 // software-cursor timer callback and a few small shared helpers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/Clock.h"
@@ -33,8 +34,8 @@ bool BusyFlagHeld();
 bool BusyLockExists();
 
 // The software-cursor timer: its id (0 when none runs) and its callback (every 25 ms, user
-// value 1, on the timer's thread).
-extern kvp::TimerId CursorTimerId;
+// value 1, on the timer's thread, which reads the id).
+extern std::atomic<kvp::TimerId> CursorTimerId;
 void CursorTimerProc(kvp::TimerId id, uintptr_t userValue);
 // Stops the cursor timer, under the display lock, when one runs.
 void StopCursorTimer();

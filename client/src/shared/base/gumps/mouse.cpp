@@ -26,8 +26,8 @@ MouseState& state() {
     return s;
 }
 
-std::mutex& drawingLock() {
-    static std::mutex m;
+std::recursive_mutex& drawingLock() {
+    static std::recursive_mutex m;
     return m;
 }
 
@@ -206,6 +206,6 @@ void PollCursor() { CallRecord::note("MouseManager::PollCursor"); }
 
 void EndCursorFrame() { CallRecord::note("MouseManager::EndCursorFrame"); }
 
-std::mutex& DrawingLock() { return drawingLock(); }
+std::recursive_mutex& DrawingLock() { return drawingLock(); }
 
 }  // namespace MouseManager

@@ -65,7 +65,9 @@ void PollCursor();
 void EndCursorFrame();
 
 // The display lock: held by the frame present, the full-screen switch and the stopping of the
-// cursor timer, and by the cursor drawing.
-std::mutex& DrawingLock();
+// cursor timer, and by the cursor drawing. It is re-entrant for its thread: the cursor drawing
+// takes it again inside the present, and a fatal report under it runs the exit-time stop of the
+// cursor timer, which takes it too.
+std::recursive_mutex& DrawingLock();
 
 }  // namespace MouseManager

@@ -1,6 +1,7 @@
 #include "world/BackBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "app/DisplayLinks.h"
@@ -244,7 +245,8 @@ void ScrollView(int32_t dx, int32_t dy) {
     if (fadeRuns()) return;
     if (dx == 0 && dy == 0) return;
     const int32_t w = viewWidth(), h = viewHeight();
-    if (dx >= w || -dx >= w || dy >= h || -dy >= h || areaSize() <= 0) {
+    // In 64 bits: the negation of the most negative 32-bit step does not fit 32 bits.
+    if (std::abs(int64_t(dx)) >= w || std::abs(int64_t(dy)) >= h || areaSize() <= 0) {
         DirtyRect_FullScreen();
         return;
     }
