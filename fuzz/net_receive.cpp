@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == PacketCutter::Result::BadStream) {
             break;  // the connection would be closed here
         }
-        if (n == 0 && result == PacketCutter::Result::NeedMore) {
-            break;  // a full buffer that cannot move: must not happen
+        if (n == 0 && result == PacketCutter::Result::NeedMore && size > 0) {
+            std::abort();  // a full buffer that cannot move: the stream would stall
         }
     }
     return 0;

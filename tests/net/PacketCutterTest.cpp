@@ -219,14 +219,16 @@ TEST(PacketCutter, UncuttableStreamIsReported) {
     struct Case {
         const char* what;
         Bytes stream;
+        size_t capacity = 65536;
     };
     const Case cases[] = {
         {"id past the table", join({fixedPacket(0x22), {0xCD, 0, 0}})},
         {"length field below the header", join({fixedPacket(0x22), {0x1C, 0x00, 0x02, 0x00}})},
         {"length field of zero", join({fixedPacket(0x22), {0x1C, 0x00, 0x00}})},
+        {"length field past the buffer", join({fixedPacket(0x22), {0x1C, 0x00, 0x41}}), 64},
     };
     for (const Case& c : cases) {
-        Working w;
+        Working w(c.capacity);
         RecordingSink sink;
         EXPECT_EQ(w.feed(c.stream, sink), PacketCutter::Result::BadStream) << c.what;
         EXPECT_EQ(sink.packets.size(), 1u) << c.what << ": the good packet before it went on";

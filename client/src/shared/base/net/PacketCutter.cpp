@@ -81,6 +81,14 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
             }
             start = pos;
         }
+        if (packetLength > capacity) {
+            // It could never be whole in the buffer: waiting for it would stall the stream.
+            KVReport::warning("PacketCutter: packet 0x%X gives a length of %u, more than the buffer's %zu bytes; the "
+                              "stream cannot be cut.\n",
+                              id, unsigned(packetLength), capacity);
+            result = Result::BadStream;
+            break;
+        }
         if (available < packetLength) {
             break;
         }
