@@ -213,6 +213,16 @@ TEST(PacketCutter, GroupFillingTheBufferDoesNotStall) {
     w.feed({0x1C, 0x00}, sink);
     EXPECT_EQ(sink.packets, (std::vector<Bytes>{group(1), held}));
     EXPECT_EQ(w.length, 2u) << "the new packet's start moved to the front";
+
+    // Held bytes that fill the buffer exactly: no byte of the group's end can arrive.
+    const Bytes filling = variablePacket(0x1C, 61);  // 64 bytes
+    Working full(64);
+    RecordingSink fullSink;
+    full.feed(group(1), fullSink);
+    EXPECT_EQ(full.feed(filling, fullSink), PacketCutter::Result::NeedMore);
+    EXPECT_EQ(fullSink.packets, (std::vector<Bytes>{group(1), filling}));
+    EXPECT_FALSE(full.cutter.groups().isGrouping());
+    EXPECT_EQ(full.length, 0u);
 }
 
 TEST(PacketCutter, UncuttableStreamIsReported) {

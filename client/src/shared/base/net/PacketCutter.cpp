@@ -133,6 +133,16 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
         }
     }
 
+    // Held packets that fill the whole buffer leave no room for the rest of the group: it
+    // ends here, or it would wait forever.
+    if (result == Result::NeedMore && m_groups.m_grouping && m_groups.m_heldBytes >= capacity) {
+        const bool go = Replay(buffer, sink);
+        start = pos;
+        if (!go) {
+            result = Result::Stopped;
+        }
+    }
+
     if (start > 0) {
         std::memmove(buffer, buffer + start, length - start);
         length -= start;
