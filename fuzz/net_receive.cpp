@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         data += n;
         size -= n;
 
+        const size_t rawBefore = rawLength, decodedBefore = decodedLength;
+        const unsigned bitBefore = decoder.bitPosition();
         PacketCutter::Result result;
         if (gameMode) {
             const size_t done = decoder.Decode(g_raw, rawLength, g_decoded, decodedLength, capacity);
@@ -105,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == PacketCutter::Result::BadStream) {
             break;  // the connection would be closed here
         }
-        if (n == 0 && result == PacketCutter::Result::NeedMore) {
-            break;  // a full buffer that cannot move: must not happen
+        const bool moved =
+            rawLength != rawBefore || decodedLength != decodedBefore || decoder.bitPosition() != bitBefore;
+        if (n == 0 && !moved && result == PacketCutter::Result::NeedMore) {
+            std::abort();  // a full buffer that cannot move: the stream would stall
         }
     }
     return 0;

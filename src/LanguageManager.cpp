@@ -351,11 +351,13 @@ CUnicodeString getTextById(int number) {
         std::snprintf(file, sizeof file, "cliloc%2.2d", (number - 1000000) / 1000);
         stringNumber = (number - 1000000) % 1000;
     } else {
+        // Numbers below the first message are refused before the subtraction, which would
+        // overflow for the lowest ones.
+        if (number < 500000)
+            return errorString("Error (TID): Line number less than zero : ", number);
         std::snprintf(file, sizeof file, "cliloc-1");
         stringNumber = number - 500000;
     }
-    if (stringNumber < 0)
-        return errorString("Error (TID): Line number less than zero : ", number);
 
     const char* userCode = s.currentRecord ? s.currentRecord->code : s.userCode;
     const CUnicodeString* text = nullptr;

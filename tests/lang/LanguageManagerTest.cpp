@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -119,6 +120,7 @@ TEST_F(LanguageManagerTest, MessageNumbersSelectFileAndString) {
         {1000000 + 12 * 1000 + 345, "c345"},
         {499999, "Error (TID): Line number less than zero : 499999"},
         {-7, "Error (TID): Line number less than zero : -7"},
+        {INT32_MIN, "Error (TID): Line number less than zero : -2147483648"},
         {501000, "Error (TID): Null string : 501000"},
         {1001000, "Error (TID): Null string : 1001000"},
     };

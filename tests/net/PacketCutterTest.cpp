@@ -213,20 +213,32 @@ TEST(PacketCutter, GroupFillingTheBufferDoesNotStall) {
     w.feed({0x1C, 0x00}, sink);
     EXPECT_EQ(sink.packets, (std::vector<Bytes>{group(1), held}));
     EXPECT_EQ(w.length, 2u) << "the new packet's start moved to the front";
+
+    // Held bytes that fill the buffer exactly: no byte of the group's end can arrive.
+    const Bytes filling = variablePacket(0x1C, 61);  // 64 bytes
+    Working full(64);
+    RecordingSink fullSink;
+    full.feed(group(1), fullSink);
+    EXPECT_EQ(full.feed(filling, fullSink), PacketCutter::Result::NeedMore);
+    EXPECT_EQ(fullSink.packets, (std::vector<Bytes>{group(1), filling}));
+    EXPECT_FALSE(full.cutter.groups().isGrouping());
+    EXPECT_EQ(full.length, 0u);
 }
 
 TEST(PacketCutter, UncuttableStreamIsReported) {
     struct Case {
         const char* what;
         Bytes stream;
+        size_t capacity = 65536;
     };
     const Case cases[] = {
         {"id past the table", join({fixedPacket(0x22), {0xCD, 0, 0}})},
         {"length field below the header", join({fixedPacket(0x22), {0x1C, 0x00, 0x02, 0x00}})},
         {"length field of zero", join({fixedPacket(0x22), {0x1C, 0x00, 0x00}})},
+        {"length field past the buffer", join({fixedPacket(0x22), {0x1C, 0x00, 0x41}}), 64},
     };
     for (const Case& c : cases) {
-        Working w;
+        Working w(c.capacity);
         RecordingSink sink;
         EXPECT_EQ(w.feed(c.stream, sink), PacketCutter::Result::BadStream) << c.what;
         EXPECT_EQ(sink.packets.size(), 1u) << c.what << ": the good packet before it went on";

@@ -81,6 +81,14 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
             }
             start = pos;
         }
+        if (packetLength > capacity) {
+            // It could never be whole in the buffer: waiting for it would stall the stream.
+            KVReport::warning("PacketCutter: packet 0x%X gives a length of %u, more than the buffer's %zu bytes; the "
+                              "stream cannot be cut.\n",
+                              id, unsigned(packetLength), capacity);
+            result = Result::BadStream;
+            break;
+        }
         if (available < packetLength) {
             break;
         }
@@ -122,6 +130,16 @@ PacketCutter::Result PacketCutter::Cut(uint8_t* buffer, size_t& length, size_t c
         }
         if (delivery == PacketSink::Delivery::Handled && opensGroup) {
             m_groups.m_grouping = true;
+        }
+    }
+
+    // Held packets that fill the whole buffer leave no room for the rest of the group: it
+    // ends here, or it would wait forever.
+    if (result == Result::NeedMore && m_groups.m_grouping && m_groups.m_heldBytes >= capacity) {
+        const bool go = Replay(buffer, sink);
+        start = pos;
+        if (!go) {
+            result = Result::Stopped;
         }
     }
 
