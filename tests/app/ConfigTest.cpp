@@ -346,6 +346,11 @@ TEST_F(ConfigTest, LookUpWithoutApplying) {
     EXPECT_EQ(Option(BoolOption::Sound), 1);
     EXPECT_NE(scratch.log().find("getKVCfgDirective: found 'Sound'."), std::string::npos);
 
+    // A damaged password line names no directive: its text never reaches the log.
+    ASSERT_TRUE(scratch.put("kv.cfg", "AcctPassword:hunter2\r\nSound=off\r\n"));
+    EXPECT_FALSE(getKVCfgDirective(CFG_Music, buffer, sizeof buffer));
+    EXPECT_EQ(scratch.log().find("hunter2"), std::string::npos);
+
     kvtest::ConfigScratch::setNames("a", "s", "c");
     ASSERT_TRUE(scratch.put("Desktop/a/s/c/kv.cfg", "UserLanguageCodeString=ESP\r\n"));
     ASSERT_TRUE(getKVCfgDirective(CFG_UserLanguageCodeString, buffer, sizeof buffer));

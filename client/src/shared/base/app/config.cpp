@@ -557,6 +557,9 @@ bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {
         const char* valueStart;
         const std::string token = ConfigLineName(begin, end, &valueStart);
         if (token.empty()) continue;
+        // Only directive names are logged: a damaged line's "name" can hold its value, and
+        // that value can be a password.
+        if (FindConfigDirective(token.c_str()) < 0) continue;
         KVReport::print("getKVCfgDirective: found '%s'.\n", token.c_str());
         if (strcasecmp(token.c_str(), wanted) != 0) continue;
         const std::string value = lookupValue(valueStart, end);
