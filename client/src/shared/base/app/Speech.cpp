@@ -6,6 +6,8 @@
 
 void CApp::LoadCharData() { CallRecord::note("CApp::LoadCharData"); }
 
+void CApp::SaveCharData() { CallRecord::note("CApp::SaveCharData"); }
+
 void CApp::LoadSpeechKeywords() { CallRecord::note("CApp::LoadSpeechKeywords"); }
 
 void CApp::DecaySpeechBucket() { CallRecord::note("CApp::DecaySpeechBucket"); }

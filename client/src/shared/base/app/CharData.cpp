@@ -1,3 +1,0 @@
-#include "app/multcli.h"
-
-void CApp::SaveCharData() {}
