@@ -39,6 +39,43 @@ protected:
     kvtest::IsolatedProcess iso_;
 };
 
+void pushText(const std::string& bytes) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_TEXTINPUT;
+    ASSERT_LT(bytes.size(), sizeof(ev.text.text));
+    std::memcpy(ev.text.text, bytes.data(), bytes.size());
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+}
+
+// Text input gives UTF-16 characters; invalid bytes (stray continuations, truncated and
+// overlong sequences, encoded surrogates, values past U+10FFFF) give none.
+TEST_F(SdlEventsTest, TextInputDecodesUtf8AndDropsInvalidSequences) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string units;
+    } cases[] = {
+        {"ASCII and two- and three-byte forms", "a\xC3\xA9\xE2\x82\xAC", u"a\u00E9\u20AC"},
+        {"four bytes become a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a stray continuation byte", "a\x80" "b", u"ab"},
+        {"a truncated sequence before ASCII", "\xE2\x82" "c", u"c"},
+        {"an overlong slash", "\xC0\xAF", u""},
+        {"an overlong three-byte slash", "\xE0\x80\xAF", u""},
+        {"an overlong DEL", "\xC1\xBF", u""},
+        {"an overlong four-byte form", "\xF0\x82\x82\xAC", u""},
+        {"an encoded surrogate", "\xED\xA0\x80", u""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u""},
+    };
+    for (const Case& c : cases) {
+        pushText(c.bytes);
+        std::u16string got;
+        for (const kvp::Event& e : drain())
+            if (e.type == kvp::EventType::Char) got += e.character;
+        EXPECT_EQ(got, c.units) << c.what;
+    }
+}
+
 // The cursor timer reads the cursor position on its own thread while the main thread
 // translates mouse moves: every position it sees is one the mouse was at.
 TEST_F(SdlEventsTest, CursorPositionReadFromAnotherThreadIsNeverTorn) {

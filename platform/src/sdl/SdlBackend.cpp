@@ -444,7 +444,10 @@ private:
                 cp = (cp << 6) | (*s & 0x3F);
                 ++s;
             }
-            if (bad || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+            // Overlong forms are refused too: they would smuggle in characters ('/', DEL) that
+            // the shortest form spells differently.
+            static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+            if (bad || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
             if (cp < 0x20) continue;  // control characters come with their keys
             if (cp >= 0x10000) {
                 cp -= 0x10000;
