@@ -1,10 +1,14 @@
 #include "platform/InstanceMark.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/Window.h"
 #include "support/TempDir.h"
@@ -54,6 +58,32 @@ TEST_F(InstanceMarkTest, NumberedMarksTakeTheLowestFreeSlot) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->number(), 2);
     EXPECT_EQ(kvp::acquireNumberedMark("other")->number(), 0);
+}
+
+// Another process asking whether a mark is held locks its file for a moment (shared); a holder
+// taking the mark at that moment gets it all the same, and a numbered mark keeps its slot.
+TEST_F(InstanceMarkTest, AProbeOfTheMarkDoesNotMakeItLookHeld) {
+    struct Case {
+        const char* file;
+        bool numbered;
+    } cases[] = {{"probed.lock", false}, {"probed#0.lock", true}};
+    for (const Case& c : cases) {
+        int probe = open((kvp::runtimeFolder() + "/" + c.file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(probe, 0);
+        ASSERT_EQ(flock(probe, LOCK_SH | LOCK_NB), 0);
+        std::unique_ptr<kvp::InstanceMark> mark;
+        bool held = true;
+        std::thread taker([&] {
+            mark = c.numbered ? kvp::acquireNumberedMark("probed") : kvp::acquireMark("probed", &held);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        flock(probe, LOCK_UN);
+        close(probe);
+        taker.join();
+        ASSERT_TRUE(mark) << c.file;
+        if (c.numbered) EXPECT_EQ(mark->number(), 0);
+        else EXPECT_FALSE(held);
+    }
 }
 
 // A child process holds marks; the parent sees them while the child lives and not after.

@@ -72,6 +72,9 @@ private:
     int fd_;
 };
 
+// Tries, a millisecond apart, before a lock file counts as held by another holder.
+constexpr int kLockAttempts = 20;
+
 std::string markPath(const std::string& folder, const std::string& fileName) { return folder + "/" + fileName; }
 
 // Opens and locks the file. Returns the descriptor, -1 when another holder has it (held set),
@@ -80,10 +83,17 @@ int lockFile(const std::string& path, bool& held) {
     held = false;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
+    // A process asking whether the mark is held (fileHeld) takes a shared lock for a moment;
+    // that alone must not make the mark look held, so a refusal is tried again for a while
+    // before it counts.
     int rc;
-    do {
-        rc = flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
+    for (int attempt = 0;; ++attempt) {
+        do {
+            rc = flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0 || errno != EWOULDBLOCK || attempt >= kLockAttempts) break;
+        usleep(1000);
+    }
     if (rc != 0) {
         held = (errno == EWOULDBLOCK);
         close(fd);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <system_error>
 #include <thread>
 
 namespace kvp {
@@ -59,22 +60,28 @@ TimerId PosixClock::startPeriodicTimer(uint32_t periodMs, TimerCallback callback
         if (nextId_ == 0) nextId_ = 1;
     }
     Timer* t = timer.get();
-    timer->thread = std::thread([t, id, periodMs, cb = std::move(callback), userValue]() {
-        using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::milliseconds(periodMs);
-        auto due = clock::now() + period;
-        std::unique_lock<std::mutex> lock(t->mutex);
-        while (!t->stopping) {
-            if (t->wake.wait_until(lock, due, [t] { return t->stopping; })) break;
-            lock.unlock();
-            cb(id, userValue);
-            lock.lock();
-            // Keep the rate; after a long stall start again from now rather than firing a burst.
-            due += period;
-            auto now = clock::now();
-            if (due < now) due = now + period;
-        }
-    });
+    // A thread the system cannot make is a failure to report (0), not an exception that
+    // would end the program.
+    try {
+        timer->thread = std::thread([t, id, periodMs, cb = std::move(callback), userValue]() {
+            using clock = std::chrono::steady_clock;
+            const auto period = std::chrono::milliseconds(periodMs);
+            auto due = clock::now() + period;
+            std::unique_lock<std::mutex> lock(t->mutex);
+            while (!t->stopping) {
+                if (t->wake.wait_until(lock, due, [t] { return t->stopping; })) break;
+                lock.unlock();
+                cb(id, userValue);
+                lock.lock();
+                // Keep the rate; after a long stall start again from now rather than firing a burst.
+                due += period;
+                auto now = clock::now();
+                if (due < now) due = now + period;
+            }
+        });
+    } catch (const std::system_error&) {
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     timers_[id] = timer;
     return id;

@@ -232,7 +232,8 @@ bool saveLocked(const Store& store) {
     }
     std::string path = storePath();
     std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
+    // Close-on-exec: a program started on another thread meanwhile must not inherit it.
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "platform: cannot write the settings to %s: %s\n", folder.c_str(), std::strerror(errno));
         return false;

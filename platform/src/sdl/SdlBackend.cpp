@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -132,12 +133,9 @@ public:
         if (window_) SDL_GetWindowSize(window_, &width, &height);
     }
     std::string title() const override { return window_ ? std::string(SDL_GetWindowTitle(window_)) : std::string(); }
-    void cursorPosition(int& x, int& y) const override {
-        x = mouseX_;
-        y = mouseY_;
-    }
+    void cursorPosition(int& x, int& y) const override { unpackMouse(mouse_.load(), x, y); }
     bool keyDown(int virtualKey) const override {
-        return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey];
+        return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey].load();
     }
     void showSystemCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void captureMouse(bool on) override {
@@ -376,6 +374,12 @@ private:
         queue_.push_back(e);
     }
 
+    static void unpackMouse(uint64_t packed, int& x, int& y) {
+        x = int(int32_t(uint32_t(packed >> 32)));
+        y = int(int32_t(uint32_t(packed)));
+    }
+    void setMouse(int x, int y) { mouse_.store((uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y))); }
+
     uint16_t mouseModifiers() const {
         uint16_t m = 0;
         if (down_[vk::LButton]) m |= ModLButton;
@@ -440,7 +444,10 @@ private:
                 cp = (cp << 6) | (*s & 0x3F);
                 ++s;
             }
-            if (bad || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+            // Overlong forms are refused too: they would smuggle in characters ('/', DEL) that
+            // the shortest form spells differently.
+            static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+            if (bad || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
             if (cp < 0x20) continue;  // control characters come with their keys
             if (cp >= 0x10000) {
                 cp -= 0x10000;
@@ -476,8 +483,7 @@ private:
                 }
                 break;
             case SDL_MOUSEMOTION:
-                mouseX_ = ev.motion.x;
-                mouseY_ = ev.motion.y;
+                setMouse(ev.motion.x, ev.motion.y);
                 e.type = EventType::MouseMove;
                 e.x = ev.motion.x;
                 e.y = ev.motion.y;
@@ -494,8 +500,7 @@ private:
                 else break;
                 bool down = ev.type == SDL_MOUSEBUTTONDOWN;
                 down_[key] = down;
-                mouseX_ = ev.button.x;
-                mouseY_ = ev.button.y;
+                setMouse(ev.button.x, ev.button.y);
                 // Every second click of a series is a double click, as the system reports it.
                 e.type = !down ? EventType::MouseUp
                          : (ev.button.clicks >= 2 && ev.button.clicks % 2 == 0) ? EventType::MouseDoubleClick
@@ -513,8 +518,7 @@ private:
                 if (y == 0) break;
                 e.type = EventType::MouseWheel;
                 e.wheel = y * 120;
-                e.x = mouseX_;
-                e.y = mouseY_;
+                cursorPosition(e.x, e.y);
                 e.modifiers = mouseModifiers();
                 push(e);
                 break;
@@ -544,8 +548,11 @@ private:
     Uint32 wakeType_ = Uint32(-1);
     std::mutex queueMutex_;
     std::deque<Event> queue_;
-    bool down_[256] = {};
-    int mouseX_ = 0, mouseY_ = 0;
+    // Written by the event translation on the main thread, read from timer threads too (the
+    // cursor timer asks for the cursor position): atomics, and the position as one word so that
+    // a reader never sees the x of one move with the y of another.
+    std::atomic<bool> down_[256] = {};
+    std::atomic<uint64_t> mouse_{0};
 };
 
 }  // namespace
