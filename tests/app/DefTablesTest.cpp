@@ -188,6 +188,8 @@ TEST_F(DefTablesLoadTest, StartupLoadsTheNineFilesFromTheInstallFolder) {
     EXPECT_EQ(DefTables::Get(DefTables::ART)->Find(0x4005)->value, 33);
     EXPECT_EQ(DefTables::Get(DefTables::CORPSE)->Find(400)->alternatives.size(), 2u);
     EXPECT_EQ(DefTables::Get(DefTables::MUSIC)->GetEntryCount(), 0);
+    // Whole files are read without a short-read warning.
+    EXPECT_EQ(kvtest::readFile(KVReport::currentFileName()).find("FileManager::read: items_read"), std::string::npos);
     DefTables::shutdown();
     EXPECT_EQ(DefTables::Get(DefTables::SOUND), nullptr);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/KVReport.h"
 #include "app/MonochromeMonitor.h"
@@ -178,6 +181,19 @@ TEST(MonochromeMonitorTest, ScrollsWhenTheFlagIsSetAndWrapsOtherwise) {
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 0);
     MonochromeMonitor::resetForTest();
+}
+
+// A holder made before the first checked object is destroyed at exit after everything made
+// later; the objects it still owns then leave the live set cleanly (clean under ASan).
+TEST(MemoryManagerDeathTest, ObjectsOwnedByAnEarlierStaticDieCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::vector<std::unique_ptr<Gadget>> holder;
+            holder.push_back(std::make_unique<Gadget>());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -151,14 +151,12 @@ bool DefTable::Load() {
     if (f == nullptr) {
         return false;
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const size_t n = FileManager::read(chunk, 1, sizeof chunk, f);
-        text.append(chunk, n);
-        if (n < sizeof chunk) {
-            break;
-        }
+    // One read of the size recorded at the open: reading in chunks would end with a short
+    // read, which the file layer logs as a warning for every table.
+    const long size = FileManager::getOpenFileSize(f);
+    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (!text.empty()) {
+        text.resize(FileManager::read(text.data(), 1, text.size(), f));
     }
     FileManager::close(f);
     LoadFromText(text);

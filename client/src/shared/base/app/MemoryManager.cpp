@@ -100,9 +100,11 @@ private:
     size_t m_tombstones = 0;
 };
 
+// Never destroyed: checked objects owned by static holders made before the first checked
+// object are destroyed at exit after any static made later, and must still find the set.
 LiveRegistry& registry() {
-    static LiveRegistry r;
-    return r;
+    static LiveRegistry* r = new LiveRegistry;
+    return *r;
 }
 
 bool g_started = false;
