@@ -11,12 +11,13 @@
 #include "app/KVReport.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "support/FatalRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) { g_fatals.emplace_back(text); }
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 int openDescriptors() {
     int n = 0;

@@ -14,14 +14,15 @@
 #include "app/KVReport.h"
 #include "app/ShutdownFlag.h"
 #include "platform/Platform.h"
+#include "support/FatalRecorder.h"
 #include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) { g_fatals.emplace_back(text); }
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 std::string recordBytes(int index, size_t size) {
     std::string bytes(size, '\0');

@@ -18,12 +18,13 @@
 #include "app/MemoryManager.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "support/FatalRecorder.h"
 #include "support/TempInstall.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) { g_fatals.emplace_back(text); }
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 std::string readAll(std::FILE* f) {
     std::string s;

@@ -16,6 +16,7 @@
 #include "app/hue.h"
 #include "gumps/FontManager.h"
 #include "platform/Platform.h"
+#include "support/FatalRecorder.h"
 #include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) { g_fatals.emplace_back(text); }
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 int32_t le32(const std::string& bytes, size_t at) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);

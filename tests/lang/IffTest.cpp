@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "app/KVReport.h"
+#include "support/FatalRecorder.h"
 #include "support/IffWriter.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) {
-    g_fatals.emplace_back(text);
-}
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 // The bytes in a heap block of exactly their size, so that any read past the end is caught
 // by the address sanitizer.

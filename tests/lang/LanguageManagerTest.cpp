@@ -14,16 +14,15 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "src/LanguageSection.h"
+#include "support/FatalRecorder.h"
 #include "support/IffWriter.h"
 #include "support/LanguageFileWriter.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) {
-    g_fatals.emplace_back(text);
-}
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 std::u16string u16(const std::string& s) {
     return std::u16string(s.begin(), s.end());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/KVReport.h"
+#include "support/FatalRecorder.h"
 #include "support/IffWriter.h"
 #include "support/LanguageFileWriter.h"
 #include "support/TempDir.h"
@@ -16,10 +17,8 @@ std::u16string text(const CUnicodeString* s) {
     return s && s->GetBuffer() ? std::u16string(s->GetBuffer(), static_cast<size_t>(s->GetLength())) : u"<null>";
 }
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) {
-    g_fatals.emplace_back(text);
-}
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 class LanguageSectionTest : public ::testing::Test {
 protected:

@@ -14,14 +14,15 @@
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "support/FatalRecorder.h"
 #include "support/Pixels.h"
 #include "support/TempInstall.h"
 #include "world/BackBuffer.h"
 
 namespace {
 
-std::vector<std::string> g_fatals;
-void recordFatal(const char* text) { g_fatals.emplace_back(text); }
+std::vector<std::string>& g_fatals = kvtest::recordedFatals();
+using kvtest::recordFatal;
 
 class GraphicManagerTest : public ::testing::Test {
 protected:
