@@ -546,7 +546,7 @@ TEST_F(DrawManagerTest, WorldPassDrawsTouchedItemsBackToFront) {
     at("back", 15, 20, {1150, 2120, 1160, 2130});
     at("touches left", 10, 30, {1050, 2120, 1100, 2130});
     at("touches bottom", 11, 30, {1150, 2150, 1160, 2200});
-    at("beyond right", 12, 30, {1201, 2120, 1300, 2130});
+    TestItem* beyond = at("beyond right", 12, 30, {1201, 2120, 1300, 2130});
     at("beyond top", 13, 30, {1150, 2000, 1160, 2099});
     at("outside the visible cells", 0, 0, {1150, 2120, 1160, 2130});
     TestItem* hidden = at("hidden", 15, 20, {1150, 2120, 1160, 2130});
@@ -563,6 +563,15 @@ TEST_F(DrawManagerTest, WorldPassDrawsTouchedItemsBackToFront) {
     DirtyRect(&d);
     DrawDirtyRects();
     EXPECT_EQ(j.draws, (Names{"back", "middle", "right of middle", "front"}));
+
+    // Bounds that change while listed are met where they are now, also far from the cell.
+    j.draws.clear();
+    beyond->setBounds({-5000, -9000, -4990, -8990});
+    DrawManager::DrawWorldInRect(r);
+    EXPECT_EQ(j.draws, (Names{"back", "touches left", "touches bottom", "middle", "right of middle", "front"}));
+    j.draws.clear();
+    DrawManager::DrawWorldInRect({-6000, -11100, -5900, -11000});
+    EXPECT_EQ(j.draws, Names{"beyond right"});
 }
 
 TEST_F(DrawManagerTest, BelowGroundFillsTheRectangleFirst) {
