@@ -147,6 +147,11 @@ protected:
     TestItem* item(const char* name, int dx, int dy, int z, int32_t key) {
         return new TestItem(j, name, int16_t(CORNER + dx), int16_t(CORNER + dy), int16_t(z), key);
     }
+    TestItem* listed(const char* name, int dx, int dy, int z, int32_t key) {
+        TestItem* t = item(name, dx, dy, z, key);
+        t->AddToDrawList();
+        return t;
+    }
     TestItem* land(const char* name, int dx, int dy, int z) {
         TestItem* t = item(name, dx, dy, z, DrawKey::mapTile(z));
         t->land = true;
@@ -164,12 +169,6 @@ protected:
         return out;
     }
     static std::vector<std::string> namesAt(int dx, int dy) { return names(CORNER + dx, CORNER + dy); }
-    // Fills every cell of the window with one dynamic item.
-    void fillWindow() {
-        for (int dy = 0; dy < 64; ++dy) {
-            for (int dx = 0; dx < 64; ++dx) item("fill", dx, dy, 0, 0)->AddToDrawList();
-        }
-    }
     Journal j;
 };
 
@@ -229,11 +228,11 @@ TEST_F(DrawManagerTest, InsertionTies) {
     }
 
     // Equal keys: the later one is drawn later; smaller keys stand in front.
-    item("a", 40, 30, 3, 7)->AddToDrawList();
-    item("b", 40, 30, 3, 7)->AddToDrawList();
-    item("low", 40, 30, 0, 2)->AddToDrawList();
-    item("high", 40, 30, 9, 9)->AddToDrawList();
-    item("c", 40, 30, 3, 7)->AddToDrawList();
+    listed("a", 40, 30, 3, 7);
+    listed("b", 40, 30, 3, 7);
+    listed("low", 40, 30, 0, 2);
+    listed("high", 40, 30, 9, 9);
+    listed("c", 40, 30, 3, 7);
     EXPECT_EQ(namesAt(40, 30), (Names{"low", "a", "b", "c", "high"}));
     CDrawItem* top = DrawMap_GetTopItem(CORNER + 40, CORNER + 30);
     ASSERT_NE(top, nullptr);
@@ -396,12 +395,9 @@ TEST_F(DrawManagerTest, Removal) {
 
     // The cell rule changed while listed: a moved item and a creature that turned leave the
     // cells they were listed in.
-    TestItem* a = item("a", 40, 30, 0, 1);
-    TestItem* moved = item("moved", 40, 30, 0, 1);
-    TestItem* b = item("b", 40, 30, 0, 1);
-    a->AddToDrawList();
-    moved->AddToDrawList();
-    b->AddToDrawList();
+    listed("a", 40, 30, 0, 1);
+    TestItem* moved = listed("moved", 40, 30, 0, 1);
+    listed("b", 40, 30, 0, 1);
     moved->x = int16_t(moved->x + 1);
     moved->RemoveFromDrawList();
     EXPECT_EQ(namesAt(40, 30), (Names{"a", "b"}));
@@ -488,12 +484,9 @@ TEST_F(DrawManagerTest, FlushKeepsStaticsAndListsThePlayerAgain) {
 }
 
 TEST_F(DrawManagerTest, ReAddingPassMeetsEachItemOnce) {
-    TestItem* a = item("a", 40, 30, 0, 4);
-    TestItem* b = item("b", 40, 30, 0, 4);
-    TestItem* other = item("other", 40, 30, 0, 4);
-    a->AddToDrawList();
-    b->AddToDrawList();
-    other->AddToDrawList();
+    TestItem* a = listed("a", 40, 30, 0, 4);
+    TestItem* b = listed("b", 40, 30, 0, 4);
+    listed("other", 40, 30, 0, 4);
     j.adds = 0;
     int picks = 0;
     DrawMap_ReAddItems([&](CDrawItem* i) {
