@@ -25,6 +25,8 @@ namespace SkipDrawHandler {
 
 // Logs "SkipDrawHandler::startup: begin.\n".
 void startup();
+// Returns the draw target, the current hue and blend table to their never-started state.
+void shutdown();
 
 }  // namespace SkipDrawHandler
 
@@ -32,7 +34,68 @@ void startup();
 void SetDrawTarget(const DrawTarget& target);
 const DrawTarget& GetDrawTarget();
 
-// The plain handler for runs and opaque rows: copies count pixels.
-void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count);
-// The plain handler for rows where 0 is transparent: copies every pixel but 0.
-void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count);
+// The current hue, a 0-based index into the hue table (hue number - 1), for the hued handlers.
+// It stays until changed. An index outside 0 to 2999 (hue number 0 gives -1) is kept as given
+// but every handler then uses hue index 0.
+void SetCurrentHueIndex(int32_t hueIndex);
+int32_t GetCurrentHueIndex();
+
+// True when the draw mode's low four bits are 0: a plain copy or plain hue, no blend table.
+bool IsPlainDrawMode(int32_t drawMode);
+// Makes the blend table of the mode current for the table-blend handlers and the rotated blits
+// (1 to 7: T1 to T7, 8 to 15: T1) and returns mode & 15. Mode 0 leaves the current table.
+int32_t SelectBlendTable(int32_t drawMode);
+// The current blend table (T1 until one is selected).
+const uint16_t* GetCurrentBlendTable();
+
+// The 5-5-5 masks of the shift blends.
+constexpr uint16_t BLEND_MASK_1 = 0x7BDE;
+constexpr uint16_t BLEND_MASK_2 = 0x739C;
+
+// The blends of source s over destination d; each result has its low bit set so that a blended
+// pixel never becomes 0 (transparent).
+inline uint16_t BlendThreeQuarters(uint16_t s, uint16_t d) {
+    return uint16_t((((((d & BLEND_MASK_2) + (s & BLEND_MASK_2)) >> 1) + (s & BLEND_MASK_1)) >> 1) | 1);
+}
+inline uint16_t BlendOneQuarter(uint16_t s, uint16_t d) {
+    return uint16_t((((((s & BLEND_MASK_2) + (d & BLEND_MASK_2)) >> 1) + (d & BLEND_MASK_1)) >> 1) | 1);
+}
+inline uint16_t BlendHalf(uint16_t s, uint16_t d) {
+    return uint16_t((((d & BLEND_MASK_1) + (s & BLEND_MASK_1)) >> 1) | 1);
+}
+// Each channel of d becomes table [d channel x 32 + s channel].
+inline uint16_t BlendByTable(const uint16_t* table, uint16_t s, uint16_t d) {
+    return uint16_t(table[(d & 31) * 32 + (s & 31)] | table[((d >> 5) & 31) * 32 + ((s >> 5) & 31)] << 5 |
+                    table[((d >> 10) & 31) * 32 + ((s >> 10) & 31)] << 10);
+}
+
+// The 32 colours of a 0-based hue index; an index outside the table gives hue index 0.
+const uint16_t* HueColors(int32_t hueIndex);
+
+// Handlers for art runs and opaque rows: every pixel is written. H(k) is colour k of the
+// current hue, r and g a pixel's red and green levels; "grey" means red = green = blue.
+void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count);  // s
+void HueRun(uint16_t* dst, const uint16_t* src, int32_t count);        // H(r(s))
+void PartialHueRun(uint16_t* dst, const uint16_t* src, int32_t count);  // grey s: H(r(s)), else s
+void Translucent75Run(uint16_t* dst, const uint16_t* src, int32_t count);  // three quarters s
+void Translucent25Run(uint16_t* dst, const uint16_t* src, int32_t count);  // one quarter s
+void HuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count);  // 3/4 H(r(s)) over d
+// grey s: three quarters of H(r(s)) over d; other s: s
+void PartialHuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count);
+// A reddish s (red above green plus blue) becomes the configured "CensoredBloodColor" shaded by
+// row 31 - r(s) of the shade table; any other s is copied.
+void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count);
+void HueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count);  // H(g(s))
+void TableBlendRun(uint16_t* dst, const uint16_t* src, int32_t count);  // table blend of s over d
+void TableBlendHueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count);  // of H(g(s)) over d
+
+// Handlers for rows where 0 is transparent: a source pixel 0 leaves the destination.
+void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count);                  // s
+void TranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);   // three quarters s
+void BlendSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);         // half
+void HueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);           // H(r(s))
+void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);    // grey s: H(r(s))
+void HuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);  // 3/4 H(r(s))
+void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count);
+// Grey s: colour r(s) of the given 0-based hue index; other s: s; 0 leaves the destination.
+void PartialHueSpan(uint16_t* dst, const uint16_t* src, int32_t count, int32_t hueIndex);
