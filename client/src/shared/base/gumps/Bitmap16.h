@@ -10,6 +10,7 @@
 // 5-6-5 after the row copy; raw bitmap blits take their pixels as already in the buffer's form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
