@@ -1,6 +1,7 @@
 #include "support/SampleFonts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -13,29 +14,26 @@ namespace kvtest {
 
 namespace {
 
-// A picture of ink bits, w x h, made from a hex glyph by one of the styles below.
+// A picture of ink, w x h (w at most 32), one bit mask per row: column x is bit w - 1 - x,
+// the leftmost pixel in the highest bit as in the hex file.
 struct Ink {
     int w = 0, h = 0;
-    std::vector<uint8_t> bits;
-    Ink(int width, int height) : w(width), h(height), bits(size_t(width) * size_t(height), 0) {}
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && bits[size_t(y) * w + x]; }
-    void set(int x, int y) { bits[size_t(y) * w + x] = 1; }
+    uint32_t rows[16] = {};
+    Ink(int width, int height) : w(width), h(height) {}
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && (rows[y] >> (w - 1 - x)) & 1; }
+    void set(int x, int y) { rows[y] |= 1u << (w - 1 - x); }
 };
 
 Ink plain(const HexGlyph& g) {
     Ink ink(g.width, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.ink(x, y)) ink.set(x, y);
+    for (int y = 0; y < 16; ++y) ink.rows[y] = g.rows[y];
     return ink;
 }
 
 // Each stroke doubled to the right (one column wider).
 Ink bold(const HexGlyph& g) {
     Ink ink(g.width + 1, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x <= g.width; ++x)
-            if (g.ink(x, y) || g.ink(x - 1, y)) ink.set(x, y);
+    for (int y = 0; y < 16; ++y) ink.rows[y] = uint32_t(g.rows[y]) << 1 | g.rows[y];
     return ink;
 }
 
@@ -43,10 +41,12 @@ Ink bold(const HexGlyph& g) {
 // pixel it covers is.
 Ink small(const HexGlyph& g) {
     Ink ink(g.width * 3 / 4, 12);
+    auto from = [](int i) { return i * 4 / 3; };
+    auto to = [](int i) { return ((i + 1) * 4 + 2) / 3; };  // ceil((i + 1) * 4 / 3)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < ink.w; ++x)
-            for (int sy = y * 4 / 3; sy < (y + 1) * 4 / 3 + ((y + 1) * 4 % 3 != 0); ++sy)
-                for (int sx = x * 4 / 3; sx < (x + 1) * 4 / 3 + ((x + 1) * 4 % 3 != 0); ++sx)
+            for (int sy = from(y); sy < to(y); ++sy)
+                for (int sx = from(x); sx < to(x); ++sx)
                     if (g.ink(sx, sy)) ink.set(x, y);
     return ink;
 }
@@ -54,9 +54,14 @@ Ink small(const HexGlyph& g) {
 // The ink's bounding box; false when there is no ink.
 bool box(const Ink& ink, int& l, int& t, int& r, int& b) {
     l = ink.w, t = ink.h, r = -1, b = -1;
-    for (int y = 0; y < ink.h; ++y)
-        for (int x = 0; x < ink.w; ++x)
-            if (ink.at(x, y)) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    for (int y = 0; y < ink.h; ++y) {
+        const uint32_t m = ink.rows[y];
+        if (m == 0) continue;
+        l = std::min(l, ink.w - int(std::bit_width(m)));
+        r = std::max(r, ink.w - 1 - int(std::countr_zero(m)));
+        t = std::min(t, y);
+        b = y;
+    }
     return r >= 0;
 }
 
@@ -69,16 +74,17 @@ UnicodeGlyph unicodeGlyph(const Ink& ink) {
         out.xOffset = static_cast<int8_t>(ink.w - 1);
         return out;
     }
+    const int w = r - l + 1;
     out.xOffset = static_cast<int8_t>(l);
     out.yOffset = static_cast<int8_t>(t);
-    out.width = static_cast<int8_t>(r - l + 1);
+    out.width = static_cast<int8_t>(w);
     out.height = static_cast<int8_t>(b - t + 1);
-    const int stride = (out.width + 7) / 8;
+    const int stride = (w + 7) / 8;
     for (int y = t; y <= b; ++y) {
-        std::vector<uint8_t> row(size_t(stride), 0);
-        for (int x = l; x <= r; ++x)
-            if (ink.at(x, y)) row[size_t(x - l) / 8] = static_cast<uint8_t>(row[size_t(x - l) / 8] | 0x80 >> ((x - l) % 8));
-        out.rows.insert(out.rows.end(), row.begin(), row.end());
+        // The row's columns l..r, left-aligned in stride bytes.
+        const uint32_t bits = (ink.rows[y] >> (ink.w - 1 - r)) & ((1u << w) - 1);
+        const uint32_t aligned = bits << (stride * 8 - w);
+        for (int k = stride - 1; k >= 0; --k) out.rows.push_back(static_cast<uint8_t>(aligned >> (8 * k)));
     }
     return out;
 }
