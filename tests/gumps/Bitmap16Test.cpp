@@ -15,6 +15,7 @@
 #include "app/Random.h"
 #include "platform/Platform.h"
 #include "support/FatalRecorder.h"
+#include "support/HeadlessSession.h"
 #include "support/GumpArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/Pixels.h"
@@ -41,10 +42,6 @@ GumpPicture coded(int w, int h, uint16_t salt = 0) {
 class GumpArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        KVReport::setFatalHook(kvtest::recordFatal);
         GraphicManager::setUse565(false);
         install = std::make_unique<kvtest::TestInstall>(process);
     }
@@ -52,9 +49,6 @@ protected:
         GraphicManager::setUse565(false);
         CDHDCache::shutdown();
         install.reset();
-        KVReport::setFatalHook(nullptr);
-        KVReport::resetForTest();
-        kvp::stop();
     }
     kvtest::IndexedFileWriter& gumps() { return data.pair("gumpidx.mul"); }
     void add(int art, const GumpPicture& p) { kvtest::AddGumpArt(gumps(), art, p); }
@@ -68,6 +62,7 @@ protected:
     std::string log() const { return kvtest::readFile(process.file(KVReport::currentFileName())); }
 
     kvtest::IsolatedProcess process;
+    kvtest::HeadlessSession session;
     std::unique_ptr<kvtest::TestInstall> install;
     kvtest::DataSetWriter data;
 };

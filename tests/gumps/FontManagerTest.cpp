@@ -16,6 +16,7 @@
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "support/FatalRecorder.h"
+#include "support/HeadlessSession.h"
 #include "support/FontFileWriter.h"
 #include "support/HueFileWriter.h"
 #include "support/Pixels.h"
@@ -66,11 +67,6 @@ std::vector<FontPatchGlyph> testFont() {
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        KVReport::setFatalHook(kvtest::recordFatal);
-        kvtest::recordedFatals().clear();
         kvp::headless::clearRecords();
         GraphicManager::setUse565(false);
         Option(BoolOption::ShadedFonts) = 0;
@@ -85,9 +81,6 @@ protected:
         Option(BoolOption::ShadedFonts) = 0;
         GraphicManager::setUse565(false);
         install.reset();
-        KVReport::setFatalHook(nullptr);
-        KVReport::resetForTest();
-        kvp::stop();
     }
     void start() {
         ASSERT_TRUE(writer.write(install->hd() + "/fonts.mul"));
@@ -101,6 +94,7 @@ protected:
     }
 
     kvtest::IsolatedProcess process;
+    kvtest::HeadlessSession session;
     std::unique_ptr<kvtest::TestInstall> install;
     kvtest::FontsMulWriter writer;
 };

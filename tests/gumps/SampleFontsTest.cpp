@@ -14,6 +14,7 @@
 #include "gumps/UnicodeFonts.h"
 #include "platform/Platform.h"
 #include "support/FatalRecorder.h"
+#include "support/HeadlessSession.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
@@ -25,11 +26,6 @@ constexpr uint16_t FILL = 0x0421;
 class SampleFontsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        KVReport::setFatalHook(kvtest::recordFatal);
-        kvtest::recordedFatals().clear();
         UnloadUnicodeFonts();
         UnicodeSetCharGap(false);
         install = std::make_unique<kvtest::TestInstall>(process);
@@ -40,11 +36,9 @@ protected:
         FontManager::shutdown();
         UnloadUnicodeFonts();
         install.reset();
-        KVReport::setFatalHook(nullptr);
-        KVReport::resetForTest();
-        kvp::stop();
     }
     kvtest::IsolatedProcess process;
+    kvtest::HeadlessSession session;
     std::unique_ptr<kvtest::TestInstall> install;
 };
 

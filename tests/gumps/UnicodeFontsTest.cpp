@@ -13,6 +13,7 @@
 #include "app/UnicodeString.h"
 #include "platform/Platform.h"
 #include "support/FatalRecorder.h"
+#include "support/HeadlessSession.h"
 #include "support/FontFileWriter.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
@@ -51,11 +52,6 @@ kvtest::UnifontWriter font(int aWidth) {
 class UnicodeFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        KVReport::setFatalHook(kvtest::recordFatal);
-        kvtest::recordedFatals().clear();
         UnloadUnicodeFonts();
         UnicodeSetSpaceWidth(6);
         UnicodeSetCharGap(false);
@@ -67,9 +63,6 @@ protected:
         UnicodeSetSpaceWidth(6);
         UnicodeSetCharGap(false);
         install.reset();
-        KVReport::setFatalHook(nullptr);
-        KVReport::resetForTest();
-        kvp::stop();
     }
     // Writes the three files into folder; with slot2 false, "unifont2.mul" is too short.
     void writeFonts(const std::string& folder, bool slot2 = true) {
@@ -86,6 +79,7 @@ protected:
     std::string log() const { return kvtest::readFile(process.file(KVReport::currentFileName())); }
 
     kvtest::IsolatedProcess process;
+    kvtest::HeadlessSession session;
     std::unique_ptr<kvtest::TestInstall> install;
 };
 
