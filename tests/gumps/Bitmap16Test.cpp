@@ -19,6 +19,7 @@
 #include "support/GumpArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "world/GraphicManager.h"
@@ -131,7 +132,7 @@ TEST_F(GumpArtTest, DrawsAreCutAtTheDestinationAndTheClip) {
         else DrawGumpArt(CopySpan, 1, c.x, c.y, dest.data(), 16, 12);
         const KVRect limits = c.clipped ? c.clip : KVRect{0, 0, 16, 12};
         EXPECT_EQ(kvtest::firstDifference(dest, expectedDraw(p, c.x, c.y, 16, 12, limits)), -1);
-        if (c.x == -5) kvtest::writePng555("gump_art_x_minus_5.png", dest.data(), 16, 12, 16);
+        if (c.x == -5) kvtest::writeReviewPng555("gump_art_x_minus_5.png", dest.data(), 16, 12, 16);
     }
     // The right-edge touch draws nothing at all.
     std::vector<uint16_t> dest(16 * 12, FILL);
@@ -244,7 +245,7 @@ TEST_F(GumpArtTest, TiledFillCoversTheBitmapCutAtItsEdges) {
             const uint16_t p = tile.at(x % 7, y % 5);
             ASSERT_EQ(b.pixels[size_t(y) * 20 + x], p == 0 ? FILL : p) << x << "," << y;
         }
-    kvtest::writePng555("gump_tiled_fill.png", b.data(), 20, 12, 20);
+    kvtest::writeReviewPng555("gump_tiled_fill.png", b.data(), 20, 12, 20);
 }
 
 // Composes a nine-piece frame the plain way: every pixel of the rectangle is looked up in the
@@ -294,7 +295,7 @@ TEST_F(GumpArtTest, NinePieceFrameMatchesTheReferenceComposition) {
     std::fill(b.pixels.begin(), b.pixels.end(), FILL);
     DrawResizableFrame(3, 2, 39, 33, 300, b, 0);  // no ornaments exist: plain or not alike
     EXPECT_EQ(kvtest::firstDifference(b.pixels, composeFrame(piece, 48, 40, 3, 2, 39, 33)), -1);
-    kvtest::writePng555("gump_nine_piece_frame.png", b.data(), 48, 40, 48);
+    kvtest::writeReviewPng555("gump_nine_piece_frame.png", b.data(), 48, 40, 48);
 }
 
 TEST_F(GumpArtTest, WriterFramesButtonsAndBackgroundsAreWholeArtSets) {
@@ -316,7 +317,7 @@ TEST_F(GumpArtTest, WriterFramesButtonsAndBackgroundsAreWholeArtSets) {
     // The frame's corner is round (transparent), its rim is drawn, the centre tiled.
     EXPECT_EQ(b.pixels[0], GetGumpArtPixel(600, 0, 0));
     EXPECT_EQ(b.pixels[size_t(5) * 200], kvtest::FrameColours{}.rim);
-    kvtest::writePng555("gump_writer_frame.png", b.data(), 200, 150, 200);
+    kvtest::writeReviewPng555("gump_writer_frame.png", b.data(), 200, 150, 200);
 }
 
 // Finds the columns where a colour starts in row y.

@@ -20,6 +20,7 @@
 #include "support/FontFileWriter.h"
 #include "support/HueFileWriter.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "world/GraphicManager.h"
@@ -274,7 +275,7 @@ TEST_F(FontTest, EllipsisEndsALineTooLongForItsClipOnce) {
         EXPECT_EQ(dest[size_t(7) * 40 + x] != FILL, letter || dot) << x;  // the baseline row
         EXPECT_EQ(dest[size_t(6) * 40 + x] != FILL, letter) << x;          // dots are 1 high
     }
-    kvtest::writePng555("font_ellipsis.png", dest.data(), 40, 10, 40);
+    kvtest::writeReviewPng555("font_ellipsis.png", dest.data(), 40, 10, 40);
     // A line that fits is drawn as it is, with no dots.
     std::vector<uint16_t> fits(40 * 10, FILL);
     FontManager::DrawStringBufEllips(0, 7, 0, 0, "ab.", fits.data(), 40, clip);
@@ -298,7 +299,7 @@ TEST_F(FontTest, ShadingDarkensTowardsTheBottom) {
         const uint16_t p = dest[size_t(r + 1) * 4];
         EXPECT_EQ(p, uint16_t(levels[r] << 10 | levels[r] << 5 | levels[r])) << r;
     }
-    kvtest::writePng555("font_shaded.png", dest.data(), 4, 8, 4);
+    kvtest::writeReviewPng555("font_shaded.png", dest.data(), 4, 8, 4);
 }
 
 TEST_F(FontTest, HuesRecolourEveryPixelOrOnlyGreyOnes) {

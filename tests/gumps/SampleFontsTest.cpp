@@ -16,6 +16,7 @@
 #include "support/FatalRecorder.h"
 #include "support/HeadlessSession.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
@@ -63,7 +64,7 @@ TEST_F(SampleFontsTest, PlainBitmapFontShowsUnifontsBits) {
     const int baseline = 20;
     std::vector<uint16_t> dest(40 * 32, FILL);
     ASSERT_EQ(FontManager::Drawstring(2, baseline, 0, 0, "A\xE9", dest.data(), 40, KVRect{0, 0, 40, 32}), 1);
-    kvtest::writePng555("sample_font_0.png", dest.data(), 40, 32, 40);
+    kvtest::writeReviewPng555("sample_font_0.png", dest.data(), 40, 32, 40);
     int pen = 2;
     for (char16_t unit : {u'A', u'\u00E9'}) {
         SCOPED_TRACE(int(unit));
@@ -88,7 +89,7 @@ TEST_F(SampleFontsTest, UnicodeSlotOneShowsUnifontsBits) {
     EXPECT_TRUE(UnicodeHasGlyph(u'\uFFFD'));
     std::vector<uint16_t> dest(40 * 20, FILL);
     UnicodeDrawString(dest.data(), 40, u"A\u00E9", 3, 1, 0x7FFF, KVRect{0, 0, 40, 20});
-    kvtest::writePng555("sample_unicode_1.png", dest.data(), 40, 20, 40);
+    kvtest::writeReviewPng555("sample_unicode_1.png", dest.data(), 40, 20, 40);
     int pen = 3;
     for (char16_t unit : {u'A', u'\u00E9'}) {
         SCOPED_TRACE(int(unit));

@@ -16,6 +16,7 @@
 #include "support/HeadlessSession.h"
 #include "support/FontFileWriter.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "world/GraphicManager.h"
@@ -105,7 +106,7 @@ struct Canvas {
             }
         return {a, b};
     }
-    void save(const char* name) const { kvtest::writePng555(name, px.data(), w, h, w); }
+    void save(const char* name) const { kvtest::writeReviewPng555(name, px.data(), w, h, w); }
 };
 
 TEST_F(UnicodeFontTest, PushAndPopSelectSlotsByTheSizeBitsWithSlot2Empty) {
