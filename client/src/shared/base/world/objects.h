@@ -13,9 +13,17 @@ public:
     explicit CPlayerMobile(uint32_t serial);
     ~CPlayerMobile() override;
     uint32_t serial() const { return m_serial; }
+    // The map position (x, y), as MapManager::GetDistance takes it. The mobile classes are not
+    // built yet: this is the least the sound needs.
+    const short* GetPosition() const { return m_position; }
+    void SetPosition(short x, short y) {
+        m_position[0] = x;
+        m_position[1] = y;
+    }
 
 private:
     uint32_t m_serial;
+    short m_position[2] = {0, 0};
 };
 
 namespace CObjectManager {
