@@ -345,6 +345,23 @@ TEST_F(SoundManagerTest, AOneShotSoundFreesItsChannelOneToTwoHalvesAfterItsEnd) 
     }
 }
 
+TEST_F(SoundManagerTest, ARefillReadsOnlyTheRecordTheCacheHoldsNow) {
+    ASSERT_EQ(PlaySoundEffect(1, 0, 0, true, 0, false), 0);
+    stream(HALF_FRAMES);
+    // The server replaces the sound with a much shorter one (negative values only).
+    const std::vector<int16_t> shorter = kvtest::RampSamples(100, -20000, -7);
+    const std::string record = kvtest::SoundRecord(shorter);
+    CVersionedItem item{7, 8, 1, 0, reinterpret_cast<const uint8_t*>(record.data()), int32_t(record.size())};
+    CDHDCache::AddVersionedItem(item);
+    int32_t length = 0, extra = 0;
+    ASSERT_NE(CDHDCache::GetCacheItem(7, 8, 1, &length, &extra), nullptr);
+    ASSERT_EQ(length, int32_t(record.size()));
+    const std::vector<int16_t> out = stream(3 * HALF_FRAMES);
+    // Once the halves written before have played, only the new record loops.
+    const std::set<int16_t> values(shorter.begin(), shorter.end());
+    for (size_t i = 2 * 2 * HALF_FRAMES; i < out.size(); ++i) ASSERT_TRUE(values.count(out[i])) << i << ": " << out[i];
+}
+
 TEST_F(SoundManagerTest, SoundOffStopsTheChannelsAndOnResumesThem) {
     ASSERT_EQ(PlaySoundEffect(101, 0, 0, true, 0, false), 0);
     stream(2048);
