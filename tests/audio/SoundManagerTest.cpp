@@ -68,6 +68,13 @@ protected:
     }
     static int bufferVolume(int channel) { return SoundManager::Channel(channel)->BufferVolume(); }
     static int bufferPan(int channel) { return SoundManager::Channel(channel)->Buffer()->pan(); }
+    // A new device whose channels have played the frames of silence (the play cursor is there).
+    static void freshChannelsAt(int frames) {
+        SoundManager::shutdown();
+        SoundManager::CSoundManager();
+        SoundManager::InitDirectSound();
+        kvp::headless::pullAudio(frames);
+    }
     static void worldTick() {
         CApp::lastWorldTick += 100;
         SoundManager::Update();
@@ -306,10 +313,7 @@ TEST_F(SoundManagerTest, ALoopShorterThanAHalfRepeatsWithoutASeam) {
     // Started with the play cursor at the start, in the first half and in the second half.
     for (int before : {0, 5000, 20000}) {
         SCOPED_TRACE(before);
-        SoundManager::shutdown();
-        SoundManager::CSoundManager();
-        SoundManager::InitDirectSound();
-        kvp::headless::pullAudio(before);
+        freshChannelsAt(before);
         ASSERT_EQ(PlaySoundEffect(101, 0, 0, true, 0, false), 0);
         const std::vector<int16_t> out = stream(4 * HALF_FRAMES);
         for (int i = 0; i < 4 * HALF_FRAMES; ++i) {
@@ -323,10 +327,7 @@ TEST_F(SoundManagerTest, ALoopShorterThanAHalfRepeatsWithoutASeam) {
 TEST_F(SoundManagerTest, AOneShotSoundFreesItsChannelOneToTwoHalvesAfterItsEnd) {
     for (int before : {0, 5000, 20000}) {
         SCOPED_TRACE(before);
-        SoundManager::shutdown();
-        SoundManager::CSoundManager();
-        SoundManager::InitDirectSound();
-        kvp::headless::pullAudio(before);
+        freshChannelsAt(before);
         ASSERT_EQ(PlaySoundEffect(100, 0, 0, false, 0, false), 0);
         int freedAt = -1;
         std::vector<int16_t> out;
