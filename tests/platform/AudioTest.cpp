@@ -140,12 +140,19 @@ TEST_F(AudioTest, LocksGiveOneOrTwoPiecesAndRefuseWhatIsOutside) {
     ASSERT_TRUE(b->lock(100, 1000, span));
     EXPECT_EQ(span.firstBytes, 1000u);
     EXPECT_EQ(span.second, nullptr);
+    kvp::AudioBuffer::Span again;
+    EXPECT_FALSE(b->lock(0, 2, again));  // one lock at a time
+    b->unlock(span);
     ASSERT_TRUE(b->lock(60000, 10000, span));
     EXPECT_EQ(span.firstBytes, 5536u);
     EXPECT_EQ(span.secondBytes, 4464u);
+    b->unlock(span);
     ASSERT_TRUE(b->lock(40000, 65536, span));
     EXPECT_EQ(span.firstBytes + span.secondBytes, 65536u);
     EXPECT_EQ(span.second + span.secondBytes, span.first);  // the second piece ends where the first starts
+    b->unlock(span);
+    b->unlock(span);  // a second unlock does nothing
+    EXPECT_EQ(kvp::headless::pullAudio(1).size(), 2u);
     EXPECT_FALSE(b->lock(65536, 2, span));
     EXPECT_FALSE(b->lock(0, 65538, span));
     // Sizes must be whole frames; only mono and stereo.

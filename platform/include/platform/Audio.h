@@ -20,7 +20,8 @@ namespace kvp {
 constexpr int AUDIO_SILENT_VOLUME = -10000;
 
 // One looping streaming buffer. Locks hand out one or two pieces (the second from the start of
-// the buffer when the span wraps); the play cursor is where the mixer reads next and the write
+// the buffer when the span wraps) and hold the mix until the unlock: between the two no other
+// call on the device may be made, and a second lock fails. The play cursor is where the mixer reads next and the write
 // cursor the first byte that may be written (the mixer has taken nothing beyond the play
 // cursor, so both are the same place).
 class AudioBuffer {

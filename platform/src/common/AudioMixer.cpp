@@ -1,6 +1,7 @@
 #include "common/AudioMixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -24,9 +25,12 @@ public:
 
     uint32_t size() const override { return uint32_t(samples.size() * 2); }
 
+    // A lock holds the mixer until the unlock, so that no mix reads what is being written.
     bool lock(uint32_t offset, uint32_t bytes, Span& span) override {
         const uint32_t total = size();
-        if (offset >= total || bytes > total) return false;
+        if (offset >= total || bytes > total || locked_.load()) return false;
+        mixer_.lock().lock();
+        locked_ = true;
         uint8_t* base = reinterpret_cast<uint8_t*>(samples.data());
         span.first = base + offset;
         span.firstBytes = std::min(bytes, total - offset);
@@ -34,7 +38,10 @@ public:
         span.second = span.secondBytes ? base : nullptr;
         return true;
     }
-    void unlock(const Span&) override {}
+    void unlock(const Span&) override {
+        if (!locked_.exchange(false)) return;
+        mixer_.lock().unlock();
+    }
 
     void cursors(uint32_t& play, uint32_t& write) const override {
         mixer_.catchUp();
@@ -93,6 +100,7 @@ public:
     const uint32_t rate;
     const uint32_t frames;
     uint64_t position = 0;
+    std::atomic<bool> locked_{false};
     bool running = false;
     int volume_ = 0, pan_ = 0;
     uint32_t frequency_ = 0;
