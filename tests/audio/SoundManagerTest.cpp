@@ -83,8 +83,8 @@ protected:
     static std::vector<int16_t> stream(int frames) {
         std::vector<int16_t> all;
         for (int done = 0; done < frames; done += 1024) {
-            const std::vector<int16_t> part = kvp::headless::pullAudio(std::min(1024, frames - done));
-            all.insert(all.end(), part.begin(), part.end());
+            const std::vector<int16_t> chunk = kvp::headless::pullAudio(std::min(1024, frames - done));
+            all.insert(all.end(), chunk.begin(), chunk.end());
             SoundManager::Update();
         }
         return all;
@@ -332,8 +332,8 @@ TEST_F(SoundManagerTest, AOneShotSoundFreesItsChannelOneToTwoHalvesAfterItsEnd) 
         int freedAt = -1;
         std::vector<int16_t> out;
         for (int frame = 0; frame < 3 * HALF_FRAMES && freedAt < 0; frame += 256) {
-            const std::vector<int16_t> part = kvp::headless::pullAudio(256);
-            out.insert(out.end(), part.begin(), part.end());
+            const std::vector<int16_t> chunk = kvp::headless::pullAudio(256);
+            out.insert(out.end(), chunk.begin(), chunk.end());
             SoundManager::Update();
             if (SoundManager::Channel(0)->SoundId() == CStreamBuf::FREE) freedAt = frame + 256;
         }
