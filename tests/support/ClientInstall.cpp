@@ -7,6 +7,7 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleAudio.h"
+#include "support/SampleRegions.h"
 
 namespace kvtest {
 
@@ -16,6 +17,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
+    if (!WriteSampleRegions(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
