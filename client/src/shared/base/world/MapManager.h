@@ -30,4 +30,9 @@ int32_t wrapHeight();
 // The land tile id of a cell; 0x8001 outside the map (no map is read yet).
 int32_t GetLandTile(int32_t x, int32_t y);
 
+// The distance in tiles between two points (x, y): the larger of the horizontal and vertical
+// distances, each the shorter way round the wrapping map; 9999 when exactly one point lies
+// beyond the wrap column.
+int GetDistance(const short* a, const short* b);
+
 }  // namespace MapManager

@@ -19,6 +19,13 @@ public:
     explicit CPlayerMobile(uint32_t serial);
     ~CPlayerMobile() override;
     uint32_t serial() const { return m_serial; }
+    // The map position (x, y), as MapManager::GetDistance takes it. The mobile classes are not
+    // built yet: this is the least the sound needs.
+    const short* GetPosition() const { return m_position; }
+    void SetPosition(short x, short y) {
+        m_position[0] = x;
+        m_position[1] = y;
+    }
 
     // The walk keys the server hands out, one spent by each walk request; 0 is an empty slot.
     // Stored in the first empty slot; with all five full the key is dropped.
@@ -31,6 +38,7 @@ public:
 private:
     uint32_t m_serial;
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};
+    short m_position[2] = {0, 0};
 };
 
 class BigMobPieces;
