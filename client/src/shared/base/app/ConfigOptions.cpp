@@ -2,6 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/KVReport.h"
+#include "app/UnicodeString.h"
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-
 namespace {
 
 constexpr int BOOL_COUNT = static_cast<int>(BoolOption::Count);
@@ -164,7 +163,7 @@ template <class Row, size_t N>
 int findRow8(const Row (&rows)[N], const char* name, bool ignoreCase) {
     if (!name) return -1;
     for (size_t i = 0; i < N; ++i) {
-        const bool same = ignoreCase ? strcasecmp(name, rows[i].name) == 0 : std::strcmp(name, rows[i].name) == 0;
+        const bool same = ignoreCase ? EqualNoCase(name, rows[i].name) : std::strcmp(name, rows[i].name) == 0;
         if (same) return static_cast<int>(i);
     }
     return -1;
@@ -235,12 +234,12 @@ void appendOptionLines(std::string& out, bool skipRememberAcctPW) {
 }
 
 bool isPasswordDirective(const std::string& name) {
-    return strcasecmp(name.c_str(), "AcctPassword") == 0 || strcasecmp(name.c_str(), "Password") == 0 ||
-           strcasecmp(name.c_str(), "FilterPassword") == 0;
+    return EqualNoCase(name.c_str(), "AcctPassword") || EqualNoCase(name.c_str(), "Password") ||
+           EqualNoCase(name.c_str(), "FilterPassword");
 }
 
 bool isRememberDirective(const std::string& name) {
-    return strcasecmp(name.c_str(), "RememberAcctPW") == 0 || strcasecmp(name.c_str(), "NumPassTries") == 0;
+    return EqualNoCase(name.c_str(), "RememberAcctPW") || EqualNoCase(name.c_str(), "NumPassTries");
 }
 
 // Builds the new contents of a file from its old bytes: the kept lines, the separator and the
@@ -456,8 +455,8 @@ void SetSavedRadioConfigOption(std::u16string_view name, std::u16string_view val
     char* const resolution = g_string[static_cast<int>(StringOption::FullScreenRes)];
     const bool isGameplay = static_cast<StringOption>(i) == StringOption::GamePlayWindowSize;
     const bool isResolution = static_cast<StringOption>(i) == StringOption::FullScreenRes;
-    if (isGameplay && strcasecmp(text.c_str(), gameplay) != 0) ConfigRestartMark = 1;
-    const bool resolutionChanged = isResolution && strcasecmp(text.c_str(), resolution) != 0;
+    if (isGameplay && !EqualNoCase(text.c_str(), gameplay)) ConfigRestartMark = 1;
+    const bool resolutionChanged = isResolution && !EqualNoCase(text.c_str(), resolution);
 
     std::memset(g_string[i], 0, sizeof g_string[i]);
     std::memcpy(g_string[i], text.data(), text.size());
@@ -484,8 +483,8 @@ bool IsConfigOptionLine(const char* line) {
     if (FindBoolOption(name, true) >= 0 || FindColorOption(name, true) >= 0 || FindIntOption(name, true) >= 0 ||
         FindFontOption(name, true) >= 0 || FindStringOption(name, true) >= 0)
         return true;
-    if (strcasecmp(name, "%SpeechHue") == 0 || strcasecmp(name, "%EmoteHue") == 0 ||
-        strcasecmp(name, "%PartyMessageColor") == 0)
+    if (EqualNoCase(name, "%SpeechHue") || EqualNoCase(name, "%EmoteHue") ||
+        EqualNoCase(name, "%PartyMessageColor"))
         return true;
     std::string bare = token;
     if (!bare.empty() && bare.back() == '$') bare.pop_back();

@@ -42,7 +42,8 @@ const VersionPatch* find(int fileId, int index);
 void drop(int fileId, int index);
 // The number of patches in the table.
 int count();
-// Frees the table and unmaps the patch file; the setting returns to on.
+// Frees the table and unmaps the patch file. "UseVerData" stays as it is (the configuration
+// resets it).
 void clear();
 
 }  // namespace VersionPatches

@@ -5,10 +5,12 @@
 #include "app/ConfigValues.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
+#include "app/UnicodeString.h"
 #include "app/LoginServerList.h"
 #include "app/multcli.h"
 #include "frontend/LoginState.h"
 #include "net/LanguageTranslationServer.h"
+#include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "world/CircleTrans.h"
 #include "world/GraphicManager.h"
@@ -17,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 const ConfigDirectiveRow ConfigDirectiveTable[] = {
@@ -35,7 +36,7 @@ const char* const SOURCE_PATH = "client\\src\\shared\\base\\config";
 
 bool g_storeWarningGiven = false;
 
-bool same(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+bool same(const char* a, const char* b) { return EqualNoCase(a, b); }
 bool onOrYes(const char* v) { return same(v, "on") || same(v, "yes"); }
 bool onYesTrue(const char* v) { return onOrYes(v) || same(v, "true"); }
 bool onYesTrueOne(const char* v) { return onYesTrue(v) || std::strcmp(v, "1") == 0; }
@@ -197,14 +198,19 @@ void loadStoredPasswords() {
     }
 }
 
+// A folder as the file layer keeps it: "/" separators, no separator at the end.
+std::string searchPathKey(const char* path) {
+    std::string key = kvp::paths::toSlashes(path ? path : "");
+    while (!key.empty() && key.back() == '/') key.pop_back();
+    return key;
+}
+
+// Every main read applies the directive again (at start-up and at each world entry): a folder
+// already searched, however its separators are written, is not added twice.
 void addSearchPathOnce(const char* path) {
-    std::string wanted = path;
-    while (!wanted.empty() && (wanted.back() == '/' || wanted.back() == '\\')) wanted.pop_back();
-    for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
-        std::string known = FileManager::getSearchPath(i) ? FileManager::getSearchPath(i) : "";
-        while (!known.empty() && (known.back() == '/' || known.back() == '\\')) known.pop_back();
-        if (known == wanted) return;
-    }
+    const std::string wanted = searchPathKey(path);
+    for (int i = 0; i < FileManager::getSearchPathCount(); ++i)
+        if (searchPathKey(FileManager::getSearchPath(i)) == wanted) return;
     FileManager::addSearchPath(path);
 }
 
@@ -477,19 +483,26 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     }
 
     if (found) {
+        // The bytes are the source file's: they may go to the installation's file only when
+        // they came from it, or a character's lines would replace the installation's.
+        const bool fromInstallation = source == "kv.cfg";
         bool written = false;
-        bool openFailed = false;
-        if (namesSet) written = ReplaceConfigFile(characterPath.c_str(), out, &openFailed);
-        if (!written) written = ReplaceConfigFile("kv.cfg", out, &openFailed);
+        if (namesSet) written = ReplaceConfigFile(characterPath.c_str(), out);
+        if (!written && fromInstallation) written = ReplaceConfigFile("kv.cfg", out);
         if (!written) {
-            if (openFailed) KVReport::fatal("saveConfigDirective: cannot open 'kv.cfg'. why? mode is 'wb'.\n");
+            // A folder that cannot be written (a read-only installation) loses this save only.
+            KVReport::error("saveConfigDirective: cannot write '%s' to '%s'.\n", name, source.c_str());
             return false;
         }
         return ok;
     }
     if (suppress) return ok;
     if (namesSet && AppendConfigLine(characterPath.c_str(), line)) return ok;
-    return AppendConfigLine("kv.cfg", line) && ok;
+    if (!AppendConfigLine("kv.cfg", line)) {
+        KVReport::error("saveConfigDirective: cannot append '%s' to 'kv.cfg'.\n", name);
+        return false;
+    }
+    return ok;
 }
 
 }  // namespace
@@ -497,7 +510,7 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
 int FindConfigDirective(const char* name) {
     if (!name || !*name) return -1;
     for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row)
-        if (strcasecmp(row->name, name) == 0) return row->number;
+        if (EqualNoCase(row->name, name)) return row->number;
     return -1;
 }
 
@@ -561,7 +574,7 @@ bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {
         // that value can be a password.
         if (FindConfigDirective(token.c_str()) < 0) continue;
         KVReport::print("getKVCfgDirective: found '%s'.\n", token.c_str());
-        if (strcasecmp(token.c_str(), wanted) != 0) continue;
+        if (!EqualNoCase(token.c_str(), wanted)) continue;
         const std::string value = lookupValue(valueStart, end);
         if (value.empty()) continue;
         copyText(buffer, capacity, value.c_str());
