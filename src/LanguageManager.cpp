@@ -194,7 +194,6 @@ bool isStarted() {
 }
 
 bool loadLanguageCodes() {
-    State& s = state();
     uint8_t* data = nullptr;
     long size = FileManager::load("language\\langcode.iff", &data);
     if (size <= 0)
@@ -205,8 +204,17 @@ bool loadLanguageCodes() {
     }
     KVReport::message("LanguageManager::loadLanguageCodes: loaded %d bytes from file 'langcode.iff'.\n",
                       static_cast<int>(size));
+    const bool ok = readLanguageCodes(data, static_cast<size_t>(size));
+    MemoryManager::FreeMem(data);
+    if (!ok)
+        return false;
+    KVReport::message("LanguageManager::loadLanguageCodes: loaded language codes.\n");
+    return true;
+}
 
-    Iff iff(data, static_cast<size_t>(size));
+bool readLanguageCodes(const uint8_t* data, size_t size) {
+    State& s = state();
+    Iff iff(data, size);
     iff.setFileName("langcode.iff");
     bool ok = iff.enterForm(TAG_DATA) && iff.enterForm(TAG_LANG) && iff.enterForm(TAG_WIN3);
     while (ok && !iff.atEndOfBlock()) {
@@ -257,12 +265,7 @@ bool loadLanguageCodes() {
             ok = iff.enterChunk(tag) && iff.exitChunk(tag, false);
         }
     }
-    ok = ok && !iff.failed() && iff.exitForm(TAG_WIN3) && iff.exitForm(TAG_LANG) && iff.exitForm(TAG_DATA);
-    MemoryManager::FreeMem(data);
-    if (!ok)
-        return false;
-    KVReport::message("LanguageManager::loadLanguageCodes: loaded language codes.\n");
-    return true;
+    return ok && !iff.failed() && iff.exitForm(TAG_WIN3) && iff.exitForm(TAG_LANG) && iff.exitForm(TAG_DATA);
 }
 
 void setLanguageDefaults() {

@@ -31,16 +31,21 @@ bool writeAll(std::FILE* file, const std::string& bytes) {
 
 std::vector<ConfigLine> SplitConfigLines(const std::string& bytes) {
     std::vector<ConfigLine> lines;
-    size_t i = 0;
+    const char* const d = bytes.data();
     const size_t n = bytes.size();
+    size_t i = 0;
     while (i < n) {
         ConfigLine line;
         line.start = i;
-        while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+        // The line runs to the next LF, or to a CR before it.
+        const void* lf = std::memchr(d + i, '\n', n - i);
+        const size_t lfAt = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
+        const void* cr = std::memchr(d + i, '\r', lfAt - i);
+        i = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : lfAt;
         line.end = i;
         if (i < n) {
-            const char first = bytes[i++];
-            if (i < n && (bytes[i] == '\r' || bytes[i] == '\n') && bytes[i] != first) ++i;
+            const char first = d[i++];
+            if (i < n && (d[i] == '\r' || d[i] == '\n') && d[i] != first) ++i;
         }
         line.next = i;
         lines.push_back(line);

@@ -162,7 +162,11 @@ int findRow(const Row (&rows)[N], std::u16string_view name) {
 template <class Row, size_t N>
 int findRow8(const Row (&rows)[N], const char* name, bool ignoreCase) {
     if (!name) return -1;
+    // Every line of a file is looked up in every table: the first letter turns most rows away.
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const char first = lower(name[0]);
     for (size_t i = 0; i < N; ++i) {
+        if (ignoreCase ? lower(rows[i].name[0]) != first : rows[i].name[0] != name[0]) continue;
         const bool same = ignoreCase ? EqualNoCase(name, rows[i].name) : std::strcmp(name, rows[i].name) == 0;
         if (same) return static_cast<int>(i);
     }
@@ -242,9 +246,9 @@ bool isRememberDirective(const std::string& name) {
     return EqualNoCase(name.c_str(), "RememberAcctPW") || EqualNoCase(name.c_str(), "NumPassTries");
 }
 
-// Builds the new contents of a file from its old bytes: the kept lines, the separator and the
-// option lines.
-std::string rebuild(const std::string& old, bool skipRememberLines, const char* stripLog) {
+}  // namespace
+
+std::string RebuildConfigText(const std::string& old, bool skipRememberLines, const char* stripLog) {
     std::vector<std::string> kept;
     kept.reserve(8);
     for (const ConfigLine& l : SplitConfigLines(old)) {
@@ -269,8 +273,6 @@ std::string rebuild(const std::string& old, bool skipRememberLines, const char* 
     appendOptionLines(out, skipRememberLines);
     return out;
 }
-
-}  // namespace
 
 uint8_t ConfigRestartMark = 0;
 PopupHelpSettings PopupHelp;
@@ -496,7 +498,7 @@ void SaveConfigOptionsOldWay() {
     std::string old;
     if (!LoadConfigFile("kv.cfg", old)) return;
     const std::string bytes =
-        rebuild(old, DontRememberAcctPassword, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
+        RebuildConfigText(old, DontRememberAcctPassword, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
     ReplaceConfigFile("kv.cfg", bytes);
 }
 
@@ -515,6 +517,6 @@ void SaveConfigOptions() {
     const std::string path = PerCharacterConfigPath("kv.cfg");
     std::string old;
     if (!LoadConfigFile(path.c_str(), old)) return;
-    const std::string bytes = rebuild(old, true, "SaveConfigOptions: strip any trailing empty lines.\n");
+    const std::string bytes = RebuildConfigText(old, true, "SaveConfigOptions: strip any trailing empty lines.\n");
     if (!ReplaceConfigFile(path.c_str(), bytes)) KVReport::error("SaveConfigOptions: cannot write '%s'.\n", path.c_str());
 }

@@ -16,6 +16,10 @@
 
 // Reads "verdata.mul" when "UseVerData" is on; called once after CDHDCache::Init.
 void LoadVersionFile();
+// The same reading for a patch file's bytes held by the caller, which must keep them until
+// the table is cleared (VersionPatches::clear or the data cache's shutdown). Any table read
+// before is dropped first.
+void ReadVersionData(const uint8_t* bytes, long size);
 
 // One patched record of a data file; data points into the patch file's mapping, which stays
 // mapped until the data cache shuts down. A length of 0 means the record is deleted.

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 const ConfigDirectiveRow ConfigDirectiveTable[] = {
@@ -470,17 +471,8 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     std::string oneLine = value;
     oneLine.resize(std::min(oneLine.size(), oneLine.find_first_of("\r\n")));
     const std::string line = std::string(name) + "=" + oneLine;
-    std::string out;
     bool found = false;
-    for (const ConfigLine& l : SplitConfigLines(bytes)) {
-        const int ld = FindConfigDirective(ConfigLineName(bytes.data() + l.start, bytes.data() + l.end).c_str());
-        if (ld != d) {
-            out.append(bytes, l.start, l.next - l.start);
-            continue;
-        }
-        if (!found && !suppress) out += line + "\r\n";
-        found = true;
-    }
+    const std::string out = ReplaceDirectiveLines(bytes, d, suppress ? std::string() : line, found);
 
     if (found) {
         // The bytes are the source file's: they may go to the installation's file only when
@@ -507,11 +499,28 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
 
 }  // namespace
 
+namespace {
+
+std::string lowerAscii(const char* text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
 int FindConfigDirective(const char* name) {
     if (!name || !*name) return -1;
-    for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row)
-        if (EqualNoCase(row->name, name)) return row->number;
-    return -1;
+    // Every line of every file read or written is looked up: the lower-cased names, built once.
+    static const std::unordered_map<std::string, int> byName = [] {
+        std::unordered_map<std::string, int> table;
+        for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row)
+            table.emplace(lowerAscii(row->name), row->number);
+        return table;
+    }();
+    const auto it = byName.find(lowerAscii(name));
+    return it == byName.end() ? -1 : it->second;
 }
 
 const char* ConfigDirectiveName(int directive) {
@@ -533,6 +542,15 @@ void CApp::readConfig(const char* name, bool main) {
         KVReport::error("File:%s, Function:CApp::readConfig: cannot open file ''.\n", SOURCE_PATH);
         return;
     }
+    ApplyConfigText(bytes, main, characterFile);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+
+    if (characterFile) migratePasswordLines("kv.cfg", false);
+    migratePasswordLines(fileName.c_str(), characterFile);
+    if (main) loadStoredPasswords();
+}
+
+void ApplyConfigText(const std::string& bytes, bool main, bool characterFile) {
     for (const ConfigLine& l : SplitConfigLines(bytes)) {
         const char* begin = bytes.data() + l.start;
         const char* end = bytes.data() + l.end;
@@ -545,11 +563,21 @@ void CApp::readConfig(const char* name, bool main) {
         if (main && (d == CFG_LoginServer || d == CFG_BackupLoginServer)) continue;
         applyDirective(d, value.c_str());
     }
-    std::fill(bytes.begin(), bytes.end(), '\0');
+}
 
-    if (characterFile) migratePasswordLines("kv.cfg", false);
-    migratePasswordLines(fileName.c_str(), characterFile);
-    if (main) loadStoredPasswords();
+std::string ReplaceDirectiveLines(const std::string& bytes, int directive, const std::string& line, bool& found) {
+    std::string out;
+    found = false;
+    for (const ConfigLine& l : SplitConfigLines(bytes)) {
+        const int ld = FindConfigDirective(ConfigLineName(bytes.data() + l.start, bytes.data() + l.end).c_str());
+        if (ld != directive) {
+            out.append(bytes, l.start, l.next - l.start);
+            continue;
+        }
+        if (!found && !line.empty()) out += line + "\r\n";
+        found = true;
+    }
+    return out;
 }
 
 bool saveConfigDirective(int directive, const char* value) { return writeDirective(directive, value, true); }
@@ -563,6 +591,12 @@ bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {
     const std::string fileName = mainConfigName(characterFile);
     std::string bytes;
     if (!LoadConfigFile(fileName.c_str(), bytes)) return false;
+    return FindConfigValue(bytes, directive, buffer, capacity);
+}
+
+bool FindConfigValue(const std::string& bytes, int directive, char* buffer, size_t capacity) {
+    const char* wanted = ConfigDirectiveName(directive);
+    if (!wanted || !buffer || capacity == 0) return false;
     bool found = false;
     for (const ConfigLine& l : SplitConfigLines(bytes)) {
         const char* begin = bytes.data() + l.start;
