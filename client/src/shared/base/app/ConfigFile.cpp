@@ -31,6 +31,7 @@ bool writeAll(std::FILE* file, const std::string& bytes) {
 
 std::vector<ConfigLine> SplitConfigLines(const std::string& bytes) {
     std::vector<ConfigLine> lines;
+    lines.reserve(bytes.size() / 32 + 1);
     const char* const d = bytes.data();
     const size_t n = bytes.size();
     size_t i = 0;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -501,25 +502,37 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
 
 namespace {
 
-std::string lowerAscii(const char* text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name longer than this is no directive.
+constexpr size_t LONGEST_DIRECTIVE = 63;
 
 }  // namespace
 
 int FindConfigDirective(const char* name) {
     if (!name || !*name) return -1;
     // Every line of every file read or written is looked up: the lower-cased names, built once.
-    static const std::unordered_map<std::string, int> byName = [] {
-        std::unordered_map<std::string, int> table;
-        for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row)
-            table.emplace(lowerAscii(row->name), row->number);
+    static const std::vector<std::string> lowered = [] {
+        std::vector<std::string> names;
+        for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row) {
+            std::string n = row->name;
+            for (char& c : n) c = lowerAscii(c);
+            names.push_back(std::move(n));
+        }
+        return names;
+    }();
+    static const std::unordered_map<std::string_view, int> byName = [] {
+        std::unordered_map<std::string_view, int> table;
+        for (size_t i = 0; i < lowered.size(); ++i) table.emplace(lowered[i], ConfigDirectiveTable[i].number);
         return table;
     }();
-    const auto it = byName.find(lowerAscii(name));
+    char key[LONGEST_DIRECTIVE + 1];
+    size_t n = 0;
+    for (; name[n] != '\0'; ++n) {
+        if (n == LONGEST_DIRECTIVE) return -1;
+        key[n] = lowerAscii(name[n]);
+    }
+    const auto it = byName.find(std::string_view(key, n));
     return it == byName.end() ? -1 : it->second;
 }
 
