@@ -23,12 +23,12 @@ TEST(DisplayLinksTest, EmptyLinksAreReportedOnceByName) {
     ASSERT_TRUE(kvp::start("headless"));
     KVReport::resetForTest();
     KVReport::startup();
-    ResetDisplayLinks();
+    Links() = DisplayLinks{};
     Links().drawAllGumps = [](const KVRect&, int) {};
     Links().handleChar = [](uint16_t) {};
     const int empty = ReportEmptyDisplayLinks();
-    // All but the two set here and the data cache's own art link.
-    EXPECT_EQ(empty, static_cast<int>(sizeof(DisplayLinks) / sizeof(void (*)())) - 3);
+    // All but the two set here.
+    EXPECT_EQ(empty, static_cast<int>(sizeof(DisplayLinks) / sizeof(void (*)())) - 2);
     EXPECT_EQ(ReportEmptyDisplayLinks(), empty);
     Links().drawAllGumps = nullptr;
     ReportEmptyDisplayLinks();
@@ -38,7 +38,7 @@ TEST(DisplayLinksTest, EmptyLinksAreReportedOnceByName) {
     EXPECT_EQ(count(log, "DisplayLinks: link 'mouseButton' is empty"), 1u);
     EXPECT_EQ(count(log, "DisplayLinks: link 'drawAllGumps' is empty"), 1u);
     EXPECT_EQ(count(log, "'handleChar'"), 0u);
-    EXPECT_EQ(count(log, "'storeArt'"), 0u);
+    EXPECT_EQ(count(log, "DisplayLinks: link 'storeArt' is empty"), 1u);
     EXPECT_EQ(count(log, "DisplayLinks: link"), static_cast<size_t>(empty) + 1);
     ResetDisplayLinks();
     KVReport::resetForTest();
