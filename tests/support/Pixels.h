@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kvtest {
@@ -19,5 +20,9 @@ uint16_t widen555To565(uint16_t p);
 // The first index at which two pixel lists differ, or -1 (a size difference counts at the end
 // of the shorter one).
 long firstDifference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b);
+
+// Writes width x height 5-5-5 pixels (rows stride apart) as an RGB PNG file for review; false
+// when the file cannot be written.
+bool writePng555(const std::string& path, const uint16_t* pixels, int32_t width, int32_t height, int32_t stride);
 
 }  // namespace kvtest

@@ -2,6 +2,7 @@
 
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
+#include "world/DrawManager.h"
 
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@ void storeArtInCache(int artIndex, const uint8_t* data, int length, uint32_t ext
 DisplayLinks defaults() {
     DisplayLinks l;
     l.storeArt = storeArtInCache;
+    l.drawWorldInRect = DrawManager::DrawWorldInRect;
+    l.refreshArt = DrawMap_RefreshArt;
     return l;
 }
 

@@ -57,6 +57,7 @@
 #include "world/MravoDenager.h"
 #include "world/MultiPreview.h"
 #include "world/PathManager.h"
+#include "world/PixelTables.h"
 #include "world/RegionManager.h"
 #include "world/SkipDrawHandler.h"
 #include "world/objects.h"
@@ -242,6 +243,8 @@ int WinMain(void*, void*, const char*, int showCommand) {
         std::exit(0);
     }
 
+    // The pixel code's fixed tables, before any manager that draws.
+    BuildPixelTables();
     MemoryManager::start();
     ExitList::add("MemoryManager::shutdown", MemoryManager::shutdown);
     PtrList::Create();
@@ -256,6 +259,7 @@ int WinMain(void*, void*, const char*, int showCommand) {
     ExitList::add("MouseManager::shutdown", MouseManager::shutdown);
     GraphicManager::startup();
     ExitList::add("GraphicManager::shutdown", GraphicManager::shutdown);
+    BuildVisibleCellList();
     DrawMap_Clear();
     DrawManager::startup();
     TextManager::startup();

@@ -1,12 +1,101 @@
 #include "world/SkipDrawHandler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "app/DHDCache.h"
 #include "app/KVReport.h"
+#include "app/config.h"
+#include "app/hue.h"
+#include "world/PixelTables.h"
 
 namespace {
 
 DrawTarget g_target;
+// The current hue as set (it may lie outside the table; HueColors resolves it).
+int32_t g_hueIndex = 0;
+const uint16_t* g_blendTable = BlendTables[0];
+
+// The 5-bit channels of a pixel; bit 15 is not part of any.
+inline uint32_t red(uint16_t p) { return (p >> 10) & 31; }
+inline uint32_t green(uint16_t p) { return (p >> 5) & 31; }
+inline uint32_t blue(uint16_t p) { return p & 31; }
+inline bool isGrey(uint16_t p) { return red(p) == green(p) && green(p) == blue(p); }
+
+inline const uint16_t* currentHue() { return HueColors(g_hueIndex); }
+
+inline uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// What GetArtCacheItem knows of each art index: the bytes it last checked and their verdict.
+// The table is made at the first request and never grows, so the records it hands out stay put.
+enum class Verdict : uint8_t { Unknown, Good, Bad };
+struct ArtSlot {
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    Verdict verdict = Verdict::Unknown;
+    bool warned = false;
+    ArtRecord record;
+};
+std::vector<ArtSlot> g_artSlots;
+
+// The run pixels handed to a handler, in host order: a run holds at most 65,535.
+uint16_t g_runPixels[65536];
+
+// Host-order copy of count pixels of a run.
+inline const uint16_t* decodeRun(const uint8_t* p, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) g_runPixels[i] = readLE16(p + 2 * i);
+    return g_runPixels;
+}
+
+// The byte offset of row r's first run in a checked record.
+inline int32_t rowOffset(const ArtRecord& art, int32_t r) {
+    const uint8_t* b = art.bytes();
+    return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
+}
+
+// Draws picture columns [d, e) of rows [r0, r1) with the corner at target (x, y). The caller has
+// cut both ranges to the picture and to the target, so every pixel handed out lies inside it.
+void drawRows(SpanHandler handler, const ArtRecord& art, int64_t x, int64_t y, int32_t d, int32_t e, int32_t r0,
+              int32_t r1) {
+    const uint8_t* b = art.bytes();
+    for (int32_t r = r0; r < r1; ++r) {
+        const int64_t row = g_target.base + (y + r) * g_target.stride + x;
+        int32_t at = rowOffset(art, r);
+        int32_t c = 0;
+        for (;;) {
+            const int32_t skip = readLE16(b + at);
+            const int32_t n = readLE16(b + at + 2);
+            at += 4;
+            if (n == 0) break;
+            c += skip;
+            if (c >= e) break;  // this run and every later one lie right of the visible part
+            const int32_t lo = std::max(c, d);
+            const int32_t hi = std::min(c + n, e);
+            if (hi > lo) handler(g_target.pixels + (row + lo), decodeRun(b + at + 2 * (lo - c), hi - lo), hi - lo);
+            at += 2 * n;
+            c += n;
+        }
+    }
+}
+
+// The part of the target and the clip rectangle the picture at (x, y) covers, as picture
+// columns [d, e) and rows [r0, r1); false when nothing is visible.
+bool visiblePart(const ArtRecord& art, const KVRect& clip, int64_t x, int64_t y, int32_t* d, int32_t* e,
+                 int32_t* r0, int32_t* r1) {
+    if (!g_target.pixels || g_target.width <= 0 || g_target.height <= 0) return false;
+    const int64_t left = std::max<int64_t>(clip.left, 0), right = std::min<int64_t>(clip.right, g_target.width);
+    const int64_t top = std::max<int64_t>(clip.top, 0), bottom = std::min<int64_t>(clip.bottom, g_target.height);
+    const int64_t w = art.width(), h = art.height();
+    const int64_t c0 = std::max<int64_t>(left - x, 0), c1 = std::min<int64_t>(right - x, w);
+    const int64_t t0 = std::max<int64_t>(top - y, 0), t1 = std::min<int64_t>(bottom - y, h);
+    if (c0 >= c1 || t0 >= t1) return false;
+    *d = int32_t(c0);
+    *e = int32_t(c1);
+    *r0 = int32_t(t0);
+    *r1 = int32_t(t1);
+    return true;
+}
 
 }  // namespace
 
@@ -14,17 +103,237 @@ namespace SkipDrawHandler {
 
 void startup() { KVReport::message("SkipDrawHandler::startup: begin.\n"); }
 
+void shutdown() {
+    g_artSlots.clear();
+    g_artSlots.shrink_to_fit();
+    g_target = DrawTarget{};
+    g_hueIndex = 0;
+    g_blendTable = BlendTables[0];
+}
+
 }  // namespace SkipDrawHandler
 
 void SetDrawTarget(const DrawTarget& target) { g_target = target; }
 
 const DrawTarget& GetDrawTarget() { return g_target; }
 
+bool CheckArtRecord(const uint8_t* bytes, int32_t length, ArtRecord* out) {
+    *out = ArtRecord{};
+    if (!bytes || length < ArtRecord::HEADER_SIZE) return false;
+    const int32_t width = readLE16(bytes + 4);
+    const int32_t height = readLE16(bytes + 6);
+    const int64_t runsStart = ArtRecord::HEADER_SIZE + 2 * int64_t(height);
+    if (runsStart > length) return false;
+    // Every row's runs: a whole header, then the run's pixels, until a run of count 0.
+    for (int32_t r = 0; r < height; ++r) {
+        int64_t at = runsStart + 2 * int64_t(readLE16(bytes + ArtRecord::HEADER_SIZE + 2 * r));
+        for (;;) {
+            if (at + 4 > length) return false;
+            const int32_t n = readLE16(bytes + at + 2);
+            at += 4;
+            if (n == 0) break;
+            at += 2 * int64_t(n);
+            if (at > length) return false;
+        }
+    }
+    out->m_bytes = bytes;
+    out->m_length = length;
+    out->m_width = width;
+    out->m_height = height;
+    return true;
+}
+
+bool CheckLandArtRecord(const uint8_t* bytes, int32_t length, ArtRecord* out) {
+    *out = ArtRecord{};
+    if (!bytes || length < 2 * ArtRecord::LAND_PIXELS) return false;
+    out->m_bytes = bytes;
+    out->m_length = length;
+    out->m_width = out->m_height = ArtRecord::LAND_SIZE;
+    out->m_land = true;
+    return true;
+}
+
+const ArtRecord* GetArtCacheItem(int32_t artIndex) {
+    if (artIndex < 0 || artIndex >= ART_INDEX_END) return nullptr;
+    int32_t length = 0, extra = 0;
+    const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_ARTIDX, DATAFILE_ART, artIndex, &length, &extra);
+    if (!bytes) return nullptr;
+    if (g_artSlots.empty()) g_artSlots.resize(ART_INDEX_END);
+    ArtSlot& slot = g_artSlots[artIndex];
+    if (slot.verdict == Verdict::Unknown || slot.bytes != bytes || slot.length != length) {
+        // New bytes for this index: check them once and keep the verdict.
+        const bool good = artIndex < ART_ITEM_BASE ? CheckLandArtRecord(bytes, length, &slot.record)
+                                                   : CheckArtRecord(bytes, length, &slot.record);
+        slot.bytes = bytes;
+        slot.length = length;
+        slot.verdict = good ? Verdict::Good : Verdict::Bad;
+        if (!good && !slot.warned) {
+            slot.warned = true;
+            KVReport::warning("GetArtCacheItem: art record %d (%d bytes) is damaged and is treated as missing.\n",
+                              artIndex, length);
+        }
+    }
+    return slot.verdict == Verdict::Good ? &slot.record : nullptr;
+}
+
+void DrawRleArt(SpanHandler handler, const ArtRecord* art, int32_t x, int32_t y) {
+    DrawRleArtClipped(handler, art, KVRect{0, 0, g_target.width, g_target.height}, x, y);
+}
+
+void DrawRleArtClipped(SpanHandler handler, const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y) {
+    if (!handler || !art || art->empty() || art->isLand()) return;
+    int32_t d, e, r0, r1;
+    if (visiblePart(*art, clip, x, y, &d, &e, &r0, &r1)) drawRows(handler, *art, x, y, d, e, r0, r1);
+}
+
+uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y) {
+    if (!art || art->empty() || art->isLand() || x < 0 || y < 0 || y >= art->height() || x >= art->width())
+        return 0;
+    const uint8_t* b = art->bytes();
+    int32_t at = rowOffset(*art, y);
+    for (;;) {
+        const int32_t skip = readLE16(b + at);
+        const int32_t n = readLE16(b + at + 2);
+        if (n == 0) return 0;
+        x -= skip;
+        if (x < 0) return 0;  // in the gap before this run
+        if (x < n) return readLE16(b + at + 4 + 2 * x);
+        x -= n;
+        at += 4 + 2 * n;
+    }
+}
+
+void SetCurrentHueIndex(int32_t hueIndex) { g_hueIndex = hueIndex; }
+
+int32_t GetCurrentHueIndex() { return g_hueIndex; }
+
+bool IsPlainDrawMode(int32_t drawMode) { return (drawMode & 15) == 0; }
+
+int32_t SelectBlendTable(int32_t drawMode) {
+    const int32_t mode = drawMode & 15;
+    if (mode >= 8) g_blendTable = BlendTables[0];
+    else if (mode >= 1) g_blendTable = BlendTables[mode - 1];
+    return mode;
+}
+
+const uint16_t* GetCurrentBlendTable() { return g_blendTable; }
+
+const uint16_t* HueColors(int32_t hueIndex) {
+    if (hueIndex < 0 || hueIndex >= HueManager::HUE_COUNT) hueIndex = 0;
+    return HueManager::Table()[hueIndex].colors;
+}
+
+// --- Handlers for art runs and opaque rows. ---
+
 void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count) {
     if (count > 0) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
+void HueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) dst[i] = hue[red(src[i])];
+}
+
+void PartialHueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) dst[i] = isGrey(src[i]) ? hue[red(src[i])] : src[i];
+}
+
+void Translucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+}
+
+void Translucent25Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendOneQuarter(src[i], dst[i]);
+}
+
+void HuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+}
+
+void PartialHuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i)
+        dst[i] = isGrey(src[i]) ? BlendThreeQuarters(hue[red(src[i])], dst[i]) : src[i];
+}
+
+void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t blood = uint16_t(Config.censoredBloodColor & 0x7FFF);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t s = src[i];
+        const uint32_t r = red(s);
+        if (r > green(s) + blue(s)) {
+            // Darker blood gives darker colour: row 31 - r of the shade table.
+            const uint8_t* shade = ShadeTable + (31 - r) * 32;
+            dst[i] = uint16_t(shade[red(blood)] << 10 | shade[green(blood)] << 5 | shade[blue(blood)]);
+        } else {
+            dst[i] = s;
+        }
+    }
+}
+
+void HueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) dst[i] = hue[green(src[i])];
+}
+
+void TableBlendRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* table = g_blendTable;
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, src[i], dst[i]);
+}
+
+void TableBlendHueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* table = g_blendTable;
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, hue[green(src[i])], dst[i]);
+}
+
+// --- Handlers for rows where 0 is transparent. ---
+
 void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = src[i];
+}
+
+void TranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (src[i] != 0) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+}
+
+void BlendSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (src[i] != 0) dst[i] = BlendHalf(src[i], dst[i]);
+}
+
+void HueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i)
+        if (src[i] != 0) dst[i] = hue[red(src[i])];
+}
+
+void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    PartialHueSpan(dst, src, count, g_hueIndex);
+}
+
+void HuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i)
+        if (src[i] != 0) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+}
+
+void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t s = src[i];
+        if (s != 0) dst[i] = isGrey(s) ? BlendThreeQuarters(hue[red(s)], dst[i]) : s;
+    }
+}
+
+void PartialHueSpan(uint16_t* dst, const uint16_t* src, int32_t count, int32_t hueIndex) {
+    const uint16_t* hue = HueColors(hueIndex);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t s = src[i];
+        if (s != 0) dst[i] = isGrey(s) ? hue[red(s)] : s;
+    }
 }

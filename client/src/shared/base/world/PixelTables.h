@@ -1,0 +1,49 @@
+// The small fixed tables the pixel code shares (sine and cosine, the channel blend tables, the
+// grey levels, the shade tables and the rows of the land diamond), built once at program start,
+// and the blits that draw item art rotated about its centre for graphical effects. Every table
+// works on the 5-bit channels of 5-5-5 pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "world/KVRect.h"
+
+// Sine and cosine of i x 2 pi / 256 in 16.16 fixed point, truncated toward zero. An angle is an
+// unsigned 8-bit index: 256 steps make one turn.
+extern int32_t SineTable[256];
+extern int32_t CosineTable[256];
+
+// The seven channel blend tables T1 to T7 (BlendTables[0] is T1), each indexed
+// [destination channel x 32 + source channel] and holding a 5-bit channel.
+constexpr int BLEND_TABLE_COUNT = 7;
+extern uint16_t BlendTables[BLEND_TABLE_COUNT][32 * 32];
+
+// The grey level of every 16-bit pixel p: (((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3.
+extern uint8_t GreyLevelTable[65536];
+
+// ShadeTable [level x 32 + v] = v x (32 - level) / 32: level 0 keeps a channel, 31 makes it 0.
+extern uint8_t ShadeTable[32 * 32];
+// The shade in place of each channel, indexed [v x 32 + level]: blue, green (shifted left 5)
+// and red (shifted left 10), so that a shaded 5-5-5 pixel is the OR of three look-ups.
+extern uint32_t ShadeChannelTables[3][32 * 32];
+
+// One row of the 44 x 44 land diamond: where its drawn pixels begin in the land art record
+// (a pixel index), how many are drawn, the first column and the column after the last.
+struct LandRow {
+    int32_t index;
+    int32_t width;
+    int32_t firstColumn;
+    int32_t endColumn;
+};
+constexpr int LAND_ROWS = 44;
+extern LandRow LandRowTables[LAND_ROWS];
+
+void BuildSinCosTables();
+void BuildBlendTables();
+void BuildLandRowTables();
+void BuildShadeTables();
+// Builds every table above; the program start calls it once before the managers start.
+void BuildPixelTables();
+
+// The bounding box of the rectangle rotated by the angle about its centre (in place).
+void GetRotatedBounds(uint8_t angle, KVRect* rect);
