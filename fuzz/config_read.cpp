@@ -15,6 +15,7 @@
 #include "app/KVReport.h"
 #include "app/config.h"
 #include "app/multcli.h"
+#include "platform/Headless.h"
 #include "platform/NameLookup.h"
 #include "platform/Platform.h"
 #include "support/TempDir.h"
@@ -67,5 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int d = FindConfigDirective(name.c_str());
         if (d == CFG_Password || d == CFG_AcctPassword || d == CFG_FilterPassword) std::abort();
     }
+    // The boxes of fatal reports (a tenth search path) are recorded by the back end: forgotten
+    // per input, so that memory does not grow with the run.
+    kvp::headless::clearRecords();
     return 0;
 }
