@@ -53,6 +53,13 @@ run_fuzzers() {
             echo "dev.sh: ${names[$i]} found a fault:"; tail -n 40 "build/fuzz/${names[$i]}.log"; failed=1
         fi
     done
+    # How deep each target went: libFuzzer's closing lines give its runs and inputs a second.
+    for name in "${names[@]}"; do
+        local rate runs
+        rate=$(grep -oE 'DONE .*exec/s: [0-9]+' "build/fuzz/$name.log" | tail -n 1 | sed -E 's/.*exec\/s: //')
+        runs=$(grep -oE '^Done [0-9]+ runs in [0-9]+ second' "build/fuzz/$name.log" | tail -n 1 | sed -E 's/^Done ([0-9]+) runs in ([0-9]+) second/\1 runs in \2 s/')
+        echo "dev.sh: $name: ${runs:-no runs} (${rate:-?} exec/s)"
+    done
     return $failed
 }
 

@@ -716,4 +716,27 @@ int findCachedBlock(int fileId, int key) {
 
 int usedNodeCount() { return g != nullptr ? g->usedNodes : 0; }
 
+void DropCachedFile(int fileId) {
+    if (g == nullptr || g->cache == nullptr || !validFileId(fileId)) return;
+    for (int32_t b = head(USED_HEAD); b >= 0;) {
+        const int32_t next = field(b, F_NEXT);
+        if (field(b, F_FILE) == fileId) {
+            const int32_t n = findNode(fileId, field(b, F_KEY));
+            if (n >= 0) removeNode(n);
+            unlink(USED, b);
+            FreeBlock(b);
+        }
+        b = next;
+    }
+}
+
+void ServeFileFromMemory(int fileId, const uint8_t* bytes, long size) {
+    if (g == nullptr || !validFileId(fileId)) return;
+    FileState& fs = g->files[fileId];
+    fs.map.reset();
+    fs.view = bytes;
+    fs.size = bytes != nullptr && size > 0 ? size : 0;
+    DropCachedFile(fileId);
+}
+
 }  // namespace CDHDCache

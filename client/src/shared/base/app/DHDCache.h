@@ -168,4 +168,11 @@ bool remapFile(int fileId);
 std::string installPath(const char* name);
 std::string discPath(const char* name);
 
+// For checking the record readers on bytes in memory (the fuzz targets): the file is served
+// from the caller's bytes in place of its mapping, as if it held them, and every cached block
+// of it is forgotten. The bytes must stay until shutdown or the next call for the file.
+void ServeFileFromMemory(int fileId, const uint8_t* bytes, long size);
+// Forgets every cached block of a disc file.
+void DropCachedFile(int fileId);
+
 }  // namespace CDHDCache

@@ -1,7 +1,5 @@
 #include "app/ExitList.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +63,7 @@ void runAll() {
     s.running = false;
     if (s.failed.exchange(false)) {
         std::fflush(nullptr);
-        _exit(1);
+        std::_Exit(1);
     }
 }
 

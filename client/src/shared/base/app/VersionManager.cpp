@@ -184,6 +184,8 @@ bool writeAt(std::FILE* f, long offset, const void* bytes, size_t length) {
            std::fflush(f) == 0;
 }
 
+void readPatchFile(const uint8_t* base, long size, std::unique_ptr<CMMF> map);
+
 }  // namespace
 
 void LoadVersionFile() {
@@ -200,11 +202,25 @@ void LoadVersionFile() {
     const uint8_t* base = map->Open();
     if (base == nullptr) return;
     const long size = map->size();
+    readPatchFile(base, size, std::move(map));
+}
+
+void ReadVersionData(const uint8_t* bytes, long size) {
+    VersionPatches::clear();
+    if (bytes == nullptr || size < 0) return;
+    readPatchFile(bytes, size, nullptr);
+}
+
+namespace {
+
+// The patch file's directory: the table of data-file patches, and the in-memory tables
+// patched at once. The table keeps the mapping (null for bytes the caller holds).
+void readPatchFile(const uint8_t* base, long size, std::unique_ptr<CMMF> map) {
     g_patches = new PatchTable;
     g_patches->heads.assign(static_cast<size_t>(NUM_DATA_FILES) * PATCH_BUCKETS_PER_FILE, -1);
     g_patches->map = std::move(map);
     if (size < 4) {
-        KVReport::warning("LoadVersionFile(): '%s' is too short for its count.\n", path.c_str());
+        KVReport::warning("LoadVersionFile(): '%s' is too short for its count.\n", "verdata.mul");
         return;
     }
     int32_t count = readLE32(base);
@@ -229,6 +245,8 @@ void LoadVersionFile() {
         else if (fileId == VERDATA_FONT) applyFontPatch(base, size, index, offset);
     }
 }
+
+}  // namespace
 
 namespace VersionPatches {
 

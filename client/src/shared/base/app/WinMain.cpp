@@ -234,6 +234,7 @@ int WinMain(void*, void*, const char*, int showCommand) {
     KVReport::startup();
     ExitList::add("KVReport::stop", KVReport::stop);
     KVReport::message("reached winmain!\n");
+    ReportEmptyDisplayLinks();
 
     if (kvp::windowClassExists(MAIN_WINDOW_CLASS)) {
         platform.messageBoxes().show("Another copy of KV is already running!", "Error", kvp::BoxButtons::Ok,

@@ -74,7 +74,7 @@ int CApp::targeting = 0;
 int CApp::speechBucket = 0;
 uint32_t CApp::speechBucketTime = 0;
 uint32_t CApp::mapFileMask = 0;
-char CApp::installFolder[CApp::INSTALL_PATH_SIZE] = "";
+std::string CApp::installFolder;
 uint8_t CApp::fightingStyle[3] = {0, 0, 4};
 
 namespace {
@@ -89,6 +89,8 @@ constexpr const char* INSTALL_KEY = "SOFTWARE\\Halvorn\\Kestravel Online\\1.0";
 // Whether CApp::startup made the busy lock; CApp::shutdown releases it even when the install
 // check stopped the start-up half way.
 bool g_busyLockMade = false;
+bool g_newHandlerSet = false;
+std::new_handler g_previousNewHandler = nullptr;
 
 void OutOfMemory() {
     if (IsFullScreenActive()) RestoreWindowedMode();
@@ -109,10 +111,8 @@ bool ReadInstallFolder() {
     std::string exePath;
     if (!kvp::settings::keyExists(INSTALL_KEY) || !kvp::settings::getString(INSTALL_KEY, "ExePath", exePath))
         return false;
-    if (exePath.size() >= size_t(CApp::INSTALL_PATH_SIZE)) return false;
     const size_t cut = exePath.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
-    std::snprintf(CApp::installFolder, sizeof CApp::installFolder, "%s", folder.c_str());
+    CApp::installFolder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
     return true;
 }
 
@@ -136,7 +136,8 @@ void SendKeepAlive() {
 
 void CApp::startup() {
     if (started) return;
-    std::set_new_handler(OutOfMemory);
+    g_previousNewHandler = std::set_new_handler(OutOfMemory);
+    g_newHandlerSet = true;
     CreateBusyLock();
     g_busyLockMade = true;
 
@@ -154,7 +155,7 @@ void CApp::startup() {
     lastInterfaceUpdate = lastClockSecond = lastWorldTick = 0;
     lastKeepAlive = 0;
     quiet = gameMode = warMode = targeting = 0;
-    installFolder[0] = '\0';
+    installFolder.clear();
 
     if (!ReadInstallFolder()) {
         kvp::backend().messageBoxes().show(
@@ -188,6 +189,12 @@ void CApp::shutdown() {
     if (g_busyLockMade) {
         DeleteBusyLock();
         g_busyLockMade = false;
+    }
+    // The handler that startup put in goes with it, even after a failed start-up.
+    if (g_newHandlerSet) {
+        if (std::get_new_handler() == OutOfMemory) std::set_new_handler(g_previousNewHandler);
+        g_newHandlerSet = false;
+        g_previousNewHandler = nullptr;
     }
     if (!started) return;
     FreeLoginRecordServerLists();

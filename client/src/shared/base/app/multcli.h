@@ -15,7 +15,6 @@ class CApp {
 public:
     static constexpr int NAME_SIZE = 32;
     static constexpr int CHARACTER_SLOTS = 5;
-    static constexpr int INSTALL_PATH_SIZE = 260;
     // The pattern of the map files whose presence the map-file mask records.
     static constexpr int MAP_FILE_COUNT = 16;
 
@@ -81,8 +80,9 @@ public:
 
     // Bit i set when the map file i is present.
     static uint32_t mapFileMask;
-    // The install folder from the settings store, with its trailing separator.
-    static char installFolder[INSTALL_PATH_SIZE];
+    // The install folder from the settings store, with its trailing separator (of any length
+    // the file layer accepts).
+    static std::string installFolder;
     // The fighting-style bytes.
     static uint8_t fightingStyle[3];
 
