@@ -102,8 +102,8 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
         } else if (op == "send" || op == "raw") {
             s.kind = op == "send" ? Step::Kind::Send : Step::Kind::Raw;
             ok = parseHex(w, 1, s.bytes) && !s.bytes.empty();
-        } else if (op == "split") {
-            s.kind = Step::Kind::Split;
+        } else if (op == "split" || op == "split-raw") {
+            s.kind = op == "split" ? Step::Kind::Split : Step::Kind::SplitRaw;
             ok = w.size() >= 3 && parseHex(w, 2, s.bytes) && !s.bytes.empty();
             std::istringstream cuts(ok ? w[1] : "");
             for (std::string c; ok && std::getline(cuts, c, ',');) {
@@ -170,7 +170,11 @@ bool ScriptedShard::listen(uint16_t port) {
 }
 
 void ScriptedShard::start(std::vector<Step> steps) {
-    m_thread = std::thread([this, steps = std::move(steps)] { m_result = run(steps); });
+    m_done = false;
+    m_thread = std::thread([this, steps = std::move(steps)] {
+        m_result = run(steps);
+        m_done = true;
+    });
 }
 
 bool ScriptedShard::finish() {
@@ -341,6 +345,8 @@ bool ScriptedShard::runStep(const Step& step, std::string& why) {
             return sendWire(encode(step.bytes), step.cuts, why);
         case Step::Kind::Raw:
             return sendWire(step.bytes, {}, why);
+        case Step::Kind::SplitRaw:
+            return sendWire(step.bytes, step.cuts, why);
         case Step::Kind::Mode:
             m_game = step.game;
             return true;

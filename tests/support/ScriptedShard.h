@@ -16,6 +16,7 @@
 //   split OFFSETS HEX           the same, its wire bytes sent in pieces cut at the offsets
 //                               ("3,7,12"), with a pause between the pieces
 //   raw HEX                     bytes sent as they stand
+//   split-raw OFFSETS HEX       bytes sent as they stand, in pieces cut at the offsets
 //   mode login|game             the mode of both directions from here on
 //   slow CHUNK MS               from here on reads take at most CHUNK bytes, MS apart
 //   wait MS                     a pause
@@ -35,7 +36,7 @@
 namespace shard {
 
 struct Step {
-    enum class Kind { Keys, Accept, Seed, Expect, Send, Split, Raw, Mode, Slow, Wait, Drop, ExpectClose };
+    enum class Kind { Keys, Accept, Seed, Expect, Send, Split, Raw, SplitRaw, Mode, Slow, Wait, Drop, ExpectClose };
     Kind kind = Kind::Wait;
     std::string text;           // the step as written, for reports
     uint32_t ms = 5000;         // deadline or pause
@@ -68,6 +69,8 @@ public:
     // Runs them on a thread of its own; finish() waits for it and gives the result.
     void start(std::vector<Step> steps);
     bool finish();
+    // Whether a run started by start() has ended.
+    bool done() const { return m_done.load(); }
 
     // The first failure ("step 3 (expect 0x80): ..."), empty while none.
     const std::string& failure() const { return m_failure; }
@@ -105,6 +108,7 @@ private:
     std::string m_failure;
     std::thread m_thread;
     bool m_result = false;
+    std::atomic<bool> m_done{false};
 };
 
 }  // namespace shard

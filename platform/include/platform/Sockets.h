@@ -58,6 +58,10 @@ IoResult send(Handle handle, const uint8_t* bytes, size_t n);
 // Receives at most capacity bytes (capacity above 0). An interrupted call is repeated.
 IoResult receive(Handle handle, uint8_t* bytes, size_t capacity);
 
+// Sets the size of the system's send buffer of the socket (tests make a partial send
+// likely with a small one); false on failure.
+bool setSendBufferSize(Handle handle, int bytes);
+
 // Switches the socket between waiting and non-waiting sends and receives.
 bool setBlocking(Handle handle, bool blocking);
 // Closes the handle when it is not INVALID_HANDLE and sets it to INVALID_HANDLE. The close

@@ -156,6 +156,10 @@ IoResult receive(Handle handle, uint8_t* bytes, size_t capacity) {
     return r;
 }
 
+bool setSendBufferSize(Handle handle, int bytes) {
+    return handle >= 0 && setsockopt(handle, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool setBlocking(Handle handle, bool blocking) { return handle >= 0 && setNonBlocking(handle, !blocking); }
 
 int close(Handle& handle) {

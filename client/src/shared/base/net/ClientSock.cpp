@@ -361,15 +361,27 @@ void CClientSock::ProcessInput() {
     // get the receive pad now and are decoded as game-mode bytes.
     for (int pass = 0; pass < 2; ++pass) {
         const bool wasGame = gameMode;
+        const int socketBefore = socket;
         processWorkingBuffer();
-        if (socket < 0 || wasGame || !gameMode) return;
+        if (socket != socketBefore || wasGame || !gameMode) return;
         m_receivePad.Apply(m_raw.get(), m_rawLength);
         if (m_rawLength == 0) return;
     }
 }
 
+size_t CClientSock::AcceptReceived(const uint8_t* bytes, size_t n) {
+    const size_t take = n < BUFFER_SIZE - m_rawLength ? n : BUFFER_SIZE - m_rawLength;
+    if (take == 0) return 0;
+    std::memcpy(m_raw.get() + m_rawLength, bytes, take);
+    if (gameMode) m_receivePad.Apply(m_raw.get() + m_rawLength, take);
+    m_rawLength += take;
+    return take;
+}
+
 void CClientSock::processWorkingBuffer() {
     PacketCutter::Result result;
+    uint8_t* working = gameMode ? m_decoded.get() : m_raw.get();
+    const size_t* workingLength = gameMode ? &m_decodedLength : &m_rawLength;
     if (gameMode) {
         const size_t done = m_decoder.Decode(m_raw.get(), m_rawLength, m_decoded.get(), m_decodedLength, BUFFER_SIZE);
         std::memmove(m_raw.get(), m_raw.get() + done, m_rawLength - done);
@@ -378,10 +390,27 @@ void CClientSock::processWorkingBuffer() {
     } else {
         result = m_cutter.Cut(m_raw.get(), m_rawLength, BUFFER_SIZE, *this);
     }
-    if (result == PacketCutter::Result::BadStream && socket >= 0) {
+    if (result == PacketCutter::Result::BadStream) {
+        // The packet the cut stopped at lies behind the held ones; an id past the table is
+        // reported as unknown before the connection goes.
+        const size_t at = m_cutter.groups().heldBytes();
+        if (at < *workingLength && !PacketSizes::isKnown(working[at])) reportUnknown(working[at]);
         Close();
         OnConnectionLost("the server's stream cannot be cut into packets");
     }
+}
+
+void CClientSock::reportUnknown(unsigned id) {
+    // Every unknown id goes to the log; the box shows for the first on a connection only, so
+    // that a server cannot stack modal boxes.
+    KVReport::warning("CClientSock::DispatchPacket: Unknown Packet: %d (last packet %d)\n", int(id), LastPacketId);
+    if (!unknownBoxShown) {
+        unknownBoxShown = true;
+        char text[64];
+        std::snprintf(text, sizeof text, "Unknown Packet: %d (last packet %d)", int(id), LastPacketId);
+        kvp::backend().messageBoxes().show(text, "Oops", kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+    }
+    LastPacketId = int(id);
 }
 
 PacketSink::Delivery CClientSock::deliver(PacketView& packet) { return DispatchPacket(packet); }
@@ -394,21 +423,15 @@ PacketSink::Delivery CClientSock::DispatchPacket(PacketView& packet) {
     if (this != CApp::gameConnection && gameMode && !SecondaryConnectionAccepts(id)) return Delivery::Dropped;
 
     const bool wasGame = gameMode;
+    const int socketBefore = socket;
     if (const PacketHandler handler = FindPacketHandler(id)) {
         handler(packet);
     } else {
-        // Every unknown id goes to the log; the box shows for the first on a connection only,
-        // so that a server cannot stack modal boxes.
-        KVReport::warning("CClientSock::DispatchPacket: Unknown Packet: %d (last packet %d)\n", int(id), LastPacketId);
-        if (!unknownBoxShown) {
-            unknownBoxShown = true;
-            char text[64];
-            std::snprintf(text, sizeof text, "Unknown Packet: %d (last packet %d)", int(id), LastPacketId);
-            kvp::backend().messageBoxes().show(text, "Oops", kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
-        }
+        reportUnknown(id);
     }
     LastPacketId = int(id);
     // A handler that closed or removed this connection, or changed its stream, ends the cut.
-    if (socket < 0 || gameMode != wasGame || ServerConnections::entryOf(this) != entry) return Delivery::Stop;
+    if (socket != socketBefore || gameMode != wasGame || ServerConnections::entryOf(this) != entry)
+        return Delivery::Stop;
     return Delivery::Handled;
 }

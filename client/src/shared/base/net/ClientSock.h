@@ -78,6 +78,9 @@ public:
     // under way shows "Connection lost" and retries the login server (once at once, then every
     // 13th call). The text names the failure in the log.
     void OnConnectionLost(const char* text);
+    // Takes bytes as the socket would give them (through the receive pad in game mode) into
+    // the receive buffer; how many fit. The fuzzer and the benchmark feed the receive side so.
+    size_t AcceptReceived(const uint8_t* bytes, size_t n);
     // Decodes (game mode), cuts and dispatches every whole packet of the receive buffers.
     void ProcessInput();
     // The handler step for one whole packet (the secondary filter, the handler, the last id).
@@ -119,6 +122,7 @@ private:
     Delivery deliver(PacketView& packet) override;
     void failConnect(const char* text);
     void processWorkingBuffer();
+    void reportUnknown(unsigned id);
 
     bool gameMode = false;
     bool loginKeystreamOn = false;
