@@ -51,6 +51,9 @@ void releaseRetired() {
     // Deleting a connection never adds to the list, but swap first so that it could.
     std::vector<std::unique_ptr<ServerConnection>> retired;
     retired.swap(state().retired);
+    // A main connection deleted here leaves no pointer to it behind.
+    for (const std::unique_ptr<ServerConnection>& e : retired)
+        if (e->connection && e->connection.get() == CApp::gameConnection) CApp::gameConnection = nullptr;
 }
 
 void keepUntilLoginConfirm(std::unique_ptr<CClientSock> connection) {
@@ -71,7 +74,14 @@ ServerConnection* entryOf(const CClientSock* connection) {
 void setMainConnection(CClientSock* connection) {
     CClientSock* old = CApp::gameConnection;
     CApp::gameConnection = connection;
-    if (old && old != connection && !entryOf(old)) retire(std::unique_ptr<CClientSock>(old));
+    if (!old || old == connection || entryOf(old)) return;
+    // A main connection whose entry was removed goes with that entry; only one that nothing
+    // owns is retired here.
+    const ListState& s = state();
+    for (const std::unique_ptr<ServerConnection>& e : s.retired)
+        if (e->connection.get() == old) return;
+    if (s.keptLogin.get() == old) return;
+    retire(std::unique_ptr<CClientSock>(old));
 }
 
 int count() { return static_cast<int>(state().entries.size()); }

@@ -41,7 +41,8 @@ ServerConnection* add(std::unique_ptr<ServerConnection> entry);
 void remove(ServerConnection* entry);
 // Keeps a connection that no entry owns (a replaced main connection) until releaseRetired.
 void retire(std::unique_ptr<CClientSock> connection);
-// Deletes the removed entries and the retired connections (after the poll pass).
+// Deletes the removed entries and the retired connections (after the poll pass); when the
+// main connection is among them, there is no main connection afterwards.
 void releaseRetired();
 // The login connection that the relay let go is kept until the login confirm: then
 // releaseKeptLoginConnection retires it. Keeping another retires the one kept before.
