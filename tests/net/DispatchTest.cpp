@@ -409,6 +409,14 @@ TEST_F(DispatchTest, AMainConnectionLostInALoginRetriesAtOnceThenEveryThirteenth
     for (int pass = 0; pass < 30; ++pass) PollServerConnections();
     EXPECT_EQ(countOf(CallRecord::take(), "CApp::ConnectToLoginServer"), 0);
 
+    // A connection neither listed nor the main one retries nothing when it is lost.
+    LoginSession.InWorld = false;
+    ResetConnectionState();  // the next loss of the main connection would retry
+    CClientSock stray;
+    CallRecord::take();
+    stray.OnConnectionLost("test");
+    EXPECT_EQ(countOf(CallRecord::take(), "CApp::ConnectToLoginServer"), 0);
+
     LoginSession.LoginPending = false;
     const uint32_t idle = kvp::backend().clock().tickCount();
     for (int pass = 0; pass < 5; ++pass) PollServerConnections();

@@ -335,6 +335,10 @@ void CClientSock::OnConnectionLost(const char* text) {
         // The main connection stays the main connection, closed, now that no entry owns it:
         // it is polled while the login is under way, and the retry replaces it.
         entry->connection.release();
+    } else if (this != CApp::gameConnection) {
+        // A connection that is neither listed nor the main one has nothing to retry.
+        Close();
+        return;
     }
     // 2. Outside a login nothing more happens.
     if (!LoginSession.LoginPending) return;
