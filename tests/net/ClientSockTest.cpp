@@ -151,6 +151,28 @@ TEST_F(ClientSockTest, APartialSendInGameModeDeciphersByteForByte) {
     EXPECT_EQ(connection->encipheredMark, connection->sendBuffer.size());
 }
 
+TEST_F(ClientSockTest, FlushingToAPeerThatTakesNothingGivesUpAfterTwoSeconds) {
+    shard::ScriptedShard server;
+    server.setReceiveBuffer(2048);
+    ASSERT_TRUE(server.listen());
+    server.start(script("accept\nwait 3500\n"));
+    CClientSock* connection = addConnection("", true);
+    ASSERT_TRUE(connection->Connect(kLoopback, server.port()));
+    ASSERT_TRUE(pollUntil([&] { return !connection->isConnecting(); }));
+    ASSERT_TRUE(kvp::sockets::setSendBufferSize(connection->socket, 4096));
+    const std::vector<uint8_t> bytes(60000, 0x5A);
+    ASSERT_TRUE(connection->AppendToSendBuffer(bytes.data(), bytes.size()));
+    const auto before = std::chrono::steady_clock::now();
+    connection->FlushSendBuffer();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::milliseconds(3000));
+    EXPECT_FALSE(connection->sendBuffer.empty()) << "the peer took everything: the test did not test";
+    EXPECT_TRUE(connection->isOpen()) << "a full socket is no loss";
+    EXPECT_EQ(ServerConnections::count(), 1);
+    EXPECT_TRUE(server.finish()) << server.failure();
+}
+
 TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {
     std::vector<shard::Bytes> packets = {
         shard::PacketWriter(0x22).u8(5).u8(0).finish(),
@@ -286,6 +308,12 @@ TEST_F(ClientSockTest, AnUnansweredConnectStaysPendingWithoutWaitingAndFailsAtTe
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         PollServerConnections();
         pending = connection->isConnecting();
+        if (pending) {
+            // A slow answer is not no answer: it must still be under way a while later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            PollServerConnections();
+            pending = connection->isConnecting();
+        }
         if (!pending) {
             // Made (queued by the system): keep it open so that the queue fills.
             kvp::sockets::ConnectStatus status;
