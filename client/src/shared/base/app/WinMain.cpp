@@ -29,6 +29,7 @@
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "frontend/LoginRecords.h"
 #include "frontend/ObjectWatchList.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputWindow.h"
@@ -474,10 +475,14 @@ FramePlan AdvanceFrameClock(uint32_t& base, uint32_t now, uint32_t period, bool 
 }
 
 void PollServerConnections(ConnectionPoll poll) {
+    // A main connection that no entry owns (its entry was lost) is polled after the entries
+    // while a login is under way, so that its loss and retry run once per pass.
+    CClientSock* standalone = CApp::gameConnection;
+    if (standalone && ServerConnections::entryOf(standalone)) standalone = nullptr;
     for (int i = 0; i < ServerConnections::count(); ++i) {
         ServerConnection* entry = ServerConnections::at(i);
         ServerConnections::setCurrent(entry);
-        if (entry->closing && entry->connection) CSocket::Close(entry->connection->socket);
+        if (entry->closing && entry->connection) entry->connection->Close();
         if (poll) poll(*entry);
         else if (entry->connection) entry->connection->SelectPoll();
         if (ServerConnections::current() == nullptr) break;
@@ -485,6 +490,8 @@ void PollServerConnections(ConnectionPoll poll) {
         i = ServerConnections::indexOf(entry);
         if (i < 0) break;
     }
+    ServerConnections::setCurrent(nullptr);
+    if (standalone && standalone == CApp::gameConnection && LoginSession.LoginPending) standalone->SelectPoll();
     ServerConnections::setCurrent(nullptr);
     ServerConnections::releaseRetired();
 }

@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/MemoryManager.h"
 #include "app/Random.h"
+#include "app/ServerConnection.h"
 #include "app/WinMain.h"
 #include "app/config.h"
 #include "audio/MusicManager.h"
@@ -68,6 +69,7 @@ uint32_t CApp::now = 0;
 int64_t CApp::wall = 0;
 int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
+uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
@@ -155,6 +157,7 @@ void CApp::startup() {
     lastInterfaceUpdate = lastClockSecond = lastWorldTick = 0;
     lastKeepAlive = 0;
     quiet = gameMode = warMode = targeting = 0;
+    connectionSeed = 0;
     installFolder.clear();
 
     if (!ReadInstallFolder()) {
@@ -167,7 +170,9 @@ void CApp::startup() {
 
     characterSlot = 0;
     readConfig("kv.cfg", true);
-    readConfig(Config.loginServerFile[0] != '\0' ? Config.loginServerFile : "login.cfg", false);
+    const char* loginServerFile = Config.loginServerFile[0] != '\0' ? Config.loginServerFile : "login.cfg";
+    readConfig(loginServerFile, false);
+    LoadLoginKeyFile(loginServerFile);
 
     LoadCharData();
     LoadMacros();
@@ -297,6 +302,20 @@ uint32_t CApp::ScanMapFiles() {
             mask |= 1u << i;
     }
     return mask;
+}
+
+int CApp::ConnectToLoginServer() {
+    CallRecord::note("CApp::ConnectToLoginServer");
+    return 0;
+}
+
+void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
+
+void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
+
+void CApp::ActivateShard(ServerConnection* entry) {
+    CallRecord::note("CApp::ActivateShard");
+    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
 }
 
 void CApp::ResetWorld() {

@@ -68,6 +68,9 @@ public:
     // Set while connections and windows are torn down in bulk: they then neither report nor
     // react to their own teardown.
     static int quiet;
+    // The connection seed: the key of the last relay; 0 until set (a connect then uses the
+    // machine's own address and stores it here).
+    static uint32_t connectionSeed;
     // Set while the client is logged in to a game server.
     static int gameMode;
     // War mode and target mode of the player.
@@ -119,6 +122,16 @@ public:
     static uint32_t GetMapFileMask();
     // Tests which of the map files "map0.mul" to "map15.mul" are in the hard-disk data folder.
     static uint32_t ScanMapFiles();
+
+    // The login steps (not built yet: they note their call). ConnectToLoginServer dials the
+    // login servers and gives non-zero when a connection is under way; SendAccountLogin sends
+    // the account login on the game connection.
+    static int ConnectToLoginServer();
+    static void SendAccountLogin(const char* account, const char* password, uint8_t key);
+    // Switches the world to another connection entry when the main connection is lost while
+    // other entries remain: the entry's connection becomes the main connection.
+    static void ClearWorldForSwitch();
+    static void ActivateShard(struct ServerConnection* entry);
 
     // Forgets the world before another login or shard.
     static void ResetWorld();
