@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleArt.h"
 
 namespace kvtest {
 
@@ -13,6 +14,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     ::mkdir(folder.c_str(), 0755);
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
+    AddSampleArt(data);
     if (!data.write(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
