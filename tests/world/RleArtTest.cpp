@@ -451,7 +451,8 @@ TEST_F(ArtCacheTest, EveryCatalogueEntryOfTheSampleInstallationReadsBackAsDrawn)
         for (int32_t r = 0; r < 44; ++r) {
             const LandRow& row = LandRowTables[r];
             for (int32_t i = 0; i < row.width; ++i)
-                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] = readLE16(art->bytes() + 2 * (row.index + i));
+                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] =
+                    readLE16(art->bytes() + 2 * (row.index + i));
         }
         ++at;
     }
