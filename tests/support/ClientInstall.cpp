@@ -7,6 +7,9 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleAudio.h"
+#include "support/SampleRegions.h"
+#include "support/SampleFonts.h"
 
 namespace kvtest {
 
@@ -15,7 +18,10 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
+    if (!WriteSampleRegions(folder)) return false;
+    if (!WriteSampleFonts(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
