@@ -162,10 +162,5 @@ int usedNodeCount();
 // length changed (bytes rewritten in place show through the old view). The old view is kept
 // until shutdown so that pointers already handed out stay readable.
 bool remapFile(int fileId);
-// Internal: the install-folder path of a file name (the install folder, a separator when it
-// has none at its end, then the name) and the same in the disc's client folder ("" when no
-// disc folder is known).
-std::string installPath(const char* name);
-std::string discPath(const char* name);
 
 }  // namespace CDHDCache

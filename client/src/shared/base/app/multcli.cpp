@@ -316,18 +316,8 @@ void CApp::RedrawInputLine() {
 }
 
 void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height) {
-    if (ring == nullptr || ringWidth <= 0 || ringHeight <= 0) return;
-    const int64_t total = int64_t(ringWidth) * ringHeight;
-    if (width > ringWidth) width = ringWidth;
-    if (height > ringHeight) height = ringHeight;
-    if (width <= 0 || height <= 0) return;
-    int64_t row = ((int64_t(start) % total) + total) % total;
-    for (int y = 0; y < height; ++y) {
-        const int64_t first = std::min<int64_t>(width, total - row);
-        std::fill(ring + row, ring + row + first, uint16_t(0));
-        if (first < width) std::fill(ring, ring + (width - first), uint16_t(0));
-        row = (row + ringWidth) % total;
-    }
+    BackBuffer::forEachRingRun(ring, ringWidth, ringHeight, start, width, height,
+                               [](uint16_t* p, int32_t n) { std::fill(p, p + n, uint16_t(0)); });
 }
 
 namespace {

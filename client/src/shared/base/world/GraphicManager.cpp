@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/DisplayLinks.h"
 #include "app/ConfigOptions.h"
 #include "app/DisplayOptions.h"
@@ -183,9 +184,8 @@ void UpdateArt(const uint8_t* data, int artIndex, int length, uint32_t extra) {
                                   artIndex, length);
                 return;
             }
-            const uint32_t first = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                                   uint32_t(data[3]) << 24;
-            const uint32_t height = uint32_t(data[6]) | uint32_t(data[7]) << 8;
+            const uint32_t first = ByteOrder::readLE32(data);
+            const uint32_t height = ByteOrder::readLE16(data + 6);
             stored = int64_t(first) + 2 * int64_t(height) + 8;
         }
         if (stored > length) {
@@ -202,17 +202,8 @@ void DrawFrame() {
     DisplayLinks& links = Links();
     if (!links.gameConnection || !links.gameConnection()) return;
     if (DeathFadeStep != 0) {
-        uint16_t* ring = BackBuffer::pixels();
-        const int32_t W = BackBuffer::width(), n = BackBuffer::size();
-        const int32_t w = std::min(g.gameplayWidth, W), h = std::min(g.gameplayHeight, BackBuffer::height());
-        int32_t at = BackBuffer::ringStart();
-        for (int32_t row = 0; ring && row < h; ++row) {
-            if (at >= n) at -= n;
-            const int32_t first = std::min(w, n - at);
-            DarkenPixels(ring + at, first);
-            if (first < w) DarkenPixels(ring, w - first);
-            at += W;
-        }
+        BackBuffer::forEachRingRun(BackBuffer::pixels(), BackBuffer::width(), BackBuffer::height(),
+                                   BackBuffer::ringStart(), g.gameplayWidth, g.gameplayHeight, DarkenPixels);
         ++DeathFadeStep;
         if (DeathFadeStep == 16 && links.showDeathText) links.showDeathText();
         if (DeathFadeStep > 31) {
