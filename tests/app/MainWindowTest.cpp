@@ -355,6 +355,30 @@ TEST_F(MainWindowTest, AMacroKeyEatsOnlyItsOwnCharacter) {
     EXPECT_EQ(g_calls, (Calls{"speech 17", "macro 3", "char 107"}));
 }
 
+// Characters typed with Alt held are system characters and never reach the text input; with
+// Ctrl and Alt together (AltGr) they type.
+TEST_F(MainWindowTest, CharactersTypedWithAltNeverReachTheTextInput) {
+    open();
+    kvp::headless::key(vk::Menu, true);
+    kvp::headless::typeText(u"a");
+    kvp::headless::key(vk::Back, true);
+    kvp::headless::key(vk::Control, true);
+    kvp::headless::typeText(u"@");
+    kvp::headless::key(vk::Control, false);
+    kvp::headless::key(vk::Menu, false);
+    kvp::headless::typeText(u"b");
+    kvp::headless::key(vk::Control, true);
+    kvp::headless::key(vk::Return, true);
+    kvp::headless::key(vk::Back, true);
+    kvp::headless::key(vk::Oem4, true);
+    kvp::headless::key(vk::Control, false);
+    pump();
+    Calls chars;
+    for (const std::string& c : g_calls)
+        if (c.rfind("char ", 0) == 0) chars.push_back(c);
+    EXPECT_EQ(chars, (Calls{"char 64", "char 98", "char 10", "char 127", "char 27"}));
+}
+
 TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFootsteps) {
     open();
     ASSERT_FALSE(IsFullScreenActive());
@@ -372,6 +396,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFo
     EXPECT_EQ(SavedWindowedWidth, 640);
     // The key still went through the key steps (to the speech line, with no focus).
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "speech 13"), g_calls.end());
+    EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "char 13"), g_calls.end()) << "the speech line is not sent";
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "lock"), g_calls.end()) << "the switch holds the display lock";
 
     GraphicManager::gameAreaX = 40;

@@ -125,6 +125,15 @@ TEST_F(HeadlessTest, KeyStateFollowsTakenEventsAndAltMakesSystemKeys) {
     EXPECT_EQ(got[4].virtualKey, kvp::vk::Return);
     EXPECT_EQ(got[5].type, EventType::Char);  // Enter also gives its character
     EXPECT_EQ(got[5].character, u'\r');
+    EXPECT_TRUE(got[5].systemKey) << "with Alt held it is a system character";
+
+    h::key(kvp::vk::RControl, false);
+    h::key(kvp::vk::F10, true);
+    h::key(kvp::vk::F9, true);
+    std::vector<Event> f = drain();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[1].systemKey) << "F10";
+    EXPECT_FALSE(f[2].systemKey) << "F9";
 }
 
 TEST_F(HeadlessTest, FramesAreCopiedPackedWithTheirFormatAndTick) {

@@ -239,6 +239,7 @@ intptr_t MainWindowProc(const kvp::Event& e) {
                 l.setWarMode(0);
             return 0;
         case kvp::EventType::Char:
+            if (e.systemKey) return 1;  // Alt with a key is a command, never text
             if (g_macroKey != 0) {
                 g_macroKey = 0;
                 return 0;
