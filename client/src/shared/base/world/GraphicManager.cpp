@@ -13,6 +13,7 @@
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "platform/Display.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "world/BackBuffer.h"
 
@@ -237,6 +238,13 @@ bool parseMode(const char* text, int& w, int& h) {
     return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
+// A full-screen switch that cannot give the game a display tells the player so; the window
+// stays as it was.
+void showSurfaceFailure() {
+    kvp::backend().messageBoxes().show("Failed to create primary surface.", "Note!", kvp::BoxButtons::Ok,
+                                       kvp::BoxIcon::None);
+}
+
 }  // namespace
 
 bool CreateFullScreenSurface() {
@@ -267,6 +275,7 @@ bool CreateFullScreenSurface() {
     }
     if (!entered) {
         KVReport::warning("CreateFullScreenSurface: no display mode of at least %dx%d.\n", gw, gh);
+        showSurfaceFailure();
         return false;
     }
 
@@ -289,6 +298,7 @@ bool CreateFullScreenSurface() {
             else RecreateBackBuffer();
         }
         KVReport::warning("CreateFullScreenSurface: no back buffer for the %dx%d mode.\n", mode.width, mode.height);
+        showSurfaceFailure();
         return false;
     }
     GraphicManager::setFullScreenState(true, mode.format == kvp::PixelFormat::RGB565);
