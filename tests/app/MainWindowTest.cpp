@@ -464,6 +464,16 @@ TEST_F(MainWindowTest, CreationTitlesShowsStartsTheTimerAndGoesFullScreenWhenAsk
     EXPECT_EQ(kvp::backend().window().title().size(), 500u);
     SetMainWindowTitle("%s%n");
     EXPECT_EQ(kvp::backend().window().title(), "Kestravel Online - %s%n");
+    // 8-bit text: the window shows it as UTF-8, and the limit counts characters, not bytes.
+    SetMainWindowTitle("Ren\xE9" "e \x80");
+    EXPECT_EQ(kvp::backend().window().title(), "Kestravel Online - Ren\xC3\xA9" "e \xE2\x82\xAC");
+    SetMainWindowTitle(std::string(600, '\xE9').c_str());
+    EXPECT_EQ(kvp::backend().window().title(),
+              "Kestravel Online - " + [] {
+                  std::string s;
+                  for (int i = 0; i < 500 - 19; ++i) s += "\xC3\xA9";
+                  return s;
+              }());
 
     SetMainWindowPos(30, 40, 700, 500);
     int x = 0, y = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/CodePage.h"
 #include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
 #include "app/KVReport.h"
@@ -313,13 +314,9 @@ void SetMainWindowTitle(const char* text) {
         title += " - ";
         title += text;
     }
-    if (title.size() > kMaxTitleLength) {
-        size_t cut = kMaxTitleLength;
-        // Never in the middle of a character.
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-        title.resize(cut);
-    }
-    if (kvp::running() && window().exists()) window().setTitle(title);
+    // The title is 8-bit text: the limit counts its characters, the window takes UTF-8.
+    if (title.size() > kMaxTitleLength) title.resize(kMaxTitleLength);
+    if (kvp::running() && window().exists()) window().setTitle(CodePage::ToUtf8(title));
 }
 
 void SetMainWindowPos(int x, int y, int width, int height) {
