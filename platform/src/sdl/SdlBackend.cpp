@@ -76,6 +76,10 @@ public:
             videoClass_ = desc.className;
         }
         Uint32 flags = SDL_WINDOW_HIDDEN | (desc.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        createX_ = desc.x;
+        createY_ = desc.y;
+        placed_ = false;
+        placeTries_ = 0;
         window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
         if (!window_) {
             std::fprintf(stderr, "platform: cannot create the window: %s\n", SDL_GetError());
@@ -112,14 +116,38 @@ public:
 
     void show(bool visible) override {
         if (!window_) return;
-        if (visible) SDL_ShowWindow(window_);
-        else SDL_HideWindow(window_);
+        if (!visible) {
+            SDL_HideWindow(window_);
+            return;
+        }
+        SDL_ShowWindow(window_);
+        // A window manager places a new window by its frame; once the frame is known (the
+        // window events that follow the showing) the client area goes where it was asked to
+        // be, as every later position means it.
+        if (!placed_ && placeTries_ == 0) placeTries_ = 8;
+    }
+
+    void placeOnce() {
+        if (placed_ || placeTries_ <= 0 || !window_) return;
+        --placeTries_;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (x == createX_ && y == createY_) {
+            placed_ = true;
+            return;
+        }
+        SDL_SetWindowPosition(window_, createX_, createY_);
     }
     void setTitle(const std::string& utf8) override {
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
     }
     void setPosition(int x, int y) override {
-        if (window_) SDL_SetWindowPosition(window_, x, y);
+        if (!window_) return;
+        SDL_SetWindowPosition(window_, x, y);
+        if (!placed_) {
+            createX_ = x;
+            createY_ = y;
+        }
     }
     void setClientSize(int width, int height) override {
         if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
@@ -507,6 +535,9 @@ private:
                     e.x = ev.window.data1;
                     e.y = ev.window.data2;
                     push(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    placeOnce();
                 } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
                     pointerLeft();
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
@@ -578,6 +609,9 @@ private:
     PixelFormat textureFormat_ = PixelFormat::RGB555;
     bool locked_ = false;
     bool fullScreen_ = false;
+    int createX_ = 0, createY_ = 0;  // the client area's place, taken when first shown
+    bool placed_ = false;
+    int placeTries_ = 0;
     std::unique_ptr<InstanceMark> classMark_;
     Uint32 wakeType_ = Uint32(-1);
     std::mutex queueMutex_;
