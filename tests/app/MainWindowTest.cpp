@@ -213,6 +213,55 @@ TEST_F(MainWindowTest, PresentShowsTheRingFromItsStartInEveryMode) {
     EXPECT_EQ(g_calls, (Calls{"lock", "poll", "endcursor", "unlock"}));
 }
 
+// An idle frame (the same pixels, ring start and format as the screen shows) is not presented
+// again; a changed pixel, a scroll, an expose, an activation, a resize and a display switch are.
+TEST_F(MainWindowTest, OnlyFramesThatChangeTheScreenArePresented) {
+    open();
+    kvp::headless::setDisplayModes({{640, 480}});
+    PresentFrame();
+    size_t frames = kvp::headless::frameCount();
+    auto presents = [&](const char* what) {
+        PresentFrame();
+        const size_t now = kvp::headless::frameCount();
+        const bool shown = now != frames;
+        frames = now;
+        return shown ? std::string(what) + " presented" : std::string(what) + " skipped";
+    };
+    auto event = [&](kvp::EventType type) {
+        kvp::Event e;
+        e.type = type;
+        e.active = true;
+        e.x = 640;
+        e.y = 480;
+        kvp::headless::inject(e);
+        pump();
+    };
+    std::vector<std::string> got;
+    got.push_back(presents("idle"));
+    got.push_back(presents("idle again"));
+    BackBuffer::pixels()[1234] ^= 0x1F;
+    got.push_back(presents("a changed pixel"));
+    EXPECT_EQ(kvp::headless::lastFrame().pixels[1234], BackBuffer::pixels()[1234]);
+    got.push_back(presents("after it"));
+    BackBuffer::setRingStart(640);
+    got.push_back(presents("a scroll"));
+    event(kvp::EventType::Expose);
+    got.push_back(presents("an expose"));
+    event(kvp::EventType::Activate);
+    got.push_back(presents("an activation"));
+    event(kvp::EventType::Resize);
+    got.push_back(presents("a resize"));
+    ASSERT_TRUE(EnterFullScreen());
+    got.push_back(presents("full screen"));
+    got.push_back(presents("idle in full screen"));
+    ASSERT_TRUE(RestoreWindowedMode());
+    got.push_back(presents("the window again"));
+    EXPECT_EQ(got, (std::vector<std::string>{"idle skipped", "idle again skipped", "a changed pixel presented",
+                                             "after it skipped", "a scroll presented", "an expose presented",
+                                             "an activation presented", "a resize presented", "full screen presented",
+                                             "idle in full screen skipped", "the window again presented"}));
+}
+
 TEST_F(MainWindowTest, TheSizingRule) {
     struct Case {
         const char* name;

@@ -22,6 +22,7 @@ enum class EventType : uint8_t {
     Quit,        // the message loop ends; Event::code is the exit code
     User,        // a message posted by the client itself (Event::code, wparam, lparam)
     Resize,      // the client area changed size: Event::x and Event::y are the new width and height
+    Expose,      // the window's content was lost or uncovered and wants to be shown again
 };
 
 enum MouseButton : uint8_t { MouseLeft = 0, MouseRight = 1, MouseMiddle = 2 };

@@ -538,6 +538,10 @@ private:
                 } else if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            ev.window.event == SDL_WINDOWEVENT_SHOWN) {
                     placeOnce();
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        e.type = EventType::Expose;
+                        push(e);
+                    }
                 } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
                     pointerLeft();
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||

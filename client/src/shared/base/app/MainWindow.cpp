@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/CodePage.h"
 #include "app/DisplayLinks.h"
@@ -190,6 +192,7 @@ bool CreateMainWindow(int showCommand) {
         return false;
     }
     g_created = true;
+    RequestFullPresent();
     // What the system does while it makes the window: the cursor timer starts, and the window
     // hears of its size.
     if (DisplayOptions::mouseThread() && Links().startCursorTimer) Links().startCursorTimer();
@@ -225,9 +228,14 @@ intptr_t MainWindowProc(const kvp::Event& e) {
             kvp::backend().events().postQuit(0);
             return 0;
         case kvp::EventType::Resize:
+            RequestFullPresent();
             if (!MoviePlaying) onSize(e.x, e.y, true);
             return 0;
+        case kvp::EventType::Expose:
+            RequestFullPresent();
+            return 0;
         case kvp::EventType::Activate:
+            RequestFullPresent();
             if (e.active && l.targeting && l.targeting() && l.setCursorKind) l.setCursorKind(17);
             return 1;
         case kvp::EventType::KeyDown:
@@ -278,6 +286,42 @@ intptr_t MainWindowCommand(int command) {
     return 1;
 }
 
+namespace {
+
+// What the screen shows: the last presented back buffer (with the cursor in it), its ring start
+// and format. A frame whose pixels, ring start and format are all the same is not presented
+// again, unless the window asked for it (shown, exposed, sized, switched or activated).
+struct Shown {
+    std::vector<uint16_t> pixels;
+    int32_t W = 0, H = 0, d = 0;
+    kvp::PixelFormat format = kvp::PixelFormat::RGB555;
+    bool widen = false;
+    bool wanted = true;
+};
+Shown g_shown;
+
+bool sameAsShown(const uint16_t* ring, int32_t W, int32_t H, int32_t d, kvp::PixelFormat format, bool widen) {
+    const Shown& s = g_shown;
+    return !s.wanted && s.W == W && s.H == H && s.d == d && s.format == format && s.widen == widen &&
+           s.pixels.size() == size_t(W) * size_t(H) &&
+           std::memcmp(s.pixels.data(), ring, s.pixels.size() * sizeof(uint16_t)) == 0;
+}
+
+void rememberShown(const uint16_t* ring, int32_t W, int32_t H, int32_t d, kvp::PixelFormat format, bool widen) {
+    Shown& s = g_shown;
+    s.pixels.assign(ring, ring + size_t(W) * size_t(H));
+    s.W = W;
+    s.H = H;
+    s.d = d;
+    s.format = format;
+    s.widen = widen;
+    s.wanted = false;
+}
+
+}  // namespace
+
+void RequestFullPresent() { g_shown.wanted = true; }
+
 void PresentFrame() {
     DisplayLinks& l = Links();
     lockDisplay();
@@ -293,15 +337,15 @@ void PresentFrame() {
             format = GraphicManager::isSurface565() ? kvp::PixelFormat::RGB565 : kvp::PixelFormat::RGB555;
             widen = GraphicManager::isSurface565() && !use565;
         }
+        const uint16_t* ring = BackBuffer::pixels();
         kvp::DisplayService& display = kvp::backend().display();
         uint16_t* surface = nullptr;
         int pitch = 0;
-        if (display.lockFrame(W, H, format, surface, pitch)) {
-            const uint16_t* ring = BackBuffer::pixels();
+        if (!sameAsShown(ring, W, H, d, format, widen) && display.lockFrame(W, H, format, surface, pitch)) {
             auto copy = widen ? CopyRingToSurface565 : CopyRingToSurface;
             copy(surface, ring, 0, d, pitch, n - d);
             copy(surface, ring, n - d, 0, pitch, d);
-            display.unlockFrame(true);
+            if (display.unlockFrame(true)) rememberShown(ring, W, H, d, format, widen);
         }
     }
     if (l.endCursorFrame) l.endCursorFrame();
@@ -335,6 +379,7 @@ bool EnterFullScreen() {
     SavedWindowedWidth = GraphicManager::screenWidth;
     SavedWindowedHeight = GraphicManager::screenHeight;
     const bool ok = CreateFullScreenSurface();
+    RequestFullPresent();
     unlockDisplay();
     if (!ok) {
         KVReport::warning("EnterFullScreen: full screen is not available; the window stays.\n");
@@ -354,6 +399,7 @@ bool RestoreWindowedMode() {
     applyClientSize(w, h);
     if (kvp::running() && window().exists()) window().setClientSize(w, h);
     recreateDC();
+    RequestFullPresent();
     unlockDisplay();
     DisplayOptions::setFullScreen(false);
     DisplayOptions::save();
@@ -453,4 +499,5 @@ void ResetMainWindowForTest() {
     CapturedKeyData = 0;
     g_created = false;
     g_macroKey = 0;
+    g_shown = Shown();
 }
