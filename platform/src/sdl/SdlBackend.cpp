@@ -41,6 +41,10 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The software renderer draws into the window's own surface, not into a texture of an
+        // accelerated renderer that SDL would make for it (and load a GL driver for). The
+        // environment may still say otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         // SDL's own SIGINT/SIGTERM handlers turn those signals into SDL_QUIT, which becomes Close.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
@@ -86,8 +90,7 @@ public:
             classMark_.reset();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = createRenderer();
         if (!renderer_) {
             std::fprintf(stderr, "platform: cannot create a renderer: %s\n", SDL_GetError());
             destroy();
@@ -96,6 +99,21 @@ public:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_StartTextInput();
         return true;
+    }
+
+    // The renderer: the one SDL's render-driver hint names, when it names one; else SDL's
+    // software renderer drawing straight into the window. A 16-bit frame of the game's size
+    // needs no scaling, and there the software renderer presents fastest and holds the least
+    // memory of all (bench/renderers.cpp: about a third of a millisecond and 10 MB, against
+    // 1-2 ms and 95-100 MB for OpenGL on a software rasteriser). Any other renderer is the
+    // fallback.
+    SDL_Renderer* createRenderer() {
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (named && *named) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) return r;
+        }
+        if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)) return r;
+        return SDL_CreateRenderer(window_, -1, 0);
     }
 
     bool exists() const override { return window_ != nullptr; }
@@ -379,6 +397,12 @@ public:
         return list[0].result;
     }
 
+    std::string rendererName() const {
+        SDL_RendererInfo info;
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return std::string();
+        return info.name;
+    }
+
     bool readBack(std::vector<uint32_t>& argb, int& width, int& height) {
         if (!renderer_ || !texture_ || !draw()) return false;
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
@@ -630,6 +654,11 @@ private:
 };
 
 }  // namespace
+
+std::string rendererName() {
+    if (!running() || std::string(backend().name()) != "sdl") return std::string();
+    return static_cast<SdlBackend&>(backend()).rendererName();
+}
 
 bool readBackFrame(std::vector<uint32_t>& argb, int& width, int& height) {
     if (!running() || std::string(backend().name()) != "sdl") return false;
