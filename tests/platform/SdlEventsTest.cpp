@@ -120,6 +120,15 @@ void pushKey(SDL_Scancode sc, SDL_Keycode sym, bool down, uint16_t mod) {
     ASSERT_EQ(SDL_PushEvent(&ev), 1);
 }
 
+void pushMotion(int x, int y) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x;
+    ev.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+}
+
 std::u16string typed(const std::vector<kvp::Event>& events, bool system) {
     std::u16string got;
     for (const kvp::Event& e : events)
@@ -187,12 +196,7 @@ TEST_F(SdlEventsTest, KeyStateIsThatOfTheEventBeingHandled) {
     pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true, KMOD_LCTRL);
     pushKey(SDL_SCANCODE_C, SDLK_c, true, KMOD_LCTRL);
     pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false, 0);
-    SDL_Event motion;
-    SDL_zero(motion);
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 4;
-    motion.motion.y = 5;
-    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    pushMotion(4, 5);
     pushKey(SDL_SCANCODE_A, SDLK_a, true, 0);
     bool sawC = false, sawMove = false;
     kvp::Event e;
@@ -218,17 +222,13 @@ TEST_F(SdlEventsTest, ThePointerReadsAsOutsideOnceItLeavesTheWindow) {
     d.className = "Pointer Leave Test";
     d.title = "Pointer Leave Test";
     ASSERT_TRUE(kvp::backend().window().create(d));
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = 10;
-    ev.motion.y = 12;
-    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    pushMotion(10, 12);
     drain();
     int x = 0, y = 0;
     kvp::backend().window().cursorPosition(x, y);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 12);
+    SDL_Event ev;
     SDL_zero(ev);
     ev.type = SDL_WINDOWEVENT;
     ev.window.event = SDL_WINDOWEVENT_LEAVE;

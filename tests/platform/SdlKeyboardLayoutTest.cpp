@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,9 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
-#include "support/TempDir.h"
-#include "support/XDesktop.h"
-#include "support/Xvfb.h"
+#include "support/SdlDesktop.h"
 
 #if KV_HAVE_SDL
 
@@ -49,17 +46,10 @@ std::vector<kvp::Event> pressAndTake(kvtest::XDesktop& desk, const std::vector<s
 }
 
 TEST(SdlKeyboardLayoutTest, KeysOfGermanAndFrenchLayoutsKeepTheirCodesAndNames) {
-    kvtest::Xvfb x;
-    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     const std::string setxkbmap = kvtest::findProgram("setxkbmap");
     if (setxkbmap.empty()) GTEST_SKIP() << "setxkbmap is not installed";
-    kvtest::IsolatedProcess iso;
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    kvtest::XDesktop desk(x.display());
-    ASSERT_TRUE(desk.ok()) << desk.problem();
-    if (!desk.startWindowManager()) GTEST_SKIP() << desk.problem();
+    kvtest::SdlDesktop on;
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
 
     struct Layout {
         const char* name;
@@ -79,10 +69,10 @@ TEST(SdlKeyboardLayoutTest, KeysOfGermanAndFrenchLayoutsKeepTheirCodesAndNames) 
           {{"comma"}, kvp::vk::OemComma, u",", false}}},
     };
     for (const Layout& layout : layouts) {
-        const int pid = kvp::launchProcess(setxkbmap, {"-display", x.display(), layout.name});
+        const int pid = kvp::launchProcess(setxkbmap, {"-display", on.display(), layout.name});
         ASSERT_EQ(kvp::waitProcess(pid), 0) << layout.name;
         // A new connection for the key presses: an open one keeps the old layout's key map.
-        kvtest::XDesktop keyboard(x.display());
+        kvtest::XDesktop keyboard(on.display());
         ASSERT_TRUE(keyboard.ok()) << keyboard.problem();
         ASSERT_TRUE(kvp::start("sdl"));
         kvp::WindowDesc d;

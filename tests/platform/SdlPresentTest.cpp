@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/Display.h"
+#include "support/SdlDesktop.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
@@ -78,11 +79,8 @@ TEST(SdlPresentTest, PatternsOfBothFormatsArriveInTheWindow) {
 // With no render driver named, the window draws with SDL's software renderer; a driver named
 // through SDL's hint is taken instead.
 TEST(SdlPresentTest, TheSoftwareRendererIsTheDefaultAndTheHintOverridesIt) {
-    kvtest::Xvfb x;
-    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
-    kvtest::IsolatedProcess iso;
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    kvtest::SdlDesktop on(nullptr);
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
     struct Case {
         const char* hint;
         const char* renderer;

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
-#include "support/TempDir.h"
-#include "support/XDesktop.h"
-#include "support/Xvfb.h"
+#include "support/SdlDesktop.h"
 
 #if KV_HAVE_SDL
 
@@ -36,15 +33,9 @@ bool settlesAt(kvtest::XDesktop& desk, int x, int y, int& sx, int& sy) {
 }
 
 TEST(SdlWindowPositionTest, APositionSavedAndRestoredLeavesTheWindowWhereItWas) {
-    kvtest::Xvfb x;
-    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
-    kvtest::IsolatedProcess iso;
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    kvtest::XDesktop desk(x.display());
-    ASSERT_TRUE(desk.ok()) << desk.problem();
-    if (!desk.startWindowManager()) GTEST_SKIP() << desk.problem();
+    kvtest::SdlDesktop on;
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
+    kvtest::XDesktop& desk = on.desktop();
     ASSERT_TRUE(kvp::start("sdl"));
     kvp::WindowService& window = kvp::backend().window();
     kvp::WindowDesc d;
