@@ -251,21 +251,26 @@ void CApp::LoadPlayerFile() {
             "valid. the program may crash!\n");
 }
 
-std::string CApp::MakeDataPath(const char* file) {
-    const char* folderText = FileManager::getHDPath();
+namespace {
+
+// The one join of a data folder and a file name: the folder, a separator when it has none at
+// its end, then the name; the name alone when no folder is known.
+std::string joinDataPath(const char* folderText, const char* file) {
     const std::string folder = folderText ? folderText : "";
     const std::string fileName = file ? file : "";
-    if (folder.empty()) return fileName.empty() ? std::string("./") : fileName;
+    if (folder.empty()) return fileName;
     return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
 }
 
+}  // namespace
+
+std::string CApp::MakeDataPath(const char* file) {
+    const std::string path = joinDataPath(FileManager::getHDPath(), file);
+    return path.empty() ? std::string("./") : path;
+}
+
 std::string CApp::get_CDpath(const char* file) {
-    const char* folderText = FileManager::getCDPath();
-    const std::string folder = folderText ? folderText : "";
-    const std::string fileName = file ? file : "";
-    std::string path;
-    if (folder.empty()) path = fileName;
-    else path = endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
+    const std::string path = joinDataPath(FileManager::getCDPath(), file);
     if (path.empty())
         KVReport::fatal("CApp::get_CDpath: currently no code support for this hardware version of the client.\n");
     return path;
