@@ -338,6 +338,22 @@ TEST_F(HeadlessTest, ScriptStepsFeedTheQueueAsTheProgramPollsAndEndWithClose) {
     EXPECT_EQ(kvp::backend().clock().tickCount(), 1000u);
 }
 
+// Text typed by a script while Alt is down is made of system characters; an expose step asks
+// for the window's content again.
+TEST_F(HeadlessTest, ScriptCharactersWithAltAreSystemCharactersAndExposeIsAnEvent) {
+    ASSERT_TRUE(kvp::headless::loadScript("key-down Alt\nchar a\nkey-up Alt\nchar b\nexpose\n"));
+    std::u16string system, plain;
+    bool exposed = false;
+    Event e;
+    while (kvp::backend().events().waitUntil(e, 1000) && e.type != EventType::Close) {
+        if (e.type == EventType::Char) (e.systemKey ? system : plain) += e.character;
+        if (e.type == EventType::Expose) exposed = true;
+    }
+    EXPECT_EQ(system, u"a");
+    EXPECT_EQ(plain, u"b");
+    EXPECT_TRUE(exposed);
+}
+
 TEST_F(HeadlessTest, ScriptRejectsBadLinesAndAFailedExpectationQuitsWithOne) {
     testing::internal::CaptureStderr();
     bool ok = kvp::headless::loadScript("advance\nmouse-down up 1 2\nwarp 3\nexpect-box Nothing like it\nclose\n", "t.txt");

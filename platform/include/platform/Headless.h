@@ -18,11 +18,13 @@
 //   key-up KEY                      virtual-key number (65, 0x41)
 //   key KEY                    down and up
 //   char TEXT                  the rest of the line, UTF-8, as Char events (UTF-16 units);
-//                              escapes \n \r \t \\ and \uHHHH
+//                              escapes \n \r \t \\ and \uHHHH; with Alt down (and not Ctrl)
+//                              they are system characters
 //   activate 0|1
 //   user ID [WPARAM [LPARAM]]  a User event
 //   depth BITS                 the desktop depth from now on
 //   close                      as if the user closed the window
+//   expose                     as if the window's content had to be shown again
 //   quit [CODE]                a Quit event with the exit code (default 0)
 //   save-frame PATH            writes the last presented frame as a binary PPM (P6, 8-bit)
 //   expect-box TEXT            a message box shown so far has TEXT in its text or caption;
