@@ -171,7 +171,7 @@ bool Script::load(const std::string& text, const std::string& sourceName) {
             if (words.empty() || words.size() > 3 || !numbers(0, words.size())) error = "expects ID [WPARAM [LPARAM]]";
         } else if (c == "depth") {
             if (!numbers(0, 1) || step.numbers[0] <= 0 || step.numbers[0] > 64) error = "expects bits per pixel";
-        } else if (c == "close") {
+        } else if (c == "close" || c == "expose") {
             if (!words.empty()) error = "takes nothing";
         } else if (c == "quit") {
             if (words.empty()) step.numbers.push_back(0);
@@ -242,10 +242,12 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
     } else if (c == "char") {
         std::u16string units;
         decodeText(s.text, units);
+        const bool system = b.typingIsSystem();
         for (char16_t u : units) {
             Event e;
             e.type = EventType::Char;
             e.character = u;
+            e.systemKey = system;
             b.post(e);
         }
     } else if (c == "activate") {
@@ -265,6 +267,10 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
     } else if (c == "close") {
         Event e;
         e.type = EventType::Close;
+        b.post(e);
+    } else if (c == "expose") {
+        Event e;
+        e.type = EventType::Expose;
         b.post(e);
     } else if (c == "quit") {
         b.events().postQuit(uint32_t(n[0]));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -87,8 +88,8 @@ void clearForTest() {
 }  // namespace ExitList
 
 void ShowMessage(const char* text, const char* caption, int exitAfter) {
-    kvp::backend().messageBoxes().show(text ? text : "", caption ? caption : "", kvp::BoxButtons::Ok,
-                                       kvp::BoxIcon::None);
+    kvp::backend().messageBoxes().show(CodePage::ToUtf8(text ? text : ""), CodePage::ToUtf8(caption ? caption : ""),
+                                       kvp::BoxButtons::Ok, kvp::BoxIcon::None);
     if (exitAfter)
         std::exit(1);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/CodePage.h"
 #include "app/ExitList.h"
 #include "app/MonochromeMonitor.h"
 #include "platform/Files.h"
@@ -183,7 +184,8 @@ void outputText(const char* caption, const char* format, va_list args) {
     if (level == LevelFatal) {
         char text[kEntrySize];
         std::snprintf(text, sizeof text, "%s", s.entry);
-        kvp::backend().messageBoxes().show(text, caption, kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+        kvp::backend().messageBoxes().show(CodePage::ToUtf8(text), CodePage::ToUtf8(caption), kvp::BoxButtons::Ok,
+                                           kvp::BoxIcon::Error);
     }
 }
 

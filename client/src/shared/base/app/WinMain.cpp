@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/CodePage.h"
 #include "app/ConfigOptions.h"
 #include "app/DHDCache.h"
 #include "app/DefTables.h"
@@ -96,7 +97,8 @@ CNetInfo* g_netInfo = nullptr;
 // A refusal of the start-up: the box, a line in the report, then the process ends at once with
 // code 1, without the exit-time shutdowns.
 [[noreturn]] void Refuse(const char* text, const char* caption) {
-    kvp::backend().messageBoxes().show(text, caption, kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+    kvp::backend().messageBoxes().show(CodePage::ToUtf8(text), CodePage::ToUtf8(caption), kvp::BoxButtons::Ok,
+                                       kvp::BoxIcon::Error);
     KVReport::error("WinMain: %s\n", text);
     std::fflush(nullptr);
     std::_Exit(1);

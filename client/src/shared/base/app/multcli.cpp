@@ -263,21 +263,26 @@ void CApp::LoadPlayerFile() {
             "valid. the program may crash!\n");
 }
 
-std::string CApp::MakeDataPath(const char* file) {
-    const char* folderText = FileManager::getHDPath();
+namespace {
+
+// The one join of a data folder and a file name: the folder, a separator when it has none at
+// its end, then the name; the name alone when no folder is known.
+std::string joinDataPath(const char* folderText, const char* file) {
     const std::string folder = folderText ? folderText : "";
     const std::string fileName = file ? file : "";
-    if (folder.empty()) return fileName.empty() ? std::string("./") : fileName;
+    if (folder.empty()) return fileName;
     return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
 }
 
+}  // namespace
+
+std::string CApp::MakeDataPath(const char* file) {
+    const std::string path = joinDataPath(FileManager::getHDPath(), file);
+    return path.empty() ? std::string("./") : path;
+}
+
 std::string CApp::get_CDpath(const char* file) {
-    const char* folderText = FileManager::getCDPath();
-    const std::string folder = folderText ? folderText : "";
-    const std::string fileName = file ? file : "";
-    std::string path;
-    if (folder.empty()) path = fileName;
-    else path = endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
+    const std::string path = joinDataPath(FileManager::getCDPath(), file);
     if (path.empty())
         KVReport::fatal("CApp::get_CDpath: currently no code support for this hardware version of the client.\n");
     return path;
@@ -342,18 +347,8 @@ void CApp::RedrawInputLine() {
 }
 
 void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height) {
-    if (ring == nullptr || ringWidth <= 0 || ringHeight <= 0) return;
-    const int64_t total = int64_t(ringWidth) * ringHeight;
-    if (width > ringWidth) width = ringWidth;
-    if (height > ringHeight) height = ringHeight;
-    if (width <= 0 || height <= 0) return;
-    int64_t row = ((int64_t(start) % total) + total) % total;
-    for (int y = 0; y < height; ++y) {
-        const int64_t first = std::min<int64_t>(width, total - row);
-        std::fill(ring + row, ring + row + first, uint16_t(0));
-        if (first < width) std::fill(ring, ring + (width - first), uint16_t(0));
-        row = (row + ringWidth) % total;
-    }
+    BackBuffer::forEachRingRun(ring, ringWidth, ringHeight, start, width, height,
+                               [](uint16_t* p, int32_t n) { std::fill(p, p + n, uint16_t(0)); });
 }
 
 namespace {
