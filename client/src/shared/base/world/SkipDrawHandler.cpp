@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "app/config.h"
@@ -28,8 +29,6 @@ inline bool isGrey(uint16_t p) { return red(p) == green(p) && green(p) == blue(p
 
 inline const uint16_t* currentHue() { return HueColors(g_hueIndex); }
 
-inline uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 // What GetArtCacheItem knows of each art index it was asked for: the bytes it last checked and
 // their verdict. Map nodes never move, so the records it hands out stay put.
 enum class Verdict : uint8_t { Unknown, Good, Bad };
@@ -50,14 +49,14 @@ inline const uint16_t* decodeRun(const uint8_t* p, int32_t count) {
     if constexpr (std::endian::native == std::endian::little)
         std::memcpy(g_runPixels, p, size_t(count) * 2);
     else
-        for (int32_t i = 0; i < count; ++i) g_runPixels[i] = readLE16(p + 2 * i);
+        for (int32_t i = 0; i < count; ++i) g_runPixels[i] = ByteOrder::readLE16(p + 2 * i);
     return g_runPixels;
 }
 
 // The byte offset of row r's first run in a checked record.
 inline int32_t rowOffset(const ArtRecord& art, int32_t r) {
     const uint8_t* b = art.bytes();
-    return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
+    return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(ByteOrder::readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
 }
 
 // Walks the runs of row r of a checked record that start left of column end, calling
@@ -68,8 +67,8 @@ inline void walkRow(const ArtRecord& art, int32_t r, int32_t end, Visit&& visit)
     int32_t at = rowOffset(art, r);
     int32_t c = 0;
     for (;;) {
-        const int32_t skip = readLE16(b + at);
-        const int32_t n = readLE16(b + at + 2);
+        const int32_t skip = ByteOrder::readLE16(b + at);
+        const int32_t n = ByteOrder::readLE16(b + at + 2);
         at += 4;
         if (n == 0) return;
         c += skip;
@@ -136,16 +135,16 @@ const DrawTarget& GetDrawTarget() { return g_target; }
 bool CheckArtRecord(const uint8_t* bytes, int32_t length, ArtRecord* out) {
     *out = ArtRecord{};
     if (!bytes || length < ArtRecord::HEADER_SIZE) return false;
-    const int32_t width = readLE16(bytes + 4);
-    const int32_t height = readLE16(bytes + 6);
+    const int32_t width = ByteOrder::readLE16(bytes + 4);
+    const int32_t height = ByteOrder::readLE16(bytes + 6);
     const int64_t runsStart = ArtRecord::HEADER_SIZE + 2 * int64_t(height);
     if (runsStart > length) return false;
     // Every row's runs: a whole header, then the run's pixels, until a run of count 0.
     for (int32_t r = 0; r < height; ++r) {
-        int64_t at = runsStart + 2 * int64_t(readLE16(bytes + ArtRecord::HEADER_SIZE + 2 * r));
+        int64_t at = runsStart + 2 * int64_t(ByteOrder::readLE16(bytes + ArtRecord::HEADER_SIZE + 2 * r));
         for (;;) {
             if (at + 4 > length) return false;
-            const int32_t n = readLE16(bytes + at + 2);
+            const int32_t n = ByteOrder::readLE16(bytes + at + 2);
             at += 4;
             if (n == 0) break;
             at += 2 * int64_t(n);
@@ -208,13 +207,13 @@ bool GetRleArtRunPixel(const ArtRecord* art, int32_t x, int32_t y, uint16_t* pix
     const uint8_t* b = art->bytes();
     int32_t at = rowOffset(*art, y);
     for (;;) {
-        const int32_t skip = readLE16(b + at);
-        const int32_t n = readLE16(b + at + 2);
+        const int32_t skip = ByteOrder::readLE16(b + at);
+        const int32_t n = ByteOrder::readLE16(b + at + 2);
         if (n == 0) return false;
         x -= skip;
         if (x < 0) return false;  // in the gap before this run
         if (x < n) {
-            *pixel = readLE16(b + at + 4 + 2 * x);
+            *pixel = ByteOrder::readLE16(b + at + 4 + 2 * x);
             return true;
         }
         x -= n;
@@ -242,7 +241,7 @@ bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vect
         walkRow(*art, r, w, [&](int32_t c, int32_t n, int32_t at) {
             const int32_t end = std::min(c + n, w);
             for (int32_t i = c; i < end; ++i) {
-                row[i] = readLE16(b + at + 2 * (i - c));
+                row[i] = ByteOrder::readLE16(b + at + 2 * (i - c));
                 mask[i] = 1;
             }
         });
