@@ -1,6 +1,7 @@
 #include "app/DisplayLinks.h"
 
 #include "app/DHDCache.h"
+#include "world/DrawManager.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ void storeArtInCache(int artIndex, const uint8_t* data, int length, uint32_t ext
 DisplayLinks defaults() {
     DisplayLinks l;
     l.storeArt = storeArtInCache;
+    l.drawWorldInRect = DrawManager::DrawWorldInRect;
+    l.refreshArt = DrawMap_RefreshArt;
     return l;
 }
 

@@ -258,6 +258,7 @@ int WinMain(void*, void*, const char*, int showCommand) {
     ExitList::add("MouseManager::shutdown", MouseManager::shutdown);
     GraphicManager::startup();
     ExitList::add("GraphicManager::shutdown", GraphicManager::shutdown);
+    BuildVisibleCellList();
     DrawMap_Clear();
     DrawManager::startup();
     TextManager::startup();

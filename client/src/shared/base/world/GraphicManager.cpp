@@ -14,6 +14,8 @@
 #include "platform/Display.h"
 #include "platform/Platform.h"
 #include "world/BackBuffer.h"
+#include "world/DrawManager.h"
+#include "world/MapManager.h"
 
 namespace GraphicManager {
 
@@ -157,6 +159,11 @@ void setFullScreenState(bool on, bool surface565) {
 }
 
 }  // namespace
+
+void TileToScreen(int32_t x, int32_t y, int32_t& screenX, int32_t& screenY) {
+    screenX = (MapManager::mapWidth() + x - y) * 22 - DrawManager::viewX;
+    screenY = (x + y) * 22 - DrawManager::viewY + 20;
+}
 
 void UpdateArt(const uint8_t* data, int artIndex, int length, uint32_t extra) {
     // A bad index or record from the server is dropped with a warning: a message box would

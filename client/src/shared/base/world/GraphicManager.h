@@ -74,6 +74,10 @@ extern AnimInfo AnimInfoTable[ANIM_INFO_BODIES];
 // The 768 palette bytes of "palette.mul" (red, green, blue per entry).
 extern uint8_t Palette[768];
 
+// The view pixel of map cell (x, y): ((map width + x - y) x 22 - view x,
+// (x + y) x 22 - view y + 20).
+void TileToScreen(int32_t x, int32_t y, int32_t& screenX, int32_t& screenY);
+
 // Stores a server-sent art record (data null for an empty record with length -1). A record
 // whose own lengths do not fit the bytes received is dropped with a warning.
 void UpdateArt(const uint8_t* data, int artIndex, int length, uint32_t extra);

@@ -1,5 +1,8 @@
-// The map facets, blocks and statics. Not built yet beyond its start-up.
+// The map facets, blocks and statics. Not built yet beyond its start-up, the view centre and the
+// map sizes (the large map's at start).
 #pragma once
+
+#include <cstdint>
 
 namespace MapManager {
 
@@ -10,5 +13,21 @@ bool isStarted();
 
 // Forgets the loaded blocks before another login or shard.
 void Reset();
+
+// The view centre: the cell the view is centred on (0, 0, 0 at start).
+int32_t viewCenterX();
+int32_t viewCenterY();
+int32_t viewCenterZ();
+// Stores the view centre; x = -1 keeps it.
+void SetCenter(int32_t x, int32_t y, int32_t z, int32_t area);
+
+// The map's size in cells, and the part of it that wraps round at its edges.
+int32_t mapWidth();
+int32_t mapHeight();
+int32_t wrapWidth();
+int32_t wrapHeight();
+
+// The land tile id of a cell; 0x8001 outside the map (no map is read yet).
+int32_t GetLandTile(int32_t x, int32_t y);
 
 }  // namespace MapManager

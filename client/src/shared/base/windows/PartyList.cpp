@@ -1,0 +1,32 @@
+#include "windows/PartyList.h"
+
+namespace PartyList {
+
+namespace {
+
+std::array<Member, MEMBER_COUNT> g_members;
+
+}  // namespace
+
+bool canLoot = true;
+bool isLeader = true;
+
+std::array<Member, MEMBER_COUNT>& members() { return g_members; }
+
+bool Find(uint32_t serial, int* index) {
+    for (int i = 0; i < MEMBER_COUNT; ++i) {
+        if (g_members[size_t(i)].serial == serial) {
+            if (index) *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Reset() {
+    g_members.fill(Member{});
+    canLoot = true;
+    isLeader = true;
+}
+
+}  // namespace PartyList
