@@ -68,9 +68,14 @@ std::array<int16_t, VISIBLE_CELL_COUNT> g_visible{};
 int g_visibleCount = 0;
 std::array<int16_t, DIAGONALS + 1> g_diagonalStart{};
 
-// The reach of each diagonal of the window as the current base maps it.
+// The reach of each diagonal of the window as the current corner maps it. Along a diagonal the
+// cells' anchors step 44 pixels right per cell; the extents say how far left and right of its
+// anchor any cell's reach goes, so that a rectangle need test only the cells near it.
 struct DiagonalReach {
     std::array<KVRect, DIAGONALS> reach;
+    std::array<int64_t, DIAGONALS> firstAnchorX;  // the anchor x of the diagonal's first cell
+    std::array<int64_t, DIAGONALS> extentLeft;
+    std::array<int64_t, DIAGONALS> extentRight;
     uint32_t generation = 0;
 };
 DiagonalReach g_diagonals;
@@ -96,14 +101,31 @@ void recomputeReach(Cell& cell) {
 void refreshDiagonals() {
     if (g_diagonals.generation == g_table.generation) return;
     for (int d = 0; d < DIAGONALS; ++d) {
+        // The anchor x of window cell (dx, s - dx) is 22 x (corner x - corner y + W - s) + 44 dx.
+        const int32_t s = FIRST_DIAGONAL + d;
+        const int32_t firstDx = g_visible[g_diagonalStart[d]] & 63;
+        const int64_t first =
+            22 * (int64_t(g_table.cornerX) - g_table.cornerY + MapManager::mapWidth() - s) + 44 * int64_t(firstDx);
         KVRect reach = NO_REACH;
+        int64_t left = 0, right = 0;
         for (int i = g_diagonalStart[d]; i < g_diagonalStart[d + 1]; ++i) {
-            grow(reach, g_table.cells[slotOfEntry(g_visible[i])].reach);
+            const Cell& cell = g_table.cells[slotOfEntry(g_visible[i])];
+            if (!cell.head) continue;
+            grow(reach, cell.reach);
+            const int64_t anchorX = first + 44 * int64_t(i - g_diagonalStart[d]);
+            left = std::max(left, anchorX - cell.reach.left);
+            right = std::max(right, int64_t(cell.reach.right) - anchorX);
         }
         g_diagonals.reach[d] = reach;
+        g_diagonals.firstAnchorX[d] = first;
+        g_diagonals.extentLeft[d] = left;
+        g_diagonals.extentRight[d] = right;
     }
     g_diagonals.generation = g_table.generation;
 }
+
+// The floor of a / b for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 void fillZero(const DrawTarget& t, const KVRect& r) {
     if (!t.pixels) return;
@@ -203,6 +225,8 @@ void CDrawItem::LinkIntoCell(int32_t cellX, int32_t cellY, int32_t key) {
 void CDrawItem::FinishListing() {
     inList = 1;
     UpdateBounds();
+    // The bounds held before the update no longer count.
+    if (m_cell >= 0) recomputeReach(g_table.cells[m_cell]);
     if (!IsHidden()) Invalidate(this);
 }
 
@@ -450,7 +474,13 @@ void DrawWorldInRect(const KVRect& r) {
     refreshDiagonals();
     for (int d = 0; d < DIAGONALS; ++d) {
         if (!touches(g_diagonals.reach[d], world)) continue;
-        for (int e = g_diagonalStart[d]; e < g_diagonalStart[d + 1]; ++e) {
+        // Only the cells whose anchor lies within the diagonal's extents of the rectangle.
+        const int64_t first = g_diagonals.firstAnchorX[d];
+        const int64_t lo = -floorDiv(first - (int64_t(world.left) - g_diagonals.extentRight[d]), 44);
+        const int64_t hi = floorDiv(int64_t(world.right) + g_diagonals.extentLeft[d] - first, 44);
+        const int begin = g_diagonalStart[d], count = g_diagonalStart[d + 1] - begin;
+        const int from = int(std::max<int64_t>(lo, 0)), to = int(std::min<int64_t>(hi, count - 1));
+        for (int e = begin + from; e <= begin + to; ++e) {
             const Cell& cell = g_table.cells[slotOfEntry(g_visible[e])];
             if (!touches(cell.reach, world)) continue;
             for (CDrawItem* i = cell.head; i; i = i->next) {
