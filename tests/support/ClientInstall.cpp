@@ -7,6 +7,8 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleAudio.h"
+#include "support/SampleFonts.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 
@@ -18,8 +20,10 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     AddSampleArt(data);
     if (!WriteSampleObjects(data, folder)) return false;
+    if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
+    if (!WriteSampleFonts(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");

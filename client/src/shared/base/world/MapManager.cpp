@@ -1,5 +1,8 @@
 #include "world/MapManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
 
@@ -56,5 +59,16 @@ int32_t GetLandTile(int32_t, int32_t) { return 0x8001; }
 int32_t GetSurfaceZ(int32_t, int32_t) { return 0; }
 
 bool IsLineOfSightClear(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return true; }
+
+int GetDistance(const short* a, const short* b) {
+    const int ww = wrapWidth(), wh = wrapHeight();
+    if ((a[0] >= ww) != (b[0] >= ww)) return 9999;
+    int dx = std::abs(a[0] - b[0]), dy = std::abs(a[1] - b[1]);
+    if (a[0] < ww) {
+        dx = std::min(dx, ww - dx);
+        dy = std::min(dy, wh - dy);
+    }
+    return std::max(dx, dy);
+}
 
 }  // namespace MapManager

@@ -36,4 +36,9 @@ int32_t GetSurfaceZ(int32_t x, int32_t y);
 bool IsLineOfSightClear(int32_t fromX, int32_t fromY, int32_t fromZ, int32_t toX, int32_t toY, int32_t toZ,
                         uint32_t mask);
 
+// The distance in tiles between two points (x, y): the larger of the horizontal and vertical
+// distances, each the shorter way round the wrapping map; 9999 when exactly one point lies
+// beyond the wrap column.
+int GetDistance(const short* a, const short* b);
+
 }  // namespace MapManager
