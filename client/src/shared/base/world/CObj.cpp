@@ -179,7 +179,7 @@ CObj::~CObj() {
     if (!g_closingDown) RetireObject();
 }
 
-void CObj::InitStatic(int32_t g) {
+void CObj::ResetObjectState() {
     placed = light = anim = foliage = multiLinks = ListLinks<CObj>{};
     overheadTexts = nullptr;
     notPlaced = 1;
@@ -190,6 +190,10 @@ void CObj::InitStatic(int32_t g) {
     multiComponent = 0;
     frameOffset = 0;
     m_retired = false;
+}
+
+void CObj::InitStatic(int32_t g) {
+    ResetObjectState();
     SetPosition(-1, -1, 0);
 
     graphic = uint16_t(g & 0x3FFF);
@@ -750,10 +754,7 @@ CObj* NewStaticObj(int32_t g) {
 
 CItemObj* NewDynamicObj(uint32_t serial, int32_t g, int32_t frame) {
     CItemObj* item = dynamicPool().take();
-    item->placed = item->light = item->anim = item->foliage = item->multiLinks = ListLinks<CObj>{};
-    item->notPlaced = 1;
-    item->inLightList = 0;
-    item->active = 1;
+    item->ResetObjectState();
     item->InitDynamic(serial, g, frame);
     return item;
 }

@@ -205,6 +205,8 @@ public:
 
     // Initialises a static taken from the pool (NewStaticObj step 3 onwards).
     void InitStatic(int32_t g);
+    // Every link and flag cleared: not placed, active, in no list, no texts.
+    void ResetObjectState();
 
 protected:
     // The bookkeeping of a release: out of the world, texts deleted, out of the multi
