@@ -23,6 +23,7 @@
 #include "world/TileData.h"
 #include "world/WorldLinks.h"
 #include "world/objects.h"
+#include "world/thelightthingie.h"
 
 namespace {
 
@@ -172,6 +173,25 @@ TEST_F(ObjectsTest, ScriptedLifecycleKeepsTheInvariantsAndGivesEverythingBack) {
     EXPECT_EQ(CObjectManager::FindObject(0x40000001), nullptr);
     EXPECT_EQ(CObjectManager::FindObject(0x40000002), nullptr);
     EXPECT_EQ(CObjectManager::FindObject(5), player);
+}
+
+TEST_F(ObjectsTest, ThePlayersPersonalLightCountsWhilePlaced) {
+    CPlayerMobile* player = makePlayer(0x00000006);
+    const int32_t base = thelightthingie::PersonalLightLevel();
+    player->SetPersonalLightLevel(3);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    player->PlaceInWorld(PackXY(100, 100), 0);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base + 3);
+    player->SetPersonalLightLevel(5);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base + 5);
+    player->RemoveFromWorld();
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    // Only the player has one.
+    CItemObj* item = NewDynamicObj(0x40000007, PLAIN, 0);
+    item->PlaceInWorld(PackXY(100, 100), 0);
+    item->SetPersonalLightLevel(4);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    item->Release();
 }
 
 TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {

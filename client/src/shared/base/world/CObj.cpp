@@ -423,6 +423,13 @@ bool CObj::IsWithinRange(int32_t range) const {
     return std::abs(at->x - MapManager::viewCenterX()) <= range && std::abs(at->y - MapManager::viewCenterY()) <= range;
 }
 
+void CObj::SetPersonalLightLevel(int32_t level) {
+    if (!isPlayer(this)) return;
+    auto* self = static_cast<CItemObj*>(this);
+    if (!notPlaced) changePersonalLight(level - self->personalLight);
+    self->personalLight = level;
+}
+
 // ---- Overhead texts ----
 
 int CObj::OverheadTextCount() const {

@@ -167,6 +167,9 @@ public:
     std::u16string GetUnicodeName() const;
     bool IsFleshGraphic() const;
     bool IsBloodGraphic() const;
+    // The player's personal light level: while placed, the change joins the light module's
+    // level, the radar is drawn again and the whole view redrawn. Other objects ignore it.
+    void SetPersonalLightLevel(int32_t level);
     // The outermost owner (this object when it has none), through a bounded walk.
     const CObj* Outermost() const;
 
