@@ -18,6 +18,7 @@
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
 #include "windows/BarkGump.h"
+#include "windows/PartyList.h"
 #include "world/CObj.h"
 #include "world/MravoDenager.h"
 #include "world/TileData.h"
@@ -192,6 +193,53 @@ TEST_F(ObjectsTest, ThePlayersPersonalLightCountsWhilePlaced) {
     item->SetPersonalLightLevel(4);
     EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
     item->Release();
+}
+
+TEST_F(ObjectsTest, LandTilesComeFromTheirPoolsAndGoBack) {
+    const PoolCounts plain = MapTilePoolCounts(), stretched = StretchedTilePoolCounts();
+    std::vector<CMapTile*> tiles;
+    for (int i = 0; i < 130; ++i) {
+        CMapTile* t = NewMapTile();
+        t->SetPosition(int16_t(90 + i % 20), int16_t(90 + i / 20), 4);
+        t->AddToDrawList();
+        tiles.push_back(t);
+    }
+    EXPECT_EQ(MapTilePoolCounts().inUse, plain.inUse + 130);
+    EXPECT_GE(MapTilePoolCounts().allocated, plain.inUse + 130);
+    EXPECT_EQ(MapTilePoolCounts().allocated % 128, 0);
+    EXPECT_EQ(tiles[0]->drawKey, 3);
+
+    CStretchedMapTile* hill = NewStretchedMapTile();
+    hill->SetCorners(2, 10, 6, -4);
+    hill->SetPosition(100, 100, 2);
+    hill->AddToDrawList();
+    EXPECT_EQ(hill->GetTopZ(), 10);
+    EXPECT_EQ(hill->GetBaseZ(), -4);
+    EXPECT_EQ(hill->GetZAtEdge(2), 6);
+    EXPECT_EQ(hill->drawKey, 9);
+    EXPECT_TRUE(hill->IsMapTile() && hill->IsStretchedMapTile());
+
+    // Released tiles leave their cell first.
+    for (CMapTile* t : tiles) t->Release();
+    hill->Release();
+    EXPECT_EQ(DrawMap_Head(100, 100), nullptr);
+    EXPECT_EQ(MapTilePoolCounts().inUse, plain.inUse);
+    EXPECT_EQ(StretchedTilePoolCounts().inUse, stretched.inUse);
+}
+
+TEST_F(ObjectsTest, APartyMemberOutOfRangeStaysInactive) {
+    PartyList::Reset();
+    PartyList::members()[0].serial = 0x40000444;
+    CObjectManager::HandleMove(ObjectInfo{0x40000444, PLAIN, 0, 1, 110, 100, 0, 0, 0, 0});
+    CObjectManager::HandleMove(ObjectInfo{0x40000445, PLAIN, 0, 1, 110, 100, 0, 0, 0, 0});
+    ObjectWorld::CentreAt(140, 100);
+    CObjectManager::UpdateMovement();
+    CItemObj* member = CObjectManager::FindObject(0x40000444);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->active, 0);
+    EXPECT_EQ(member->notPlaced, 1);
+    EXPECT_EQ(CObjectManager::FindObject(0x40000445), nullptr);
+    PartyList::Reset();
 }
 
 TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {

@@ -20,8 +20,6 @@
 #include "world/objects.h"
 #include "world/thelightthingie.h"
 
-bool g_closingDown = false;
-
 struct PriceList {};
 
 namespace {
@@ -176,7 +174,7 @@ void RemoveMultiComp(CObj* obj) {
 CObj::CObj() { generation = g_nextGeneration++; }
 
 CObj::~CObj() {
-    if (!g_closingDown) RetireObject();
+    RetireObject();
 }
 
 void CObj::ResetObjectState() {
@@ -515,11 +513,6 @@ CPreviewObj::~CPreviewObj() {
 CItemObj::CItemObj() = default;
 
 CItemObj::~CItemObj() {
-    if (g_closingDown) {
-        multi.release();
-        priceList.release();
-        return;
-    }
     RetireItem();
 }
 
@@ -652,7 +645,6 @@ CContainerObj::CContainerObj(uint32_t serial, int32_t g, int32_t frame, bool lis
 }
 
 CContainerObj::~CContainerObj() {
-    if (g_closingDown) return;
     if (pieces) pieces->Release();
     if (containerWindow) WorldLink().deleteWindow(containerWindow);
     containerWindow = 0;
@@ -688,7 +680,6 @@ CMapObj::CMapObj(uint32_t serial, int32_t g, int32_t frame, bool listed) {
 }
 
 CMapObj::~CMapObj() {
-    if (g_closingDown) return;
     if (mapWindow) WorldLink().deleteWindow(mapWindow);
     mapWindow = 0;
     RetireItem();

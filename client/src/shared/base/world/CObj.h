@@ -114,7 +114,7 @@ constexpr int32_t CORPSE = 8198;
 class CObj : public CDrawItem {
 public:
     CObj();
-    // Leaves the world, its texts and the multi component list (skipped while closing).
+    // Leaves the world, its texts and the multi component list.
     ~CObj() override;
 
     // ---- Overrides of the draw item ----
@@ -399,5 +399,3 @@ bool IsContainerTile(int32_t id);
 bool IsMapItemTile(int32_t id);
 // Light sources: the flag, or graphics 0x3E02-0x3E0B and 0x3914-0x3929 whatever their flags.
 bool IsLightSourceTile(int32_t id);
-// Set while the program closes: the destructors skip their bookkeeping.
-extern bool g_closingDown;
