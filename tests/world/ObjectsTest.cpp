@@ -572,6 +572,8 @@ TEST_F(ObjectsTest, FindObjectAtTakesTheLastPlacedWithinItsHeight) {
     EXPECT_EQ(CObjectManager::FindObjectAt(51, 60, 0), nullptr);
     low->MoveTo(PackXY(50, 60), 5);
     EXPECT_EQ(CObjectManager::FindObjectAt(50, 60, 7), low);
+    // A position changed behind the store's back still leaves the cell it was entered under.
+    flat->SetPosition(51, 61, 7);
     for (CObj* o : {low, high, flat}) o->Release();
     EXPECT_EQ(CObjectManager::ObjectsAt(50, 60), nullptr);
 }

@@ -203,6 +203,9 @@ public:
     uint8_t active = 1;
     int32_t foliageHidden = 0;
     uint8_t multiComponent = 0;
+    // The cell of the per-cell index it was entered under while placed, so that it leaves the
+    // same cell whatever its position says by then.
+    uint32_t indexedCell = 0;
     // Bumped whenever the object goes back to its pool or is destroyed: handles compare it.
     uint32_t generation = 0;
 
