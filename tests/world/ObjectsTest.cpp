@@ -40,6 +40,7 @@ constexpr int LAMP = 300;
 constexpr int ANIMATED = 301;
 constexpr int BUSH = 302;
 constexpr int TALL = 400;
+constexpr int HALF = 401;
 constexpr int SPELLBOOK = 3834;
 
 TileDataWriter fixtureTiles() {
@@ -61,6 +62,7 @@ TileDataWriter fixtureTiles() {
     set(ANIMATED, 0x1000000, "flame");
     set(BUSH, 0x20000 | 0x4000, "bush");
     set(TALL, 0, "pillar", 10);
+    set(HALF, 0x400, "stair", 9);
     for (int id : {3821, 3822, 3823}) set(id, 0x800, "coin%s%");
     for (int id : {11000, 4006, SPELLBOOK}) set(id, 0x200000, "holder");
     return w;
@@ -209,14 +211,19 @@ TEST_F(ObjectsTest, LandTilesComeFromTheirPoolsAndGoBack) {
     EXPECT_EQ(MapTilePoolCounts().allocated % 128, 0);
     EXPECT_EQ(tiles[0]->drawKey, 3);
 
+    // Corners top 2, right 10, bottom 7, left -5: the 0-2 diagonal differs less, so the top is
+    // the floor of 9 / 2; the edges halve toward minus infinity too.
     CStretchedMapTile* hill = NewStretchedMapTile();
-    hill->SetCorners(2, 10, 6, -4);
+    hill->SetCorners(2, 10, 7, -5);
     hill->SetPosition(100, 100, 2);
     hill->AddToDrawList();
-    EXPECT_EQ(hill->GetTopZ(), 10);
-    EXPECT_EQ(hill->GetBaseZ(), -4);
-    EXPECT_EQ(hill->GetZAtEdge(2), 6);
-    EXPECT_EQ(hill->drawKey, 9);
+    EXPECT_EQ(hill->GetTopZ(), 4);
+    EXPECT_EQ(hill->GetBaseZ(), -5);
+    const int32_t edges[8] = {6, 10, 8, 7, 1, -5, -2, 2};
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(hill->GetZAtEdge(p), edges[p]) << p;
+    EXPECT_EQ(hill->drawKey, 3);
+    hill->SetCorners(0, -3, 8, 0);  // the 1-3 diagonal: floor(-3 / 2)
+    EXPECT_EQ(hill->GetTopZ(), -2);
     EXPECT_TRUE(hill->IsMapTile() && hill->IsStretchedMapTile());
 
     // Released tiles leave their cell first.
@@ -576,6 +583,16 @@ TEST_F(ObjectsTest, FindObjectAtTakesTheLastPlacedWithinItsHeight) {
     flat->SetPosition(51, 61, 7);
     for (CObj* o : {low, high, flat}) o->Release();
     EXPECT_EQ(CObjectManager::ObjectsAt(50, 60), nullptr);
+
+    // Tops: z plus the height, halved toward zero for a half-height top.
+    CObj* pillar = NewStaticObj(TALL);
+    CObj* stair = NewStaticObj(HALF);
+    pillar->SetPosition(0, 0, -3);
+    stair->SetPosition(0, 0, -3);
+    EXPECT_EQ(pillar->GetTopZ(), 7);
+    EXPECT_EQ(stair->GetTopZ(), 1);
+    pillar->Release();
+    stair->Release();
 }
 
 // Recorders for the links.
