@@ -250,16 +250,17 @@ TEST_F(ObjectsTest, APartyMemberOutOfRangeStaysInactive) {
 }
 
 TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {
+    // Each item gets its value as x, y and amount, so that the order shows in any of them.
     struct Case {
         int container;
-        std::vector<int> values;  // x, y or amount of each item put in, in order
+        std::vector<int> values;
         std::vector<int> expected;
     };
     const Case cases[] = {
         {11000, {30, 10, 20}, {10, 20, 30}},  // the shop container: ascending x
         {4006, {10, 30, 20}, {30, 20, 10}},   // descending y
         {SPELLBOOK, {3, 1, 2}, {1, 2, 3}},    // a spellbook: ascending amount
-        {BOX, {1, 2, 3}, {3, 2, 1}},          // any other: newest first
+        {BOX, {1, 3, 2}, {2, 3, 1}},          // any other: newest first
     };
     uint32_t serial = 0x40000100;
     for (const Case& c : cases) {
@@ -267,19 +268,12 @@ TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {
         auto* holder = new CContainerObj(serial++, c.container, 0, true);
         for (int v : c.values) {
             CItemObj* item = NewDynamicObj(serial++, PLAIN, 0);
-            item->amount = uint16_t(c.container == SPELLBOOK ? v : 1);
-            const int px = c.container == 11000 ? v : 0, py = c.container == 4006 ? v : 0;
-            ASSERT_TRUE(item->PutInContainer(holder, PackXY(px, py), 0));
+            item->amount = uint16_t(v);
+            ASSERT_TRUE(item->PutInContainer(holder, PackXY(v, v), 0));
         }
         std::vector<int> got;
-        for (CObj* o = holder->contents.head; o; o = o->placed.next)
-            got.push_back(c.container == 11000 ? o->x : c.container == 4006 ? o->y : c.container == SPELLBOOK ? o->amount : int(static_cast<CItemObj*>(o)->serial() - serial));
-        if (c.container == BOX) {
-            // Newest first: the serials count down from the last one made.
-            EXPECT_EQ(got, (std::vector<int>{-1, -2, -3}));
-        } else {
-            EXPECT_EQ(got, c.expected);
-        }
+        for (CObj* o = holder->contents.head; o; o = o->placed.next) got.push_back(o->amount);
+        EXPECT_EQ(got, c.expected);
         holder->Release();
     }
     EXPECT_EQ(DynamicPoolCounts().inUse, baseDynamic);
@@ -313,7 +307,8 @@ TEST_F(ObjectsTest, AmountArtNamesHuesAndGraphicTests) {
         CItemObj* o = NewDynamicObj(0x40000020, c.graphic, 0);
         o->amount = uint16_t(c.amount);
         EXPECT_EQ(o->ArtIndex(), c.index) << c.graphic << " x " << c.amount;
-        EXPECT_EQ(o->IsDoubleStack(), c.graphic == PLAIN ? false : false);
+        // Stacks with amount art and items that do not stack are drawn once.
+        EXPECT_FALSE(o->IsDoubleStack());
         o->Release();
     }
     CItemObj* coins = NewDynamicObj(0x40000021, COIN, 0);

@@ -755,7 +755,9 @@ int32_t CStretchedMapTile::GetTopZ() const {
     return std::abs(z0 - z2) <= std::abs(z1 - z3) ? floorHalf(z0 + z2) : floorHalf(z1 + z3);
 }
 
-int32_t CStretchedMapTile::GetBaseZ() const { return std::min({m_corners[0], m_corners[1], m_corners[2], m_corners[3]}); }
+int32_t CStretchedMapTile::GetBaseZ() const {
+    return std::min({m_corners[0], m_corners[1], m_corners[2], m_corners[3]});
+}
 
 int32_t CStretchedMapTile::GetZAtEdge(int edge) const {
     const int p = edge & 7;
