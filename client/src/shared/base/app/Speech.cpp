@@ -1,5 +1,6 @@
 // The speech hues per character slot ("chardata.mul"), the speech keyword table
-// ("speech.mul"), the speech-rate bucket and the speech queue.
+// ("speech.mul"), the speech-rate bucket and the speech queue. The world tick's two steps
+// note their calls, so the tick's order can be seen.
 #include "app/Speech.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/ByteOrder.h"
+#include "app/CallRecord.h"
 #include "app/ConfigFile.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
@@ -72,6 +74,7 @@ void CApp::AddSpeechCost(int n) { speechBucket += n; }
 // The bucket drains SpamLimit characters per second of the platform tick; the fraction of a
 // character that one decay leaves is carried into the next, so a small limit still drains.
 void CApp::DecaySpeechBucket() {
+    CallRecord::note("CApp::DecaySpeechBucket");
     const uint32_t now = kvp::backend().clock().tickCount();
     const uint32_t elapsed = now - speechBucketTime;
     speechBucketTime = now;
@@ -112,6 +115,7 @@ size_t CApp::SpeechQueueLength() { return g_queue.size(); }
 // Sends from the front of the queue while the bucket is below the limit; each send adds its
 // cost again, so the bucket decides how far the queue gets.
 void CApp::SendQueuedSpeech() {
+    CallRecord::note("CApp::SendQueuedSpeech");
     while (!g_queue.empty() && speechBucket < SpamLimit()) {
         QueuedSpeech item = std::move(g_queue.front());
         g_queue.pop_front();
