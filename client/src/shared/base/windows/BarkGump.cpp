@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/CallRecord.h"
-#include "app/CodePage.h"
+#include "app/UnicodeString.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "world/CObj.h"
@@ -33,9 +33,8 @@ std::vector<std::unique_ptr<CUnicodeBarkGump>> g_systemBarks;
 
 // The 8-bit form of the text the chain's own readers see.
 std::string narrowed(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t unit : text) out += CodePage::FromUnicode(unit);
+    std::string out(text.size() + 1, '\0');
+    out.resize(size_t(UnicodeToNarrow(out.data(), text.c_str(), int(out.size()))));
     return out;
 }
 
