@@ -9,6 +9,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleFonts.h"
+#include "support/SampleGumps.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SpeechFileWriter.h"
@@ -20,6 +21,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    AddSampleGumps(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;

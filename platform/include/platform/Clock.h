@@ -26,6 +26,9 @@ public:
     // Stops the timer; when it returns, the callback is not running and will not run again.
     // Must not be called from the timer's own callback.
     virtual void stopTimer(TimerId id) = 0;
+    // The longest time between the two clicks of a double click, in milliseconds (500 where
+    // the host has no setting of its own).
+    virtual uint32_t doubleClickTimeMs() const { return 500; }
 };
 
 }  // namespace kvp

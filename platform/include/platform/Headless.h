@@ -86,6 +86,8 @@ void setTick(uint32_t tick);
 // Sets the wall clock (seconds since the epoch) without moving the tick count, as a change of
 // the system time does.
 void setWallClock(int64_t seconds);
+// The double-click time the clock reports (500 ms at start).
+void setDoubleClickTime(uint32_t ms);
 
 // The presented frames, oldest first (the latest 64 are kept), and the message boxes shown so
 // far. lastFrame is empty (width 0) before the first present; frameCount counts every present.

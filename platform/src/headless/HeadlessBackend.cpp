@@ -655,6 +655,10 @@ void setTick(uint32_t tick) {
 void setWallClock(int64_t seconds) {
     if (HeadlessBackend* b = active()) b->manualClock().setWallClock(seconds);
 }
+
+void setDoubleClickTime(uint32_t ms) {
+    if (HeadlessBackend* b = active()) b->manualClock().setDoubleClickTime(ms);
+}
 std::vector<Frame> frames() {
     HeadlessBackend* b = active();
     return b ? b->frames() : std::vector<Frame>();

@@ -3,6 +3,7 @@
 // once the due callbacks have run.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -35,6 +36,8 @@ public:
     // Sets the wall clock (seconds) without moving the tick count, as a change of the system
     // time does.
     void setWallClock(int64_t seconds);
+    uint32_t doubleClickTimeMs() const override { return doubleClick_; }
+    void setDoubleClickTime(uint32_t ms) { doubleClick_ = ms; }
 
 private:
     struct Timer {
@@ -51,6 +54,7 @@ private:
     std::condition_variable changed_;
     uint64_t now_ = 0;
     int64_t wallBase_ = 0;
+    std::atomic<uint32_t> doubleClick_{500};
     std::map<TimerId, Timer> timers_;
     TimerId nextId_ = 1;
     std::mutex advanceMutex_;  // one advance at a time

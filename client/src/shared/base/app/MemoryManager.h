@@ -18,6 +18,10 @@ public:
     virtual ~KVChecked();
     uint32_t validationCode() const { return m_validationCode; }
 
+protected:
+    // A retired object (a closed gump waiting to be freed) fails every check from now on.
+    void clearValidationCode() { m_validationCode = 0; }
+
 private:
     uint32_t m_validationCode;
 };

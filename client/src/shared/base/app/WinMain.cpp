@@ -154,6 +154,7 @@ int RunMainLoop() {
             if (event.type == kvp::EventType::Quit) return int(event.code);
             TranslateAccelerator(event);
             MainWindowProc(event);
+            CGumpManager::FreeRetired();
             SoundManager::Update();
             LanguageTranslationServer::update();
             have = events.peek(event);
@@ -161,6 +162,7 @@ int RunMainLoop() {
 
         // 2. The server connections.
         PollServerConnections();
+        CGumpManager::FreeRetired();
 
         // 3. The GM service and the sound.
         if (CApp::gmsConnection) CApp::gmsConnection->SelectPoll();
@@ -171,6 +173,7 @@ int RunMainLoop() {
                                                  Option(BoolOption::FrameSkipping) != 0);
         if (plan.skipFrame) CApp::Update(1);
         if (plan.frame) CApp::Update(0);
+        CGumpManager::FreeRetired();
     }
 }
 
@@ -220,6 +223,8 @@ void ConnectDisplayLinks() {
     links.saveDesktop = CGumpManager::SaveDesktop;
     links.recreateDC = CGumpManager::RecreateDC;
     links.drawAllGumps = CGumpManager::DrawAllGumps;
+    ConnectGumpDisplayLinks();
+    ConnectGumpWorldLinks();
     links.redrawInputLine = CApp::RedrawInputLine;
     links.warMode = [] { return CApp::warMode != 0; };
     links.inWorld = [] { return InGame != 0; };

@@ -24,7 +24,8 @@ public:
     // else 0x9A with only the text's units below 128. The answer goes to the main connection;
     // then no prompt is pending and the line leaves prompt mode.
     void SendPromptReply(uint32_t type, const char16_t* text);
-    // Stores the line's mode; rebuilds the shown line (both note their call).
+    // Stores the line's mode; rebuilds the shown prompt line, also when the focus moved (both
+    // note their call).
     void SetMode(int mode);
     void UpdatePrompt();
     int mode() const { return m_mode; }

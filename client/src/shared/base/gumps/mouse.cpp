@@ -5,6 +5,7 @@
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "world/GraphicManager.h"
 
@@ -19,6 +20,7 @@ struct MouseState {
     std::atomic<int> changed{1};
     std::mutex kindLock, positionLock;
     int x = 0, y = 0;
+    GumpRef capture;
 };
 
 MouseState& state() {
@@ -60,6 +62,7 @@ void startup() {
 void shutdown() {
     MouseState& s = state();
     s.started = false;
+    s.capture.reset();
     s.busyCount = 0;
     s.softwareCursor = 0;
     s.currentKind = -1;
@@ -154,6 +157,10 @@ void UpdateCursorKind() {
         s.currentKind = kind;
     }
 }
+
+void SetCapture(CGump* gump) { state().capture = GumpRef(gump); }
+void ReleaseCapture() { state().capture.reset(); }
+CGump* GetCapture() { return state().capture.get(); }
 
 void OnMouseMove(int x, int y) {
     MouseState& s = state();

@@ -50,6 +50,11 @@ int GetMouseDirection(int anywhere);
 // Chooses the kind to show from the requested kind, the pointer and war mode.
 void UpdateCursorKind();
 
+// The gump that captures the mouse (a checked handle: none once that gump closed).
+void SetCapture(CGump* gump);
+void ReleaseCapture();
+CGump* GetCapture();
+
 void OnMouseMove(int x, int y);
 void OnLButtonDown(int x, int y);
 void OnLButtonUp(int x, int y);

@@ -10,6 +10,8 @@
 
 CBarkGump::CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent)
     : m_owner(owner), m_text(text), m_hue(hue), m_font(font), m_data(data), m_persistent(persistent) {
+    nameTag = "bark gump";
+    setOwner(owner);
     start = kvp::backend().clock().tickCount();
     if (!m_owner) return;
     m_next = m_owner->overheadTexts;
@@ -17,10 +19,19 @@ CBarkGump::CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_
     m_owner->overheadTexts = this;
 }
 
-CBarkGump::~CBarkGump() {
+CBarkGump::~CBarkGump() { unchain(); }
+
+void CBarkGump::CloseSteps() {
+    unchain();
+    CGump::CloseSteps();
+}
+
+void CBarkGump::unchain() {
     if (m_prev) m_prev->m_next = m_next;
     else if (m_owner && m_owner->overheadTexts == this) m_owner->overheadTexts = m_next;
     if (m_next) m_next->m_prev = m_prev;
+    m_prev = m_next = nullptr;
+    m_owner = nullptr;
 }
 
 // ---- 16-bit overhead texts and the journal's prefix ----
@@ -70,3 +81,14 @@ const std::vector<std::unique_ptr<CUnicodeBarkGump>>& UnicodeSystemBarks() { ret
 void ClearUnicodeSystemBarks() { g_systemBarks.clear(); }
 
 void OnBarkTranslated(int, const char16_t*, void*, uint32_t) { CallRecord::note("OnBarkTranslated"); }
+
+bool CBarkGump::StopsClicks(const CGump* bark) {
+    if (!bark) return false;
+    if (bark->IsItemPropGump()) return true;
+    const CObj* obj = bark->owner();
+    return obj && (obj->IsMobile() || obj->IsCorpse());
+}
+
+void CBarkGump::Redraw() { CallRecord::note("CBarkGump::Redraw"); }
+
+void CBarkGump::TrimStack() { CallRecord::note("CBarkGump::TrimStack"); }

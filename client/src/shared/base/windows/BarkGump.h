@@ -1,6 +1,7 @@
-// Overhead text over a world object. Not built yet beyond what the object's chain of texts
-// needs: the text, its hue and font, whether it stays, its timing and its place in the chain
-// (the chain's first is the newest). Deleting a bark takes it out of its chain.
+// Overhead text over a world object. Not built yet beyond what the object's chain of texts and
+// the gump manager need: the text, its hue and font, whether it stays, its timing, the gump it
+// belongs to, the item property popup's expiry flag and its place in the chain (the chain's
+// first is the newest). Closing or deleting a bark takes it out of its chain.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "gumps/gumps.h"
+
 class CObj;
 
-class CBarkGump {
+class CBarkGump : public CGump {
 public:
     // Linked first in the object's chain (the object may be null: a system bark).
     CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent);
-    virtual ~CBarkGump();
+    ~CBarkGump() override;
     CBarkGump(const CBarkGump&) = delete;
     CBarkGump& operator=(const CBarkGump&) = delete;
+
+    bool IsBarkGump() const override { return true; }
+    // Whether a click on the bark stops at it: the item property popup, or a bark over a
+    // mobile or a corpse; any other bark lets the click through.
+    static bool StopsClicks(const CGump* bark);
+    // Re-places the bark above its owner; on the first text of a chain, drops texts from the
+    // far end while the chain is taller than the game area.
+    void Redraw();
+    void TrimStack();
 
     const std::string& text() const { return m_text; }
     uint16_t hue() const { return m_hue; }
@@ -25,11 +37,21 @@ public:
     uint32_t data() const { return m_data; }
     CBarkGump* next() const { return m_next; }
     CBarkGump* prev() const { return m_prev; }
+    CObj* chainOwner() const { return m_owner; }
     // The tick it was made at and how long it lives, in milliseconds.
     uint32_t start = 0;
     uint32_t lifetime = 0;
+    // The window the text belongs to (it moves and rises with it).
+    GumpRef ownerGump;
+    // The item property popup goes only once this is set.
+    bool expired = false;
+
+protected:
+    void CloseSteps() override;
 
 private:
+    void unchain();
+
     CObj* m_owner;
     std::string m_text;
     uint16_t m_hue;

@@ -1,0 +1,69 @@
+#include "windows/PlayWindows.h"
+
+#include "app/CallRecord.h"
+
+CTextGump::CTextGump(int32_t px, int32_t py) : CGump(px, py, nullptr, nullptr, 1, 0, 0) { nameTag = "text gump"; }
+
+CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, mobile, 1, 0, 0), other(otherMobile) {
+    nameTag = "status gump";
+}
+
+void CStatusGump::Redraw() { CallRecord::note("CStatusGump::Redraw"); }
+
+CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, CObj* mobile, const char* text,
+                               int32_t flagBits)
+    : CGump(px, py, nullptr, mobile, 1, w, h), title(text ? text : ""), flags(flagBits) {
+    nameTag = "paperdoll gump";
+}
+
+CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullptr, vendor, 1, 0, 0) {
+    nameTag = "shop gump";
+}
+
+CStackGump::CStackGump(int32_t px, int32_t py, CObj* obj) : CGump(px, py, nullptr, obj, 1, 0, 0) {
+    nameTag = "stack gump";
+}
+
+OptionsGump::OptionsGump() : CGump(0, 0, nullptr, nullptr, 1, 0, 0) {
+    nameTag = "options gump";
+    artId = 5000;
+    CGumpManager::optionsGump = this;
+}
+
+CRadarGump::CRadarGump(int32_t frameArt) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), m_frameArt(frameArt) {
+    nameTag = "radar gump";
+    artId = frameArt;
+    CGumpManager::radarGump = this;
+}
+
+void CRadarGump::Update() { CallRecord::note("CRadarGump::Update"); }
+
+void CRadarGump::BlinkCentre() { CallRecord::note("CRadarGump::BlinkCentre"); }
+
+CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, int32_t frames, int32_t w, int32_t h,
+                               int32_t art)
+    : CGump(px, py, nullptr, container, frames, w, h) {
+    nameTag = "container gump";
+    artId = art;
+}
+
+GenericGump::GenericGump(int32_t type) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), typeId(type) {
+    nameTag = "generic gump";
+}
+
+void GenericGump::CloseWithButton(int32_t type, int32_t button) {
+    if (type != typeId) return;
+    CallRecord::note("GenericGump::CloseWithButton");
+    repliedButton = button;
+    Close();
+}
+
+CPointerGump::CPointerGump(int32_t px, int32_t py, int32_t arrowKind)
+    : CGump(px, py, nullptr, nullptr, 1, 0, 0), kind(arrowKind), targetX(px), targetY(py) {
+    nameTag = "pointer gump";
+}
+
+void CPointerGump::SetTarget(int32_t tx, int32_t ty) {
+    targetX = tx;
+    targetY = ty;
+}

@@ -1,0 +1,106 @@
+// The windows of play that the gump manager opens by gump id, and the pointer arrow. Not built
+// yet beyond what the manager and the drawing pass read of them: their kind, their place, their
+// art and the links to the windows they go with; their own operations note their calls
+// (CallRecord).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gumps/gumps.h"
+
+// The journal window (gump 7).
+class CTextGump : public CGump {
+public:
+    CTextGump(int32_t x, int32_t y);
+    bool IsTextGump() const override { return true; }
+};
+
+// A status bar (gump 8) of a mobile; a bar in a group of joined bars knows the group's
+// outermost bars.
+class CStatusGump : public CGump {
+public:
+    CStatusGump(CObj* mobile, int other);
+    bool IsStatusGump() const override { return true; }
+    // Brings the bar's picture up to date with its mobile.
+    void Redraw();
+    int32_t other = 0;
+    bool grouped = false;
+    GumpRef leftMost, rightMost, topMost, bottomMost;
+};
+
+// The paperdoll (gump 10).
+class CPaperdollGump : public CGump {
+public:
+    CPaperdollGump(int32_t x, int32_t y, int32_t width, int32_t height, CObj* mobile, const char* title, int32_t flags);
+    bool IsPaperdollGump() const override { return true; }
+    std::string title;
+    int32_t flags = 0;
+};
+
+// A vendor window (gump 48) and its companion bill.
+class CShopGump : public CGump {
+public:
+    CShopGump(int32_t x, int32_t y, CObj* vendor);
+    bool IsShopGump() const override { return true; }
+    bool IsDropTarget() const override { return true; }
+    GumpRef companion;
+};
+
+// The stack amount chooser (gump 49).
+class CStackGump : public CGump {
+public:
+    CStackGump(int32_t x, int32_t y, CObj* obj);
+    bool IsStackGump() const override { return true; }
+};
+
+// The options window (gump 5000): remembered by the manager while it is open.
+class OptionsGump : public CGump {
+public:
+    OptionsGump();
+    bool IsOptionsGump() const override { return true; }
+};
+
+// The radar (gumps 5010 and 5011): remembered by the manager while it is open.
+class CRadarGump : public CGump {
+public:
+    explicit CRadarGump(int32_t frameArt);
+    bool IsRadarGump() const override { return true; }
+    // The timed refresh (500 ms after the last render at the earliest) and the centre blink.
+    void Update() override;
+    void BlinkCentre();
+    int32_t frameArt() const { return m_frameArt; }
+
+private:
+    int32_t m_frameArt;
+};
+
+// A container window of a container art.
+class CContainerGump : public CGump {
+public:
+    CContainerGump(int32_t x, int32_t y, CGump* parent, CObj* container, int32_t frameCount, int32_t width,
+                   int32_t height, int32_t art);
+    bool IsContainerGump() const override { return true; }
+    bool IsDropTarget() const override { return true; }
+};
+
+// A server-described window.
+class GenericGump : public CGump {
+public:
+    explicit GenericGump(int32_t typeId);
+    bool IsGenericGump() const override { return true; }
+    // The window of that type id sends its reply with the button and closes.
+    void CloseWithButton(int32_t typeId, int32_t button);
+    int32_t typeId = 0;
+    int32_t repliedButton = -1;
+};
+
+// The pointer arrow that points the player at a place; the kind chooses its art.
+class CPointerGump : public CGump {
+public:
+    CPointerGump(int32_t x, int32_t y, int32_t kind);
+    bool IsPointerGump() const override { return true; }
+    void SetTarget(int32_t tx, int32_t ty);
+    int32_t kind = 0;
+    int32_t targetX = 0, targetY = 0;
+};

@@ -1,0 +1,70 @@
+// A world for the gump tests: the object world (headless platform, data cache over a test
+// installation with the given gump arts, object store), a 640 x 480 screen whose back buffer
+// and save buffer the gump manager made, and the gump manager started. Test gumps of own
+// frames with hooks for their operations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gumps/gumps.h"
+#include "support/IndexedFileWriter.h"
+#include "support/ObjectWorld.h"
+
+namespace kvtest {
+
+class GumpWorld {
+public:
+    // Arts as (number, width, height), each a solid picture of a colour of its own.
+    struct Art {
+        int art, width, height;
+    };
+    explicit GumpWorld(const std::vector<Art>& arts, int screenWidth = 640, int screenHeight = 480);
+    ~GumpWorld();
+    GumpWorld(const GumpWorld&) = delete;
+    GumpWorld& operator=(const GumpWorld&) = delete;
+
+private:
+    std::unique_ptr<ObjectWorld> m_world;
+};
+
+// A gump of one own frame filled with a colour (0 leaves it transparent), with hooks.
+class TestGump : public CGump {
+public:
+    TestGump(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour = 0x1234);
+    std::function<void(TestGump&)> onButtonUp, onUpdate, onDraw;
+    int updates = 0;
+    bool button = false, closable = true, viewport = false, chat = false, hue = false, options = false;
+    bool mapView = false, inputDisplay = false, edge = false, effect = false;
+
+    void HandleLButtonUp(int32_t, int32_t) override {
+        if (onButtonUp) onButtonUp(*this);
+    }
+    void Update() override {
+        ++updates;
+        if (onUpdate) onUpdate(*this);
+    }
+    void Draw(const KVRect& dirty) override {
+        CGump::Draw(dirty);
+        if (onDraw) onDraw(*this);
+    }
+    bool IsButtonGump() const override { return button; }
+    bool IsClosable() const override { return closable; }
+    bool IsViewportRelative() const override { return viewport; }
+    bool IsChatGump() const override { return chat; }
+    bool IsHueGump() const override { return hue; }
+    bool IsOptionsGump() const override { return options; }
+    bool IsMapGump() const override { return mapView; }
+    bool IsInputGump() const override { return inputDisplay; }
+    bool IsGameAreaEdgeGump() const override { return edge; }
+    bool IsEffectGump() const override { return effect; }
+    // Paints one pixel of the frame (frame coordinates, rows stride apart).
+    void paint(int32_t px, int32_t py, uint16_t colour);
+};
+
+// Links (top level when parent is null).
+TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour = 0x1234);
+
+}  // namespace kvtest
