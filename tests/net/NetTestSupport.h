@@ -17,7 +17,7 @@
 #include "app/config.h"
 #include "app/multcli.h"
 #include "frontend/LoginRecords.h"
-#include "gumps/WaitingGump.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
@@ -90,7 +90,7 @@ protected:
         for (uint8_t& part : Config.editServerAddress) part = 0;
         LoginSession = LoginSessionRecord();
         ResetConnectionState();
-        CGumpManager::CloseWaitingGump();
+        CGumpManager::shutdown();
         kvp::sockets::setOwnIPv4(kOwnAddress);
         ASSERT_TRUE(SetLoginKeyConstants(clientKeyText(kKeysA)));
         CallRecord::enable(true);
@@ -101,7 +101,7 @@ protected:
         if (CApp::gameConnection && !ServerConnections::entryOf(CApp::gameConnection)) delete CApp::gameConnection;
         CApp::gameConnection = nullptr;
         ServerConnections::clear();
-        CGumpManager::CloseWaitingGump();
+        CGumpManager::shutdown();
         ForgetLoginKeyConstants();
         kvp::sockets::setOwnIPv4(0);
         kvp::stop();

@@ -842,10 +842,16 @@ void ReleaseInputFocus() {
 }
 
 CGump* OpenWaitingGump(const char* text, CGump* callbackObject, int32_t a, int32_t b, int32_t c) {
+    CallRecord::note("CGumpManager::OpenWaitingGump");
     CWaitingGump* box = new CWaitingGump(-1, -1, text, callbackObject, a, b, c);
     waitingGump = box;
     box->Attach(nullptr);
     return box;
+}
+
+const char* OpenWaitingGumpText() {
+    const auto* box = dynamic_cast<const CWaitingGump*>(waitingGump.get());
+    return box ? box->text.c_str() : nullptr;
 }
 
 // ---- Opening ----

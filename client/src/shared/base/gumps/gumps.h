@@ -287,6 +287,8 @@ CGump* GetContainerGumpOf(CObj* obj);
 void SetInputFocus(CGump* gump);
 void ReleaseInputFocus();
 CGump* OpenWaitingGump(const char* text, CGump* callbackObject, int32_t a, int32_t b, int32_t c);
+// The text of the open waiting box; null when none is open.
+const char* OpenWaitingGumpText();
 
 // ---- Opening ----
 CGump* OpenGump(CObj* obj, int32_t gumpId, CGump* parent, int containerFlag, int statusFlag);

@@ -11,7 +11,7 @@
 #include "app/config.h"
 #include "app/multcli.h"
 #include "frontend/LoginRecords.h"
-#include "gumps/WaitingGump.h"
+#include "gumps/gumps.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
 #include "net/PacketSizeTable.h"
@@ -344,7 +344,7 @@ void CClientSock::OnConnectionLost(const char* text) {
     if (!LoginSession.LoginPending) return;
     // 3. The box.
     const char* open = CGumpManager::OpenWaitingGumpText();
-    if (!open || std::strcmp(open, "Connection lost") != 0) CGumpManager::OpenWaitingGump("Connection lost");
+    if (!open || std::strcmp(open, "Connection lost") != 0) CGumpManager::OpenWaitingGump("Connection lost", nullptr, 0, 0, 0);
     // 4. The retry, at once and then every 13th call, never in the world.
     if (--g_retryCountdown <= 0) {
         g_retryCountdown = kRetryEvery;

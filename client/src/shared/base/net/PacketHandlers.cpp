@@ -2,7 +2,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ServerConnection.h"
-#include "gumps/RadarGump.h"
+#include "windows/PlayWindows.h"
 #include "net/PacketManager.h"
 #include "net/PacketSizeTable.h"
 #include "world/BackBuffer.h"
@@ -173,7 +173,7 @@ void HandleGlobalLight(PacketView& packet) {
     uint8_t level = 0;
     if (!Packet_GetByte(packet, offset, level) || level == GlobalLightLevel) return;
     GlobalLightLevel = level;
-    if (CRadarGump* radar = CRadarGump::Open()) radar->Render();
+    if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
     DirtyRect_FullScreen();
 }
 

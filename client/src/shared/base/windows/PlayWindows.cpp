@@ -40,6 +40,8 @@ void CRadarGump::Update() { CallRecord::note("CRadarGump::Update"); }
 
 void CRadarGump::BlinkCentre() { CallRecord::note("CRadarGump::BlinkCentre"); }
 
+void CRadarGump::Render() { CallRecord::note("CRadarGump::Render"); }
+
 CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, int32_t frames, int32_t w, int32_t h,
                                int32_t art)
     : CGump(px, py, nullptr, container, frames, w, h) {

@@ -69,6 +69,8 @@ public:
     // The timed refresh (500 ms after the last render at the earliest) and the centre blink.
     void Update() override;
     void BlinkCentre();
+    // Renders the window's map again (the light level or the map changed).
+    void Render();
     int32_t frameArt() const { return m_frameArt; }
 
 private:
