@@ -276,7 +276,7 @@ int StopAudioThread(RkPlayerContext* c) {
 }
 
 void AudioThread(RkPlayerContext* c) {
-    if (!c->soundStarted || c->runFlag == 0) {
+    if (!c->soundStarted) {
         c->passCount++;
         return;
     }
