@@ -197,6 +197,19 @@ protected:
         EXPECT_EQ(control.context, nullptr);
         EXPECT_EQ(control.state, RK_STATE_FREED);
     }
+    // Subtitles from a section of the texts with their frame windows, drawn by drawText.
+    static void useSubtitles(LanguageSection& section, const std::vector<std::u16string>& texts,
+                             const std::vector<std::pair<int32_t, int32_t>>& times) {
+        kvtest::LanguageSectionContent content;
+        content.name = "intro";
+        content.strings = texts;
+        content.times = times;
+        const std::string bytes = kvtest::writeLanguageSection(content);
+        ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
+        RkPlayer::SetSubtitleSection(&section);
+        RkPlayer::SetMeasureTextCallback(measureText);
+        RkPlayer::SetDrawTextCallback(drawText);
+    }
     static int countCalls(const std::vector<std::string>& calls, const std::string& name) {
         int n = 0;
         for (const std::string& c : calls) n += c == name;
@@ -533,16 +546,8 @@ TEST_F(RkPlayerTest, PlacementFlagsAsPixelProbes) {
              return frameAt(x - x0, y - y0, 2 * W, 2 * H) && (y - y0) % 2 == 0 ? pattern(x - x0, (y - y0) / 2) : -1;
          }},
     };
-    kvtest::LanguageSectionContent content;
-    content.name = "intro";
-    content.strings = {u"x"};
-    content.times = {{0, 1000}};
-    const std::string bytes = kvtest::writeLanguageSection(content);
     LanguageSection section;
-    ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
-    RkPlayer::SetSubtitleSection(&section);
-    RkPlayer::SetMeasureTextCallback(measureText);
-    RkPlayer::SetDrawTextCallback(drawText);
+    useSubtitles(section, {u"x"}, {{0, 1000}});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RecordingPrimary primary;
@@ -567,16 +572,8 @@ TEST_F(RkPlayerTest, PlacementFlagsAsPixelProbes) {
 }
 
 TEST_F(RkPlayerTest, SubtitlesByFramesShownCentredAndClipped) {
-    kvtest::LanguageSectionContent content;
-    content.name = "intro";
-    content.strings = {u"one", u"three"};
-    content.times = {{1, 2}, {4, 5}};
-    const std::string bytes = kvtest::writeLanguageSection(content);
     LanguageSection section;
-    ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
-    RkPlayer::SetSubtitleSection(&section);
-    RkPlayer::SetMeasureTextCallback(measureText);
-    RkPlayer::SetDrawTextCallback(drawText);
+    useSubtitles(section, {u"one", u"three"}, {{1, 2}, {4, 5}});
     struct Case {
         int width, height;
         KVRect clip;
