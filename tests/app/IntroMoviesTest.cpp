@@ -136,21 +136,7 @@ TEST_F(IntroMoviesTest, WhichMoviesPlayAndWhatIsRestored) {
 }
 
 TEST_F(IntroMoviesTest, ALargeMpegShowsItsCentreAtTheTopLeft) {
-    // 800 x 600: red, its centre 640 x 480 green with a blue square at the centre's corner.
-    kvtest::MpegContent c;
-    c.width = 800;
-    c.height = 600;
-    c.frames = 4;
-    c.rgb.resize(800 * 600 * 3);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            uint8_t* p = &c.rgb[(size_t(y) * 800 + size_t(x)) * 3];
-            const bool centre = x >= 80 && x < 720 && y >= 60 && y < 540;
-            const bool corner = x >= 80 && x < 112 && y >= 60 && y < 92;
-            p[0] = centre ? 0 : 255;
-            p[1] = centre && !corner ? 255 : 0;
-            p[2] = corner ? 255 : 0;
-        }
+    const kvtest::MpegContent c = kvtest::FramedPicture(4);
     std::string reason;
     const std::string path = process.dir().file("big.mpg");
     ASSERT_TRUE(kvtest::WriteMpeg(path, c, reason)) << reason;

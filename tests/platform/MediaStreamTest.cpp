@@ -18,24 +18,6 @@
 
 namespace {
 
-// 800 x 600: red, with its centre 640 x 480 green and a blue square at that centre's corner.
-kvtest::MpegContent framedPicture() {
-    kvtest::MpegContent c;
-    c.width = 800;
-    c.height = 600;
-    c.rgb.resize(800 * 600 * 3);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            uint8_t* p = &c.rgb[(size_t(y) * 800 + size_t(x)) * 3];
-            const bool centre = x >= 80 && x < 720 && y >= 60 && y < 540;
-            const bool corner = x >= 80 && x < 112 && y >= 60 && y < 92;
-            p[0] = centre ? 0 : 255;
-            p[1] = centre && !corner ? 255 : 0;
-            p[2] = corner ? 255 : 0;
-        }
-    return c;
-}
-
 // The colour of a 5-6-5 pixel as 'r', 'g', 'b' or '?'.
 char colourOf(uint16_t p) {
     const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
@@ -50,7 +32,7 @@ TEST(MediaStreamTest, PicturesAtTheirTimesAndTheToneHeard) {
     kvtest::TempDir dir;
     const std::string path = dir.file("movie.mpg");
     std::string reason;
-    ASSERT_TRUE(kvtest::WriteMpeg(path, framedPicture(), reason)) << reason;
+    ASSERT_TRUE(kvtest::WriteMpeg(path, kvtest::FramedPicture(10), reason)) << reason;
     kvp::AudioDevice* device = kvp::startAudio(44100, reason);
     ASSERT_NE(device, nullptr) << reason;
     device->playOutput();
@@ -102,7 +84,7 @@ TEST(MediaStreamTest, FilesThatAreNotVideoAreRefused) {
     reason.clear();
     EXPECT_EQ(kvp::openMediaStream(junk, nullptr, reason), nullptr);
     EXPECT_FALSE(reason.empty());
-    kvtest::MpegContent silent = framedPicture();
+    kvtest::MpegContent silent = kvtest::FramedPicture(10);
     silent.toneHz = 0;
     silent.frames = 3;
     ASSERT_TRUE(kvtest::WriteMpeg(dir.file("silent.mpg"), silent, reason)) << reason;

@@ -55,6 +55,24 @@ struct Writer {
 
 }  // namespace
 
+MpegContent FramedPicture(int frames) {
+    MpegContent c;
+    c.width = 800;
+    c.height = 600;
+    c.frames = frames;
+    c.rgb.resize(800 * 600 * 3);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            uint8_t* p = &c.rgb[(size_t(y) * 800 + size_t(x)) * 3];
+            const bool centre = x >= 80 && x < 720 && y >= 60 && y < 540;
+            const bool corner = x >= 80 && x < 112 && y >= 60 && y < 92;
+            p[0] = centre ? 0 : 255;
+            p[1] = centre && !corner ? 255 : 0;
+            p[2] = corner ? 255 : 0;
+        }
+    return c;
+}
+
 bool WriteMpeg(const std::string& path, const MpegContent& content, std::string& reason) {
     av_log_set_level(AV_LOG_ERROR);
     Writer w;

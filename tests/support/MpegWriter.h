@@ -18,6 +18,10 @@ struct MpegContent {
     double toneAmplitude = 8000;
 };
 
+// 800 x 600 red pictures whose centre 640 x 480 is green, with a 32 x 32 blue square at the
+// centre's top-left corner: what shows of a large movie tells which part was taken.
+MpegContent FramedPicture(int frames);
+
 // False, with the reason, when an encoder, the muxer or the file fails.
 bool WriteMpeg(const std::string& path, const MpegContent& content, std::string& reason);
 
