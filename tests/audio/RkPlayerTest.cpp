@@ -15,6 +15,7 @@
 
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
+#include "platform/Audio.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "src/LanguageSection.h"
@@ -473,19 +474,30 @@ std::vector<MovieChunk> pacedMovie(int frames) {
 }
 
 TEST_F(RkPlayerTest, PicturesRunFiveFramesBehindTheAudioClock) {
-    CallbackScript script;
-    const uint32_t start = kvp::backend().clock().tickCount();
-    play(write(pacedMovie(60)), script);
-    ASSERT_EQ(script.seen.size(), 60u);
-    for (size_t i = 8; i < script.seen.size() - 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(script.seen[i].framesShown, script.seen[i].currentAudioFrame - 5);
-        EXPECT_EQ(script.seen[i].lag, 0);
+    // On the virtual clock, then on the headless sound device's play cursor.
+    for (bool device : {false, true}) {
+        SCOPED_TRACE(device);
+        std::string reason;
+        if (device) {
+            ASSERT_NE(kvp::startAudio(44100, reason), nullptr) << reason;
+            kvp::audioDevice()->playOutput();
+        }
+        CallbackScript script;
+        const uint32_t start = kvp::backend().clock().tickCount();
+        control.soundDevice = device ? kvp::audioDevice() : nullptr;
+        play(write(pacedMovie(60)), script, device ? uint32_t(RK_SOUND) : 0u);
+        ASSERT_EQ(script.seen.size(), 60u);
+        for (size_t i = 8; i < script.seen.size() - 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(script.seen[i].framesShown, script.seen[i].currentAudioFrame - 5);
+            EXPECT_EQ(script.seen[i].lag, 0);
+        }
+        // One frame per audio pass: about 15 ms a frame on the platform clock.
+        const uint32_t elapsed = kvp::backend().clock().tickCount() - start;
+        EXPECT_GE(elapsed, 60u * 15u);
+        EXPECT_LE(elapsed, 72u * 15u);
+        kvp::stopAudio();
     }
-    // One frame per audio pass: about 15 ms a frame on the platform clock.
-    const uint32_t elapsed = kvp::backend().clock().tickCount() - start;
-    EXPECT_GE(elapsed, 60u * 15u);
-    EXPECT_LE(elapsed, 72u * 15u);
 }
 
 TEST_F(RkPlayerTest, LaggingFramesAreDecodedButNotShown) {
