@@ -1,7 +1,7 @@
 // The idle client: the whole program on the sdl back end (a private X server, the real clock)
 // at its main menu with no connection, for 10 seconds. Reports the CPU time it takes, as a share
-// of one core, and the spread of the frame period (the time between two frame updates, 50 ms
-// by the frame clock).
+// of one core, the spread of the frame period (the time between two frame updates, 50 ms
+// by the frame clock) and the resident memory at the end of the idle time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "support/ClientInstall.h"
+#include "support/ResidentMemory.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
@@ -40,6 +42,8 @@ double cpuSeconds() {
 }
 
 double g_cpuAtFirstFrame = 0;
+double g_residentMb = 0;
+
 
 // Every frame update runs the interface step (the frame period is above its 32 ms), whose
 // gump update marks the frame.
@@ -71,6 +75,7 @@ void BM_IdleClient(benchmark::State& state) {
         std::thread stopper([] {
             while (!g_looping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(kIdleTime);
+            g_residentMb = kvtest::residentMegabytes();
             kvp::backend().events().postQuit(0);
         });
         WinMain(nullptr, nullptr, "", 1);
@@ -99,6 +104,7 @@ void BM_IdleClient(benchmark::State& state) {
 
     state.counters["cpu_percent_of_core"] = 100.0 * (cpuAtEnd - g_cpuAtFirstFrame) / wall;
     state.counters["frames"] = double(g_frames.size());
+    state.counters["resident_mb"] = g_residentMb;
     state.counters["period_ms_mean"] = mean;
     state.counters["period_ms_stddev"] = deviation;
     state.counters["period_ms_min"] = periods.front();

@@ -1,11 +1,13 @@
-// Index entries of any value, in hard-disk and disc mode: a record is either refused or lies
-// wholly inside its data file, and copies into the cache never read past a mapping.
+// Index entries of any value, for a pair on the hard disk and a pair on the disc: a record is
+// either refused or lies wholly inside its data file, and copies into the cache never read
+// past a mapping. The cache starts once (outside a maximum install, so both kinds of pair are
+// served); each input's bytes are the index of both pairs, served from memory.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
@@ -24,10 +26,20 @@ struct Setup {
         install = std::make_unique<kvtest::TestInstall>(process);
         kvtest::DataSetWriter data;
         data.pair("gumpidx.mul").appendData(std::string(5000, 'g'));
-        data.write(install->hd());
-        // The gump pair also on the disc, for the disc-mode pass.
+        data.pair("multi.idx").appendData(std::string(5000, 'm'));
+        // The gump pair lives on the disc only, every other file in the install folder.
+        std::vector<std::string> onHd{kvtest::DataSetWriter::MAP_NAME};
+        for (const auto& names : kvtest::DataSetWriter::pairNames())
+            if (std::string(names[0]) != "gumpidx.mul") onHd.insert(onHd.end(), {names[0], names[1]});
+        data.write(install->hd(), onHd);
         data.write(install->cd(), {"gumpidx.mul", "gumpart.mul"});
+        CDHDCache::startup();
+        CDHDCache::setMaximumInstall(false);
+        CDHDCache::setCacheSize(1);
+        CDHDCache::Init();
+        if (CDHDCache::isOnHardDisk(DATAFILE_GUMPIDX) || !CDHDCache::isOnHardDisk(DATAFILE_MULTIIDX)) std::abort();
     }
+    ~Setup() { CDHDCache::shutdown(); }
 };
 
 Setup* g_setup = nullptr;
@@ -40,30 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         g_setup = new Setup;
         std::atexit([] { delete g_setup; });
     }
-    const bool disc = (bytes[0] & 1) != 0;
-    const std::string index(reinterpret_cast<const char*>(bytes + 1), size - 1);
-    const std::string folder = disc ? g_setup->install->cd() : g_setup->install->hd();
-    kvtest::writeFile(folder + "/gumpidx.mul", index);
-    if (disc) {
-        std::remove((g_setup->install->hd() + "/gumpidx.mul").c_str());
-        std::remove((g_setup->install->hd() + "/gumpart.mul").c_str());
-    } else {
-        kvtest::writeFile(g_setup->install->hd() + "/gumpart.mul",
-                          kvtest::readFile(g_setup->install->cd() + "/gumpart.mul"));
-    }
-    CDHDCache::startup();
-    CDHDCache::setMaximumInstall(!disc);
-    CDHDCache::setCacheSize(1);
-    CDHDCache::Init();
+    // The first byte is passed over, as the inputs of the file-based target had it.
+    const uint8_t* index = bytes + 1;
+    const long length = static_cast<long>(size - 1);
+    CDHDCache::ServeFileFromMemory(DATAFILE_GUMPIDX, index, length);
+    CDHDCache::ServeFileFromMemory(DATAFILE_MULTIIDX, index, length);
+    // Records of the disc pair cached for the last input's index are forgotten with it.
+    CDHDCache::DropCachedFile(DATAFILE_GUMPART);
     unsigned sum = 0;
-    const int entries = static_cast<int>((size - 1) / 12);
+    const int entries = static_cast<int>(length / 12);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i <= entries; ++i) {
-            int32_t length = 0, extra = 0;
-            const uint8_t* p = CDHDCache::GetCacheItem(DATAFILE_GUMPIDX, DATAFILE_GUMPART, i, &length, &extra);
-            for (int32_t k = 0; p != nullptr && k < length; ++k) sum += p[k];
+            for (auto [x, d] : {std::pair{DATAFILE_GUMPIDX, DATAFILE_GUMPART}, std::pair{DATAFILE_MULTIIDX, DATAFILE_MULTI}}) {
+                int32_t recordLength = 0, extra = 0;
+                const uint8_t* p = CDHDCache::GetCacheItem(x, d, i, &recordLength, &extra);
+                for (int32_t k = 0; p != nullptr && k < recordLength; ++k) sum += p[k];
+            }
         }
     }
-    CDHDCache::shutdown();
+    // The views must not outlive the input's bytes.
+    CDHDCache::ServeFileFromMemory(DATAFILE_GUMPIDX, nullptr, 0);
+    CDHDCache::ServeFileFromMemory(DATAFILE_MULTIIDX, nullptr, 0);
     return static_cast<int>(sum & 0);
 }

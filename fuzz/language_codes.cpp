@@ -1,6 +1,7 @@
-// The language code file and the message formatter: any "langcode.iff" is read at start-up
-// without reading past it, and any message text with any server arguments is formatted
-// without reading past either of them.
+// The language code file and the message formatter: any "langcode.iff" is read without
+// reading past it, and any message text with any server arguments is formatted without
+// reading past either of them. The code file's bytes go straight to the reader the start-up
+// uses, so no file is written per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "app/FileManager.h"
 #include "app/KVReport.h"
+#include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "src/LanguageManager.h"
@@ -24,6 +26,7 @@ struct Setup {
         KVReport::startup();
         KVReport::setFatalHook(&ignoreFatal);
         kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", process.file("kvclient"));
+        FileManager::startup();
     }
 };
 
@@ -51,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form("WIN3", part.size());
     }
     codes += part;
-    kvtest::writeFile(setup.process.file("langcode.iff"), codes);
     std::u16string text, arguments;
     bool inArguments = false;
     for (size_t i = split; i + 1 < size; i += 2) {
@@ -62,12 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (unit != 0) (inArguments ? arguments : text).push_back(unit);
     }
-    FileManager::startup();
-    LanguageManager::startup();
+    // The start-up's steps on the bytes: the records, then the user's language among them.
+    LanguageManager::shutdown();
+    LanguageManager::readLanguageCodes(reinterpret_cast<const uint8_t*>(codes.data()), codes.size());
+    LanguageManager::setLanguageDefaults();
     CUnicodeString message(text.c_str());
     LanguageManager::formatText(message, arguments.c_str(), 500000);
     LanguageManager::getLanguageName();
-    LanguageManager::shutdown();
-    FileManager::shutdown();
+    // The boxes of fatal reports are recorded by the back end: forgotten per input, so that an
+    // input leaves nothing allocated behind it.
+    kvp::headless::clearRecords();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The patch file's directory and the patches of the in-memory tables: any "verdata.mul" is
 // read without reading past it, and every patched record handed out lies inside the file.
+// The data cache starts once; each input's bytes go straight to the patch file's reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +28,10 @@ struct Setup {
         for (int i = 0; i < 16; ++i) data.pair("artidx.mul").add(i, std::string(static_cast<size_t>(i + 1), 'a'));
         for (int i = 0; i < 4; ++i) data.map().setUniformBlock(i, static_cast<uint16_t>(i), 0);
         data.write(install->hd());
+        CDHDCache::startup();
+        CDHDCache::Init();
     }
+    ~Setup() { CDHDCache::shutdown(); }
 };
 
 Setup* g_setup = nullptr;
@@ -39,10 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         g_setup = new Setup;
         std::atexit([] { delete g_setup; });
     }
-    kvtest::writeFile(g_setup->install->hd() + "/verdata.mul", std::string(reinterpret_cast<const char*>(bytes), size));
-    CDHDCache::startup();
-    CDHDCache::Init();
-    LoadVersionFile();
+    ReadVersionData(bytes, static_cast<long>(size));
     unsigned sum = 0;
     for (int i = 0; i < 16; ++i) {
         int32_t length = 0, extra = 0;
@@ -54,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             for (int k = 0; r != nullptr && k < rs; ++k) sum += r[k];
         }
     }
-    CDHDCache::shutdown();
+    VersionPatches::clear();
     return static_cast<int>(sum & 0);
 }

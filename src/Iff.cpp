@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ByteOrder.h"
 #include "app/KVReport.h"
 
 namespace {
@@ -35,8 +36,7 @@ size_t Iff::innerEnd() const {
 }
 
 uint32_t Iff::readBE32(size_t at) const {
-    return (static_cast<uint32_t>(m_data[at]) << 24) | (static_cast<uint32_t>(m_data[at + 1]) << 16) |
-           (static_cast<uint32_t>(m_data[at + 2]) << 8) | static_cast<uint32_t>(m_data[at + 3]);
+    return ByteOrder::readBE32(m_data + at);
 }
 
 bool Iff::checkData(const char*) {
@@ -241,12 +241,7 @@ int32_t Iff::readInt32(bool bigEndian) {
         return 0;
     }
     const uint8_t* p = m_data + m_position;
-    uint32_t value;
-    if (bigEndian)
-        value = readBE32(m_position);
-    else
-        value = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-                (static_cast<uint32_t>(p[3]) << 24);
+    const uint32_t value = bigEndian ? ByteOrder::readBE32(p) : ByteOrder::readLE32(p);
     m_position += 4;
     return static_cast<int32_t>(value);
 }
@@ -261,8 +256,7 @@ IffTag Iff::getBlockTag(uint32_t level) const {
     if (level >= m_depth)
         return 0;
     const char* t = m_stack[level].tag;
-    return (static_cast<IffTag>(static_cast<uint8_t>(t[0])) << 24) | (static_cast<IffTag>(static_cast<uint8_t>(t[1])) << 16) |
-           (static_cast<IffTag>(static_cast<uint8_t>(t[2])) << 8) | static_cast<IffTag>(static_cast<uint8_t>(t[3]));
+    return ByteOrder::readBE32(reinterpret_cast<const uint8_t*>(t));
 }
 
 void Iff::error(const char* function, const char* text, bool fatal) {

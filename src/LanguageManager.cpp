@@ -1,7 +1,5 @@
 #include "src/LanguageManager.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "app/FileManager.h"
 #include "app/config.h"
 #include "app/KVReport.h"
+#include "app/UnicodeString.h"
 #include "app/MemoryManager.h"
 #include "net/LanguageTranslationServer.h"
 #include "platform/Locale.h"
@@ -195,7 +194,6 @@ bool isStarted() {
 }
 
 bool loadLanguageCodes() {
-    State& s = state();
     uint8_t* data = nullptr;
     long size = FileManager::load("language\\langcode.iff", &data);
     if (size <= 0)
@@ -206,8 +204,17 @@ bool loadLanguageCodes() {
     }
     KVReport::message("LanguageManager::loadLanguageCodes: loaded %d bytes from file 'langcode.iff'.\n",
                       static_cast<int>(size));
+    const bool ok = readLanguageCodes(data, static_cast<size_t>(size));
+    MemoryManager::FreeMem(data);
+    if (!ok)
+        return false;
+    KVReport::message("LanguageManager::loadLanguageCodes: loaded language codes.\n");
+    return true;
+}
 
-    Iff iff(data, static_cast<size_t>(size));
+bool readLanguageCodes(const uint8_t* data, size_t size) {
+    State& s = state();
+    Iff iff(data, size);
     iff.setFileName("langcode.iff");
     bool ok = iff.enterForm(TAG_DATA) && iff.enterForm(TAG_LANG) && iff.enterForm(TAG_WIN3);
     while (ok && !iff.atEndOfBlock()) {
@@ -218,9 +225,10 @@ bool loadLanguageCodes() {
             }
             if (iff.getLastChunkSize() <= MAX_CODE_CHUNK_SIZE) {
                 auto record = std::make_unique<LanguageCode>();
+                char code[MAX_CODE_CHUNK_SIZE + 1];
                 char name[MAX_CODE_CHUNK_SIZE + 1];
                 char country[MAX_CODE_CHUNK_SIZE + 1];
-                if (!iff.readString(record->code, sizeof record->code)) {
+                if (!iff.readString(code, sizeof code)) {
                     ok = false;
                     break;
                 }
@@ -229,10 +237,18 @@ bool loadLanguageCodes() {
                     ok = false;
                     break;
                 }
-                record->id = id == '?' ? 0 : static_cast<uint8_t>(id);
-                record->name = name;
-                record->country = country;
-                s.records.push_back(std::move(record));
+                if (std::strlen(code) < sizeof record->code) {
+                    std::memcpy(record->code, code, std::strlen(code) + 1);
+                    record->id = id == '?' ? 0 : static_cast<uint8_t>(id);
+                    record->name = name;
+                    record->country = country;
+                    s.records.push_back(std::move(record));
+                } else {
+                    // A code of more letters than a language file name holds names no
+                    // language this program can load: that record alone is passed over.
+                    KVReport::warning("%s skipping language code '%s': longer than three letters.\n", CODES_FUNCTION,
+                                      code);
+                }
             } else {
                 iff.error(CODES_FUNCTION, "Ignoring Unusually large CHUNK CODE.", false);
             }
@@ -249,12 +265,7 @@ bool loadLanguageCodes() {
             ok = iff.enterChunk(tag) && iff.exitChunk(tag, false);
         }
     }
-    ok = ok && !iff.failed() && iff.exitForm(TAG_WIN3) && iff.exitForm(TAG_LANG) && iff.exitForm(TAG_DATA);
-    MemoryManager::FreeMem(data);
-    if (!ok)
-        return false;
-    KVReport::message("LanguageManager::loadLanguageCodes: loaded language codes.\n");
-    return true;
+    return ok && !iff.failed() && iff.exitForm(TAG_WIN3) && iff.exitForm(TAG_LANG) && iff.exitForm(TAG_DATA);
 }
 
 void setLanguageDefaults() {
@@ -363,7 +374,7 @@ CUnicodeString getTextById(int number) {
     const CUnicodeString* text = nullptr;
     if (LanguageSection* section = loadSection(file, s.currentRecord, file))
         text = section->getStr(stringNumber, true);
-    if (!text && strcasecmp(userCode, DEFAULT_CODE) != 0) {
+    if (!text && !EqualNoCase(userCode, DEFAULT_CODE)) {
         if (const LanguageCode* english = findLanguage(DEFAULT_CODE))
             if (LanguageSection* section = loadSection(file, english, file, false, false, true))
                 text = section->getStr(stringNumber, true);
@@ -481,7 +492,7 @@ const LanguageCode* findLanguage(const char* code) {
         return nullptr;
     const State& s = state();
     for (auto it = s.records.rbegin(); it != s.records.rend(); ++it)
-        if (strcasecmp((*it)->code, code) == 0)
+        if (EqualNoCase((*it)->code, code))
             return it->get();
     return nullptr;
 }

@@ -69,8 +69,11 @@ const char* getUserLanguageCodeString();
 int getLanguageId(const char* code);
 const char* getDefaultFileExtension();
 
-// Start-up steps.
+// Start-up steps. loadLanguageCodes reads "langcode.iff" ("language\\langcode.iff" first)
+// and hands its bytes to readLanguageCodes, which adds their records; false when the file is
+// missing or its forms are damaged (the records read before the damage stay).
 bool loadLanguageCodes();
+bool readLanguageCodes(const uint8_t* data, size_t size);
 void setLanguageDefaults();
 
 // The record of a code (no regard to case), null when unknown.

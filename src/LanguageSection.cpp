@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ByteOrder.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/MemoryManager.h"
@@ -169,7 +170,7 @@ bool LanguageSection::loadText(Iff& iff) {
     auto unitAt = [&](size_t i) -> char16_t {
         if (unitSize == 1)
             return static_cast<char16_t>(p[i]);
-        return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        return static_cast<char16_t>(ByteOrder::readLE16(p + 2 * i));
     };
     for (int s = 0; s < m_stringCount; ++s) {
         size_t end = at;

@@ -9,7 +9,7 @@ root=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
           libsdl2-dev libsecret-1-dev gnome-keyring dbus clang libclang-rt-14-dev xvfb xauth x11-utils openbox
-          libxtst6 libx11-dev unifont libfluidsynth-dev timgm6mb-soundfont
+          libxtst6 libx11-dev x11-xkb-utils unifont libfluidsynth-dev timgm6mb-soundfont
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
 
 install_missing() {
@@ -53,6 +53,13 @@ run_fuzzers() {
         if ! wait "${pids[$i]}"; then
             echo "dev.sh: ${names[$i]} found a fault:"; tail -n 40 "build/fuzz/${names[$i]}.log"; failed=1
         fi
+    done
+    # How deep each target went: libFuzzer's closing lines give its runs and inputs a second.
+    for name in "${names[@]}"; do
+        local rate runs
+        rate=$(grep -oE 'DONE .*exec/s: [0-9]+' "build/fuzz/$name.log" | tail -n 1 | sed -E 's/.*exec\/s: //')
+        runs=$(grep -oE '^Done [0-9]+ runs in [0-9]+ second' "build/fuzz/$name.log" | tail -n 1 | sed -E 's/^Done ([0-9]+) runs in ([0-9]+) second/\1 runs in \2 s/')
+        echo "dev.sh: $name: ${runs:-no runs} (${rate:-?} exec/s)"
     done
     return $failed
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "platform/Headless.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
@@ -152,8 +157,29 @@ TEST(CAppStartupTest, AFailedInstallCheckLeavesTheAppUnstartedAndShutdownStillCl
     EXPECT_EQ(boxes[0].caption, "ERROR");
     EXPECT_NE(boxes[0].text.find("does not appear to be installed correctly"), std::string::npos);
     EXPECT_TRUE(BusyLockExists());
+    EXPECT_NE(std::get_new_handler(), nullptr);
     CApp::shutdown();
     EXPECT_FALSE(BusyLockExists()) << "the busy lock made by the failed start-up must be released";
+    EXPECT_EQ(std::get_new_handler(), nullptr) << "the out-of-memory handler must go with the start-up";
+    kvp::stop();
+    KVReport::resetForTest();
+}
+
+// The file layer takes an install folder of any length below its own limits; so does the
+// install check.
+TEST(CAppStartupTest, ALongInstallFolderPassesTheInstallCheck) {
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvp::start("headless"));
+    std::string folder = iso.dir().path();
+    while (folder.size() < 300) folder += "/a_rather_long_folder_name";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", folder + "/kvclient"));
+    CApp::startup();
+    EXPECT_TRUE(CApp::started);
+    EXPECT_EQ(CApp::installFolder, folder + "/");
+    EXPECT_TRUE(kvp::headless::boxes().empty());
+    CApp::shutdown();
+    FileManager::shutdown();
     kvp::stop();
     KVReport::resetForTest();
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,6 +258,17 @@ TEST_F(ConfigTest, SearchPathIsAddedOnce) {
     EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 0);
 }
 
+// The main read runs at start-up and at every world entry: a folder written with "\" is
+// still one search path, not one more at each read until the tenth is fatal.
+TEST_F(ConfigTest, SearchPathWithBackslashesIsAddedOnceOverManyReads) {
+    const int before = FileManager::getSearchPathCount();
+    readMain("FileManagerAddSearchPath=extra\\more\\\r\nFileManagerAddSearchPath=extra/more\r\n");
+    for (int entry = 0; entry < 8; ++entry) CApp::readConfig("kv.cfg", true);
+    ASSERT_EQ(FileManager::getSearchPathCount(), before + 1);
+    EXPECT_EQ(std::string(FileManager::getSearchPath(before)), "extra/more/");
+    EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 0);
+}
+
 TEST_F(ConfigTest, WriterReplacesAppendsAndKeepsEveryOtherByte) {
     struct Case {
         const char* before;
@@ -327,10 +341,73 @@ TEST_F(ConfigTest, FailedRewriteLeavesTheFileAndAppendsNothing) {
     ASSERT_TRUE(scratch.put("kv.cfg", before));
     ASSERT_TRUE(scratch.put("kv.cfg.tmp/blocker", "x"));  // a folder where the temporary file would go
     EXPECT_FALSE(saveConfigDirective(CFG_Sound, "on"));
-    EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 1);
-    EXPECT_NE(kvtest::ConfigScratch::lastFatal().find("saveConfigDirective: cannot open 'kv.cfg'. why? mode is 'wb'."),
-              std::string::npos);
+    // A save that cannot be written is reported; the program goes on.
+    EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 0);
+    EXPECT_NE(scratch.log().find("saveConfigDirective: cannot write 'Sound' to 'kv.cfg'."), std::string::npos);
     EXPECT_EQ(scratch.get("kv.cfg"), before);
+}
+
+TEST_F(ConfigTest, AFailedCharacterFileRewriteLeavesTheInstallationFile) {
+    kvtest::ConfigScratch::setNames("acct", "shard", "Bob");
+    const std::string installation = "Sound=off\r\nFullScreen=on\r\nLoginServer=127.0.0.1,2593\r\n";
+    const std::string character = "Desktop/acct/shard/Bob/kv.cfg";
+    ASSERT_TRUE(scratch.put("kv.cfg", installation));
+    ASSERT_TRUE(scratch.put(character, "Sound=off\r\nMusic=on\r\n"));
+    ASSERT_TRUE(scratch.put(character + ".tmp/blocker", "x"));  // the character's temporary file cannot be made
+    EXPECT_FALSE(saveConfigDirective(CFG_Sound, "on"));
+    EXPECT_EQ(scratch.get("kv.cfg"), installation);
+    EXPECT_EQ(scratch.get(character), "Sound=off\r\nMusic=on\r\n");
+    EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 0);
+    EXPECT_NE(scratch.log().find("saveConfigDirective: cannot write 'Sound' to '" + character + "'."),
+              std::string::npos);
+}
+
+TEST_F(ConfigTest, ALinkedFileIsRewrittenWhereTheLinkPoints) {
+    ASSERT_TRUE(scratch.put("shared/kv.cfg", "Sound=off\r\nMusic=on\r\n"));
+    std::filesystem::create_symlink("shared/kv.cfg", scratch.path("kv.cfg"));
+    EXPECT_TRUE(saveConfigDirective(CFG_Sound, "on"));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("kv.cfg")));
+    EXPECT_EQ(scratch.get("shared/kv.cfg"), "Sound=on\r\nMusic=on\r\n");
+    EXPECT_FALSE(scratch.exists("shared/kv.cfg.tmp"));
+    EXPECT_FALSE(scratch.exists("kv.cfg.tmp"));
+}
+
+// Nothing can be created or rewritten in the install folder: as root, the checks run with the
+// identity of an unprivileged user, since root writes into read-only folders.
+TEST_F(ConfigTest, AReadOnlyInstallationSavesNothingAndRunsOn) {
+    const std::string before = "Sound=off\r\nMusic=on\r\n";
+    ASSERT_TRUE(scratch.put("kv.cfg", before));
+    const std::filesystem::path root = std::filesystem::path(scratch.path("")).parent_path().parent_path();
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_exec);
+    std::filesystem::permissions(scratch.path(""), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec |
+                                                       std::filesystem::perms::others_read |
+                                                       std::filesystem::perms::others_exec);
+    std::filesystem::permissions(scratch.path("kv.cfg"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::others_read);
+    const bool root_user = ::geteuid() == 0;
+    if (root_user) {
+        ASSERT_EQ(::setegid(65534), 0);
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    const bool replaced = saveConfigDirective(CFG_Sound, "on");
+    const bool appended = saveConfigDirective(CFG_Footsteps, "off");
+    SaveConfigOptions();
+    if (root_user) {
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(0), 0);
+    }
+    std::filesystem::permissions(scratch.path(""), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(scratch.get("kv.cfg"), before);
+    EXPECT_FALSE(scratch.exists("kv.cfg.tmp"));
+    EXPECT_EQ(kvtest::ConfigScratch::fatalCount(), 0);
+    const std::string log = scratch.log();
+    EXPECT_NE(log.find("saveConfigDirective: cannot write 'Sound' to 'kv.cfg'."), std::string::npos);
+    EXPECT_NE(log.find("saveConfigDirective: cannot append 'Footsteps' to 'kv.cfg'."), std::string::npos);
 }
 
 TEST_F(ConfigTest, LookUpWithoutApplying) {

@@ -54,6 +54,11 @@ TEST(ExitListTest, ShowMessageWithoutExitShowsTheBoxAndReturns) {
     EXPECT_EQ(boxes[0].text, "Another copy of KV is already running!");
     EXPECT_EQ(boxes[0].caption, "Kestravel Online");
     EXPECT_EQ(boxes[0].buttons, kvp::BoxButtons::Ok);
+    // The box takes the 8-bit text as UTF-8.
+    ShowMessage("Caf\xE9 \x93ok\x94", "Kestravel Online \x99", 0);
+    ASSERT_EQ(kvp::headless::boxes().size(), 2u);
+    EXPECT_EQ(kvp::headless::boxes()[1].text, "Caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D");
+    EXPECT_EQ(kvp::headless::boxes()[1].caption, "Kestravel Online \xE2\x84\xA2");
     kvp::stop();
 }
 

@@ -1,6 +1,7 @@
 #include "app/FileManager.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,21 @@ TEST_F(FileManagerTest, ReopeningLeavesOtherHoldersStreamsOpen) {
     forget(first);
     EXPECT_EQ(infoFor("hues.mul").openStreams, 1);
     EXPECT_EQ(FileManager::seek(second, 2, SEEK_SET), 0);
+    EXPECT_TRUE(g_fatals.empty());
+}
+
+// A launched process (the browser, the translation helper) inherits none of the program's files.
+TEST_F(FileManagerTest, StreamsAreNotInheritedByLaunchedProcesses) {
+    ASSERT_TRUE(kvtest::TempInstall::put(install.hdPath(), "hues.mul", "0123456789"));
+    const std::string written = install.hdPath() + "written.txt";
+    std::FILE* streams[] = {keep(FileManager::open("hues.mul", "rb")), keep(FileManager::open("HUES.mul", "rb")),
+                            keep(FileManager::openAbsolute(written.c_str(), "wb")),
+                            keep(FileManager::open("made.txt", "ab"))};
+    for (std::FILE* f : streams) {
+        ASSERT_NE(f, nullptr);
+        const int flags = ::fcntl(fileno(f), F_GETFD);
+        EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC) != 0);
+    }
     EXPECT_TRUE(g_fatals.empty());
 }
 

@@ -12,7 +12,6 @@
 #include <thread>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
+#include "gumps/WaitingGump.h"
 #include "gumps/mouse.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -85,12 +85,6 @@ protected:
         std::system(("mkdir -p '" + folder + "'").c_str());
         std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                    std::streamsize(bytes.size()));
-    }
-    static std::string log() {
-        std::ifstream in(KVReport::currentFileName());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     kvtest::IsolatedProcess process;
@@ -186,7 +180,7 @@ TEST_F(IntroMoviesTest, TheAbortCheckFillsBlackAndStopsAtKeysButtonsAndRestore) 
         {"right button", ev(kvp::EventType::MouseDown, kvp::MouseRight), true, 0},
         {"restore", ev(kvp::EventType::Restore), true, 0},
         {"middle button", ev(kvp::EventType::MouseDown, kvp::MouseMiddle), false, 0},
-        {"paint", ev(kvp::EventType::Paint), false, 1},
+        {"expose", ev(kvp::EventType::Expose), false, 1},
         {"mouse move", ev(kvp::EventType::MouseMove), false, 0},
     };
     put("intro.wve", kvtest::WriteMovie(movie(20)));
@@ -282,7 +276,9 @@ TEST_F(IntroMoviesTest, NoOpenerShowsWebBrowserNotFound) {
     CallRecord::take();
     EXPECT_EQ(OpenURLInBrowser("https://example.com/"), 0);
     EXPECT_EQ(CallRecord::take(), std::vector<std::string>{"CGumpManager::OpenWaitingGump"});
-    EXPECT_NE(log().find("Web browser not found!"), std::string::npos);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Web browser not found!");
+    CGumpManager::CloseWaitingGump();
 }
 
 }  // namespace

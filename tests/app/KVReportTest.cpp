@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <filesystem>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +61,20 @@ TEST_F(KVReportTest, StartWritesNumberedFileAndStopClosesIt) {
     EXPECT_NE(log.find("KVReport::message: value 42 of 'x'\n"), std::string::npos);
     EXPECT_NE(log.find("KVReport::message: KVReport: stopping...\n"), std::string::npos);
     EXPECT_EQ(log.find("had to call"), std::string::npos);
+}
+
+TEST_F(KVReportTest, TheLogIsNotInheritedByLaunchedProcesses) {
+    KVReport::startup();
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+        if (ec || target.filename() != "KVReport0.log") continue;
+        ++found;
+        const int flags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+        EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC) != 0);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(KVReportTest, NumberCountsTheCopiesThatRunNow) {

@@ -213,6 +213,55 @@ TEST_F(MainWindowTest, PresentShowsTheRingFromItsStartInEveryMode) {
     EXPECT_EQ(g_calls, (Calls{"lock", "poll", "endcursor", "unlock"}));
 }
 
+// An idle frame (the same pixels, ring start and format as the screen shows) is not presented
+// again; a changed pixel, a scroll, an expose, an activation, a resize and a display switch are.
+TEST_F(MainWindowTest, OnlyFramesThatChangeTheScreenArePresented) {
+    open();
+    kvp::headless::setDisplayModes({{640, 480}});
+    PresentFrame();
+    size_t frames = kvp::headless::frameCount();
+    auto presents = [&](const char* what) {
+        PresentFrame();
+        const size_t now = kvp::headless::frameCount();
+        const bool shown = now != frames;
+        frames = now;
+        return shown ? std::string(what) + " presented" : std::string(what) + " skipped";
+    };
+    auto event = [&](kvp::EventType type) {
+        kvp::Event e;
+        e.type = type;
+        e.active = true;
+        e.x = 640;
+        e.y = 480;
+        kvp::headless::inject(e);
+        pump();
+    };
+    std::vector<std::string> got;
+    got.push_back(presents("idle"));
+    got.push_back(presents("idle again"));
+    BackBuffer::pixels()[1234] ^= 0x1F;
+    got.push_back(presents("a changed pixel"));
+    EXPECT_EQ(kvp::headless::lastFrame().pixels[1234], BackBuffer::pixels()[1234]);
+    got.push_back(presents("after it"));
+    BackBuffer::setRingStart(640);
+    got.push_back(presents("a scroll"));
+    event(kvp::EventType::Expose);
+    got.push_back(presents("an expose"));
+    event(kvp::EventType::Activate);
+    got.push_back(presents("an activation"));
+    event(kvp::EventType::Resize);
+    got.push_back(presents("a resize"));
+    ASSERT_TRUE(EnterFullScreen());
+    got.push_back(presents("full screen"));
+    got.push_back(presents("idle in full screen"));
+    ASSERT_TRUE(RestoreWindowedMode());
+    got.push_back(presents("the window again"));
+    EXPECT_EQ(got, (std::vector<std::string>{"idle skipped", "idle again skipped", "a changed pixel presented",
+                                             "after it skipped", "a scroll presented", "an expose presented",
+                                             "an activation presented", "a resize presented", "full screen presented",
+                                             "idle in full screen skipped", "the window again presented"}));
+}
+
 TEST_F(MainWindowTest, TheSizingRule) {
     struct Case {
         const char* name;
@@ -355,6 +404,30 @@ TEST_F(MainWindowTest, AMacroKeyEatsOnlyItsOwnCharacter) {
     EXPECT_EQ(g_calls, (Calls{"speech 17", "macro 3", "char 107"}));
 }
 
+// Characters typed with Alt held are system characters and never reach the text input; with
+// Ctrl and Alt together (AltGr) they type.
+TEST_F(MainWindowTest, CharactersTypedWithAltNeverReachTheTextInput) {
+    open();
+    kvp::headless::key(vk::Menu, true);
+    kvp::headless::typeText(u"a");
+    kvp::headless::key(vk::Back, true);
+    kvp::headless::key(vk::Control, true);
+    kvp::headless::typeText(u"@");
+    kvp::headless::key(vk::Control, false);
+    kvp::headless::key(vk::Menu, false);
+    kvp::headless::typeText(u"b");
+    kvp::headless::key(vk::Control, true);
+    kvp::headless::key(vk::Return, true);
+    kvp::headless::key(vk::Back, true);
+    kvp::headless::key(vk::Oem4, true);
+    kvp::headless::key(vk::Control, false);
+    pump();
+    Calls chars;
+    for (const std::string& c : g_calls)
+        if (c.rfind("char ", 0) == 0) chars.push_back(c);
+    EXPECT_EQ(chars, (Calls{"char 64", "char 98", "char 10", "char 127", "char 27"}));
+}
+
 TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFootsteps) {
     open();
     ASSERT_FALSE(IsFullScreenActive());
@@ -372,6 +445,7 @@ TEST_F(MainWindowTest, AltEnterSwitchesToFullScreenAndBackAndCtrlShiftFTogglesFo
     EXPECT_EQ(SavedWindowedWidth, 640);
     // The key still went through the key steps (to the speech line, with no focus).
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "speech 13"), g_calls.end());
+    EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "char 13"), g_calls.end()) << "the speech line is not sent";
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "lock"), g_calls.end()) << "the switch holds the display lock";
 
     GraphicManager::gameAreaX = 40;
@@ -439,6 +513,16 @@ TEST_F(MainWindowTest, CreationTitlesShowsStartsTheTimerAndGoesFullScreenWhenAsk
     EXPECT_EQ(kvp::backend().window().title().size(), 500u);
     SetMainWindowTitle("%s%n");
     EXPECT_EQ(kvp::backend().window().title(), "Kestravel Online - %s%n");
+    // 8-bit text: the window shows it as UTF-8, and the limit counts characters, not bytes.
+    SetMainWindowTitle("Ren\xE9" "e \x80");
+    EXPECT_EQ(kvp::backend().window().title(), "Kestravel Online - Ren\xC3\xA9" "e \xE2\x82\xAC");
+    SetMainWindowTitle(std::string(600, '\xE9').c_str());
+    EXPECT_EQ(kvp::backend().window().title(),
+              "Kestravel Online - " + [] {
+                  std::string s;
+                  for (int i = 0; i < 500 - 19; ++i) s += "\xC3\xA9";
+                  return s;
+              }());
 
     SetMainWindowPos(30, 40, 700, 500);
     int x = 0, y = 0;

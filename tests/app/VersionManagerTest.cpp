@@ -1,6 +1,8 @@
 #include "app/VersionManager.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -46,6 +48,7 @@ protected:
         g_fatals.clear();
         KVReport::setFatalHook(recordFatal);
         shutdownSequenceStarted = false;
+        VersionPatches::setUseVerData(true);
         install = std::make_unique<kvtest::TestInstall>(process);
     }
     void TearDown() override {
@@ -186,6 +189,9 @@ TEST_F(VersionTest, NoPatchesWhenUseVerDataIsOff) {
     start();
     EXPECT_EQ(art(1), "installed");
     EXPECT_FALSE(VersionPatches::active());
+    // Clearing the table leaves the setting alone.
+    VersionPatches::clear();
+    EXPECT_FALSE(VersionPatches::useVerData());
 }
 
 TEST_F(VersionTest, AnimatedItemPatchesAreAppliedWithTheFrameCountCut) {
@@ -341,6 +347,29 @@ TEST_F(UpdateTest, GrowingShrinkingAndDeletingRecords) {
     // An empty entry can be filled again.
     update(5, "new five", 5, 8);
     EXPECT_EQ(multi(5), "new five");
+    EXPECT_TRUE(g_fatals.empty());
+}
+
+// Each growing update maps the data file anew and keeps the old view for pointers handed out;
+// the views must not hold a descriptor each.
+TEST_F(UpdateTest, GrowingUpdatesDoNotUseUpDescriptors) {
+    writePatches = false;
+    start();
+    auto openDescriptors = [] {
+        size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator();
+             ++it)
+            ++n;
+        return n;
+    };
+    const size_t before = openDescriptors();
+    std::string record = "0123456789";
+    for (int i = 0; i < 2000; ++i) {
+        record += static_cast<char>('a' + i % 26);
+        update(1, record, i, static_cast<int32_t>(record.size()));
+    }
+    EXPECT_EQ(multi(1), record);
+    EXPECT_LE(openDescriptors(), before + 4);
     EXPECT_TRUE(g_fatals.empty());
 }
 

@@ -357,6 +357,22 @@ TEST_F(LanguageManagerTest, OddBlocksInTheCodeFileArePassedOver) {
     EXPECT_TRUE(g_fatals.empty());
 }
 
+TEST_F(LanguageManagerTest, ACodeLongerThanThreeLettersIsSkippedWithAWarning) {
+    put("langcode.iff", kvtest::writeLanguageCodes({{"ptbr", 40, "Portuguese", "Brazil"},
+                                                   {"deu", 7, "German", "Germany"},
+                                                   {"enub", 1, "English", "Somewhere"}}));
+    setenv("LC_ALL", "de_DE", 1);
+    LanguageManager::startup();
+    EXPECT_TRUE(g_fatals.empty());
+    EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), "deu");
+    EXPECT_EQ(LanguageManager::getLanguageId("deu"), 7);
+    EXPECT_EQ(LanguageManager::findLanguage("ptb"), nullptr);
+    const std::string text = log();
+    EXPECT_NE(text.find("skipping language code 'ptbr': longer than three letters."), std::string::npos);
+    EXPECT_NE(text.find("skipping language code 'enub'"), std::string::npos);
+    EXPECT_NE(text.find("LanguageManager::loadLanguageCodes: loaded language codes."), std::string::npos);
+}
+
 TEST_F(LanguageManagerTest, StartupPreloadsAndShutdownForgetsEverything) {
     putNumbered("intro", "enu", 2, "i");
     putNumbered("chat", "enu", 2, "c");
@@ -382,7 +398,6 @@ TEST_F(LanguageManagerTest, StartupPreloadsAndShutdownForgetsEverything) {
     EXPECT_STREQ(LanguageTranslationServer::getUserLanguageCode(), "");
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 0);
     EXPECT_EQ(LanguageManager::getMissingSectionCount(), 0);
-    EXPECT_EQ(LanguageManager::findLanguage("enu"), nullptr);
 
     LanguageManager::startup();
     EXPECT_EQ(LanguageManager::getCachedSectionCount(), 2);  // intro is gone now

@@ -125,6 +125,15 @@ TEST_F(HeadlessTest, KeyStateFollowsTakenEventsAndAltMakesSystemKeys) {
     EXPECT_EQ(got[4].virtualKey, kvp::vk::Return);
     EXPECT_EQ(got[5].type, EventType::Char);  // Enter also gives its character
     EXPECT_EQ(got[5].character, u'\r');
+    EXPECT_TRUE(got[5].systemKey) << "with Alt held it is a system character";
+
+    h::key(kvp::vk::RControl, false);
+    h::key(kvp::vk::F10, true);
+    h::key(kvp::vk::F9, true);
+    std::vector<Event> f = drain();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[1].systemKey) << "F10";
+    EXPECT_FALSE(f[2].systemKey) << "F9";
 }
 
 TEST_F(HeadlessTest, FramesAreCopiedPackedWithTheirFormatAndTick) {
@@ -327,6 +336,22 @@ TEST_F(HeadlessTest, ScriptStepsFeedTheQueueAsTheProgramPollsAndEndWithClose) {
     EXPECT_EQ(types, (std::vector<EventType>{EventType::MouseDown, EventType::MouseUp, EventType::KeyDown,
                                              EventType::Char, EventType::Char, EventType::User, EventType::Close}));
     EXPECT_EQ(kvp::backend().clock().tickCount(), 1000u);
+}
+
+// Text typed by a script while Alt is down is made of system characters; an expose step asks
+// for the window's content again.
+TEST_F(HeadlessTest, ScriptCharactersWithAltAreSystemCharactersAndExposeIsAnEvent) {
+    ASSERT_TRUE(kvp::headless::loadScript("key-down Alt\nchar a\nkey-up Alt\nchar b\nexpose\n"));
+    std::u16string system, plain;
+    bool exposed = false;
+    Event e;
+    while (kvp::backend().events().waitUntil(e, 1000) && e.type != EventType::Close) {
+        if (e.type == EventType::Char) (e.systemKey ? system : plain) += e.character;
+        if (e.type == EventType::Expose) exposed = true;
+    }
+    EXPECT_EQ(system, u"a");
+    EXPECT_EQ(plain, u"b");
+    EXPECT_TRUE(exposed);
 }
 
 TEST_F(HeadlessTest, ScriptRejectsBadLinesAndAFailedExpectationQuitsWithOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/Window.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -42,6 +44,53 @@ TEST_F(InstanceMarkTest, AMarkHasOneHolderEvenWithinOneProcess) {
     for (auto& entry : std::filesystem::directory_iterator(iso_.file("run")))
         EXPECT_EQ(entry.path().parent_path(), std::filesystem::path(iso_.file("run")));
     EXPECT_EQ(kvp::runtimeFolder(), iso_.file("run"));
+}
+
+// Without a runtime folder the marks go to the shared temporary folder, where another local
+// user could otherwise make the folder first or plant links.
+TEST_F(InstanceMarkTest, TheTemporaryFallbackFolderIsPrivateAndMarksAreNoLinks) {
+    kvtest::EnvScope env;
+    env.set("KV_RUNTIME_DIR", "");
+    env.set("XDG_RUNTIME_DIR", "");
+    env.set("TMPDIR", iso_.file("tmp"));
+    std::filesystem::create_directories(iso_.file("tmp"));
+    const std::string folder = iso_.file("tmp") + "/kestravel-" + std::to_string(getuid());
+    auto mode = [&folder] {
+        struct stat st {};
+        return ::lstat(folder.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+
+    // Made private; an existing folder of this user open to others is closed.
+    EXPECT_EQ(kvp::runtimeFolder(), folder);
+    EXPECT_EQ(mode(), 0700);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_TRUE(kvp::acquireMark("open"));
+    EXPECT_EQ(mode(), 0700);
+
+    // A mark file that is a link is not followed.
+    const std::string elsewhere = iso_.file("elsewhere");
+    std::filesystem::create_symlink(elsewhere, folder + "/linked.lock");
+    bool held = true;
+    EXPECT_FALSE(kvp::acquireMark("linked", &held));
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+
+    // A folder that is a link, or another user's, is refused.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(iso_.file("theirs"));
+    std::filesystem::create_directory_symlink(iso_.file("theirs"), folder);
+    EXPECT_EQ(kvp::runtimeFolder(), "");
+    EXPECT_FALSE(kvp::acquireMark("redirected"));
+    EXPECT_FALSE(kvp::acquireNumberedMark("redirected"));
+    EXPECT_FALSE(kvp::markHeld("redirected"));
+    EXPECT_TRUE(std::filesystem::is_empty(iso_.file("theirs")));
+    if (getuid() == 0) {
+        std::filesystem::remove(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(kvp::runtimeFolder(), "");
+        EXPECT_FALSE(kvp::acquireMark("theirs"));
+    }
 }
 
 TEST_F(InstanceMarkTest, NumberedMarksTakeTheLowestFreeSlot) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #if KV_HAVE_SDL
 #include <SDL.h>
 
@@ -82,7 +86,7 @@ TEST(KeysTest, SdlKeysMapToVirtualKeysScanCodesAndSides) {
         bool ext;
     } cases[] = {
         {SDL_SCANCODE_A, SDLK_a, true, 'A', 'A', 0x1E, false},
-        {SDL_SCANCODE_Q, SDLK_a, true, 'A', 'A', 0x10, false},   // a layout with 'a' where Q sits
+        {SDL_SCANCODE_Q, SDLK_a, true, 'A', 'A', 0x1E, false},   // a layout with 'a' where Q sits
         {SDL_SCANCODE_Z, SDLK_z, false, 'Z', 'Z', 0x2C, false},
         {SDL_SCANCODE_1, SDLK_AMPERSAND, true, '1', '1', 0x02, false},  // digits by position
         {SDL_SCANCODE_0, SDLK_0, true, '0', '0', 0x0B, false},
@@ -128,8 +132,8 @@ TEST(KeysTest, SdlKeysMapToVirtualKeysScanCodesAndSides) {
         EXPECT_EQ(m.scanCode, c.scan) << SDL_GetScancodeName(c.sc);
         EXPECT_EQ(m.extended, c.ext) << SDL_GetScancodeName(c.sc);
         // The scan code and extended bit name the same key the common table gives.
-        // (Except for the moved letter, the numpad and Enter, whose names depend on more.)
-        if (c.sided == c.vk && c.vk != vk::Clear && c.vk != vk::Return && c.sc != SDL_SCANCODE_Q &&
+        // (Except for the numpad and Enter, whose names depend on more.)
+        if (c.sided == c.vk && c.vk != vk::Clear && c.vk != vk::Return &&
             !(c.sc >= SDL_SCANCODE_KP_1 && c.sc <= SDL_SCANCODE_KP_PERIOD)) {
             EXPECT_EQ(kvp::keyNameFromKeyData(kvp::makeKeyData(m.scanCode, m.extended, false, false, false)),
                       kvp::vkName(m.vk))
@@ -137,6 +141,38 @@ TEST(KeysTest, SdlKeysMapToVirtualKeysScanCodesAndSides) {
         }
     }
     EXPECT_EQ(kvp::sdl::mapKey(SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, true).vk, 0);
+}
+
+// On layouts that move keys (German Z and Y; French A and Q, Z and W, M and the comma) the
+// virtual key, the scan code and the key name agree, so that a key saved by its name loads back
+// as the same key, and no two keys of a layout share a code.
+TEST(KeysTest, KeysOfOtherLayoutsAgreeOnCodeScanCodeAndName) {
+    struct Case {
+        SDL_Scancode place;
+        SDL_Keycode types;
+        uint16_t vk;
+    };
+    const std::vector<std::vector<Case>> layouts = {
+        {{SDL_SCANCODE_Y, SDLK_z, 'Z'}, {SDL_SCANCODE_Z, SDLK_y, 'Y'}, {SDL_SCANCODE_M, SDLK_m, 'M'}},
+        {{SDL_SCANCODE_Q, SDLK_a, 'A'},
+         {SDL_SCANCODE_A, SDLK_q, 'Q'},
+         {SDL_SCANCODE_W, SDLK_z, 'Z'},
+         {SDL_SCANCODE_Z, SDLK_w, 'W'},
+         {SDL_SCANCODE_SEMICOLON, SDLK_m, 'M'},
+         {SDL_SCANCODE_M, SDLK_COMMA, vk::OemComma},
+         {SDL_SCANCODE_COMMA, SDLK_SEMICOLON, vk::Oem1}},
+    };
+    for (const std::vector<Case>& layout : layouts) {
+        std::set<uint16_t> codes;
+        for (const Case& c : layout) {
+            const kvp::sdl::KeyMapping m = kvp::sdl::mapKey(c.place, c.types, true);
+            const std::string name = kvp::keyNameFromKeyData(kvp::makeKeyData(m.scanCode, m.extended, false, false, false));
+            EXPECT_EQ(m.vk, c.vk) << SDL_GetScancodeName(c.place);
+            EXPECT_EQ(name, kvp::vkName(c.vk)) << SDL_GetScancodeName(c.place);
+            EXPECT_EQ(kvp::vkFromName(name), c.vk) << SDL_GetScancodeName(c.place);
+            EXPECT_TRUE(codes.insert(m.vk).second) << SDL_GetScancodeName(c.place) << " shares its code";
+        }
+    }
 }
 #endif
 

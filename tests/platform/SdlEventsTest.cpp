@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Events.h"
+#include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "support/TempDir.h"
@@ -106,6 +107,137 @@ TEST_F(SdlEventsTest, CursorPositionReadFromAnotherThreadIsNeverTorn) {
     kvp::backend().window().cursorPosition(x, y);
     EXPECT_EQ(x, 199 * 1000 + 200);
     EXPECT_EQ(y, -x);
+}
+
+void pushKey(SDL_Scancode sc, SDL_Keycode sym, bool down, uint16_t mod) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = sc;
+    ev.key.keysym.sym = sym;
+    ev.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+}
+
+void pushMotion(int x, int y) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x;
+    ev.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+}
+
+std::u16string typed(const std::vector<kvp::Event>& events, bool system) {
+    std::u16string got;
+    for (const kvp::Event& e : events)
+        if (e.type == kvp::EventType::Char && e.systemKey == system) got += e.character;
+    return got;
+}
+
+// Characters typed with Alt held are system characters (Alt+Enter's 13, Alt+A's 'a'), with
+// either Alt key while it types what the key types alone; a right Alt that composes another
+// character is AltGr and types. Ctrl with Enter, Backspace and the bracket keys gives the
+// system's control characters, and F10 is a system key.
+TEST_F(SdlEventsTest, AltMakesSystemCharactersAndCtrlTheControlCharacters) {
+    pushKey(SDL_SCANCODE_LALT, SDLK_LALT, true, KMOD_LALT);
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_LALT);
+    pushKey(SDL_SCANCODE_A, SDLK_a, true, KMOD_LALT);
+    pushText("a");
+    pushKey(SDL_SCANCODE_LALT, SDLK_LALT, false, 0);
+    std::vector<kvp::Event> alt = drain();
+    EXPECT_EQ(typed(alt, true), u"\ra");
+    EXPECT_EQ(typed(alt, false), u"");
+
+    pushKey(SDL_SCANCODE_RALT, SDLK_RALT, true, KMOD_RALT);
+    pushKey(SDL_SCANCODE_A, SDLK_a, true, KMOD_RALT);
+    pushText("a");  // a right Alt that is a plain Alt
+    pushKey(SDL_SCANCODE_Q, SDLK_q, true, KMOD_RALT);
+    pushText("@");  // AltGr+Q on a German layout
+    pushKey(SDL_SCANCODE_RALT, SDLK_RALT, false, 0);
+    std::vector<kvp::Event> right = drain();
+    EXPECT_EQ(typed(right, true), u"a");
+    EXPECT_EQ(typed(right, false), u"@");
+
+    struct Case {
+        SDL_Scancode sc;
+        SDL_Keycode sym;
+        char16_t character;
+    } ctrl[] = {
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, 10},         {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 127},
+        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, 27}, {SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, 28},
+        {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, 29}, {SDL_SCANCODE_C, SDLK_c, 3},
+    };
+    pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true, KMOD_LCTRL);
+    drain();
+    for (const Case& c : ctrl) {
+        pushKey(c.sc, c.sym, true, KMOD_LCTRL);
+        pushKey(c.sc, c.sym, false, KMOD_LCTRL);
+        EXPECT_EQ(typed(drain(), false), std::u16string(1, c.character)) << SDL_GetScancodeName(c.sc);
+    }
+    pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false, 0);
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true, 0);
+    pushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true, 0);
+    EXPECT_EQ(typed(drain(), false), u"\r\b");
+
+    pushKey(SDL_SCANCODE_F10, SDLK_F10, true, 0);
+    pushKey(SDL_SCANCODE_F9, SDLK_F9, true, 0);
+    std::vector<kvp::Event> keys = drain();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(keys[0].systemKey) << "F10";
+    EXPECT_FALSE(keys[1].systemKey) << "F9";
+}
+
+// The key state read while an event is handled is that of the event: Ctrl pressed, C pressed,
+// Ctrl released - Ctrl reads down while C's press is handled, though SDL queued all three.
+TEST_F(SdlEventsTest, KeyStateIsThatOfTheEventBeingHandled) {
+    kvp::WindowService& w = kvp::backend().window();
+    pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true, KMOD_LCTRL);
+    pushKey(SDL_SCANCODE_C, SDLK_c, true, KMOD_LCTRL);
+    pushKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false, 0);
+    pushMotion(4, 5);
+    pushKey(SDL_SCANCODE_A, SDLK_a, true, 0);
+    bool sawC = false, sawMove = false;
+    kvp::Event e;
+    while (kvp::backend().events().peek(e)) {
+        if (e.type == kvp::EventType::KeyDown && e.virtualKey == 'C') {
+            sawC = true;
+            EXPECT_TRUE(w.keyDown(kvp::vk::Control)) << "while C is handled";
+        }
+        if (e.type == kvp::EventType::MouseMove) {
+            sawMove = true;
+            EXPECT_FALSE(w.keyDown(kvp::vk::Control)) << "after Ctrl went up";
+            EXPECT_EQ(e.modifiers & kvp::ModControl, 0);
+            EXPECT_FALSE(w.keyDown('A')) << "A is pressed after the move";
+        }
+    }
+    EXPECT_TRUE(sawC);
+    EXPECT_TRUE(sawMove);
+}
+
+// When the pointer leaves the window it reads as outside the client area.
+TEST_F(SdlEventsTest, ThePointerReadsAsOutsideOnceItLeavesTheWindow) {
+    kvp::WindowDesc d;
+    d.className = "Pointer Leave Test";
+    d.title = "Pointer Leave Test";
+    ASSERT_TRUE(kvp::backend().window().create(d));
+    pushMotion(10, 12);
+    drain();
+    int x = 0, y = 0;
+    kvp::backend().window().cursorPosition(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 12);
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_LEAVE;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    drain();
+    kvp::backend().window().cursorPosition(x, y);
+    int w = 0, h = 0;
+    kvp::backend().window().getClientSize(w, h);
+    EXPECT_TRUE(x < 0 || y < 0 || x >= w || y >= h) << x << "," << y << " in " << w << "x" << h;
 }
 
 }  // namespace

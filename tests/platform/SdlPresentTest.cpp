@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/Display.h"
+#include "support/SdlDesktop.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
@@ -73,6 +74,33 @@ TEST(SdlPresentTest, PatternsOfBothFormatsArriveInTheWindow) {
     }
     kvp::backend().window().destroy();
     kvp::stop();
+}
+
+// With no render driver named, the window draws with SDL's software renderer; a driver named
+// through SDL's hint is taken instead.
+TEST(SdlPresentTest, TheSoftwareRendererIsTheDefaultAndTheHintOverridesIt) {
+    kvtest::SdlDesktop on(nullptr);
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
+    struct Case {
+        const char* hint;
+        const char* renderer;
+    } cases[] = {{nullptr, "software"}, {"opengl", "opengl"}, {"software", "software"}};
+    for (const Case& c : cases) {
+        if (c.hint) setenv("SDL_RENDER_DRIVER", c.hint, 1);
+        else unsetenv("SDL_RENDER_DRIVER");
+        ASSERT_TRUE(kvp::start("sdl"));
+        kvp::WindowDesc d;
+        d.className = "Renderer Test";
+        d.title = "Renderer Test";
+        d.width = 64;
+        d.height = 48;
+        ASSERT_TRUE(kvp::backend().window().create(d));
+        EXPECT_EQ(kvp::sdl::rendererName(), c.renderer) << (c.hint ? c.hint : "no hint");
+        std::vector<uint16_t> frame(64 * 48, 0x7C00);
+        EXPECT_TRUE(kvp::backend().display().present(frame.data(), 64, 48, 64, kvp::PixelFormat::RGB555));
+        kvp::stop();
+    }
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 }  // namespace

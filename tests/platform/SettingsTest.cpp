@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -107,6 +113,54 @@ TEST_F(SettingsTest, BadLinesOfAnEditedFileAreSkipped) {
     EXPECT_FALSE(st::getNumber("Key", "BadNumber", n));
     EXPECT_FALSE(st::getString("Key", "Orphan", s));
     EXPECT_NE(err.find(":3:"), std::string::npos) << err;
+}
+
+// A change re-reads the file first: what another process wrote since this one read the store
+// is kept, and lines that cannot be read stay as they were.
+TEST_F(SettingsTest, AChangeKeepsWhatAnotherWriterAddedAndTheLinesItCannotRead) {
+    ASSERT_TRUE(st::setString(kKey, "ExePath", "/games/kestravel"));
+    std::string s;
+    ASSERT_TRUE(st::getString(kKey, "ExePath", s));
+    // Another client rewrites the file meanwhile.
+    ASSERT_TRUE(kvtest::writeFile(st::storePath(), "[" + kKey + "]\nExePath=s:/games/kestravel\nHWProfile=n:7\n"
+                                  "NoType plain words\n[Unclosed\nOrphan=s:lost\n[Other]\nKept=s:yes\n"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(st::setString(kKey, "InstCDPath", "/media/disc"));
+    testing::internal::GetCapturedStderr();
+    const std::string file = kvtest::readFile(st::storePath());
+    for (const char* line : {"HWProfile=n:7\n", "NoType plain words\n", "[Unclosed\n", "Orphan=s:lost\n", "Kept=s:yes\n",
+                             "InstCDPath=s:/media/disc\n", "ExePath=s:/games/kestravel\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << " is lost from:\n" << file;
+    EXPECT_LT(file.find("[" + kKey + "]"), file.find("NoType plain words")) << "the line stays under its key";
+    uint32_t n = 0;
+    EXPECT_TRUE(st::getNumber(kKey, "HWProfile", n));
+    EXPECT_EQ(n, 7u);
+    EXPECT_TRUE(st::removeValue("Other", "Kept"));
+    EXPECT_NE(kvtest::readFile(st::storePath()).find("InstCDPath=s:/media/disc\n"), std::string::npos);
+}
+
+// Changes wait for the lock that every client process takes on the store's folder.
+TEST_F(SettingsTest, AChangeWaitsForTheLockOfAnotherWriter) {
+    ASSERT_TRUE(st::setString(kKey, "First", "1"));
+    const int folder = open(iso_.file("config/kestravel").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        EXPECT_TRUE(st::setString(kKey, "Second", "2"));
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done.load()) << "the change did not wait for the lock";
+    // What the other writer wrote while it held the lock is kept.
+    ASSERT_TRUE(kvtest::writeFile(st::storePath(), kvtest::readFile(st::storePath()) + "Third=s:3\n"));
+    flock(folder, LOCK_UN);
+    writer.join();
+    close(folder);
+    EXPECT_TRUE(done.load());
+    const std::string file = kvtest::readFile(st::storePath());
+    EXPECT_NE(file.find("Second=s:2"), std::string::npos) << file;
+    EXPECT_NE(file.find("Third=s:3"), std::string::npos) << file;
 }
 
 // Every write goes to a temporary file renamed over the store: a write that fails half-way

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleRegions.h"
 #include "support/SampleFonts.h"
@@ -16,6 +17,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     ::mkdir(folder.c_str(), 0755);
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
+    AddSampleArt(data);
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;

@@ -320,7 +320,14 @@ TEST_F(GraphicManagerTest, FullScreenTakesTheConfiguredModeInTheWorldAndRefusesM
         ASSERT_TRUE(RecreateBackBuffer());
         DisplayOptions::setFullScreenRes(c.res);
         kvp::headless::setDisplayModes(c.modes);
+        const size_t boxes = kvp::headless::boxes().size();
         EXPECT_EQ(CreateFullScreenSurface(), c.ok);
+        const std::vector<kvp::headless::RecordedBox> shown = kvp::headless::boxes();
+        ASSERT_EQ(shown.size(), boxes + (c.ok ? 0 : 1)) << "a failed switch says so";
+        if (!c.ok) {
+            EXPECT_EQ(shown.back().text, "Failed to create primary surface.");
+            EXPECT_EQ(shown.back().caption, "Note!");
+        }
         EXPECT_EQ(GraphicManager::isFullScreen(), c.ok);
         EXPECT_EQ(kvp::headless::fullScreen(), c.ok);
         EXPECT_EQ(GraphicManager::screenWidth, c.W);

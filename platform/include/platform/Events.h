@@ -22,7 +22,7 @@ enum class EventType : uint8_t {
     Quit,        // the message loop ends; Event::code is the exit code
     User,        // a message posted by the client itself (Event::code, wparam, lparam)
     Resize,      // the client area changed size: Event::x and Event::y are the new width and height
-    Paint,       // the window's content was lost and should be drawn again
+    Expose,      // the window's content was lost or uncovered and wants to be shown again
     Restore,     // the window came back from minimised (the system command SC_RESTORE)
 };
 
@@ -39,7 +39,9 @@ struct Event {
     uint16_t modifiers = 0;    // ModShift and friends
     uint16_t virtualKey = 0;   // KeyDown/KeyUp
     uint32_t keyData = 0;      // KeyDown/KeyUp: repeat count, scan code, extended, previous, transition bits
-    bool systemKey = false;    // the key came with Alt held (a system key message)
+    // KeyDown/KeyUp: a system key message (Alt held, or F10). Char: a system character, typed
+    // with Alt held and not AltGr; the client's text input never takes these.
+    bool systemKey = false;
     char16_t character = 0;    // Char
     bool active = false;       // Activate
     uint32_t code = 0;         // Quit: exit code; User: message id

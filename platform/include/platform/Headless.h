@@ -18,13 +18,14 @@
 //   key-up KEY                      virtual-key number (65, 0x41)
 //   key KEY                    down and up
 //   char TEXT                  the rest of the line, UTF-8, as Char events (UTF-16 units);
-//                              escapes \n \r \t \\ and \uHHHH
+//                              escapes \n \r \t \\ and \uHHHH; with Alt down (and not Ctrl)
+//                              they are system characters
 //   activate 0|1
 //   user ID [WPARAM [LPARAM]]  a User event
 //   depth BITS                 the desktop depth from now on
 //   close                      as if the user closed the window
+//   expose                     as if the window's content had to be shown again
 //   minimise 0|1               minimises the window or brings it back (a Restore event)
-//   paint                      a Paint event
 //   quit [CODE]                a Quit event with the exit code (default 0)
 //   save-frame PATH            writes the last presented frame as a binary PPM (P6, 8-bit)
 //   expect-box TEXT            a message box shown so far has TEXT in its text or caption;
@@ -64,10 +65,10 @@ void mouseButton(uint8_t button, bool down, int x, int y);
 void mouseDoubleClick(uint8_t button, int x, int y);
 void mouseWheel(int delta, int x, int y);
 // A key message with its key data (US scan codes). Left/right modifiers arrive as the generic
-// key (VK_SHIFT...) with the side in the key data; with Alt held it is a system key. A press of
-// Backspace, Tab, Enter or Escape is followed by its Char event (8, 9, 13, 27), and one of
-// Ctrl+A..Z by its control character (1..26), as on the system's message loop (the sdl back end
-// does the same).
+// key (VK_SHIFT...) with the side in the key data; with Alt held, and F10, it is a system key.
+// A press of a key that makes a control character is followed by its Char event
+// (kvp::controlCharacterOf), as on the system's message loop (the sdl back end does the same).
+// Characters made or typed while Alt is held without Ctrl are system characters.
 void key(uint16_t virtualKey, bool down);
 void typeText(const std::u16string& text);
 void activate(bool active);
@@ -103,10 +104,8 @@ void setDesktopDepth(int bits);
 bool windowVisible();
 std::string windowClassName();
 
-// As if the user minimised the window or brought it back (which queues a Restore event), and
-// as if the system asked for the window to be drawn again (a Paint event).
+// As if the user minimised the window or brought it back (which queues a Restore event).
 void minimiseWindow(bool minimised);
-void paintWindow();
 // As if the user dragged the window's frame: the client area takes the size and a Resize
 // event is queued (setClientSize from the program queues one too, as the system does).
 void resizeWindow(int width, int height);

@@ -23,8 +23,10 @@ bool markHeld(const std::string& name);
 // number of the result counts the copies that really run. Null when no slot can be made.
 std::unique_ptr<InstanceMark> acquireNumberedMark(const std::string& name);
 
-// The folder that holds the marks: KV_RUNTIME_DIR, else $XDG_RUNTIME_DIR/kestravel, else a
-// per-user folder under /tmp.
+// The folder that holds the marks: KV_RUNTIME_DIR, else $XDG_RUNTIME_DIR/kestravel, else
+// "kestravel-<user id>" in the temporary folder ($TMPDIR, or /tmp), which must be this user's
+// own folder, no link, and is closed to other users (mode 0700); "" (and no mark can be
+// taken) when it is not. Mark files are never opened through a link.
 std::string runtimeFolder();
 
 }  // namespace kvp

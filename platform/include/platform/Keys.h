@@ -60,4 +60,13 @@ std::string keyNameFromKeyData(uint32_t keyData);
 std::string vkName(uint16_t virtualKey);
 uint16_t vkFromName(const std::string& name);
 
+// Whether a key message is a system key message: a key pressed with Alt held, Alt itself and
+// F10, as the system sends them.
+bool isSystemKey(uint16_t virtualKey, bool altHeld);
+// The character the system's key translation makes of a key pressed with the given modifiers
+// when text input gives none: Backspace 8, Tab 9, Enter 13 and Escape 27; with Ctrl (and no
+// Alt) Enter 10, Backspace 127, the letters 1-26 and the bracket and backslash keys 27-29.
+// 0 when the key makes no such character.
+char16_t controlCharacterOf(uint16_t virtualKey, bool ctrlHeld, bool altHeld);
+
 }  // namespace kvp

@@ -24,7 +24,7 @@ public:
     MappedFile& operator=(MappedFile&& other) noexcept;
 
     // Maps all of an existing file read-only. An empty file cannot be mapped (Step::Mapping).
-    // Any mapping already held is released first.
+    // Any mapping already held is released first. The view keeps no descriptor open.
     bool openRead(const std::string& path);
     // Opens the file read-write, creating it when absent, lengthens it to size bytes when it
     // is shorter (a longer file keeps its length) and maps its first size bytes. size 0 cannot

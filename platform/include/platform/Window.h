@@ -9,7 +9,7 @@ namespace kvp {
 struct WindowDesc {
     std::string className;  // "Kestravel Online"
     std::string title;      // UTF-8
-    int x = 0, y = 0;       // screen position of the outer frame
+    int x = 0, y = 0;       // screen position of the client area's top-left corner
     int width = 640, height = 480;  // client area
     bool resizable = false;
 };
@@ -24,6 +24,8 @@ public:
     virtual void destroy() = 0;
     virtual void show(bool visible) = 0;
     virtual void setTitle(const std::string& utf8) = 0;
+    // Positions are those of the client area's top-left corner on the screen, both ways, so
+    // that a position read and set again leaves the window where it was.
     virtual void setPosition(int x, int y) = 0;
     virtual void setClientSize(int width, int height) = 0;
     virtual void getPosition(int& x, int& y) const = 0;

@@ -81,7 +81,8 @@ std::string markPath(const std::string& folder, const std::string& fileName) { r
 // -1 with held false when the file cannot be made.
 int lockFile(const std::string& path, bool& held) {
     held = false;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A mark is never a link: another user could otherwise point it at a file of theirs.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     // A process asking whether the mark is held (fileHeld) takes a shared lock for a moment;
     // that alone must not make the mark look held, so a refusal is tried again for a while
@@ -103,7 +104,7 @@ int lockFile(const std::string& path, bool& held) {
 }
 
 bool fileHeld(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     int rc;
     do {
@@ -117,16 +118,41 @@ bool fileHeld(const std::string& path) {
 
 std::string numberedPrefix(const std::string& name) { return internal::escapeFileName(name) + "#"; }
 
+// The shared temporary folder is open to every local user: the folder of the marks there
+// must be this user's own, not a link, and closed to others (made so when it is this user's),
+// or another user could hold or redirect the marks.
+bool privateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "platform: cannot make the mark folder %s: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const char* refusal = nullptr;
+    if (fd < 0 || fstat(fd, &st) != 0) refusal = "not a folder of its own (a link?)";
+    else if (st.st_uid != getuid()) refusal = "owned by another user";
+    else if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) refusal = "open to other users";
+    if (fd >= 0) close(fd);
+    if (refusal) {
+        std::fprintf(stderr, "platform: refusing the mark folder %s: %s\n", folder.c_str(), refusal);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string runtimeFolder() {
     std::string folder;
-    if (const char* dir = std::getenv("KV_RUNTIME_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("KV_RUNTIME_DIR"); dir && *dir) {
         folder = dir;
-    else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
+    } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
         folder = std::string(xdg) + "/kestravel";
-    else
-        folder = "/tmp/kestravel-" + std::to_string(getuid());
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestravel-" + std::to_string(getuid());
+        return privateFolder(folder) ? folder : std::string();
+    }
     internal::makeFolders(folder);
     return folder;
 }
@@ -134,6 +160,7 @@ std::string runtimeFolder() {
 std::unique_ptr<InstanceMark> acquireMark(const std::string& name, bool* alreadyHeld) {
     if (alreadyHeld) *alreadyHeld = false;
     std::string folder = runtimeFolder();
+    if (folder.empty()) return nullptr;
     bool held = false;
     int fd = lockFile(markPath(folder, internal::escapeFileName(name) + ".lock"), held);
     if (fd < 0) {
@@ -145,11 +172,13 @@ std::unique_ptr<InstanceMark> acquireMark(const std::string& name, bool* already
 }
 
 bool markHeld(const std::string& name) {
-    return fileHeld(markPath(runtimeFolder(), internal::escapeFileName(name) + ".lock"));
+    const std::string folder = runtimeFolder();
+    return !folder.empty() && fileHeld(markPath(folder, internal::escapeFileName(name) + ".lock"));
 }
 
 std::unique_ptr<InstanceMark> acquireNumberedMark(const std::string& name) {
     std::string folder = runtimeFolder();
+    if (folder.empty()) return nullptr;
     std::string prefix = numberedPrefix(name);
     // A slot is free when no running holder has it; the lowest free one is taken. The bound
     // only stops a runaway loop when the folder refuses every file.
@@ -175,6 +204,7 @@ std::unique_ptr<InstanceMark> acquireWindowClassMark(const std::string& classNam
 
 bool windowClassExists(const std::string& className) {
     std::string folder = runtimeFolder();
+    if (folder.empty()) return false;
     std::string prefix = numberedPrefix("window class " + className);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;

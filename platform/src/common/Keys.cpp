@@ -212,6 +212,30 @@ std::string vkName(uint16_t virtualKey) {
     return k ? std::string(k->name) : std::string();
 }
 
+bool isSystemKey(uint16_t virtualKey, bool altHeld) {
+    return altHeld || virtualKey == vk::Menu || virtualKey == vk::F10;
+}
+
+char16_t controlCharacterOf(uint16_t virtualKey, bool ctrlHeld, bool altHeld) {
+    // Ctrl with Alt is AltGr: its keys type what the layout gives them, no control character.
+    const bool ctrl = ctrlHeld && !altHeld;
+    switch (virtualKey) {
+        case vk::Back: return ctrl ? 127 : 8;
+        case vk::Tab: return 9;
+        case vk::Return: return ctrl ? 10 : 13;
+        case vk::Escape: return 27;
+        default: break;
+    }
+    if (!ctrl) return 0;
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return char16_t(virtualKey - 'A' + 1);
+    switch (virtualKey) {
+        case vk::Oem4: return 27;
+        case vk::Oem5: return 28;
+        case vk::Oem6: return 29;
+        default: return 0;
+    }
+}
+
 uint16_t vkFromName(const std::string& name) {
     if (name.empty()) return 0;
     for (const KeyEntry& k : kKeys)

@@ -51,6 +51,10 @@ bool MappedFile::openRead(const std::string& path) {
     void* view = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
     if (view == MAP_FAILED) return fail(Step::View, errno);
     ::posix_madvise(view, static_cast<size_t>(st.st_size), POSIX_MADV_RANDOM);
+    // The view holds the file by itself: the descriptor goes at once, so that many views
+    // (replaced ones kept for pointers handed out) do not use up the process's descriptors.
+    ::close(m_fd);
+    m_fd = -1;
     m_view = static_cast<uint8_t*>(view);
     m_size = static_cast<uint64_t>(st.st_size);
     m_writable = false;

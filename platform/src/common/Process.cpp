@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -45,6 +46,14 @@ int waitProcess(int pid) {
     if (rc < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
+}
+
+int launchDetached(const std::string& program, const std::vector<std::string>& args) {
+    const int pid = launchProcess(program, args);
+    // A thread of its own waits for the end: the caller goes on, the process table does not
+    // keep the finished one.
+    if (pid > 0) std::thread([pid] { waitProcess(pid); }).detach();
+    return pid;
 }
 
 }  // namespace kvp

@@ -1,6 +1,9 @@
 // The settings store: a text file of [key] sections and name=type:data lines, read once and
 // written whole on every change (to a temporary file that is renamed over the old one, so a
-// failed write never leaves a partial store).
+// failed write never leaves a partial store). A change is made under a lock on the store's
+// folder that every process of the client takes: the file is read again, the change goes into
+// what it holds and that is written, so a value another process wrote meanwhile is kept. Lines
+// that cannot be read are kept as they are, where they stood.
 //
 //   [SOFTWARE\Halvorn\Kestravel Online\1.0]
 //   ExePath=s:/games/kestravel
@@ -13,6 +16,7 @@
 #include "platform/Settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,9 +46,15 @@ struct Value {
 struct Key {
     std::string name;
     std::vector<Value> values;
+    std::vector<std::string> kept;  // lines of the key that could not be read, as they were
 };
 
-using Store = std::vector<Key>;
+// The keys, and first the lines that belong to no key that could be read (lines before the
+// first key, a key line that could not be read and the lines under it), as they were.
+struct Store {
+    std::vector<std::string> loose;
+    std::vector<Key> keys;
+};
 
 std::mutex& storeMutex() {
     static std::mutex m;
@@ -145,13 +155,13 @@ std::string configFolder() {
     return "./.config/kestravel";
 }
 
-void loadLocked() {
-    if (gLoaded) return;
-    gLoaded = true;
-    gStore.clear();
+// Reads the store file; a missing file is an empty store. report says which lines could
+// not be read (once per process, at the first reading).
+Store readStore(bool report) {
+    Store store;
     std::string path = storePath();
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    if (!in) return store;
     std::string line;
     int lineNo = 0;
     Key* current = nullptr;
@@ -162,22 +172,24 @@ void loadLocked() {
         if (line[0] == '[') {
             std::string name;
             if (line.back() != ']' || !unescape(line.substr(1, line.size() - 2), name)) {
-                std::fprintf(stderr, "platform: %s:%d: bad key line skipped\n", path.c_str(), lineNo);
+                if (report) std::fprintf(stderr, "platform: %s:%d: bad key line skipped\n", path.c_str(), lineNo);
+                store.loose.push_back(line);
                 current = nullptr;
                 continue;
             }
             current = nullptr;
-            for (Key& k : gStore)
+            for (Key& k : store.keys)
                 if (sameName(k.name, name)) current = &k;
             if (!current) {
-                gStore.push_back(Key{name, {}});
-                current = &gStore.back();
+                store.keys.push_back(Key{name, {}, {}});
+                current = &store.keys.back();
             }
             continue;
         }
         Value v;
         if (!current || !parseValue(line, v)) {
-            std::fprintf(stderr, "platform: %s:%d: bad value line skipped\n", path.c_str(), lineNo);
+            if (report) std::fprintf(stderr, "platform: %s:%d: bad value line skipped\n", path.c_str(), lineNo);
+            (current ? current->kept : store.loose).push_back(line);
             continue;
         }
         bool replaced = false;
@@ -188,13 +200,22 @@ void loadLocked() {
             }
         if (!replaced) current->values.push_back(std::move(v));
     }
+    return store;
+}
+
+void loadLocked() {
+    if (gLoaded) return;
+    gLoaded = true;
+    gStore = readStore(true);
 }
 
 std::string render(const Store& store) {
     std::ostringstream out;
     out << "; Kestravel Online settings\n";
-    for (const Key& k : store) {
+    for (const std::string& line : store.loose) out << line << '\n';
+    for (const Key& k : store.keys) {
         out << '[' << escape(k.name, true) << "]\n";
+        for (const std::string& line : k.kept) out << line << '\n';
         for (const Value& v : k.values) {
             out << escape(v.name, true) << '=';
             switch (v.kind) {
@@ -249,9 +270,57 @@ bool saveLocked(const Store& store) {
 }
 
 Key* findKey(Store& store, const std::string& key) {
-    for (Key& k : store)
+    for (Key& k : store.keys)
         if (sameName(k.name, key)) return &k;
     return nullptr;
+}
+
+// The lock every process of the client takes on the store's folder while it reads, changes and
+// writes the file; it goes when the object does.
+class FolderLock {
+public:
+    FolderLock() {
+        const std::string folder = configFolder();
+        if (!internal::makeFolders(folder)) return;
+        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int rc;
+        do {
+            rc = flock(fd_, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            flock(fd_, LOCK_UN);
+            close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Makes a change to what the file holds now, under the lock, and writes it; the store in memory
+// becomes what was written. False, with nothing changed, when change refuses or the write fails.
+template <class Change>
+bool changeStore(Change&& change) {
+    FolderLock lock;
+    if (!lock.held()) {
+        std::fprintf(stderr, "platform: cannot lock the settings folder %s\n", configFolder().c_str());
+        return false;
+    }
+    loadLocked();
+    Store next = readStore(false);
+    if (!change(next) || !saveLocked(next)) return false;
+    gStore = std::move(next);
+    return true;
 }
 
 const Value* findValue(const std::string& key, const std::string& value) {
@@ -268,25 +337,24 @@ bool validKeyName(const std::string& key) { return !key.empty(); }
 bool setValue(const std::string& key, Value v) {
     if (!validKeyName(key)) return false;
     std::lock_guard<std::mutex> lock(storeMutex());
-    loadLocked();
-    Store next = gStore;  // the change takes effect only once it is on disk
-    Key* k = findKey(next, key);
-    if (!k) {
-        next.push_back(Key{key, {}});
-        k = &next.back();
-    }
-    bool replaced = false;
-    for (Value& old : k->values)
-        if (sameName(old.name, v.name)) {
-            std::string keepName = old.name;
-            old = v;
-            old.name = keepName;
-            replaced = true;
+    // The change takes effect only once it is on disk.
+    return changeStore([&](Store& next) {
+        Key* k = findKey(next, key);
+        if (!k) {
+            next.keys.push_back(Key{key, {}, {}});
+            k = &next.keys.back();
         }
-    if (!replaced) k->values.push_back(std::move(v));
-    if (!saveLocked(next)) return false;
-    gStore = std::move(next);
-    return true;
+        bool replaced = false;
+        for (Value& old : k->values)
+            if (sameName(old.name, v.name)) {
+                std::string keepName = old.name;
+                old = v;
+                old.name = keepName;
+                replaced = true;
+            }
+        if (!replaced) k->values.push_back(std::move(v));
+        return true;
+    });
 }
 
 }  // namespace
@@ -295,7 +363,7 @@ std::string storePath() { return configFolder() + "/settings.ini"; }
 
 void reload() {
     std::lock_guard<std::mutex> lock(storeMutex());
-    gStore.clear();
+    gStore = Store();
     gLoaded = false;
 }
 
@@ -349,26 +417,24 @@ bool setBytes(const std::string& key, const std::string& value, const std::vecto
 
 bool removeValue(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(storeMutex());
-    loadLocked();
-    Store next = gStore;
-    Key* k = findKey(next, key);
-    if (!k) return false;
-    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-        if (sameName(it->name, value)) {
-            k->values.erase(it);
-            if (!saveLocked(next)) return false;
-            gStore = std::move(next);
-            return true;
+    return changeStore([&](Store& next) {
+        Key* k = findKey(next, key);
+        if (!k) return false;
+        for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+            if (sameName(it->name, value)) {
+                k->values.erase(it);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool keyExists(const std::string& key) {
     if (key.empty()) return false;
     std::lock_guard<std::mutex> lock(storeMutex());
     loadLocked();
-    for (const Key& k : gStore) {
+    for (const Key& k : gStore.keys) {
         if (sameName(k.name, key)) return true;
         // A key exists also when one of its subkeys does.
         if (k.name.size() > key.size() && k.name[key.size()] == '\\' && sameName(k.name.substr(0, key.size()), key))

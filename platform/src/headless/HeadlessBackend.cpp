@@ -369,6 +369,11 @@ void HeadlessBackend::wheel(int delta, int x, int y) {
     post(e);
 }
 
+bool HeadlessBackend::typingIsSystem() {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    return injectedDown_[vk::Menu] && !injectedDown_[vk::Control];
+}
+
 void HeadlessBackend::key(uint16_t virtualKey, bool down) {
     uint16_t side = virtualKey & 0xFF;
     uint16_t generic = genericVk(side);
@@ -383,7 +388,8 @@ void HeadlessBackend::key(uint16_t virtualKey, bool down) {
     Event e;
     e.type = down ? EventType::KeyDown : EventType::KeyUp;
     e.virtualKey = generic;
-    bool controlChar = false;
+    char16_t character = 0;
+    bool systemChar = false;
     {
         std::lock_guard<std::mutex> lock(inputMutex_);
         bool wasDown = injectedDown_[side];
@@ -395,23 +401,20 @@ void HeadlessBackend::key(uint16_t virtualKey, bool down) {
             for (const auto& p : pairs)
                 if (p[0] == generic) injectedDown_[generic] = injectedDown_[p[1]] || injectedDown_[p[2]];
         }
-        bool altHeld = injectedDown_[vk::Menu];
+        const bool altHeld = injectedDown_[vk::Menu], ctrlHeld = injectedDown_[vk::Control];
         e.keyData = makeKeyData(scan, ext, altHeld, wasDown, !down);
-        e.systemKey = altHeld || generic == vk::Menu;
-        controlChar = down && injectedDown_[vk::Control] && !altHeld && generic >= 'A' && generic <= 'Z';
+        e.systemKey = isSystemKey(generic, altHeld);
+        // As the system's translation of key messages does: some keys also give a character,
+        // a system character while Alt is held without Ctrl (Ctrl with Alt is AltGr).
+        if (down) character = controlCharacterOf(generic, ctrlHeld, altHeld);
+        systemChar = altHeld && !ctrlHeld;
     }
     post(e);
-    if (controlChar) {  // Ctrl+A..Z give the control characters 1..26
+    if (character != 0) {
         Event c;
         c.type = EventType::Char;
-        c.character = char16_t(generic - 'A' + 1);
-        post(c);
-    }
-    // As the system's translation of key messages does: these keys also give a character.
-    if (down && (generic == vk::Back || generic == vk::Tab || generic == vk::Return || generic == vk::Escape)) {
-        Event c;
-        c.type = EventType::Char;
-        c.character = char16_t(generic == vk::Back ? 8 : generic == vk::Tab ? 9 : generic == vk::Return ? 13 : 27);
+        c.character = character;
+        c.systemKey = systemChar;
         post(c);
     }
 }
@@ -641,10 +644,12 @@ void key(uint16_t virtualKey, bool down) {
 void typeText(const std::u16string& text) {
     HeadlessBackend* b = active();
     if (!b) return;
+    const bool system = b->typingIsSystem();
     for (char16_t c : text) {
         Event e;
         e.type = EventType::Char;
         e.character = c;
+        e.systemKey = system;
         b->post(e);
     }
 }
@@ -707,11 +712,6 @@ std::string windowClassName() {
 }
 void minimiseWindow(bool minimised) {
     if (HeadlessBackend* b = active()) b->minimise(minimised);
-}
-void paintWindow() {
-    Event e;
-    e.type = EventType::Paint;
-    inject(e);
 }
 void resizeWindow(int width, int height) {
     if (HeadlessBackend* b = active()) b->resizeWindow(width, height);

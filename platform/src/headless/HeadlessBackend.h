@@ -75,6 +75,9 @@ public:
 
     // Control (platform/Headless.h)
     void key(uint16_t virtualKey, bool down);
+    // Whether text typed now is made of system characters: Alt is held without Ctrl (Ctrl
+    // with Alt is AltGr, whose compositions type).
+    bool typingIsSystem();
     void mouseButton(uint8_t button, bool down, int x, int y, bool doubleClick);
     void mouseMove(int x, int y);
     void wheel(int delta, int x, int y);

@@ -167,15 +167,13 @@ bool Script::load(const std::string& text, const std::string& sourceName) {
             else step.text = rest;
         } else if (c == "minimise") {
             if (!numbers(0, 1) || (step.numbers[0] != 0 && step.numbers[0] != 1)) error = "expects 0 or 1";
-        } else if (c == "paint") {
-            if (!words.empty()) error = "takes nothing";
         } else if (c == "activate") {
             if (!numbers(0, 1) || (step.numbers[0] != 0 && step.numbers[0] != 1)) error = "expects 0 or 1";
         } else if (c == "user") {
             if (words.empty() || words.size() > 3 || !numbers(0, words.size())) error = "expects ID [WPARAM [LPARAM]]";
         } else if (c == "depth") {
             if (!numbers(0, 1) || step.numbers[0] <= 0 || step.numbers[0] > 64) error = "expects bits per pixel";
-        } else if (c == "close") {
+        } else if (c == "close" || c == "expose") {
             if (!words.empty()) error = "takes nothing";
         } else if (c == "quit") {
             if (words.empty()) step.numbers.push_back(0);
@@ -246,18 +244,16 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
     } else if (c == "char") {
         std::u16string units;
         decodeText(s.text, units);
+        const bool system = b.typingIsSystem();
         for (char16_t u : units) {
             Event e;
             e.type = EventType::Char;
             e.character = u;
+            e.systemKey = system;
             b.post(e);
         }
     } else if (c == "minimise") {
         b.minimise(n[0] != 0);
-    } else if (c == "paint") {
-        Event e;
-        e.type = EventType::Paint;
-        b.post(e);
     } else if (c == "activate") {
         Event e;
         e.type = EventType::Activate;
@@ -275,6 +271,10 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
     } else if (c == "close") {
         Event e;
         e.type = EventType::Close;
+        b.post(e);
+    } else if (c == "expose") {
+        Event e;
+        e.type = EventType::Expose;
         b.post(e);
     } else if (c == "quit") {
         b.events().postQuit(uint32_t(n[0]));

@@ -41,6 +41,10 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The software renderer draws into the window's own surface, not into a texture of an
+        // accelerated renderer that SDL would make for it (and load a GL driver for). The
+        // environment may still say otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         // SDL's own SIGINT/SIGTERM handlers turn those signals into SDL_QUIT, which becomes Close.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
@@ -76,14 +80,17 @@ public:
             videoClass_ = desc.className;
         }
         Uint32 flags = SDL_WINDOW_HIDDEN | (desc.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        createX_ = desc.x;
+        createY_ = desc.y;
+        placed_ = false;
+        placeTries_ = 0;
         window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
         if (!window_) {
             std::fprintf(stderr, "platform: cannot create the window: %s\n", SDL_GetError());
             classMark_.reset();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = createRenderer();
         if (!renderer_) {
             std::fprintf(stderr, "platform: cannot create a renderer: %s\n", SDL_GetError());
             destroy();
@@ -92,6 +99,21 @@ public:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_StartTextInput();
         return true;
+    }
+
+    // The renderer: the one SDL's render-driver hint names, when it names one; else SDL's
+    // software renderer drawing straight into the window. A 16-bit frame of the game's size
+    // needs no scaling, and there the software renderer presents fastest and holds the least
+    // memory of all (bench/renderers.cpp: about a third of a millisecond and 10 MB, against
+    // 1-2 ms and 95-100 MB for OpenGL on a software rasteriser). Any other renderer is the
+    // fallback.
+    SDL_Renderer* createRenderer() {
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (named && *named) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) return r;
+        }
+        if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)) return r;
+        return SDL_CreateRenderer(window_, -1, 0);
     }
 
     bool exists() const override { return window_ != nullptr; }
@@ -112,14 +134,38 @@ public:
 
     void show(bool visible) override {
         if (!window_) return;
-        if (visible) SDL_ShowWindow(window_);
-        else SDL_HideWindow(window_);
+        if (!visible) {
+            SDL_HideWindow(window_);
+            return;
+        }
+        SDL_ShowWindow(window_);
+        // A window manager places a new window by its frame; once the frame is known (the
+        // window events that follow the showing) the client area goes where it was asked to
+        // be, as every later position means it.
+        if (!placed_ && placeTries_ == 0) placeTries_ = 8;
+    }
+
+    void placeOnce() {
+        if (placed_ || placeTries_ <= 0 || !window_) return;
+        --placeTries_;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (x == createX_ && y == createY_) {
+            placed_ = true;
+            return;
+        }
+        SDL_SetWindowPosition(window_, createX_, createY_);
     }
     void setTitle(const std::string& utf8) override {
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
     }
     void setPosition(int x, int y) override {
-        if (window_) SDL_SetWindowPosition(window_, x, y);
+        if (!window_) return;
+        SDL_SetWindowPosition(window_, x, y);
+        if (!placed_) {
+            createX_ = x;
+            createY_ = y;
+        }
     }
     void setClientSize(int width, int height) override {
         if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
@@ -146,10 +192,13 @@ public:
     bool minimised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
     // --- events ---------------------------------------------------------------------------
+    // SDL events are translated one at a time, and only when nothing translated is waiting:
+    // the key state and the pointer the client reads while it handles an event are those of
+    // that event, not of keys pressed after it.
     bool peek(Event& out) override {
         if (onMainThread()) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) translate(e);
+            while (queueEmpty() && SDL_PollEvent(&e)) translate(e);
         }
         return pop(out);
     }
@@ -350,6 +399,12 @@ public:
         return list[0].result;
     }
 
+    std::string rendererName() const {
+        SDL_RendererInfo info;
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return std::string();
+        return info.name;
+    }
+
     bool readBack(std::vector<uint32_t>& argb, int& width, int& height) {
         if (!renderer_ || !texture_ || !draw()) return false;
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
@@ -361,6 +416,11 @@ private:
     bool draw() {
         SDL_RenderClear(renderer_);
         return SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;  // scaled to the window
+    }
+
+    bool queueEmpty() {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        return queue_.empty();
     }
 
     bool pop(Event& out) {
@@ -380,6 +440,20 @@ private:
         x = int(int32_t(uint32_t(packed >> 32)));
         y = int(int32_t(uint32_t(packed)));
     }
+    // The pointer left the window: SDL sends no more moves, so the position becomes the
+    // pointer's real place relative to the client area, or a place outside it when that cannot
+    // be had.
+    void pointerLeft() {
+        int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        if (window_) {
+            SDL_GetWindowPosition(window_, &wx, &wy);
+            SDL_GetWindowSize(window_, &ww, &wh);
+        }
+        const int x = gx - wx, y = gy - wy;
+        if (x < 0 || y < 0 || x >= ww || y >= wh) setMouse(x, y);
+        else setMouse(-1, -1);
+    }
     void setMouse(int x, int y) { mouse_.store((uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y))); }
 
     uint16_t mouseModifiers() const {
@@ -387,17 +461,31 @@ private:
         if (down_[vk::LButton]) m |= ModLButton;
         if (down_[vk::RButton]) m |= ModRButton;
         if (down_[vk::MButton]) m |= ModMButton;
-        SDL_Keymod mod = SDL_GetModState();
-        if (mod & KMOD_SHIFT) m |= ModShift;
-        if (mod & KMOD_CTRL) m |= ModControl;
+        // The state of the keys translated so far: SDL's own modifier state is already that of
+        // the last event it queued.
+        if (down_[vk::Shift]) m |= ModShift;
+        if (down_[vk::Control]) m |= ModControl;
         return m;
     }
 
-    void pushChar(char16_t c) {
+    void pushChar(char16_t c, bool system) {
         Event e;
         e.type = EventType::Char;
         e.character = c;
+        e.systemKey = system;
         push(e);
+    }
+
+    // Whether text typed now is made of system characters: Alt is held without Ctrl, and the
+    // text is not an AltGr composition. SDL reports AltGr as the right Alt, so a right Alt
+    // counts as AltGr when the text differs from what the last key pressed types alone.
+    bool textIsSystem(uint32_t firstCodePoint) const {
+        if (!down_[vk::Menu] || down_[vk::Control]) return false;
+        if (down_[vk::LMenu]) return true;
+        uint32_t plain = lastKeySym_.load();
+        uint32_t typed = firstCodePoint;
+        if (typed >= 'A' && typed <= 'Z') typed += 'a' - 'A';
+        return typed == plain;
     }
 
     void translateKey(const SDL_KeyboardEvent& k, bool down) {
@@ -409,28 +497,23 @@ private:
         else if (m.vk == vk::Control) down_[m.vk] = down_[vk::LControl] || down_[vk::RControl];
         else if (m.vk == vk::Menu) down_[m.vk] = down_[vk::LMenu] || down_[vk::RMenu];
         else down_[m.vk] = down;
-        bool altHeld = (k.keysym.mod & KMOD_ALT) != 0 || down_[vk::Menu];
+        const bool altHeld = (k.keysym.mod & KMOD_ALT) != 0 || down_[vk::Menu];
+        const bool ctrlHeld = (k.keysym.mod & KMOD_CTRL) != 0 || down_[vk::Control];
         Event e;
         e.type = down ? EventType::KeyDown : EventType::KeyUp;
         e.virtualKey = m.vk;
         e.keyData = makeKeyData(m.scanCode, m.extended, altHeld, wasDown, !down);
-        e.systemKey = altHeld || m.vk == vk::Menu;
+        e.systemKey = isSystemKey(m.vk, altHeld);
         push(e);
         if (!down) return;
+        if (m.vk != vk::Shift && m.vk != vk::Control && m.vk != vk::Menu) lastKeySym_ = uint32_t(k.keysym.sym);
         // Text input gives no characters for these; the system's key translation does.
-        switch (m.vk) {
-            case vk::Back: pushChar(8); return;
-            case vk::Tab: pushChar(9); return;
-            case vk::Return: pushChar(13); return;
-            case vk::Escape: pushChar(27); return;
-            default: break;
-        }
-        bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-        if (ctrl && !altHeld && m.vk >= 'A' && m.vk <= 'Z') pushChar(char16_t(m.vk - 'A' + 1));
+        if (char16_t c = controlCharacterOf(m.vk, ctrlHeld, altHeld)) pushChar(c, altHeld && !ctrlHeld);
     }
 
     void translateText(const char* utf8) {
         const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+        int system = -1;  // decided by the first character
         while (*s) {
             uint32_t cp;
             int extra;
@@ -451,12 +534,13 @@ private:
             static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
             if (bad || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
             if (cp < 0x20) continue;  // control characters come with their keys
+            if (system < 0) system = textIsSystem(cp) ? 1 : 0;
             if (cp >= 0x10000) {
                 cp -= 0x10000;
-                pushChar(char16_t(0xD800 + (cp >> 10)));
-                pushChar(char16_t(0xDC00 + (cp & 0x3FF)));
+                pushChar(char16_t(0xD800 + (cp >> 10)), system != 0);
+                pushChar(char16_t(0xDC00 + (cp & 0x3FF)), system != 0);
             } else {
-                pushChar(char16_t(cp));
+                pushChar(char16_t(cp), system != 0);
             }
         }
     }
@@ -477,10 +561,18 @@ private:
                     e.x = ev.window.data1;
                     e.y = ev.window.data2;
                     push(e);
-                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           ev.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    e.type = ev.window.event == SDL_WINDOWEVENT_EXPOSED ? EventType::Paint : EventType::Restore;
+                } else if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    placeOnce();
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        e.type = EventType::Expose;
+                        push(e);
+                    }
+                } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    e.type = EventType::Restore;
                     push(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
+                    pointerLeft();
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     e.type = EventType::Activate;
@@ -550,6 +642,9 @@ private:
     PixelFormat textureFormat_ = PixelFormat::RGB555;
     bool locked_ = false;
     bool fullScreen_ = false;
+    int createX_ = 0, createY_ = 0;  // the client area's place, taken when first shown
+    bool placed_ = false;
+    int placeTries_ = 0;
     std::unique_ptr<InstanceMark> classMark_;
     Uint32 wakeType_ = Uint32(-1);
     std::mutex queueMutex_;
@@ -559,9 +654,16 @@ private:
     // a reader never sees the x of one move with the y of another.
     std::atomic<bool> down_[256] = {};
     std::atomic<uint64_t> mouse_{0};
+    // The SDL key code of the last key pressed that is not a modifier: what it types alone.
+    std::atomic<uint32_t> lastKeySym_{0};
 };
 
 }  // namespace
+
+std::string rendererName() {
+    if (!running() || std::string(backend().name()) != "sdl") return std::string();
+    return static_cast<SdlBackend&>(backend()).rendererName();
+}
 
 bool readBackFrame(std::vector<uint32_t>& argb, int& width, int& height) {
     if (!running() || std::string(backend().name()) != "sdl") return false;

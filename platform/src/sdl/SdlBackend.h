@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kvp::sdl {
@@ -10,5 +11,7 @@ namespace kvp::sdl {
 // back as ARGB8888 pixels (the window's output size). False when the sdl back end does not run
 // or nothing was presented.
 bool readBackFrame(std::vector<uint32_t>& argb, int& width, int& height);
+// The name of the main window's renderer ("software", "opengl"...); "" without a window.
+std::string rendererName();
 
 }  // namespace kvp::sdl

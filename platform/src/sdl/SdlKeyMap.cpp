@@ -135,6 +135,25 @@ uint16_t numpadNavigation(SDL_Scancode sc) {
     }
 }
 
+// The virtual key of a punctuation character as the US keyboard types it unshifted; 0 for
+// any other character.
+uint16_t punctuationVk(int keycode) {
+    switch (keycode) {
+        case ';': return vk::Oem1;
+        case '=': return vk::OemPlus;
+        case ',': return vk::OemComma;
+        case '-': return vk::OemMinus;
+        case '.': return vk::OemPeriod;
+        case '/': return vk::Oem2;
+        case '`': return vk::Oem3;
+        case '[': return vk::Oem4;
+        case '\\': return vk::Oem5;
+        case ']': return vk::Oem6;
+        case '\'': return vk::Oem7;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 KeyMapping mapKey(int scancode, int keycode, bool numLock) {
@@ -150,14 +169,24 @@ KeyMapping mapKey(int scancode, int keycode, bool numLock) {
     if (!numLock) {
         if (uint16_t nav = numpadNavigation(SDL_Scancode(scancode))) m.vk = m.sidedVk = nav;
     }
-    // Letters follow the layout: the key that types 'a' is VK 'A' wherever it sits.
-    if (keycode >= 'a' && keycode <= 'z') {
-        m.vk = m.sidedVk = uint16_t(keycode - 'a' + 'A');
-        if (m.scanCode == 0) {
-            uint8_t scan = 0;
-            bool ext = false;
-            scanCodeOf(m.vk, scan, ext);
+    // Letters follow the layout: the key that types 'a' is VK 'A' wherever it sits. A key
+    // in a letter or punctuation place that types one of the punctuation characters of the
+    // US keys takes that key's code (the French key that types ',' where the US M sits).
+    const uint16_t placed = m.vk;
+    const bool typingKey = (placed >= 'A' && placed <= 'Z') || (placed >= vk::Oem1 && placed <= vk::Oem3) ||
+                           (placed >= vk::Oem4 && placed <= vk::Oem7);
+    if (keycode >= 'a' && keycode <= 'z') m.vk = m.sidedVk = uint16_t(keycode - 'a' + 'A');
+    else if (typingKey) {
+        if (uint16_t punctuation = punctuationVk(keycode)) m.vk = m.sidedVk = punctuation;
+    }
+    // The scan code is then the one of that key on a US keyboard, so that the key data's key
+    // name is the code's name: a key saved by name comes back as the same key.
+    if (m.vk != placed || m.scanCode == 0) {
+        uint8_t scan = 0;
+        bool ext = false;
+        if (scanCodeOf(m.vk, scan, ext)) {
             m.scanCode = scan;
+            m.extended = ext;
         }
     }
     return m;

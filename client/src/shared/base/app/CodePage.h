@@ -2,6 +2,9 @@
 // 16-bit text goes through this one table, so that a byte widened here narrows back to itself.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace CodePage {
 
 // The UTF-16 unit of an 8-bit character. Bytes 0x00-0x7F and 0xA0-0xFF keep their value;
@@ -15,5 +18,8 @@ char FromUnicode(char16_t unit);
 
 // Whether the code page holds the unit.
 bool Holds(char16_t unit);
+
+// 8-bit text as UTF-8, for the host's windows and boxes.
+std::string ToUtf8(std::string_view text);
 
 }  // namespace CodePage

@@ -5,6 +5,7 @@
 #include "app/KVReport.h"
 #include "app/multcli.h"
 #include "frontend/LoginState.h"
+#include "platform/Files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,16 +31,22 @@ bool writeAll(std::FILE* file, const std::string& bytes) {
 
 std::vector<ConfigLine> SplitConfigLines(const std::string& bytes) {
     std::vector<ConfigLine> lines;
-    size_t i = 0;
+    lines.reserve(bytes.size() / 32 + 1);
+    const char* const d = bytes.data();
     const size_t n = bytes.size();
+    size_t i = 0;
     while (i < n) {
         ConfigLine line;
         line.start = i;
-        while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+        // The line runs to the next LF, or to a CR before it.
+        const void* lf = std::memchr(d + i, '\n', n - i);
+        const size_t lfAt = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
+        const void* cr = std::memchr(d + i, '\r', lfAt - i);
+        i = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : lfAt;
         line.end = i;
         if (i < n) {
-            const char first = bytes[i++];
-            if (i < n && (bytes[i] == '\r' || bytes[i] == '\n') && bytes[i] != first) ++i;
+            const char first = d[i++];
+            if (i < n && (d[i] == '\r' || d[i] == '\n') && d[i] != first) ++i;
         }
         line.next = i;
         lines.push_back(line);
@@ -84,12 +91,16 @@ bool ConfigFileExists(const char* name) {
     return true;
 }
 
-bool ReplaceConfigFile(const char* name, const std::string& bytes, bool* openFailed) {
-    if (openFailed) *openFailed = false;
+bool ReplaceConfigFile(const char* name, const std::string& bytes) {
+    // A file that exists but was not opened before is opened once, so its place is known.
     std::string target = recordedPath(name);
+    if (target.empty() && ConfigFileExists(name)) target = recordedPath(name);
     std::string temporary;
     std::FILE* file = nullptr;
     if (!target.empty()) {
+        // A file reached through a symbolic link is rewritten where the link points, so the
+        // link stays.
+        target = kvp::files::linkTarget(target);
         temporary = target + ".tmp";
         file = FileManager::openAbsolute(temporary.c_str(), "wb");
     } else {
@@ -102,12 +113,15 @@ bool ReplaceConfigFile(const char* name, const std::string& bytes, bool* openFai
     }
     if (!file || temporary.empty()) {
         if (file) FileManager::close(file);
-        if (openFailed) *openFailed = true;
+        KVReport::error("ReplaceConfigFile: cannot make a temporary file to write '%s'.\n", name);
         return false;
     }
-    const bool written = writeAll(file, bytes);
-    FileManager::close(file);
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    // The new bytes are on the disk, and the file closed without a fault, before they take
+    // the old file's place: a failure or a power loss leaves the old file or the new one,
+    // never an empty or cut one.
+    const bool written = writeAll(file, bytes) && kvp::files::syncToDisk(file);
+    const bool closed = FileManager::close(file);
+    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
         KVReport::error("ReplaceConfigFile: could not write '%s'.\n", name);
         return false;
@@ -124,7 +138,6 @@ bool AppendConfigLine(const char* name, const std::string& line) {
     bytes += "\r\n";
     std::FILE* file = FileManager::open(name, "ab");
     if (!file) return false;
-    const bool ok = writeAll(file, bytes);
-    FileManager::close(file);
-    return ok;
+    const bool written = writeAll(file, bytes);
+    return FileManager::close(file) && written;
 }

@@ -29,11 +29,12 @@ bool ConfigCharacterNamesSet();
 
 // Reads a whole file found through the file layer; false when it cannot be opened or read.
 bool LoadConfigFile(const char* name, std::string& bytes);
-// Replaces the whole file with bytes: written to a temporary file beside it and renamed over
-// it, so a failed write leaves the old file as it was. A file of this name opened before is
-// replaced where it was found; otherwise it goes where the file layer can create it. False
-// when the temporary file cannot be opened (openFailed set) or written.
-bool ReplaceConfigFile(const char* name, const std::string& bytes, bool* openFailed = nullptr);
+// Replaces the whole file with bytes: written to a temporary file beside it, put on the disk
+// and renamed over it, so a failed write or a power loss leaves the old file as it was. An
+// existing file of this name is replaced where it was found (a symbolic link's file where the
+// link points, keeping the link); otherwise it goes where the file layer can create it. False,
+// with an error report, when the temporary file cannot be opened or written.
+bool ReplaceConfigFile(const char* name, const std::string& bytes);
 // Appends one line (CR LF added), first ending the file's last line when it has no line end.
 bool AppendConfigLine(const char* name, const std::string& line);
 // True when the file opens for reading.

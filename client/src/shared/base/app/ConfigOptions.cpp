@@ -2,6 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/KVReport.h"
+#include "app/UnicodeString.h"
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-
 namespace {
 
 constexpr int BOOL_COUNT = static_cast<int>(BoolOption::Count);
@@ -163,8 +162,12 @@ int findRow(const Row (&rows)[N], std::u16string_view name) {
 template <class Row, size_t N>
 int findRow8(const Row (&rows)[N], const char* name, bool ignoreCase) {
     if (!name) return -1;
+    // Every line of a file is looked up in every table: the first letter turns most rows away.
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const char first = lower(name[0]);
     for (size_t i = 0; i < N; ++i) {
-        const bool same = ignoreCase ? strcasecmp(name, rows[i].name) == 0 : std::strcmp(name, rows[i].name) == 0;
+        if (ignoreCase ? lower(rows[i].name[0]) != first : rows[i].name[0] != name[0]) continue;
+        const bool same = ignoreCase ? EqualNoCase(name, rows[i].name) : std::strcmp(name, rows[i].name) == 0;
         if (same) return static_cast<int>(i);
     }
     return -1;
@@ -235,17 +238,17 @@ void appendOptionLines(std::string& out, bool skipRememberAcctPW) {
 }
 
 bool isPasswordDirective(const std::string& name) {
-    return strcasecmp(name.c_str(), "AcctPassword") == 0 || strcasecmp(name.c_str(), "Password") == 0 ||
-           strcasecmp(name.c_str(), "FilterPassword") == 0;
+    return EqualNoCase(name.c_str(), "AcctPassword") || EqualNoCase(name.c_str(), "Password") ||
+           EqualNoCase(name.c_str(), "FilterPassword");
 }
 
 bool isRememberDirective(const std::string& name) {
-    return strcasecmp(name.c_str(), "RememberAcctPW") == 0 || strcasecmp(name.c_str(), "NumPassTries") == 0;
+    return EqualNoCase(name.c_str(), "RememberAcctPW") || EqualNoCase(name.c_str(), "NumPassTries");
 }
 
-// Builds the new contents of a file from its old bytes: the kept lines, the separator and the
-// option lines.
-std::string rebuild(const std::string& old, bool skipRememberLines, const char* stripLog) {
+}  // namespace
+
+std::string RebuildConfigText(const std::string& old, bool skipRememberLines, const char* stripLog) {
     std::vector<std::string> kept;
     kept.reserve(8);
     for (const ConfigLine& l : SplitConfigLines(old)) {
@@ -270,8 +273,6 @@ std::string rebuild(const std::string& old, bool skipRememberLines, const char* 
     appendOptionLines(out, skipRememberLines);
     return out;
 }
-
-}  // namespace
 
 uint8_t ConfigRestartMark = 0;
 PopupHelpSettings PopupHelp;
@@ -456,8 +457,8 @@ void SetSavedRadioConfigOption(std::u16string_view name, std::u16string_view val
     char* const resolution = g_string[static_cast<int>(StringOption::FullScreenRes)];
     const bool isGameplay = static_cast<StringOption>(i) == StringOption::GamePlayWindowSize;
     const bool isResolution = static_cast<StringOption>(i) == StringOption::FullScreenRes;
-    if (isGameplay && strcasecmp(text.c_str(), gameplay) != 0) ConfigRestartMark = 1;
-    const bool resolutionChanged = isResolution && strcasecmp(text.c_str(), resolution) != 0;
+    if (isGameplay && !EqualNoCase(text.c_str(), gameplay)) ConfigRestartMark = 1;
+    const bool resolutionChanged = isResolution && !EqualNoCase(text.c_str(), resolution);
 
     std::memset(g_string[i], 0, sizeof g_string[i]);
     std::memcpy(g_string[i], text.data(), text.size());
@@ -484,8 +485,8 @@ bool IsConfigOptionLine(const char* line) {
     if (FindBoolOption(name, true) >= 0 || FindColorOption(name, true) >= 0 || FindIntOption(name, true) >= 0 ||
         FindFontOption(name, true) >= 0 || FindStringOption(name, true) >= 0)
         return true;
-    if (strcasecmp(name, "%SpeechHue") == 0 || strcasecmp(name, "%EmoteHue") == 0 ||
-        strcasecmp(name, "%PartyMessageColor") == 0)
+    if (EqualNoCase(name, "%SpeechHue") || EqualNoCase(name, "%EmoteHue") ||
+        EqualNoCase(name, "%PartyMessageColor"))
         return true;
     std::string bare = token;
     if (!bare.empty() && bare.back() == '$') bare.pop_back();
@@ -497,7 +498,7 @@ void SaveConfigOptionsOldWay() {
     std::string old;
     if (!LoadConfigFile("kv.cfg", old)) return;
     const std::string bytes =
-        rebuild(old, DontRememberAcctPassword, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
+        RebuildConfigText(old, DontRememberAcctPassword, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
     ReplaceConfigFile("kv.cfg", bytes);
 }
 
@@ -516,6 +517,6 @@ void SaveConfigOptions() {
     const std::string path = PerCharacterConfigPath("kv.cfg");
     std::string old;
     if (!LoadConfigFile(path.c_str(), old)) return;
-    const std::string bytes = rebuild(old, true, "SaveConfigOptions: strip any trailing empty lines.\n");
+    const std::string bytes = RebuildConfigText(old, true, "SaveConfigOptions: strip any trailing empty lines.\n");
     if (!ReplaceConfigFile(path.c_str(), bytes)) KVReport::error("SaveConfigOptions: cannot write '%s'.\n", path.c_str());
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class BoolOption {
@@ -116,6 +117,10 @@ void SaveConfigOptions();
 // Rewrites the installation's "kv.cfg": the lines no table covers, in their order, then the
 // separator, every row of table A and the other settings that differ from their defaults.
 void SaveConfigOptionsOldWay();
+// The new bytes of such a file from its old bytes: the lines no table covers (password lines
+// dropped, and "RememberAcctPW" and "NumPassTries" too when skipRememberLines), the
+// separator and the option lines. stripLog is logged before trailing empty lines are dropped.
+std::string RebuildConfigText(const std::string& old, bool skipRememberLines, const char* stripLog);
 // True when a configuration line is one that the rewriting replaces.
 bool IsConfigOptionLine(const char* line);
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/CMMF.h"
 #include "app/config.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/ShutdownFlag.h"
 #include "app/VersionManager.h"
+#include "app/multcli.h"
 #include "platform/Paths.h"
 
 const DataFileInfo DataFileTable[NUM_DATA_FILES] = {
@@ -35,17 +37,8 @@ enum Head { USED_HEAD = 0, USED_TAIL = 1, FREE_HEAD = 2, FREE_TAIL = 3, SPARE_HE
 
 const char* const SUPPORT_SENTENCE = "For further information, write to support@kestravel-online.example.";
 
-int32_t readLE32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-void writeLE32(uint8_t* p, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
+using ByteOrder::readLE32;
+using ByteOrder::writeLE32;
 
 struct FileState {
     std::unique_ptr<CMMF> map;
@@ -200,13 +193,6 @@ int keyOf(int fileId, int index) {
     return perBlock < 2 ? index : index - index % perBlock;
 }
 
-std::string joinPath(const char* folder, const char* name) {
-    std::string path = folder != nullptr ? folder : "";
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    path += name;
-    return path;
-}
-
 bool canOpenForReading(const std::string& path) {
     std::FILE* f = FileManager::openAbsolute(path.c_str(), "rb");
     if (f == nullptr) return false;
@@ -306,7 +292,7 @@ void setUpCache(int megabytes) {
 void initMaximumInstall() {
     KVReport::message("CDHDCache::Init(): CApp::hdConfig == MaxHD.\n");
     for (const DataFileInfo& info : DataFileTable) {
-        const std::string path = installPath(info.name);
+        const std::string path = CApp::MakeDataPath(info.name);
         if (!canOpenForReading(path)) {
             KVReport::error("CDHDCache::Init(): cannot open file '%s'.\n", path.c_str());
             KVReport::fatal(
@@ -317,7 +303,7 @@ void initMaximumInstall() {
             return;
         }
     }
-    for (const DataFileInfo& info : DataFileTable) mapFile(info.fileId, installPath(info.name), true);
+    for (const DataFileInfo& info : DataFileTable) mapFile(info.fileId, CApp::MakeDataPath(info.name), true);
     g->initialised = true;
 }
 
@@ -329,18 +315,21 @@ void initDiscMode(int megabytes) {
     }
     KVReport::message("CDHDCache::Init(): memory-mapping CD files...\n");
     for (const DataFileInfo& info : DataFileTable) {
-        const std::string hd = installPath(info.name);
+        const std::string hd = CApp::MakeDataPath(info.name);
         KVReport::message("CDHDCache::Init(): trying to open '%s', with mode 'rb'\n", hd.c_str());
         if (canOpenForReading(hd)) {
             mapFile(info.fileId, hd, true);
             continue;
         }
-        const std::string cd = discPath(info.name);
-        if (cd.empty()) {
+        // With no disc folder known the disc path would be the bare name: the end, as the
+        // disc path's own report says.
+        const char* discFolder = FileManager::getCDPath();
+        if (discFolder == nullptr || *discFolder == '\0') {
             unmapFiles();
             KVReport::fatal("CApp::get_CDpath: currently no code support for this hardware version of the client.\n");
             return;
         }
+        const std::string cd = CApp::get_CDpath(info.name);
         KVReport::message("CDHDCache::Init(): trying to open '%s', with mode 'rb'\n", cd.c_str());
         if (canOpenForReading(cd)) {
             mapFile(info.fileId, cd, false);
@@ -363,18 +352,6 @@ bool entryInFile(int32_t offset, int32_t length, long fileSize) {
 
 }  // namespace
 
-std::string installPath(const char* name) {
-    const char* folder = FileManager::getHDPath();
-    if (folder == nullptr || *folder == '\0') return (name == nullptr || *name == '\0') ? "./" : name;
-    return joinPath(folder, name);
-}
-
-std::string discPath(const char* name) {
-    const char* folder = FileManager::getCDPath();
-    if (folder == nullptr || *folder == '\0') return "";
-    return joinPath(folder, name);
-}
-
 void setMaximumInstall(bool maximum) { Config.maxInstall = maximum; }
 void setCacheSize(int megabytes) { Config.cacheSize = megabytes; }
 bool isMaximumInstall() { return Config.maxInstall; }
@@ -392,7 +369,7 @@ void startup() {
     g->buckets.assign(static_cast<size_t>(NUM_DATA_FILES) * LOOKUP_BUCKETS_PER_FILE, -1);
     char name[32];
     std::snprintf(name, sizeof name, "cache%d.kv", instance);
-    g->cachePath = installPath(name);
+    g->cachePath = CApp::MakeDataPath(name);
 }
 
 void Init() {
@@ -715,5 +692,28 @@ int findCachedBlock(int fileId, int key) {
 }
 
 int usedNodeCount() { return g != nullptr ? g->usedNodes : 0; }
+
+void DropCachedFile(int fileId) {
+    if (g == nullptr || g->cache == nullptr || !validFileId(fileId)) return;
+    for (int32_t b = head(USED_HEAD); b >= 0;) {
+        const int32_t next = field(b, F_NEXT);
+        if (field(b, F_FILE) == fileId) {
+            const int32_t n = findNode(fileId, field(b, F_KEY));
+            if (n >= 0) removeNode(n);
+            unlink(USED, b);
+            FreeBlock(b);
+        }
+        b = next;
+    }
+}
+
+void ServeFileFromMemory(int fileId, const uint8_t* bytes, long size) {
+    if (g == nullptr || !validFileId(fileId)) return;
+    FileState& fs = g->files[fileId];
+    fs.map.reset();
+    fs.view = bytes;
+    fs.size = bytes != nullptr && size > 0 ? size : 0;
+    DropCachedFile(fileId);
+}
 
 }  // namespace CDHDCache

@@ -162,10 +162,12 @@ int usedNodeCount();
 // length changed (bytes rewritten in place show through the old view). The old view is kept
 // until shutdown so that pointers already handed out stay readable.
 bool remapFile(int fileId);
-// Internal: the install-folder path of a file name (the install folder, a separator when it
-// has none at its end, then the name) and the same in the disc's client folder ("" when no
-// disc folder is known).
-std::string installPath(const char* name);
-std::string discPath(const char* name);
+
+// For checking the record readers on bytes in memory (the fuzz targets): the file is served
+// from the caller's bytes in place of its mapping, as if it held them, and every cached block
+// of it is forgotten. The bytes must stay until shutdown or the next call for the file.
+void ServeFileFromMemory(int fileId, const uint8_t* bytes, long size);
+// Forgets every cached block of a disc file.
+void DropCachedFile(int fileId);
 
 }  // namespace CDHDCache

@@ -1,8 +1,8 @@
 // The calls that the main window, the frame present and the frame step make into the modules
 // around them (mouse, gumps, macros, the speech line, the application object, the world and
 // light passes, the connection). Each link is set to its module's operation where that module
-// is linked in; a link left empty does nothing (and a query answers no). Tests put their own
-// recorders in.
+// is linked in, and is named for that operation; a link left empty does nothing (and a query
+// answers no), and the start-up reports it by name. Tests put their own recorders in.
 #pragma once
 
 #include <cstdint>
@@ -79,3 +79,7 @@ struct DisplayLinks {
 DisplayLinks& Links();
 // Puts the links back to the modules' own operations.
 void ResetDisplayLinks();
+// Reports, once per link for the life of the process, each link that is still empty (a view
+// that stays black, a key that does nothing, would say nothing otherwise). Returns the number
+// of empty links.
+int ReportEmptyDisplayLinks();

@@ -1,13 +1,12 @@
 #include "app/ExitList.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
+#include "app/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -65,7 +64,7 @@ void runAll() {
     s.running = false;
     if (s.failed.exchange(false)) {
         std::fflush(nullptr);
-        _exit(1);
+        std::_Exit(1);
     }
 }
 
@@ -89,8 +88,8 @@ void clearForTest() {
 }  // namespace ExitList
 
 void ShowMessage(const char* text, const char* caption, int exitAfter) {
-    kvp::backend().messageBoxes().show(text ? text : "", caption ? caption : "", kvp::BoxButtons::Ok,
-                                       kvp::BoxIcon::None);
+    kvp::backend().messageBoxes().show(CodePage::ToUtf8(text ? text : ""), CodePage::ToUtf8(caption ? caption : ""),
+                                       kvp::BoxButtons::Ok, kvp::BoxIcon::None);
     if (exitAfter)
         std::exit(1);
 }

@@ -1,7 +1,5 @@
 #include "app/FileManager.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "app/KVReport.h"
 #include "app/MemoryManager.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -58,24 +57,10 @@ bool isWritingMode(const char* mode) { return std::strpbrk(mode, "wa+") != nullp
 
 bool endsWithSeparator(const std::string& s) { return !s.empty() && kvp::paths::isSeparator(s.back()); }
 
-// fopen that refuses folders (which glibc opens for reading).
-std::FILE* openStream(const std::string& path, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    if (f == nullptr) return nullptr;
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return f;
-}
+// The program's files are not inherited by launched processes; folders are refused.
+std::FILE* openStream(const std::string& path, const char* mode) { return kvp::files::openStream(path, mode); }
 
-long sizeOf(std::FILE* f) {
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<long>(st.st_size);
-}
+long sizeOf(std::FILE* f) { return static_cast<long>(kvp::files::streamSize(f)); }
 
 void selfStart(const char* who) {
     State& s = state();
@@ -356,18 +341,18 @@ int seek(std::FILE* handle, long offset, int whence) {
     return std::fseek(handle, offset, whence);
 }
 
-void close(std::FILE* handle) {
-    if (handle == nullptr) return;
+bool close(std::FILE* handle) {
+    if (handle == nullptr) return true;
     State& s = state();
     int index = -1;
     Entry* e = entryOf(handle, &index);
     if (e == nullptr) {
         KVReport::warning("FileManager::close: trying to close unopened or unknown file!\n");
-        return;
+        return false;
     }
     KVReport::print("FileManager::close: closing file '%s'.\n", e->actualName.c_str());
     s.byHandle.erase(handle);
-    std::fclose(handle);
+    const bool closed = std::fclose(handle) == 0;
     for (size_t i = 0; i < e->handles.size(); ++i) {
         if (e->handles[i] == handle) {
             e->handles.erase(e->handles.begin() + static_cast<std::ptrdiff_t>(i));
@@ -375,6 +360,7 @@ void close(std::FILE* handle) {
         }
     }
     e->lastUse = ++s.useClock;
+    return closed;
 }
 
 long load(const char* name, void** buffer, size_t capacity) {

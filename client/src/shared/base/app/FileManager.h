@@ -10,7 +10,7 @@
 // Names may use "\" or "/" between their parts. A name that is not found as written is looked
 // up again with every part matched without regard to case.
 //
-// Files are the C library's buffered streams; the caller reads and writes through the handle
+// Files are the C library's buffered streams, not inherited by launched processes; the caller reads and writes through the handle
 // it gets, directly or through the counting wrappers below, and closes it with close().
 //
 // All callers run on the main thread.
@@ -81,9 +81,10 @@ size_t write(const void* buffer, size_t size, size_t count, std::FILE* handle);
 // Positions the stream (SEEK_SET, SEEK_CUR, SEEK_END); returns fseek's result. A handle that
 // this layer did not open is a fatal report (and -1).
 int seek(std::FILE* handle, long offset, int whence);
-// Closes a stream opened through this layer. A null handle is ignored; a handle the layer
-// does not know is left alone with a warning.
-void close(std::FILE* handle);
+// Closes a stream opened through this layer; false when the close failed (bytes still
+// buffered could not be written). A null handle is ignored; a handle the layer does not know
+// is left alone with a warning (and false).
+bool close(std::FILE* handle);
 
 // Reads a whole file found by name through open(). When *buffer is null, a block of exactly
 // the file's size is allocated with MemoryManager::GetMem and stored there (the caller frees

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "app/FileManager.h"
 #include "app/KVReport.h"
@@ -12,7 +11,7 @@
 #include "audio/MusicManager.h"
 #include "audio/RkPlayer.h"
 #include "gumps/UnicodeFonts.h"
-#include "gumps/gumps.h"
+#include "gumps/WaitingGump.h"
 #include "gumps/mouse.h"
 #include "platform/Audio.h"
 #include "platform/Display.h"
@@ -143,7 +142,7 @@ int MovieAbortCheck() {
     kvp::Event e;
     if (!kvp::backend().events().peek(e)) return 0;
     switch (e.type) {
-    case kvp::EventType::Paint:
+    case kvp::EventType::Expose:
         if (g_primary) g_primary->fillBlack();
         MainWindowProc(e);
         return 0;
@@ -222,8 +221,7 @@ bool IsOpenableUrl(const char* url) {
 }
 
 int LaunchProcess(const std::string& program, const std::vector<std::string>& args) {
-    const int pid = kvp::launchProcess(program, args);
-    if (pid > 0) std::thread([pid] { kvp::waitProcess(pid); }).detach();
+    const int pid = kvp::launchDetached(program, args);
     return pid > 0 ? pid : -1;
 }
 

@@ -1,14 +1,14 @@
 #include "app/KVReport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "app/CodePage.h"
 #include "app/ExitList.h"
 #include "app/MonochromeMonitor.h"
+#include "platform/Files.h"
 #include "platform/InstanceMark.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -46,7 +46,7 @@ ReportState& state() {
 
 void openFile(ReportState& s, bool errata) {
     std::snprintf(s.fileName, sizeof s.fileName, errata ? "KVErrata%d.log" : "KVReport%d.log", s.instanceCount);
-    s.file = std::fopen(s.fileName, "w");
+    s.file = kvp::files::openStream(s.fileName, "w");
     if (s.file)
         KVReport::message("KVReport: created file '%s' for writing.\n", s.fileName);
     else
@@ -71,22 +71,32 @@ void reportAt(unsigned char level, const char* caption, const char* format, va_l
 // What a fatal report does once it has been written and shown.
 void endAfterFatal(const char* text) {
     ReportState& s = state();
-    if (s.fatalHook) {
-        s.fatalHook(text);
+    KVReport::FatalHook hook;
+    {
+        std::lock_guard<std::recursive_mutex> guard(reportLock());
+        hook = s.fatalHook;
+    }
+    if (hook) {
+        hook(text);
         return;
     }
-    if (s.file)
-        std::fflush(s.file);
+    {
+        // The log is touched only under the lock: another thread may be stopping it.
+        std::lock_guard<std::recursive_mutex> guard(reportLock());
+        if (s.file)
+            std::fflush(s.file);
+        if (!ExitList::running() && !kvp::onMainThread()) {
+            // exit() from a second thread would run the shutdowns under the main thread's
+            // feet; the process ends here, still holding the lock.
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
     if (ExitList::running()) {
         // Already inside the exit-time shutdowns: let them finish; the list ends the process
         // with a failure code afterwards.
         ExitList::markFailed();
         return;
-    }
-    if (!kvp::onMainThread()) {
-        // exit() from a second thread would run the shutdowns under the main thread's feet.
-        std::fflush(nullptr);
-        _exit(1);
     }
     std::exit(1);
 }
@@ -174,7 +184,8 @@ void outputText(const char* caption, const char* format, va_list args) {
     if (level == LevelFatal) {
         char text[kEntrySize];
         std::snprintf(text, sizeof text, "%s", s.entry);
-        kvp::backend().messageBoxes().show(text, caption, kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+        kvp::backend().messageBoxes().show(CodePage::ToUtf8(text), CodePage::ToUtf8(caption), kvp::BoxButtons::Ok,
+                                           kvp::BoxIcon::Error);
     }
 }
 

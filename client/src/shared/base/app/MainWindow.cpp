@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/CodePage.h"
 #include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
 #include "app/KVReport.h"
@@ -191,6 +194,7 @@ bool CreateMainWindow(int showCommand) {
         return false;
     }
     g_created = true;
+    RequestFullPresent();
     // What the system does while it makes the window: the cursor timer starts, and the window
     // hears of its size.
     if (DisplayOptions::mouseThread() && Links().startCursorTimer) Links().startCursorTimer();
@@ -226,9 +230,14 @@ intptr_t MainWindowProc(const kvp::Event& e) {
             kvp::backend().events().postQuit(0);
             return 0;
         case kvp::EventType::Resize:
+            RequestFullPresent();
             if (!MoviePlaying) onSize(e.x, e.y, true);
             return 0;
+        case kvp::EventType::Expose:
+            RequestFullPresent();
+            return 0;
         case kvp::EventType::Activate:
+            RequestFullPresent();
             if (e.active && l.targeting && l.targeting() && l.setCursorKind) l.setCursorKind(17);
             return 1;
         case kvp::EventType::KeyDown:
@@ -241,6 +250,7 @@ intptr_t MainWindowProc(const kvp::Event& e) {
                 l.setWarMode(0);
             return 0;
         case kvp::EventType::Char:
+            if (e.systemKey) return 1;  // Alt with a key is a command, never text
             if (g_macroKey != 0) {
                 g_macroKey = 0;
                 return 0;
@@ -282,6 +292,42 @@ intptr_t MainWindowCommand(int command) {
     return 1;
 }
 
+namespace {
+
+// What the screen shows: the last presented back buffer (with the cursor in it), its ring start
+// and format. A frame whose pixels, ring start and format are all the same is not presented
+// again, unless the window asked for it (shown, exposed, sized, switched or activated).
+struct Shown {
+    std::vector<uint16_t> pixels;
+    int32_t W = 0, H = 0, d = 0;
+    kvp::PixelFormat format = kvp::PixelFormat::RGB555;
+    bool widen = false;
+    bool wanted = true;
+};
+Shown g_shown;
+
+bool sameAsShown(const uint16_t* ring, int32_t W, int32_t H, int32_t d, kvp::PixelFormat format, bool widen) {
+    const Shown& s = g_shown;
+    return !s.wanted && s.W == W && s.H == H && s.d == d && s.format == format && s.widen == widen &&
+           s.pixels.size() == size_t(W) * size_t(H) &&
+           std::memcmp(s.pixels.data(), ring, s.pixels.size() * sizeof(uint16_t)) == 0;
+}
+
+void rememberShown(const uint16_t* ring, int32_t W, int32_t H, int32_t d, kvp::PixelFormat format, bool widen) {
+    Shown& s = g_shown;
+    s.pixels.assign(ring, ring + size_t(W) * size_t(H));
+    s.W = W;
+    s.H = H;
+    s.d = d;
+    s.format = format;
+    s.widen = widen;
+    s.wanted = false;
+}
+
+}  // namespace
+
+void RequestFullPresent() { g_shown.wanted = true; }
+
 void PresentFrame() {
     DisplayLinks& l = Links();
     lockDisplay();
@@ -297,15 +343,15 @@ void PresentFrame() {
             format = GraphicManager::isSurface565() ? kvp::PixelFormat::RGB565 : kvp::PixelFormat::RGB555;
             widen = GraphicManager::isSurface565() && !use565;
         }
+        const uint16_t* ring = BackBuffer::pixels();
         kvp::DisplayService& display = kvp::backend().display();
         uint16_t* surface = nullptr;
         int pitch = 0;
-        if (display.lockFrame(W, H, format, surface, pitch)) {
-            const uint16_t* ring = BackBuffer::pixels();
+        if (!sameAsShown(ring, W, H, d, format, widen) && display.lockFrame(W, H, format, surface, pitch)) {
             auto copy = widen ? CopyRingToSurface565 : CopyRingToSurface;
             copy(surface, ring, 0, d, pitch, n - d);
             copy(surface, ring, n - d, 0, pitch, d);
-            display.unlockFrame(true);
+            if (display.unlockFrame(true)) rememberShown(ring, W, H, d, format, widen);
         }
     }
     if (l.endCursorFrame) l.endCursorFrame();
@@ -318,13 +364,9 @@ void SetMainWindowTitle(const char* text) {
         title += " - ";
         title += text;
     }
-    if (title.size() > kMaxTitleLength) {
-        size_t cut = kMaxTitleLength;
-        // Never in the middle of a character.
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-        title.resize(cut);
-    }
-    if (kvp::running() && window().exists()) window().setTitle(title);
+    // The title is 8-bit text: the limit counts its characters, the window takes UTF-8.
+    if (title.size() > kMaxTitleLength) title.resize(kMaxTitleLength);
+    if (kvp::running() && window().exists()) window().setTitle(CodePage::ToUtf8(title));
 }
 
 void SetMainWindowPos(int x, int y, int width, int height) {
@@ -343,6 +385,7 @@ bool EnterFullScreen() {
     SavedWindowedWidth = GraphicManager::screenWidth;
     SavedWindowedHeight = GraphicManager::screenHeight;
     const bool ok = CreateFullScreenSurface();
+    RequestFullPresent();
     unlockDisplay();
     if (!ok) {
         KVReport::warning("EnterFullScreen: full screen is not available; the window stays.\n");
@@ -362,6 +405,7 @@ bool RestoreWindowedMode() {
     applyClientSize(w, h);
     if (kvp::running() && window().exists()) window().setClientSize(w, h);
     recreateDC();
+    RequestFullPresent();
     unlockDisplay();
     DisplayOptions::setFullScreen(false);
     DisplayOptions::save();
@@ -461,4 +505,5 @@ void ResetMainWindowForTest() {
     CapturedKeyData = 0;
     g_created = false;
     g_macroKey = 0;
+    g_shown = Shown();
 }

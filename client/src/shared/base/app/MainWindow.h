@@ -37,7 +37,11 @@ bool TranslateMainWindowAccelerator(const kvp::Event& event);
 
 // Copies the back buffer to the screen, undoing the ring, with the software cursor put in and
 // taken out again under the display lock.
+// A frame that shows what the screen shows already (the same pixels, ring start and format)
+// is not presented again, unless RequestFullPresent asked for the next one: the window was
+// shown, exposed, sized, switched or activated.
 void PresentFrame();
+void RequestFullPresent();
 
 // "Kestravel Online", or "Kestravel Online - " and the text (at most 500 characters in all).
 void SetMainWindowTitle(const char* text);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "app/multcli.h"
+
 namespace {
 
 struct ListState {
     std::vector<std::unique_ptr<ServerConnection>> entries;
     std::vector<std::unique_ptr<ServerConnection>> retired;
+    std::unique_ptr<CClientSock> keptLogin;
     ServerConnection* current = nullptr;
 };
 
@@ -36,7 +39,50 @@ void remove(ServerConnection* entry) {
     s.entries.erase(it);
 }
 
-void releaseRetired() { state().retired.clear(); }
+// A retired connection rides in an entry of its own, so that one list holds all that waits.
+void retire(std::unique_ptr<CClientSock> connection) {
+    if (!connection) return;
+    auto holder = std::make_unique<ServerConnection>();
+    holder->connection = std::move(connection);
+    state().retired.push_back(std::move(holder));
+}
+
+void releaseRetired() {
+    // Deleting a connection never adds to the list, but swap first so that it could.
+    std::vector<std::unique_ptr<ServerConnection>> retired;
+    retired.swap(state().retired);
+    // A main connection deleted here leaves no pointer to it behind.
+    for (const std::unique_ptr<ServerConnection>& e : retired)
+        if (e->connection && e->connection.get() == CApp::gameConnection) CApp::gameConnection = nullptr;
+}
+
+void keepUntilLoginConfirm(std::unique_ptr<CClientSock> connection) {
+    ListState& s = state();
+    retire(std::move(s.keptLogin));
+    s.keptLogin = std::move(connection);
+}
+
+void releaseKeptLoginConnection() { retire(std::move(state().keptLogin)); }
+
+ServerConnection* entryOf(const CClientSock* connection) {
+    if (!connection) return nullptr;
+    for (const std::unique_ptr<ServerConnection>& e : state().entries)
+        if (e->connection.get() == connection) return e.get();
+    return nullptr;
+}
+
+void setMainConnection(CClientSock* connection) {
+    CClientSock* old = CApp::gameConnection;
+    CApp::gameConnection = connection;
+    if (!old || old == connection || entryOf(old)) return;
+    // A main connection whose entry was removed goes with that entry; only one that nothing
+    // owns is retired here.
+    const ListState& s = state();
+    for (const std::unique_ptr<ServerConnection>& e : s.retired)
+        if (e->connection.get() == old) return;
+    if (s.keptLogin.get() == old) return;
+    retire(std::unique_ptr<CClientSock>(old));
+}
 
 int count() { return static_cast<int>(state().entries.size()); }
 
@@ -62,6 +108,7 @@ void clear() {
     s.current = nullptr;
     s.entries.clear();
     s.retired.clear();
+    s.keptLogin.reset();
 }
 
 }  // namespace ServerConnections

@@ -39,8 +39,20 @@ ServerConnection* add(std::unique_ptr<ServerConnection> entry);
 // Unlinks an entry (the current-entry pointer is cleared when it is the current one) and keeps
 // it until releaseRetired. Unknown entries are ignored.
 void remove(ServerConnection* entry);
-// Deletes the removed entries.
+// Keeps a connection that no entry owns (a replaced main connection) until releaseRetired.
+void retire(std::unique_ptr<CClientSock> connection);
+// Deletes the removed entries and the retired connections (after the poll pass); when the
+// main connection is among them, there is no main connection afterwards.
 void releaseRetired();
+// The login connection that the relay let go is kept until the login confirm: then
+// releaseKeptLoginConnection retires it. Keeping another retires the one kept before.
+void keepUntilLoginConfirm(std::unique_ptr<CClientSock> connection);
+void releaseKeptLoginConnection();
+// The entry that owns the connection; null when none does.
+ServerConnection* entryOf(const CClientSock* connection);
+// Makes the connection the main one (CApp::gameConnection). A main connection before it that
+// no entry owns is retired.
+void setMainConnection(CClientSock* connection);
 // The entries in order.
 int count();
 ServerConnection* at(int index);

@@ -663,6 +663,17 @@ int FindNoCase(const char* word, const char* text) {
     return BoyerMooreFind(word, Ansi8Len(word), text, Ansi8Len(text), lower);
 }
 
+bool EqualNoCase(const char* a, const char* b) {
+    auto lower = [](char c) -> unsigned char {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
+    };
+    for (;; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
 bool UnicodeCanBreakBetween(char16_t p, char16_t n) {
     if (!IsIdeograph(p) && !IsIdeograph(n)) {
         return false;

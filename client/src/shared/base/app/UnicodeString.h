@@ -136,6 +136,8 @@ int UnicodeFindNoCase(const char16_t* word, const char16_t* text);
 // Index of the first occurrence of the word in the text, ASCII letters compared without
 // case, or -1. An empty word is found at 0; a null word or text finds nothing.
 int FindNoCase(const char* word, const char* text);
+// Whether two zero-terminated texts are equal with ASCII letters compared without case.
+bool EqualNoCase(const char* a, const char* b);
 
 // Whether a line may break between the units p and n (the CJK rule): only when one of them is
 // an ideograph, a Hangul syllable or a compatibility ideograph, not after an opening bracket

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/CMMF.h"
 #include "app/config.h"
 #include "app/DHDCache.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/hue.h"
+#include "app/multcli.h"
 #include "gumps/FontManager.h"
 #include "world/animedit.h"
 
@@ -25,15 +27,9 @@ constexpr int HUE_RECORD_SIZE = 152;  // 64 colour words, two 16-bit values, a 2
 constexpr int HUE_PATCH_COLOURS = 64;
 constexpr int HUE_GROUP_COUNT = HueManager::HUE_COUNT / HueManager::HUES_PER_GROUP;
 
-int32_t readLE32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void writeLE32(uint8_t* p, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using ByteOrder::readLE16;
+using ByteOrder::readLE32;
+using ByteOrder::writeLE32;
 
 struct PatchNode {
     VersionPatch patch;
@@ -154,7 +150,7 @@ std::string foundPath(const char* name) {
     const int entry = FileManager::findOpenFile(name);
     FileManager::OpenFileInfo info;
     if (entry >= 0 && FileManager::getOpenFileInfo(entry, info) && info.actualName != nullptr) return info.actualName;
-    return CDHDCache::installPath(name);
+    return CApp::MakeDataPath(name);
 }
 
 bool isIndexFile(int fileId) {
@@ -166,7 +162,7 @@ bool isVariableDataFile(int fileId) {
 }
 
 std::FILE* openForUpdate(int fileId) {
-    const std::string path = CDHDCache::installPath(DataFileTable[fileId].name);
+    const std::string path = CApp::MakeDataPath(DataFileTable[fileId].name);
     std::FILE* f = FileManager::openAbsolute(path.c_str(), "r+b");
     if (f == nullptr) {
         KVReport::fatal(
@@ -184,6 +180,8 @@ bool writeAt(std::FILE* f, long offset, const void* bytes, size_t length) {
            std::fflush(f) == 0;
 }
 
+void readPatchFile(const uint8_t* base, long size, std::unique_ptr<CMMF> map);
+
 }  // namespace
 
 void LoadVersionFile() {
@@ -200,11 +198,25 @@ void LoadVersionFile() {
     const uint8_t* base = map->Open();
     if (base == nullptr) return;
     const long size = map->size();
+    readPatchFile(base, size, std::move(map));
+}
+
+void ReadVersionData(const uint8_t* bytes, long size) {
+    VersionPatches::clear();
+    if (bytes == nullptr || size < 0) return;
+    readPatchFile(bytes, size, nullptr);
+}
+
+namespace {
+
+// The patch file's directory: the table of data-file patches, and the in-memory tables
+// patched at once. The table keeps the mapping (null for bytes the caller holds).
+void readPatchFile(const uint8_t* base, long size, std::unique_ptr<CMMF> map) {
     g_patches = new PatchTable;
     g_patches->heads.assign(static_cast<size_t>(NUM_DATA_FILES) * PATCH_BUCKETS_PER_FILE, -1);
     g_patches->map = std::move(map);
     if (size < 4) {
-        KVReport::warning("LoadVersionFile(): '%s' is too short for its count.\n", path.c_str());
+        KVReport::warning("LoadVersionFile(): '%s' is too short for its count.\n", "verdata.mul");
         return;
     }
     int32_t count = readLE32(base);
@@ -229,6 +241,8 @@ void LoadVersionFile() {
         else if (fileId == VERDATA_FONT) applyFontPatch(base, size, index, offset);
     }
 }
+
+}  // namespace
 
 namespace VersionPatches {
 

@@ -16,6 +16,10 @@
 
 // Reads "verdata.mul" when "UseVerData" is on; called once after CDHDCache::Init.
 void LoadVersionFile();
+// The same reading for a patch file's bytes held by the caller, which must keep them until
+// the table is cleared (VersionPatches::clear or the data cache's shutdown). Any table read
+// before is dropped first.
+void ReadVersionData(const uint8_t* bytes, long size);
 
 // One patched record of a data file; data points into the patch file's mapping, which stays
 // mapped until the data cache shuts down. A length of 0 means the record is deleted.
@@ -42,7 +46,8 @@ const VersionPatch* find(int fileId, int index);
 void drop(int fileId, int index);
 // The number of patches in the table.
 int count();
-// Frees the table and unmaps the patch file; the setting returns to on.
+// Frees the table and unmaps the patch file. "UseVerData" stays as it is (the configuration
+// resets it).
 void clear();
 
 }  // namespace VersionPatches

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/CodePage.h"
 #include "app/ConfigOptions.h"
 #include "app/DHDCache.h"
 #include "app/DefTables.h"
@@ -29,6 +30,7 @@
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "frontend/LoginRecords.h"
 #include "frontend/ObjectWatchList.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputWindow.h"
@@ -95,7 +97,8 @@ CNetInfo* g_netInfo = nullptr;
 // A refusal of the start-up: the box, a line in the report, then the process ends at once with
 // code 1, without the exit-time shutdowns.
 [[noreturn]] void Refuse(const char* text, const char* caption) {
-    kvp::backend().messageBoxes().show(text, caption, kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+    kvp::backend().messageBoxes().show(CodePage::ToUtf8(text), CodePage::ToUtf8(caption), kvp::BoxButtons::Ok,
+                                       kvp::BoxIcon::Error);
     KVReport::error("WinMain: %s\n", text);
     std::fflush(nullptr);
     std::_Exit(1);
@@ -234,6 +237,7 @@ int WinMain(void*, void*, const char*, int showCommand) {
     KVReport::startup();
     ExitList::add("KVReport::stop", KVReport::stop);
     KVReport::message("reached winmain!\n");
+    ReportEmptyDisplayLinks();
 
     if (kvp::windowClassExists(MAIN_WINDOW_CLASS)) {
         platform.messageBoxes().show("Another copy of KV is already running!", "Error", kvp::BoxButtons::Ok,
@@ -473,10 +477,14 @@ FramePlan AdvanceFrameClock(uint32_t& base, uint32_t now, uint32_t period, bool 
 }
 
 void PollServerConnections(ConnectionPoll poll) {
+    // A main connection that no entry owns (its entry was lost) is polled after the entries
+    // while a login is under way, so that its loss and retry run once per pass.
+    CClientSock* standalone = CApp::gameConnection;
+    if (standalone && ServerConnections::entryOf(standalone)) standalone = nullptr;
     for (int i = 0; i < ServerConnections::count(); ++i) {
         ServerConnection* entry = ServerConnections::at(i);
         ServerConnections::setCurrent(entry);
-        if (entry->closing && entry->connection) CSocket::Close(entry->connection->socket);
+        if (entry->closing && entry->connection) entry->connection->Close();
         if (poll) poll(*entry);
         else if (entry->connection) entry->connection->SelectPoll();
         if (ServerConnections::current() == nullptr) break;
@@ -484,6 +492,8 @@ void PollServerConnections(ConnectionPoll poll) {
         i = ServerConnections::indexOf(entry);
         if (i < 0) break;
     }
+    ServerConnections::setCurrent(nullptr);
+    if (standalone && standalone == CApp::gameConnection && LoginSession.LoginPending) standalone->SelectPoll();
     ServerConnections::setCurrent(nullptr);
     ServerConnections::releaseRetired();
 }

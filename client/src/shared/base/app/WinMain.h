@@ -76,8 +76,9 @@ FramePlan AdvanceFrameClock(uint32_t& base, uint32_t now, uint32_t period, bool 
 
 // One pass over CApp's server connections: each entry becomes the current one, its socket is
 // closed when it is marked for closing, and it is polled. A poll that removed the current
-// entry ends the pass. The current entry is clear afterwards and removed entries are deleted.
-// poll null polls the entry's connection (CClientSock::SelectPoll).
+// entry ends the pass. While a login is under way a main connection that no entry owns is
+// polled last. The current entry is clear afterwards and removed entries and retired
+// connections are deleted. poll null polls the entry's connection (CClientSock::SelectPoll).
 using ConnectionPoll = void (*)(ServerConnection& entry);
 void PollServerConnections(ConnectionPoll poll = nullptr);
 

@@ -5,10 +5,12 @@
 #include "app/ConfigValues.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
+#include "app/UnicodeString.h"
 #include "app/LoginServerList.h"
 #include "app/multcli.h"
 #include "frontend/LoginState.h"
 #include "net/LanguageTranslationServer.h"
+#include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "world/CircleTrans.h"
 #include "world/GraphicManager.h"
@@ -17,7 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 const ConfigDirectiveRow ConfigDirectiveTable[] = {
@@ -35,7 +38,7 @@ const char* const SOURCE_PATH = "client\\src\\shared\\base\\config";
 
 bool g_storeWarningGiven = false;
 
-bool same(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+bool same(const char* a, const char* b) { return EqualNoCase(a, b); }
 bool onOrYes(const char* v) { return same(v, "on") || same(v, "yes"); }
 bool onYesTrue(const char* v) { return onOrYes(v) || same(v, "true"); }
 bool onYesTrueOne(const char* v) { return onYesTrue(v) || std::strcmp(v, "1") == 0; }
@@ -197,14 +200,19 @@ void loadStoredPasswords() {
     }
 }
 
+// A folder as the file layer keeps it: "/" separators, no separator at the end.
+std::string searchPathKey(const char* path) {
+    std::string key = kvp::paths::toSlashes(path ? path : "");
+    while (!key.empty() && key.back() == '/') key.pop_back();
+    return key;
+}
+
+// Every main read applies the directive again (at start-up and at each world entry): a folder
+// already searched, however its separators are written, is not added twice.
 void addSearchPathOnce(const char* path) {
-    std::string wanted = path;
-    while (!wanted.empty() && (wanted.back() == '/' || wanted.back() == '\\')) wanted.pop_back();
-    for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
-        std::string known = FileManager::getSearchPath(i) ? FileManager::getSearchPath(i) : "";
-        while (!known.empty() && (known.back() == '/' || known.back() == '\\')) known.pop_back();
-        if (known == wanted) return;
-    }
+    const std::string wanted = searchPathKey(path);
+    for (int i = 0; i < FileManager::getSearchPathCount(); ++i)
+        if (searchPathKey(FileManager::getSearchPath(i)) == wanted) return;
     FileManager::addSearchPath(path);
 }
 
@@ -464,41 +472,68 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     std::string oneLine = value;
     oneLine.resize(std::min(oneLine.size(), oneLine.find_first_of("\r\n")));
     const std::string line = std::string(name) + "=" + oneLine;
-    std::string out;
     bool found = false;
-    for (const ConfigLine& l : SplitConfigLines(bytes)) {
-        const int ld = FindConfigDirective(ConfigLineName(bytes.data() + l.start, bytes.data() + l.end).c_str());
-        if (ld != d) {
-            out.append(bytes, l.start, l.next - l.start);
-            continue;
-        }
-        if (!found && !suppress) out += line + "\r\n";
-        found = true;
-    }
+    const std::string out = ReplaceDirectiveLines(bytes, d, suppress ? std::string() : line, found);
 
     if (found) {
+        // The bytes are the source file's: they may go to the installation's file only when
+        // they came from it, or a character's lines would replace the installation's.
+        const bool fromInstallation = source == "kv.cfg";
         bool written = false;
-        bool openFailed = false;
-        if (namesSet) written = ReplaceConfigFile(characterPath.c_str(), out, &openFailed);
-        if (!written) written = ReplaceConfigFile("kv.cfg", out, &openFailed);
+        if (namesSet) written = ReplaceConfigFile(characterPath.c_str(), out);
+        if (!written && fromInstallation) written = ReplaceConfigFile("kv.cfg", out);
         if (!written) {
-            if (openFailed) KVReport::fatal("saveConfigDirective: cannot open 'kv.cfg'. why? mode is 'wb'.\n");
+            // A folder that cannot be written (a read-only installation) loses this save only.
+            KVReport::error("saveConfigDirective: cannot write '%s' to '%s'.\n", name, source.c_str());
             return false;
         }
         return ok;
     }
     if (suppress) return ok;
     if (namesSet && AppendConfigLine(characterPath.c_str(), line)) return ok;
-    return AppendConfigLine("kv.cfg", line) && ok;
+    if (!AppendConfigLine("kv.cfg", line)) {
+        KVReport::error("saveConfigDirective: cannot append '%s' to 'kv.cfg'.\n", name);
+        return false;
+    }
+    return ok;
 }
+
+}  // namespace
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name longer than this is no directive.
+constexpr size_t LONGEST_DIRECTIVE = 63;
 
 }  // namespace
 
 int FindConfigDirective(const char* name) {
     if (!name || !*name) return -1;
-    for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row)
-        if (strcasecmp(row->name, name) == 0) return row->number;
-    return -1;
+    // Every line of every file read or written is looked up: the lower-cased names, built once.
+    static const std::vector<std::string> lowered = [] {
+        std::vector<std::string> names;
+        for (const ConfigDirectiveRow* row = ConfigDirectiveTable; row->name; ++row) {
+            std::string n = row->name;
+            for (char& c : n) c = lowerAscii(c);
+            names.push_back(std::move(n));
+        }
+        return names;
+    }();
+    static const std::unordered_map<std::string_view, int> byName = [] {
+        std::unordered_map<std::string_view, int> table;
+        for (size_t i = 0; i < lowered.size(); ++i) table.emplace(lowered[i], ConfigDirectiveTable[i].number);
+        return table;
+    }();
+    char key[LONGEST_DIRECTIVE + 1];
+    size_t n = 0;
+    for (; name[n] != '\0'; ++n) {
+        if (n == LONGEST_DIRECTIVE) return -1;
+        key[n] = lowerAscii(name[n]);
+    }
+    const auto it = byName.find(std::string_view(key, n));
+    return it == byName.end() ? -1 : it->second;
 }
 
 const char* ConfigDirectiveName(int directive) {
@@ -520,6 +555,15 @@ void CApp::readConfig(const char* name, bool main) {
         KVReport::error("File:%s, Function:CApp::readConfig: cannot open file ''.\n", SOURCE_PATH);
         return;
     }
+    ApplyConfigText(bytes, main, characterFile);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+
+    if (characterFile) migratePasswordLines("kv.cfg", false);
+    migratePasswordLines(fileName.c_str(), characterFile);
+    if (main) loadStoredPasswords();
+}
+
+void ApplyConfigText(const std::string& bytes, bool main, bool characterFile) {
     for (const ConfigLine& l : SplitConfigLines(bytes)) {
         const char* begin = bytes.data() + l.start;
         const char* end = bytes.data() + l.end;
@@ -532,11 +576,21 @@ void CApp::readConfig(const char* name, bool main) {
         if (main && (d == CFG_LoginServer || d == CFG_BackupLoginServer)) continue;
         applyDirective(d, value.c_str());
     }
-    std::fill(bytes.begin(), bytes.end(), '\0');
+}
 
-    if (characterFile) migratePasswordLines("kv.cfg", false);
-    migratePasswordLines(fileName.c_str(), characterFile);
-    if (main) loadStoredPasswords();
+std::string ReplaceDirectiveLines(const std::string& bytes, int directive, const std::string& line, bool& found) {
+    std::string out;
+    found = false;
+    for (const ConfigLine& l : SplitConfigLines(bytes)) {
+        const int ld = FindConfigDirective(ConfigLineName(bytes.data() + l.start, bytes.data() + l.end).c_str());
+        if (ld != directive) {
+            out.append(bytes, l.start, l.next - l.start);
+            continue;
+        }
+        if (!found && !line.empty()) out += line + "\r\n";
+        found = true;
+    }
+    return out;
 }
 
 bool saveConfigDirective(int directive, const char* value) { return writeDirective(directive, value, true); }
@@ -550,6 +604,12 @@ bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {
     const std::string fileName = mainConfigName(characterFile);
     std::string bytes;
     if (!LoadConfigFile(fileName.c_str(), bytes)) return false;
+    return FindConfigValue(bytes, directive, buffer, capacity);
+}
+
+bool FindConfigValue(const std::string& bytes, int directive, char* buffer, size_t capacity) {
+    const char* wanted = ConfigDirectiveName(directive);
+    if (!wanted || !buffer || capacity == 0) return false;
     bool found = false;
     for (const ConfigLine& l : SplitConfigLines(bytes)) {
         const char* begin = bytes.data() + l.start;
@@ -561,7 +621,7 @@ bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {
         // that value can be a password.
         if (FindConfigDirective(token.c_str()) < 0) continue;
         KVReport::print("getKVCfgDirective: found '%s'.\n", token.c_str());
-        if (strcasecmp(token.c_str(), wanted) != 0) continue;
+        if (!EqualNoCase(token.c_str(), wanted)) continue;
         const std::string value = lookupValue(valueStart, end);
         if (value.empty()) continue;
         copyText(buffer, capacity, value.c_str());

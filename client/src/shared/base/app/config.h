@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #define KV_CONFIG_DIRECTIVES(X)                                                                                   \
     X(CdRomDataPath) X(CacheSize) X(HdUsage) X(PlayerName) X(Password) X(Sound) X(SoundVol) X(Music) X(MusicVol) \
@@ -118,3 +119,14 @@ bool saveMainConfigDirective(int directive, const char* value);
 // is present with a value in the character's file (when the names are set and it opens) or
 // else in the installation's "kv.cfg". The last line wins.
 bool getKVCfgDirective(int directive, char* buffer, size_t capacity);
+
+// The steps above on a file's bytes, without the file (the readers and writers call them; the
+// fuzz target feeds them directly).
+// Applies the directive lines as a read of the file does (main: the main read; characterFile:
+// the bytes are a character's file). Password lines are passed over.
+void ApplyConfigText(const std::string& bytes, bool main, bool characterFile);
+// The look-up of getKVCfgDirective in the bytes.
+bool FindConfigValue(const std::string& bytes, int directive, char* buffer, size_t capacity);
+// The bytes with the first line of directive replaced by line (CR LF added) and its later
+// lines removed; an empty line removes them all. found tells whether there was one.
+std::string ReplaceDirectiveLines(const std::string& bytes, int directive, const std::string& line, bool& found);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ByteOrder.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/MemoryManager.h"
@@ -12,7 +13,6 @@ constexpr const char* kHueFileName = "hues.mul";
 
 HueEntry g_table[HueManager::HUE_COUNT];
 
-uint16_t ReadU16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void FixColors() {
     for (HueEntry& e : g_table) {
@@ -45,10 +45,10 @@ int LoadFromBytes(const uint8_t* data, size_t size) {
         HueEntry& e = g_table[i];
         const uint8_t* p = data + offset;
         for (int c = 0; c < 32; ++c) {
-            e.colors[c] = ReadU16LE(p + 2 * c);
+            e.colors[c] = ByteOrder::readLE16(p + 2 * c);
         }
-        e.rangeStart = ReadU16LE(p + 64);
-        e.rangeEnd = ReadU16LE(p + 66);
+        e.rangeStart = ByteOrder::readLE16(p + 64);
+        e.rangeEnd = ByteOrder::readLE16(p + 66);
         std::memcpy(e.name, p + 68, sizeof e.name);
         offset += ENTRY_SIZE;
         ++read;

@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/MemoryManager.h"
 #include "app/Random.h"
+#include "app/ServerConnection.h"
 #include "app/WinMain.h"
 #include "app/config.h"
 #include "audio/MusicManager.h"
@@ -68,13 +69,14 @@ uint32_t CApp::now = 0;
 int64_t CApp::wall = 0;
 int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
+uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 int CApp::speechBucket = 0;
 uint32_t CApp::speechBucketTime = 0;
 uint32_t CApp::mapFileMask = 0;
-char CApp::installFolder[CApp::INSTALL_PATH_SIZE] = "";
+std::string CApp::installFolder;
 uint8_t CApp::fightingStyle[3] = {0, 0, 4};
 
 namespace {
@@ -89,6 +91,8 @@ constexpr const char* INSTALL_KEY = "SOFTWARE\\Halvorn\\Kestravel Online\\1.0";
 // Whether CApp::startup made the busy lock; CApp::shutdown releases it even when the install
 // check stopped the start-up half way.
 bool g_busyLockMade = false;
+bool g_newHandlerSet = false;
+std::new_handler g_previousNewHandler = nullptr;
 
 void OutOfMemory() {
     if (IsFullScreenActive()) RestoreWindowedMode();
@@ -109,10 +113,8 @@ bool ReadInstallFolder() {
     std::string exePath;
     if (!kvp::settings::keyExists(INSTALL_KEY) || !kvp::settings::getString(INSTALL_KEY, "ExePath", exePath))
         return false;
-    if (exePath.size() >= size_t(CApp::INSTALL_PATH_SIZE)) return false;
     const size_t cut = exePath.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
-    std::snprintf(CApp::installFolder, sizeof CApp::installFolder, "%s", folder.c_str());
+    CApp::installFolder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
     return true;
 }
 
@@ -136,7 +138,8 @@ void SendKeepAlive() {
 
 void CApp::startup() {
     if (started) return;
-    std::set_new_handler(OutOfMemory);
+    g_previousNewHandler = std::set_new_handler(OutOfMemory);
+    g_newHandlerSet = true;
     CreateBusyLock();
     g_busyLockMade = true;
 
@@ -154,7 +157,8 @@ void CApp::startup() {
     lastInterfaceUpdate = lastClockSecond = lastWorldTick = 0;
     lastKeepAlive = 0;
     quiet = gameMode = warMode = targeting = 0;
-    installFolder[0] = '\0';
+    connectionSeed = 0;
+    installFolder.clear();
 
     if (!ReadInstallFolder()) {
         kvp::backend().messageBoxes().show(
@@ -166,7 +170,9 @@ void CApp::startup() {
 
     characterSlot = 0;
     readConfig("kv.cfg", true);
-    readConfig(Config.loginServerFile[0] != '\0' ? Config.loginServerFile : "login.cfg", false);
+    const char* loginServerFile = Config.loginServerFile[0] != '\0' ? Config.loginServerFile : "login.cfg";
+    readConfig(loginServerFile, false);
+    LoadLoginKeyFile(loginServerFile);
 
     LoadCharData();
     LoadMacros();
@@ -188,6 +194,12 @@ void CApp::shutdown() {
     if (g_busyLockMade) {
         DeleteBusyLock();
         g_busyLockMade = false;
+    }
+    // The handler that startup put in goes with it, even after a failed start-up.
+    if (g_newHandlerSet) {
+        if (std::get_new_handler() == OutOfMemory) std::set_new_handler(g_previousNewHandler);
+        g_newHandlerSet = false;
+        g_previousNewHandler = nullptr;
     }
     if (!started) return;
     FreeLoginRecordServerLists();
@@ -251,21 +263,26 @@ void CApp::LoadPlayerFile() {
             "valid. the program may crash!\n");
 }
 
-std::string CApp::MakeDataPath(const char* file) {
-    const char* folderText = FileManager::getHDPath();
+namespace {
+
+// The one join of a data folder and a file name: the folder, a separator when it has none at
+// its end, then the name; the name alone when no folder is known.
+std::string joinDataPath(const char* folderText, const char* file) {
     const std::string folder = folderText ? folderText : "";
     const std::string fileName = file ? file : "";
-    if (folder.empty()) return fileName.empty() ? std::string("./") : fileName;
+    if (folder.empty()) return fileName;
     return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
 }
 
+}  // namespace
+
+std::string CApp::MakeDataPath(const char* file) {
+    const std::string path = joinDataPath(FileManager::getHDPath(), file);
+    return path.empty() ? std::string("./") : path;
+}
+
 std::string CApp::get_CDpath(const char* file) {
-    const char* folderText = FileManager::getCDPath();
-    const std::string folder = folderText ? folderText : "";
-    const std::string fileName = file ? file : "";
-    std::string path;
-    if (folder.empty()) path = fileName;
-    else path = endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
+    const std::string path = joinDataPath(FileManager::getCDPath(), file);
     if (path.empty())
         KVReport::fatal("CApp::get_CDpath: currently no code support for this hardware version of the client.\n");
     return path;
@@ -292,6 +309,20 @@ uint32_t CApp::ScanMapFiles() {
     return mask;
 }
 
+int CApp::ConnectToLoginServer() {
+    CallRecord::note("CApp::ConnectToLoginServer");
+    return 0;
+}
+
+void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
+
+void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
+
+void CApp::ActivateShard(ServerConnection* entry) {
+    CallRecord::note("CApp::ActivateShard");
+    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
+}
+
 void CApp::ResetWorld() {
     CallRecord::note("CApp::ResetWorld");
     BackBuffer::setRingStart(0);
@@ -316,18 +347,8 @@ void CApp::RedrawInputLine() {
 }
 
 void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height) {
-    if (ring == nullptr || ringWidth <= 0 || ringHeight <= 0) return;
-    const int64_t total = int64_t(ringWidth) * ringHeight;
-    if (width > ringWidth) width = ringWidth;
-    if (height > ringHeight) height = ringHeight;
-    if (width <= 0 || height <= 0) return;
-    int64_t row = ((int64_t(start) % total) + total) % total;
-    for (int y = 0; y < height; ++y) {
-        const int64_t first = std::min<int64_t>(width, total - row);
-        std::fill(ring + row, ring + row + first, uint16_t(0));
-        if (first < width) std::fill(ring, ring + (width - first), uint16_t(0));
-        row = (row + ringWidth) % total;
-    }
+    BackBuffer::forEachRingRun(ring, ringWidth, ringHeight, start, width, height,
+                               [](uint16_t* p, int32_t n) { std::fill(p, p + n, uint16_t(0)); });
 }
 
 namespace {

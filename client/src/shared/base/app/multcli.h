@@ -15,7 +15,6 @@ class CApp {
 public:
     static constexpr int NAME_SIZE = 32;
     static constexpr int CHARACTER_SLOTS = 5;
-    static constexpr int INSTALL_PATH_SIZE = 260;
     // The pattern of the map files whose presence the map-file mask records.
     static constexpr int MAP_FILE_COUNT = 16;
 
@@ -69,6 +68,9 @@ public:
     // Set while connections and windows are torn down in bulk: they then neither report nor
     // react to their own teardown.
     static int quiet;
+    // The connection seed: the key of the last relay; 0 until set (a connect then uses the
+    // machine's own address and stores it here).
+    static uint32_t connectionSeed;
     // Set while the client is logged in to a game server.
     static int gameMode;
     // War mode and target mode of the player.
@@ -81,8 +83,9 @@ public:
 
     // Bit i set when the map file i is present.
     static uint32_t mapFileMask;
-    // The install folder from the settings store, with its trailing separator.
-    static char installFolder[INSTALL_PATH_SIZE];
+    // The install folder from the settings store, with its trailing separator (of any length
+    // the file layer accepts).
+    static std::string installFolder;
     // The fighting-style bytes.
     static uint8_t fightingStyle[3];
 
@@ -119,6 +122,16 @@ public:
     static uint32_t GetMapFileMask();
     // Tests which of the map files "map0.mul" to "map15.mul" are in the hard-disk data folder.
     static uint32_t ScanMapFiles();
+
+    // The login steps (not built yet: they note their call). ConnectToLoginServer dials the
+    // login servers and gives non-zero when a connection is under way; SendAccountLogin sends
+    // the account login on the game connection.
+    static int ConnectToLoginServer();
+    static void SendAccountLogin(const char* account, const char* password, uint8_t key);
+    // Switches the world to another connection entry when the main connection is lost while
+    // other entries remain: the entry's connection becomes the main connection.
+    static void ClearWorldForSwitch();
+    static void ActivateShard(struct ServerConnection* entry);
 
     // Forgets the world before another login or shard.
     static void ResetWorld();

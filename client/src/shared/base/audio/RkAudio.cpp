@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/ByteOrder.h"
 #include "app/KVReport.h"
 #include "audio/RkPlayer.h"
 #include "platform/Audio.h"
@@ -61,10 +62,7 @@ constexpr uint32_t AUDIO_PASS_MS = 15;
 constexpr uint32_t OWN_DEVICE_RATE = 44100;
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
-int16_t readLE16s(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-uint32_t readLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+int16_t readLE16s(const uint8_t* p) { return int16_t(ByteOrder::readLE16(p)); }
 
 void putFrame(uint8_t*& out, int left, int right) {
     out[0] = uint8_t(left);
@@ -145,7 +143,7 @@ int DecodedAudioLength(const RkPlayerContext* c, const uint8_t* body, int size) 
         if (size < 4) break;
         // The count is cut to the frames the body holds.
         const uint32_t frameBytes = uint32_t(c->channels == 2 ? 4 : 2);
-        const uint32_t n = std::min(readLE32(body), uint32_t(size - 4) / frameBytes);
+        const uint32_t n = std::min(ByteOrder::readLE32(body), uint32_t(size - 4) / frameBytes);
         return int(n * 4);
     }
     case 7: {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/FileManager.h"
+#include "app/ByteOrder.h"
 #include "app/KVReport.h"
 #include "audio/RkDct.h"
 #include "audio/RkVq.h"
@@ -37,10 +38,7 @@ constexpr int INITIAL_VIDEO_CHUNKS = 20;
 constexpr int AUDIO_LATENCY_FRAMES = 5;
 constexpr int PACING_ROUNDS = 100;
 
-uint32_t readLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-int16_t readLE16s(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+int16_t readLE16s(const uint8_t* p) { return int16_t(ByteOrder::readLE16(p)); }
 
 // The chunk tags, as the four bytes in file order.
 enum class Tag { AudioHeader, FixedAudioHeader, AudioData, Dropped, End, Key, Delta, Block, Macroblock, Unknown };
@@ -242,7 +240,7 @@ int readChunk(RkPlayerContext* c) {
         KVReport::warning("RkPlayer::ReadChunk: a chunk header of %zu bytes.\n", got);
         return RK_CHUNK_ERROR;
     }
-    const uint32_t size = readLE32(header + 4);
+    const uint32_t size = ByteOrder::readLE32(header + 4);
     if (size < 8) {
         KVReport::warning("RkPlayer::ReadChunk: a chunk size of %u ends the stream.\n", size);
         return RK_CHUNK_END;

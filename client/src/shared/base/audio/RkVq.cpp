@@ -1,5 +1,6 @@
 #include "audio/RkVq.h"
 
+#include "app/ByteOrder.h"
 #include "app/CallRecord.h"
 #include "audio/RkPlayer.h"
 
@@ -7,8 +8,8 @@ namespace RkVq {
 
 bool ReadKeyHeader(RkPlayerContext* context, const uint8_t* body, int size) {
     if (size < 4) return false;
-    context->control->frameWidth = body[0] | body[1] << 8;
-    context->control->frameHeight = body[2] | body[3] << 8;
+    context->control->frameWidth = ByteOrder::readLE16(body);
+    context->control->frameHeight = ByteOrder::readLE16(body + 2);
     return true;
 }
 

@@ -5,3 +5,4 @@
 void ResetLoginRecords() { CallRecord::note("ResetLoginRecords"); }
 
 void FreeLoginRecordServerLists() { CallRecord::note("FreeLoginRecordServerLists"); }
+LoginSessionRecord LoginSession;

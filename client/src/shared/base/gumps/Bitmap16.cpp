@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/ByteOrder.h"
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "app/Random.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr int GUMP_INDEX_FILE = 11;
 constexpr int GUMP_DATA_FILE = 12;
-
-uint32_t readU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // Art numbers already warned about, so that a bad record redrawn every frame warns once.
 std::set<int>& warnedArts() {
@@ -156,11 +152,11 @@ GumpArtView LookupGumpArt(int art) {
 void DecodeGumpArtRow(const GumpArtView& view, int32_t r, uint16_t* line) {
     const int32_t width = view.width;
     int32_t filled = 0;
-    int64_t at = int64_t(readU32(view.record + 4 * int64_t(r))) * 4;
+    int64_t at = int64_t(ByteOrder::readLE32(view.record + 4 * int64_t(r))) * 4;
     // Runs while they lie inside the record; each is cut at the width.
     while (filled < width && at + 4 <= view.length) {
-        const uint16_t colour = readU16(view.record + at);
-        const int32_t count = std::min<int32_t>(readU16(view.record + at + 2), width - filled);
+        const uint16_t colour = ByteOrder::readLE16(view.record + at);
+        const int32_t count = std::min<int32_t>(ByteOrder::readLE16(view.record + at + 2), width - filled);
         std::fill(line + filled, line + filled + count, colour);
         filled += count;
         at += 4;
@@ -178,12 +174,12 @@ void GetGumpArtSize(int art, int32_t* width, int32_t* height) {
 uint16_t GetGumpArtPixel(int art, int32_t x, int32_t y) {
     const GumpArtView view = LookupGumpArt(art);
     if (!view.present() || x < 0 || y < 0 || x >= view.width || y >= view.height) return 0;
-    int64_t at = int64_t(readU32(view.record + 4 * int64_t(y))) * 4;
+    int64_t at = int64_t(ByteOrder::readLE32(view.record + 4 * int64_t(y))) * 4;
     int64_t sum = 0;
     while (at + 4 <= view.length) {
-        sum += readU16(view.record + at + 2);
+        sum += ByteOrder::readLE16(view.record + at + 2);
         if (sum > x) {
-            const uint16_t colour = readU16(view.record + at);
+            const uint16_t colour = ByteOrder::readLE16(view.record + at);
             return GraphicManager::getUse565() ? GraphicManager::Widen565(colour) : colour;
         }
         at += 4;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ByteOrder.h"
 #include "app/CMMF.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
@@ -45,10 +46,6 @@ struct FontState {
 };
 FontState g;
 
-uint32_t readU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 void ensureLoaded() {
     if (!g.loaded) LoadUnicodeFont();
 }
@@ -68,7 +65,7 @@ struct Glyph {
 bool lookup(char16_t code, Glyph& out) {
     const Slot& s = g.slots[g.slot];
     if (s.base == nullptr) return false;
-    const uint32_t at = readU32(s.base + 4 * size_t(code));
+    const uint32_t at = ByteOrder::readLE32(s.base + 4 * size_t(code));
     if (at == 0 || long(at) > s.size - 4) return false;
     const uint8_t* p = s.base + at;
     const int w = int8_t(p[2]), h = int8_t(p[3]);

@@ -1,42 +1,238 @@
 #include "net/ClientSock.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/ConfigFile.h"
 #include "app/KVReport.h"
+#include "app/ServerConnection.h"
+#include "app/config.h"
+#include "app/multcli.h"
+#include "frontend/LoginRecords.h"
+#include "gumps/WaitingGump.h"
 #include "net/Packet.h"
+#include "net/PacketHandlers.h"
 #include "net/PacketSizeTable.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Sockets.h"
+#include "world/GraphicManager.h"
+
+namespace sockets = kvp::sockets;
 
 int InGame = 0;
+int LastPacketId = -1;
 
-namespace CSocket {
+namespace {
 
-int Close(int& socket) {
-    if (socket < 0) return -1;
-    // Connections never open a socket of the platform yet, so an open handle cannot name one
-    // that this module made; it is only forgotten.
-    KVReport::warning("CSocket::Close: socket %d was not made by this program; forgetting it.\n", socket);
-    socket = -1;
-    return -1;
+// The login keystream constants, once read from the login server file.
+LoginKeyConstants g_loginKeys;
+bool g_loginKeysRead = false;
+
+// The loss retry countdown: the first loss retries at once, then every 13th call.
+constexpr int kRetryEvery = 13;
+int g_retryCountdown = 0;
+
+// The pause after each loss while a login is under way, so that the box shows.
+constexpr uint32_t kLossPauseMs = 76;
+
+// A direct server address is configured: connections send no seed and run without ciphers.
+bool directServer() {
+    for (uint8_t part : Config.editServerAddress)
+        if (part != 0) return true;
+    return false;
 }
 
-}  // namespace CSocket
+}  // namespace
 
-CClientSock::CClientSock() = default;
+bool SetLoginKeyConstants(std::string_view loginServerFileText) {
+    LoginKeyConstants read;
+    if (!ReadLoginKeyConstants(loginServerFileText, read)) return false;
+    g_loginKeys = read;
+    g_loginKeysRead = true;
+    return true;
+}
 
-CClientSock::~CClientSock() { CSocket::Close(socket); }
+bool LoadLoginKeyFile(const char* fileName) {
+    std::string bytes;
+    if (!fileName || !LoadConfigFile(fileName, bytes)) {
+        KVReport::error("LoadLoginKeyFile: the login server file %s cannot be read.\n", fileName ? fileName : "");
+        return false;
+    }
+    const bool ok = SetLoginKeyConstants(bytes);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    return ok;
+}
 
-int CClientSock::Connect(uint32_t address, uint16_t port) {
-    KVReport::error("CClientSock::Connect: no socket service is available; %u.%u.%u.%u:%u not connected.\n",
-                    (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF, address & 0xFF,
-                    unsigned(port));
-    return 0;
+void ForgetLoginKeyConstants() {
+    g_loginKeys = LoginKeyConstants();
+    g_loginKeysRead = false;
+}
+
+void ResetConnectionState() {
+    g_retryCountdown = 0;
+    LastPacketId = -1;
+}
+
+// ---- CSocket ----
+
+CSocket::~CSocket() { Close(socket); }
+
+int CSocket::Close(int& socket) { return sockets::close(socket); }
+
+bool CSocket::SetNonBlocking() { return sockets::setBlocking(socket, false); }
+
+bool CSocket::SetBlocking() { return sockets::setBlocking(socket, true); }
+
+// ---- CClientSock ----
+
+CClientSock::CClientSock()
+    : m_raw(new uint8_t[BUFFER_SIZE]), m_decoded(new uint8_t[BUFFER_SIZE]) {
+    KVReport::message("CSocket::CSocket() begin.\n");
+    KVReport::message("GroupedPackets::GroupedPackets(): begin.\n");
+    KVReport::message("CClientSock::CClientSock(): begin.\n");
+    sendBuffer.reserve(BUFFER_SIZE);
+    ownAddress = sockets::ownIPv4();
+    BuildHuffmanTree();
+}
+
+CClientSock::~CClientSock() = default;
+
+void CClientSock::SetConnectFailureHook(ConnectFailureHook hook, void* context) {
+    m_connectFailure = hook;
+    m_connectFailureContext = context;
+}
+
+void CClientSock::EnterGameMode() {
+    loginKeystreamOff = true;
+    gameMode = true;
+}
+
+void CClientSock::EnterLoginMode() {
+    gameMode = false;
+    loginKeystreamOff = false;
+}
+
+bool CClientSock::Connect(uint32_t address, uint16_t port) {
+    m_cutter.reset();
+    m_decoder.reset();
+    m_rawLength = 0;
+    m_decodedLength = 0;
+    sendBuffer.clear();
+    encipheredMark = 0;
+    connecting = false;
+    Close();
+
+    const bool direct = directServer();
+    if (!direct && !g_loginKeysRead) {
+        KVReport::error("CClientSock::Connect: the login keystream constants were not read from the login server "
+                        "file; no connection is made.\n");
+        return false;
+    }
+    sockets::ConnectStatus status;
+    int error = 0;
+    socket = sockets::connectTcp(address, port, status, error);
+    if (status == sockets::ConnectStatus::Failed) {
+        KVReport::error("CClientSock::Connect: the connection to %u.%u.%u.%u:%u was refused: %s\n",
+                        (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF, address & 0xFF,
+                        unsigned(port), sockets::errorText(error).c_str());
+        socket = -1;
+        return false;
+    }
+    connecting = status == sockets::ConnectStatus::Pending;
+    connectStart = kvp::backend().clock().tickCount();
+
+    if (direct) {
+        loginKeystreamOn = false;
+        return true;
+    }
+    loginKeystreamOn = true;
+    uint32_t seed = CApp::connectionSeed;
+    if (seed == 0) {
+        seed = ownAddress;
+        CApp::connectionSeed = seed;
+    }
+    m_loginCipher.Init(seed, g_loginKeys);
+    // The seed leads the send buffer in clear; the mark keeps the game keystream off it.
+    const uint8_t seedBytes[4] = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)};
+    sendBuffer.assign(seedBytes, seedBytes + 4);
+    encipheredMark = 4;
+    m_netCipher.Init(seed);
+    m_receivePad.Init(m_netCipher.GetPad(), NetCipher::PAD_SIZE);
+    return true;
+}
+
+void CClientSock::failConnect(const char* text) {
+    connecting = false;
+    Close();
+    KVReport::warning("CClientSock::SelectPoll: %s\n", text);
+    if (m_connectFailure) m_connectFailure(*this, m_connectFailureContext);
+    else OnConnectionLost(text);
 }
 
 void CClientSock::SelectPoll() {
-    if (!isOpen()) return;
+    if (socket < 0) {
+        if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
+        return;
+    }
+    sockets::Readiness ready;
+    if (!sockets::pollReady(socket, connecting || !sendBuffer.empty(), ready)) return;
+
+    if (connecting) {
+        if (ready.writable || ready.failed) {
+            const int error = sockets::connectError(socket);
+            if (error != 0) {
+                const std::string text = "the connect was refused: " + sockets::errorText(error);
+                failConnect(text.c_str());
+                return;
+            }
+            connecting = false;
+        } else {
+            if (kvp::backend().clock().tickCount() - connectStart >= CONNECT_TIMEOUT_MS)
+                failConnect("the connect was not made within 10 seconds");
+            return;
+        }
+    }
+    if (ready.failed) {
+        Close();
+        OnConnectionLost("exception state on socket");
+        return;
+    }
+
+    bool ended = false;
+    if (ready.readable && m_rawLength < BUFFER_SIZE) {
+        const sockets::IoResult got = sockets::receive(socket, m_raw.get() + m_rawLength, BUFFER_SIZE - m_rawLength);
+        if (got.status == sockets::IoStatus::Done) {
+            if (gameMode) m_receivePad.Apply(m_raw.get() + m_rawLength, got.count);
+            m_rawLength += got.count;
+        } else if (got.status == sockets::IoStatus::EndOfStream) {
+            ended = true;
+        } else if (got.status == sockets::IoStatus::Failed) {
+            LogSocketError(got.error);
+            Close();
+            OnConnectionLost("Exiting due to closed connection.");
+            return;
+        }
+    }
+    if (ended) {
+        // What came before the close is handled first (a refusal sent just before it shows).
+        if (m_rawLength > 0) ProcessInput();
+        if (socket >= 0) {
+            Close();
+            OnConnectionLost("Exiting due to closed connection.");
+        }
+        return;
+    }
+    if (ready.writable) SendPending();
+    if (socket >= 0 && m_rawLength > 0) ProcessInput();
 }
 
 void CClientSock::SendPacket(CClientSock* connection, const PacketBuffer& packet) {
     if (connection == nullptr) {
-        KVReport::error("CClientSock::SendPacket: no connection.\n");
+        KVReport::error("CClientSock::SendPacket: no connection; the packet is dropped.\n");
         return;
     }
     if (packet.overflowed() || packet.capacity() == 0) {
@@ -63,6 +259,183 @@ void CClientSock::SendPacket(CClientSock* connection, const PacketBuffer& packet
                         written);
         return;
     }
-    connection->sendBuffer.insert(connection->sendBuffer.end(), bytes, bytes + length);
-    ++connection->packetsQueued;
+    if (connection->AppendToSendBuffer(bytes, length)) ++connection->packetsQueued;
+}
+
+bool CClientSock::AppendToSendBuffer(const uint8_t* bytes, size_t n) {
+    if (CApp::gameConnection == nullptr) {
+        KVReport::warning("CClientSock::AppendToSendBuffer: there is no main connection; %zu bytes are dropped.\n", n);
+        return false;
+    }
+    if (sendBuffer.size() + n > BUFFER_SIZE) {
+        KVReport::warning("CClientSock::AppendToSendBuffer: the send buffer is full; a packet of %zu bytes is "
+                          "dropped.\n",
+                          n);
+        return false;
+    }
+    const size_t at = sendBuffer.size();
+    sendBuffer.insert(sendBuffer.end(), bytes, bytes + n);
+    if (loginKeystreamOn && !loginKeystreamOff) m_loginCipher.Crypt(sendBuffer.data() + at, sendBuffer.data() + at, n);
+    return true;
+}
+
+bool CClientSock::SendPending() {
+    if (socket < 0) {
+        if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
+        return false;
+    }
+    if (connecting) return !sendBuffer.empty();
+    if (gameMode && encipheredMark < sendBuffer.size()) {
+        m_netCipher.Crypt(sendBuffer.data() + encipheredMark, sendBuffer.size() - encipheredMark);
+        encipheredMark = sendBuffer.size();
+    }
+    if (sendBuffer.empty()) return false;
+    const sockets::IoResult sent = sockets::send(socket, sendBuffer.data(), sendBuffer.size());
+    if (sent.status == sockets::IoStatus::WouldBlock) return true;
+    if (sent.status != sockets::IoStatus::Done) {
+        LogSocketError(sent.error);
+        Close();
+        OnConnectionLost("socket error in send");
+        return false;
+    }
+    sendBuffer.erase(sendBuffer.begin(), sendBuffer.begin() + ptrdiff_t(sent.count));
+    encipheredMark = encipheredMark > sent.count ? encipheredMark - sent.count : 0;
+    return !sendBuffer.empty();
+}
+
+void CClientSock::FlushSendBuffer() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(FLUSH_LIMIT_MS);
+    while (SendPending()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || !sockets::waitWritable(socket, uint32_t(left))) {
+            KVReport::warning("CClientSock::FlushSendBuffer: the peer took no more within %u ms; %zu bytes are left.\n",
+                              unsigned(FLUSH_LIMIT_MS), sendBuffer.size());
+            return;
+        }
+    }
+}
+
+void CClientSock::LogSocketError(int code) {
+    KVReport::message("CClientSock::LogSocketError: %d: %s\n", code, sockets::errorText(code).c_str());
+}
+
+void CClientSock::OnConnectionLost(const char* text) {
+    KVReport::message("CClientSock::OnConnectionLost: %s\n", text ? text : "");
+    // 1. The connection's entry goes (it is deleted after the poll pass, with the connection).
+    if (ServerConnection* entry = ServerConnections::entryOf(this)) {
+        Close();
+        ServerConnections::remove(entry);
+        if (this != CApp::gameConnection) return;
+        if (ServerConnections::count() > 0) {
+            CApp::ClearWorldForSwitch();
+            CApp::ActivateShard(ServerConnections::at(0));
+            return;
+        }
+        // The main connection stays the main connection, closed, now that no entry owns it:
+        // it is polled while the login is under way, and the retry replaces it.
+        entry->connection.release();
+    } else if (this != CApp::gameConnection) {
+        // A connection that is neither listed nor the main one has nothing to retry.
+        Close();
+        return;
+    }
+    // 2. Outside a login nothing more happens.
+    if (!LoginSession.LoginPending) return;
+    // 3. The box.
+    const char* open = CGumpManager::OpenWaitingGumpText();
+    if (!open || std::strcmp(open, "Connection lost") != 0) CGumpManager::OpenWaitingGump("Connection lost");
+    // 4. The retry, at once and then every 13th call, never in the world.
+    if (--g_retryCountdown <= 0) {
+        g_retryCountdown = kRetryEvery;
+        if (!LoginSession.InWorld && CApp::ConnectToLoginServer() && CApp::gameConnection &&
+            CApp::gameConnection->isOpen())
+            CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
+    }
+    // 5. One frame so that the box shows, and a pause.
+    GraphicManager::DrawFrame();
+    kvp::backend().clock().sleepMs(kLossPauseMs);
+}
+
+// ---- The receive side ----
+
+void CClientSock::ProcessInput() {
+    // The working buffer is bound once per pass. A handler that switches the connection to
+    // game mode ends the pass; the bytes behind that packet arrived before the switch, so they
+    // get the receive pad now and are decoded as game-mode bytes.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool wasGame = gameMode;
+        const int socketBefore = socket;
+        processWorkingBuffer();
+        if (socket != socketBefore || wasGame || !gameMode) return;
+        m_receivePad.Apply(m_raw.get(), m_rawLength);
+        if (m_rawLength == 0) return;
+    }
+}
+
+size_t CClientSock::AcceptReceived(const uint8_t* bytes, size_t n) {
+    const size_t take = n < BUFFER_SIZE - m_rawLength ? n : BUFFER_SIZE - m_rawLength;
+    if (take == 0) return 0;
+    std::memcpy(m_raw.get() + m_rawLength, bytes, take);
+    if (gameMode) m_receivePad.Apply(m_raw.get() + m_rawLength, take);
+    m_rawLength += take;
+    return take;
+}
+
+void CClientSock::processWorkingBuffer() {
+    PacketCutter::Result result;
+    uint8_t* working = gameMode ? m_decoded.get() : m_raw.get();
+    const size_t* workingLength = gameMode ? &m_decodedLength : &m_rawLength;
+    if (gameMode) {
+        const size_t done = m_decoder.Decode(m_raw.get(), m_rawLength, m_decoded.get(), m_decodedLength, BUFFER_SIZE);
+        std::memmove(m_raw.get(), m_raw.get() + done, m_rawLength - done);
+        m_rawLength -= done;
+        result = m_cutter.Cut(m_decoded.get(), m_decodedLength, BUFFER_SIZE, *this);
+    } else {
+        result = m_cutter.Cut(m_raw.get(), m_rawLength, BUFFER_SIZE, *this);
+    }
+    if (result == PacketCutter::Result::BadStream) {
+        // The packet the cut stopped at lies behind the held ones; an id past the table is
+        // reported as unknown before the connection goes.
+        const size_t at = m_cutter.groups().heldBytes();
+        if (at < *workingLength && !PacketSizes::isKnown(working[at])) reportUnknown(working[at]);
+        Close();
+        OnConnectionLost("the server's stream cannot be cut into packets");
+    }
+}
+
+void CClientSock::reportUnknown(unsigned id) {
+    // Every unknown id goes to the log; the box shows for the first on a connection only, so
+    // that a server cannot stack modal boxes.
+    KVReport::warning("CClientSock::DispatchPacket: Unknown Packet: %d (last packet %d)\n", int(id), LastPacketId);
+    if (!unknownBoxShown) {
+        unknownBoxShown = true;
+        char text[64];
+        std::snprintf(text, sizeof text, "Unknown Packet: %d (last packet %d)", int(id), LastPacketId);
+        kvp::backend().messageBoxes().show(text, "Oops", kvp::BoxButtons::Ok, kvp::BoxIcon::Error);
+    }
+    LastPacketId = int(id);
+}
+
+PacketSink::Delivery CClientSock::deliver(PacketView& packet) { return DispatchPacket(packet); }
+
+PacketSink::Delivery CClientSock::DispatchPacket(PacketView& packet) {
+    ServerConnection* entry = ServerConnections::entryOf(this);
+    if (!entry) return Delivery::Dropped;
+    ServerConnections::setCurrent(entry);
+    const unsigned id = packet.id();
+    if (this != CApp::gameConnection && gameMode && !SecondaryConnectionAccepts(id)) return Delivery::Dropped;
+
+    const bool wasGame = gameMode;
+    const int socketBefore = socket;
+    if (const PacketHandler handler = FindPacketHandler(id)) {
+        handler(packet);
+    } else {
+        reportUnknown(id);
+    }
+    LastPacketId = int(id);
+    // A handler that closed or removed this connection, or changed its stream, ends the cut.
+    if (socket != socketBefore || gameMode != wasGame || ServerConnections::entryOf(this) != entry)
+        return Delivery::Stop;
+    return Delivery::Handled;
 }

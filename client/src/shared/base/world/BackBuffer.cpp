@@ -67,12 +67,10 @@ void fullRedrawNow() {
 
 // Blanks view pixels [x0, x1) x [y0, y1) at their ring places.
 void blankViewRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const int64_t n = areaSize();
-    if (n <= 0) return;
-    for (int32_t y = y0; y < y1; ++y) {
-        int64_t row = int64_t(g_ring.start) + int64_t(y) * g_ring.width;
-        for (int32_t x = x0; x < x1; ++x) g_ring.pixels[size_t(wrap(row + x, n))] = 0;
-    }
+    if (g_ring.pixels.empty()) return;
+    BackBuffer::forEachRingRun(g_ring.pixels.data(), g_ring.width, g_ring.height,
+                               int64_t(g_ring.start) + int64_t(y0) * g_ring.width + x0, x1 - x0, y1 - y0,
+                               [](uint16_t* p, int32_t n) { std::fill(p, p + n, uint16_t(0)); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // is a plain stride-W rectangle from a shifted base index.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,27 @@ int32_t screenIndex(int32_t sx, int32_t sy, int32_t ax, int32_t ay);
 int32_t presentStart(int32_t ax, int32_t ay);
 
 void fill(uint16_t value);
+
+// Walks a width x height rectangle of a W x H ring whose first pixel is at ring index start (any
+// value; it is wrapped): fn(pixels, n) gets each run of n pixels in order, a row that passes the
+// end of the ring as two runs, the second continuing at the ring's first pixel. The rectangle
+// is clipped to the ring's size.
+template <class Fn>
+void forEachRingRun(uint16_t* ring, int32_t W, int32_t H, int64_t start, int32_t width, int32_t height, Fn&& fn) {
+    if (ring == nullptr || W <= 0 || H <= 0) return;
+    const int64_t total = int64_t(W) * H;
+    if (width > W) width = W;
+    if (height > H) height = H;
+    if (width <= 0 || height <= 0) return;
+    int64_t row = ((start % total) + total) % total;
+    for (int32_t y = 0; y < height; ++y) {
+        const int64_t first = std::min<int64_t>(width, total - row);
+        fn(ring + row, int32_t(first));
+        if (first < width) fn(ring, int32_t(width - first));
+        row += W;
+        if (row >= total) row -= total;
+    }
+}
 
 }  // namespace BackBuffer
 

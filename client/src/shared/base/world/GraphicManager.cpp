@@ -6,12 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/DisplayLinks.h"
 #include "app/ConfigOptions.h"
 #include "app/DisplayOptions.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "platform/Display.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "world/BackBuffer.h"
 #include "world/DrawManager.h"
@@ -190,9 +192,8 @@ void UpdateArt(const uint8_t* data, int artIndex, int length, uint32_t extra) {
                                   artIndex, length);
                 return;
             }
-            const uint32_t first = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                                   uint32_t(data[3]) << 24;
-            const uint32_t height = uint32_t(data[6]) | uint32_t(data[7]) << 8;
+            const uint32_t first = ByteOrder::readLE32(data);
+            const uint32_t height = ByteOrder::readLE16(data + 6);
             stored = int64_t(first) + 2 * int64_t(height) + 8;
         }
         if (stored > length) {
@@ -209,17 +210,8 @@ void DrawFrame() {
     DisplayLinks& links = Links();
     if (!links.gameConnection || !links.gameConnection()) return;
     if (DeathFadeStep != 0) {
-        uint16_t* ring = BackBuffer::pixels();
-        const int32_t W = BackBuffer::width(), n = BackBuffer::size();
-        const int32_t w = std::min(g.gameplayWidth, W), h = std::min(g.gameplayHeight, BackBuffer::height());
-        int32_t at = BackBuffer::ringStart();
-        for (int32_t row = 0; ring && row < h; ++row) {
-            if (at >= n) at -= n;
-            const int32_t first = std::min(w, n - at);
-            DarkenPixels(ring + at, first);
-            if (first < w) DarkenPixels(ring, w - first);
-            at += W;
-        }
+        BackBuffer::forEachRingRun(BackBuffer::pixels(), BackBuffer::width(), BackBuffer::height(),
+                                   BackBuffer::ringStart(), g.gameplayWidth, g.gameplayHeight, DarkenPixels);
         ++DeathFadeStep;
         if (DeathFadeStep == 16 && links.showDeathText) links.showDeathText();
         if (DeathFadeStep > 31) {
@@ -253,6 +245,13 @@ bool parseMode(const char* text, int& w, int& h) {
     return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
+// A full-screen switch that cannot give the game a display tells the player so; the window
+// stays as it was.
+void showSurfaceFailure() {
+    kvp::backend().messageBoxes().show("Failed to create primary surface.", "Note!", kvp::BoxButtons::Ok,
+                                       kvp::BoxIcon::None);
+}
+
 }  // namespace
 
 bool CreateFullScreenSurface() {
@@ -283,6 +282,7 @@ bool CreateFullScreenSurface() {
     }
     if (!entered) {
         KVReport::warning("CreateFullScreenSurface: no display mode of at least %dx%d.\n", gw, gh);
+        showSurfaceFailure();
         return false;
     }
 
@@ -305,6 +305,7 @@ bool CreateFullScreenSurface() {
             else RecreateBackBuffer();
         }
         KVReport::warning("CreateFullScreenSurface: no back buffer for the %dx%d mode.\n", mode.width, mode.height);
+        showSurfaceFailure();
         return false;
     }
     GraphicManager::setFullScreenState(true, mode.format == kvp::PixelFormat::RGB565);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ByteOrder.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 
@@ -26,8 +27,6 @@ constexpr size_t TAIL_AT = 98;
 
 std::array<std::unique_ptr<Region>, REGION_SLOTS> g_table;
 bool g_started = false;
-
-uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // A name field of 40 bytes: up to its first zero, at most 40 characters, always terminated.
 void copyName(char (&to)[NAME_LENGTH + 1], const uint8_t* field) {
@@ -62,7 +61,7 @@ void readRegionsIntoMemory() {
         FileManager::close(f);
         return;
     }
-    const uint16_t first = readLE16(word);
+    const uint16_t first = ByteOrder::readLE16(word);
     size_t recordSize = LONG_RECORD;
     if (first < LAYOUT_MARK) {
         recordSize = SHORT_RECORD;
@@ -74,23 +73,23 @@ void readRegionsIntoMemory() {
     uint8_t record[LARGEST_RECORD];
     for (int n = 0; n < REGION_SLOTS; ++n) {
         if (FileManager::read(record, 1, recordSize, f) != recordSize) break;
-        const uint16_t number = readLE16(record + NUMBER_AT);
+        const uint16_t number = ByteOrder::readLE16(record + NUMBER_AT);
         if (number >= REGION_SLOTS) continue;
 
         auto region = std::make_unique<Region>();
         copyName(region->name, record);
-        for (int v = 0; v < 6; ++v) region->values[v] = readLE16(record + VALUES_AT + 2 * v);
+        for (int v = 0; v < 6; ++v) region->values[v] = ByteOrder::readLE16(record + VALUES_AT + 2 * v);
         if (recordSize != SHORT_RECORD) {
             copyName(region->secondName, record + SECOND_NAME_AT);
             const uint8_t* tail = record + TAIL_AT;
-            region->tailA = readLE16(tail);
-            region->tailB = readLE16(tail + 2);
+            region->tailA = ByteOrder::readLE16(tail);
+            region->tailB = ByteOrder::readLE16(tail + 2);
             if (recordSize == MARKED_RECORD) {
                 region->tailByte = tail[4];
             } else {
-                region->tailC = readLE16(tail + 4);
+                region->tailC = ByteOrder::readLE16(tail + 4);
                 region->tailByte = tail[6];
-                region->tailD = readLE16(tail + 7);
+                region->tailD = ByteOrder::readLE16(tail + 7);
             }
         }
         g_table[number] = std::move(region);

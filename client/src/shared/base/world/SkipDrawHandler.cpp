@@ -1,9 +1,12 @@
 #include "world/SkipDrawHandler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "app/config.h"
@@ -16,6 +19,7 @@ DrawTarget g_target;
 // The current hue as set (it may lie outside the table; HueColors resolves it).
 int32_t g_hueIndex = 0;
 const uint16_t* g_blendTable = BlendTables[0];
+int32_t g_blendNumber = 1;  // the current table's number, 1 to 7
 
 // The 5-bit channels of a pixel; bit 15 is not part of any.
 inline uint32_t red(uint16_t p) { return (p >> 10) & 31; }
@@ -25,10 +29,8 @@ inline bool isGrey(uint16_t p) { return red(p) == green(p) && green(p) == blue(p
 
 inline const uint16_t* currentHue() { return HueColors(g_hueIndex); }
 
-inline uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// What GetArtCacheItem knows of each art index: the bytes it last checked and their verdict.
-// The table is made at the first request and never grows, so the records it hands out stay put.
+// What GetArtCacheItem knows of each art index it was asked for: the bytes it last checked and
+// their verdict. Map nodes never move, so the records it hands out stay put.
 enum class Verdict : uint8_t { Unknown, Good, Bad };
 struct ArtSlot {
     const uint8_t* bytes = nullptr;
@@ -37,21 +39,44 @@ struct ArtSlot {
     bool warned = false;
     ArtRecord record;
 };
-std::vector<ArtSlot> g_artSlots;
+std::unordered_map<int32_t, ArtSlot> g_artSlots;
 
 // The run pixels handed to a handler, in host order: a run holds at most 65,535.
 uint16_t g_runPixels[65536];
 
-// Host-order copy of count pixels of a run.
+// Host-order copy of count little-endian pixels of a run (a plain copy on a little-endian host).
 inline const uint16_t* decodeRun(const uint8_t* p, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) g_runPixels[i] = readLE16(p + 2 * i);
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(g_runPixels, p, size_t(count) * 2);
+    else
+        for (int32_t i = 0; i < count; ++i) g_runPixels[i] = ByteOrder::readLE16(p + 2 * i);
     return g_runPixels;
 }
 
 // The byte offset of row r's first run in a checked record.
 inline int32_t rowOffset(const ArtRecord& art, int32_t r) {
     const uint8_t* b = art.bytes();
-    return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
+    return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(ByteOrder::readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
+}
+
+// Walks the runs of row r of a checked record that start left of column end, calling
+// visit (column, count, byte offset of the run's pixels) for each.
+template <typename Visit>
+inline void walkRow(const ArtRecord& art, int32_t r, int32_t end, Visit&& visit) {
+    const uint8_t* b = art.bytes();
+    int32_t at = rowOffset(art, r);
+    int32_t c = 0;
+    for (;;) {
+        const int32_t skip = ByteOrder::readLE16(b + at);
+        const int32_t n = ByteOrder::readLE16(b + at + 2);
+        at += 4;
+        if (n == 0) return;
+        c += skip;
+        if (c >= end) return;  // this run and every later one lie right of the wanted part
+        visit(c, n, at);
+        at += 2 * n;
+        c += n;
+    }
 }
 
 // Draws picture columns [d, e) of rows [r0, r1) with the corner at target (x, y). The caller has
@@ -61,21 +86,11 @@ void drawRows(SpanHandler handler, const ArtRecord& art, int64_t x, int64_t y, i
     const uint8_t* b = art.bytes();
     for (int32_t r = r0; r < r1; ++r) {
         const int64_t row = g_target.base + (y + r) * g_target.stride + x;
-        int32_t at = rowOffset(art, r);
-        int32_t c = 0;
-        for (;;) {
-            const int32_t skip = readLE16(b + at);
-            const int32_t n = readLE16(b + at + 2);
-            at += 4;
-            if (n == 0) break;
-            c += skip;
-            if (c >= e) break;  // this run and every later one lie right of the visible part
+        walkRow(art, r, e, [&](int32_t c, int32_t n, int32_t at) {
             const int32_t lo = std::max(c, d);
             const int32_t hi = std::min(c + n, e);
             if (hi > lo) handler(g_target.pixels + (row + lo), decodeRun(b + at + 2 * (lo - c), hi - lo), hi - lo);
-            at += 2 * n;
-            c += n;
-        }
+        });
     }
 }
 
@@ -105,10 +120,10 @@ void startup() { KVReport::message("SkipDrawHandler::startup: begin.\n"); }
 
 void shutdown() {
     g_artSlots.clear();
-    g_artSlots.shrink_to_fit();
     g_target = DrawTarget{};
     g_hueIndex = 0;
     g_blendTable = BlendTables[0];
+    g_blendNumber = 1;
 }
 
 }  // namespace SkipDrawHandler
@@ -120,16 +135,16 @@ const DrawTarget& GetDrawTarget() { return g_target; }
 bool CheckArtRecord(const uint8_t* bytes, int32_t length, ArtRecord* out) {
     *out = ArtRecord{};
     if (!bytes || length < ArtRecord::HEADER_SIZE) return false;
-    const int32_t width = readLE16(bytes + 4);
-    const int32_t height = readLE16(bytes + 6);
+    const int32_t width = ByteOrder::readLE16(bytes + 4);
+    const int32_t height = ByteOrder::readLE16(bytes + 6);
     const int64_t runsStart = ArtRecord::HEADER_SIZE + 2 * int64_t(height);
     if (runsStart > length) return false;
     // Every row's runs: a whole header, then the run's pixels, until a run of count 0.
     for (int32_t r = 0; r < height; ++r) {
-        int64_t at = runsStart + 2 * int64_t(readLE16(bytes + ArtRecord::HEADER_SIZE + 2 * r));
+        int64_t at = runsStart + 2 * int64_t(ByteOrder::readLE16(bytes + ArtRecord::HEADER_SIZE + 2 * r));
         for (;;) {
             if (at + 4 > length) return false;
-            const int32_t n = readLE16(bytes + at + 2);
+            const int32_t n = ByteOrder::readLE16(bytes + at + 2);
             at += 4;
             if (n == 0) break;
             at += 2 * int64_t(n);
@@ -158,7 +173,6 @@ const ArtRecord* GetArtCacheItem(int32_t artIndex) {
     int32_t length = 0, extra = 0;
     const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_ARTIDX, DATAFILE_ART, artIndex, &length, &extra);
     if (!bytes) return nullptr;
-    if (g_artSlots.empty()) g_artSlots.resize(ART_INDEX_END);
     ArtSlot& slot = g_artSlots[artIndex];
     if (slot.verdict == Verdict::Unknown || slot.bytes != bytes || slot.length != length) {
         // New bytes for this index: check them once and keep the verdict.
@@ -186,21 +200,53 @@ void DrawRleArtClipped(SpanHandler handler, const ArtRecord* art, const KVRect& 
     if (visiblePart(*art, clip, x, y, &d, &e, &r0, &r1)) drawRows(handler, *art, x, y, d, e, r0, r1);
 }
 
-uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y) {
+bool GetRleArtRunPixel(const ArtRecord* art, int32_t x, int32_t y, uint16_t* pixel) {
+    *pixel = 0;
     if (!art || art->empty() || art->isLand() || x < 0 || y < 0 || y >= art->height() || x >= art->width())
-        return 0;
+        return false;
     const uint8_t* b = art->bytes();
     int32_t at = rowOffset(*art, y);
     for (;;) {
-        const int32_t skip = readLE16(b + at);
-        const int32_t n = readLE16(b + at + 2);
-        if (n == 0) return 0;
+        const int32_t skip = ByteOrder::readLE16(b + at);
+        const int32_t n = ByteOrder::readLE16(b + at + 2);
+        if (n == 0) return false;
         x -= skip;
-        if (x < 0) return 0;  // in the gap before this run
-        if (x < n) return readLE16(b + at + 4 + 2 * x);
+        if (x < 0) return false;  // in the gap before this run
+        if (x < n) {
+            *pixel = ByteOrder::readLE16(b + at + 4 + 2 * x);
+            return true;
+        }
         x -= n;
         at += 4 + 2 * n;
     }
+}
+
+uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y) {
+    uint16_t pixel;
+    GetRleArtRunPixel(art, x, y, &pixel);
+    return pixel;
+}
+
+bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vector<uint8_t>& inRun) {
+    pixels.clear();
+    inRun.clear();
+    if (!art || art->empty() || art->isLand()) return false;
+    const int32_t w = art->width(), h = art->height();
+    pixels.assign(size_t(w) * size_t(h), 0);
+    inRun.assign(size_t(w) * size_t(h), 0);
+    const uint8_t* b = art->bytes();
+    for (int32_t r = 0; r < h; ++r) {
+        uint16_t* row = pixels.data() + size_t(r) * size_t(w);
+        uint8_t* mask = inRun.data() + size_t(r) * size_t(w);
+        walkRow(*art, r, w, [&](int32_t c, int32_t n, int32_t at) {
+            const int32_t end = std::min(c + n, w);
+            for (int32_t i = c; i < end; ++i) {
+                row[i] = ByteOrder::readLE16(b + at + 2 * (i - c));
+                mask[i] = 1;
+            }
+        });
+    }
+    return true;
 }
 
 void SetCurrentHueIndex(int32_t hueIndex) { g_hueIndex = hueIndex; }
@@ -211,8 +257,11 @@ bool IsPlainDrawMode(int32_t drawMode) { return (drawMode & 15) == 0; }
 
 int32_t SelectBlendTable(int32_t drawMode) {
     const int32_t mode = drawMode & 15;
-    if (mode >= 8) g_blendTable = BlendTables[0];
-    else if (mode >= 1) g_blendTable = BlendTables[mode - 1];
+    if (mode >= 1) {
+        const int32_t table = mode >= 8 ? 0 : mode - 1;
+        g_blendTable = BlendTables[table];
+        g_blendNumber = table + 1;
+    }
     return mode;
 }
 
@@ -225,91 +274,124 @@ const uint16_t* HueColors(int32_t hueIndex) {
 
 // --- Handlers for art runs and opaque rows. ---
 
+namespace {
+
+// dst[i] := op(src[i], dst[i]) over the span: blocks of eight, which the compiler turns into
+// vector code where op allows, then a plain tail.
+template <typename Op>
+inline void spanLoop(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, Op op) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int32_t k = 0; k < 8; ++k) dst[i + k] = op(src[i + k], dst[i + k]);
+    for (; i < count; ++i) dst[i] = op(src[i], dst[i]);
+}
+
+// The same for rows where 0 is transparent: a source 0 keeps the destination.
+template <typename Op>
+inline void spanLoopSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, Op op) {
+    spanLoop(dst, src, count, [op](uint16_t s, uint16_t d) { return s != 0 ? op(s, d) : d; });
+}
+
+}  // namespace
+
 void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count) {
     if (count > 0) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void HueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = hue[red(src[i])];
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[red(s)]; });
 }
 
 void PartialHueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = isGrey(src[i]) ? hue[red(src[i])] : src[i];
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return isGrey(s) ? hue[red(s)] : s; });
 }
 
 void Translucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+    spanLoop(dst, src, count, BlendThreeQuarters);
 }
 
 void Translucent25Run(uint16_t* dst, const uint16_t* src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendOneQuarter(src[i], dst[i]);
+    spanLoop(dst, src, count, BlendOneQuarter);
 }
 
 void HuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t d) { return BlendThreeQuarters(hue[red(s)], d); });
 }
 
 void PartialHuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        dst[i] = isGrey(src[i]) ? BlendThreeQuarters(hue[red(src[i])], dst[i]) : src[i];
+    spanLoop(dst, src, count,
+             [hue](uint16_t s, uint16_t d) { return isGrey(s) ? BlendThreeQuarters(hue[red(s)], d) : s; });
 }
 
 void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t blood = uint16_t(Config.censoredBloodColor & 0x7FFF);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
+    spanLoop(dst, src, count, [blood](uint16_t s, uint16_t) {
         const uint32_t r = red(s);
-        if (r > green(s) + blue(s)) {
-            // Darker blood gives darker colour: row 31 - r of the shade table.
-            const uint8_t* shade = ShadeTable + (31 - r) * 32;
-            dst[i] = uint16_t(shade[red(blood)] << 10 | shade[green(blood)] << 5 | shade[blue(blood)]);
-        } else {
-            dst[i] = s;
-        }
-    }
+        if (r <= green(s) + blue(s)) return s;
+        // Darker blood gives darker colour: row 31 - r of the shade table.
+        const uint8_t* shade = ShadeTable + (31 - r) * 32;
+        return uint16_t(shade[red(blood)] << 10 | shade[green(blood)] << 5 | shade[blue(blood)]);
+    });
 }
 
 void HueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = hue[green(src[i])];
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[green(s)]; });
+}
+
+// The table blends compute each channel by the current table's own formula (the values the
+// table holds), so that the loops run as vector code instead of three look-ups a pixel.
+template <int T>
+inline uint16_t blendChannels(uint16_t s, uint16_t d) {
+    return uint16_t(BlendChannel(T, (d >> 10) & 31, (s >> 10) & 31) << 10 |
+                    BlendChannel(T, (d >> 5) & 31, (s >> 5) & 31) << 5 | BlendChannel(T, d & 31, s & 31));
+}
+
+// Runs the span loop with source pixels mapped by pre (identity or a hue) and blended by the
+// current table.
+template <typename Pre>
+void tableBlendSpan(uint16_t* dst, const uint16_t* src, int32_t count, Pre pre) {
+    switch (g_blendNumber) {
+    case 1: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<1>(pre(s), d); });
+    case 2: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<2>(pre(s), d); });
+    case 3: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<3>(pre(s), d); });
+    case 4: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<4>(pre(s), d); });
+    case 5: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<5>(pre(s), d); });
+    case 6: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<6>(pre(s), d); });
+    default: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<7>(pre(s), d); });
+    }
 }
 
 void TableBlendRun(uint16_t* dst, const uint16_t* src, int32_t count) {
-    const uint16_t* table = g_blendTable;
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, src[i], dst[i]);
+    tableBlendSpan(dst, src, count, [](uint16_t s) { return s; });
 }
 
 void TableBlendHueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
-    const uint16_t* table = g_blendTable;
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, hue[green(src[i])], dst[i]);
+    tableBlendSpan(dst, src, count, [hue](uint16_t s) { return hue[green(s)]; });
 }
 
 // --- Handlers for rows where 0 is transparent. ---
 
 void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = src[i];
+    spanLoopSkipZero(dst, src, count, [](uint16_t s, uint16_t) { return s; });
 }
 
 void TranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+    spanLoopSkipZero(dst, src, count, BlendThreeQuarters);
 }
 
 void BlendSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendHalf(src[i], dst[i]);
+    spanLoopSkipZero(dst, src, count, BlendHalf);
 }
 
 void HueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = hue[red(src[i])];
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[red(s)]; });
 }
 
 void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
@@ -318,22 +400,16 @@ void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
 
 void HuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t d) { return BlendThreeQuarters(hue[red(s)], d); });
 }
 
 void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
-        if (s != 0) dst[i] = isGrey(s) ? BlendThreeQuarters(hue[red(s)], dst[i]) : s;
-    }
+    spanLoopSkipZero(dst, src, count,
+                     [hue](uint16_t s, uint16_t d) { return isGrey(s) ? BlendThreeQuarters(hue[red(s)], d) : s; });
 }
 
 void PartialHueSpan(uint16_t* dst, const uint16_t* src, int32_t count, int32_t hueIndex) {
     const uint16_t* hue = HueColors(hueIndex);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
-        if (s != 0) dst[i] = isGrey(s) ? hue[red(s)] : s;
-    }
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t) { return isGrey(s) ? hue[red(s)] : s; });
 }

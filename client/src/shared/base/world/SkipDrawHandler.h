@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/KVRect.h"
 
@@ -87,7 +88,8 @@ const DrawTarget& GetDrawTarget();
 // The art record of an art index through the data cache (index and data files 3 and 4), checked
 // the first time it is seen (and again when the cache hands out other bytes for it); null for a
 // missing record and for one that fails its check, which is reported once per index. The
-// record's bytes follow the data cache's rules of validity.
+// record keeps its address until SkipDrawHandler::shutdown; its bytes follow the data cache's
+// rules of validity.
 const ArtRecord* GetArtCacheItem(int32_t artIndex);
 
 // Draws every row of the item picture with its corner at (x, y) of the draw target through the
@@ -98,6 +100,11 @@ void DrawRleArtClipped(SpanHandler handler, const ArtRecord* art, const KVRect& 
 // The pixel at (x, y) of the item picture: 0 where no run covers it, outside the picture or
 // for no record.
 uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y);
+// True when a run covers (x, y) of the item picture, with its pixel (which may be 0) in *pixel.
+bool GetRleArtRunPixel(const ArtRecord* art, int32_t x, int32_t y, uint16_t* pixel);
+// The whole item picture, width x height row after row: the pixels (0 in gaps) and a mask that
+// holds 1 where a run covers the pixel. False, with both emptied, for no record or a land one.
+bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vector<uint8_t>& inRun);
 
 // The current hue, a 0-based index into the hue table (hue number - 1), for the hued handlers.
 // It stays until changed. An index outside 0 to 2999 (hue number 0 gives -1) is kept as given
@@ -137,6 +144,8 @@ inline uint16_t BlendByTable(const uint16_t* table, uint16_t s, uint16_t d) {
 // The 32 colours of a 0-based hue index; an index outside the table gives hue index 0.
 const uint16_t* HueColors(int32_t hueIndex);
 
+// A handler's source and destination never overlap.
+//
 // Handlers for art runs and opaque rows: every pixel is written. H(k) is colour k of the
 // current hue, r and g a pixel's red and green levels; "grey" means red = green = blue.
 void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count);  // s

@@ -1,0 +1,3 @@
+#include "world/LightLevels.h"
+
+uint8_t GlobalLightLevel = 0;
