@@ -8,8 +8,10 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
-#include "support/SampleRegions.h"
 #include "support/SampleFonts.h"
+#include "support/SampleObjects.h"
+#include "support/SampleRegions.h"
+#include "support/SpeechFileWriter.h"
 
 namespace kvtest {
 
@@ -18,10 +20,12 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
+    if (!WriteSampleSpeech(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
