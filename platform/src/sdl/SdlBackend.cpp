@@ -188,6 +188,8 @@ public:
         if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
     }
     bool hasFocus() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    bool hidden() const override { return !window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
+    bool minimised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
     // --- events ---------------------------------------------------------------------------
     // SDL events are translated one at a time, and only when nothing translated is waiting:
@@ -566,6 +568,9 @@ private:
                         e.type = EventType::Expose;
                         push(e);
                     }
+                } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    e.type = EventType::Restore;
+                    push(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
                     pointerLeft();
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
