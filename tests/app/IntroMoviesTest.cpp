@@ -19,7 +19,7 @@
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
-#include "gumps/WaitingGump.h"
+#include "gumps/gumps.h"
 #include "gumps/mouse.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -278,7 +278,7 @@ TEST_F(IntroMoviesTest, NoOpenerShowsWebBrowserNotFound) {
     EXPECT_EQ(CallRecord::take(), std::vector<std::string>{"CGumpManager::OpenWaitingGump"});
     ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
     EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Web browser not found!");
-    CGumpManager::CloseWaitingGump();
+    CGumpManager::shutdown();
 }
 
 }  // namespace

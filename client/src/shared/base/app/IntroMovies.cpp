@@ -11,7 +11,7 @@
 #include "audio/MusicManager.h"
 #include "audio/RkPlayer.h"
 #include "gumps/UnicodeFonts.h"
-#include "gumps/WaitingGump.h"
+#include "gumps/gumps.h"
 #include "gumps/mouse.h"
 #include "platform/Audio.h"
 #include "platform/Display.h"
@@ -234,6 +234,6 @@ int OpenURLInBrowser(const char* url) {
         return 0;
     }
     if (LaunchDefaultBrowser(url) != -1) return 1;
-    CGumpManager::OpenWaitingGump("Web browser not found!");
+    CGumpManager::OpenWaitingGump("Web browser not found!", nullptr, 0, 0, 0);
     return 0;
 }
