@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "world/SkipDrawHandler.h"
 
 int32_t SineTable[256];
 int32_t CosineTable[256];
@@ -93,4 +96,121 @@ void GetRotatedBounds(uint8_t angle, KVRect* rect) {
             out.bottom = std::max(out.bottom, ry);
         }
     *rect = out;
+}
+
+namespace {
+
+// How a rotated blit writes a source pixel s over the destination d.
+enum class RotatedWrite { Copy, Blend, Hued, HuedBlend };
+
+// Pictures of up to this many pixels are decoded once per blit; larger ones are looked up
+// pixel by pixel (the clip bounds the work either way).
+constexpr int64_t DECODE_LIMIT = int64_t(1) << 20;
+
+std::vector<uint16_t> g_rotatedPixels;
+std::vector<uint8_t> g_rotatedInRun;
+
+template <RotatedWrite W>
+inline void writeRotated(uint16_t& d, uint16_t s, const uint16_t* hue, const uint16_t* table) {
+    if constexpr (W == RotatedWrite::Copy) d = s;
+    else if constexpr (W == RotatedWrite::Blend) d = BlendByTable(table, s, d);
+    else if constexpr (W == RotatedWrite::Hued) d = hue[GreyLevelTable[s]];
+    else d = BlendByTable(table, hue[(s >> 5) & 31], d);
+}
+
+// Draws the art-space rectangle src rotated about the picture's centre with its corner at
+// (x, y). Each destination pixel steps its source point by the angle's cosine and sine, so the
+// inner loop needs no multiplication. keepZero draws 0-valued pixels of runs; gaps and points
+// outside the picture are always skipped.
+template <RotatedWrite W>
+void blitRotated(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle, const KVRect& clip,
+                 int32_t hueIndex, bool keepZero) {
+    if (!art || art->empty() || art->isLand()) return;
+    const DrawTarget& t = GetDrawTarget();
+    if (!t.pixels || t.width <= 0 || t.height <= 0) return;
+    const int64_t boxW = int64_t(src.right) - src.left, boxH = int64_t(src.bottom) - src.top;
+    const int64_t col0 = std::max<int64_t>({x, clip.left, 0});
+    const int64_t col1 = std::min<int64_t>({x + boxW, clip.right, t.width});
+    const int64_t row0 = std::max<int64_t>({y, clip.top, 0});
+    const int64_t row1 = std::min<int64_t>({y + boxH, clip.bottom, t.height});
+    if (col0 >= col1 || row0 >= row1) return;
+
+    const int64_t w = art->width(), h = art->height();
+    const int64_t cw = w >> 1, ch = h >> 1;
+    const bool decoded = w * h <= DECODE_LIMIT;
+    if (decoded) DecodeRleArt(art, g_rotatedPixels, g_rotatedInRun);
+    const uint16_t* pixels = g_rotatedPixels.data();
+    const uint8_t* inRun = g_rotatedInRun.data();
+    const int64_t c = CosineTable[angle], s = SineTable[angle];
+    const uint16_t* hue = HueColors(hueIndex);
+    const uint16_t* table = GetCurrentBlendTable();
+
+    for (int64_t j = row0; j < row1; ++j) {
+        const int64_t dx = int64_t(src.left) + (col0 - x) - cw;
+        const int64_t dy = ch - (int64_t(src.top) + (j - y));
+        int64_t X = dx * c - dy * s;
+        int64_t Y = dx * s + dy * c;
+        uint16_t* d = t.pixels + (t.base + j * t.stride + col0);
+        for (int64_t i = col0; i < col1; ++i, ++d, X += c, Y += s) {
+            const int64_t sx = cw + (X >> 16), sy = ch - (Y >> 16);
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+            uint16_t p;
+            if (decoded) {
+                const size_t at = size_t(sy * w + sx);
+                if (!inRun[at]) continue;
+                p = pixels[at];
+            } else if (!GetRleArtRunPixel(art, int32_t(sx), int32_t(sy), &p)) {
+                continue;
+            }
+            if (p == 0 && !keepZero) continue;
+            writeRotated<W>(*d, p, hue, table);
+        }
+    }
+}
+
+template <RotatedWrite W>
+void blitRotatedCentred(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle,
+                        int32_t hueIndex) {
+    if (!art || art->empty()) return;
+    blitRotated<W>(art, KVRect{0, 0, art->width(), art->height()}, x, y, angle, clip, hueIndex, true);
+}
+
+}  // namespace
+
+void BlitRotated_Copy(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                      const KVRect& clip) {
+    blitRotated<RotatedWrite::Copy>(art, src, x, y, angle, clip, 0, false);
+}
+
+void BlitRotated_Blend(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                       const KVRect& clip) {
+    blitRotated<RotatedWrite::Blend>(art, src, x, y, angle, clip, 0, false);
+}
+
+void BlitRotated_Hued(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                      const KVRect& clip, int32_t hueIndex) {
+    blitRotated<RotatedWrite::Hued>(art, src, x, y, angle, clip, hueIndex, false);
+}
+
+void BlitRotated_HuedBlend(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                           const KVRect& clip, int32_t hueIndex) {
+    blitRotated<RotatedWrite::HuedBlend>(art, src, x, y, angle, clip, hueIndex, false);
+}
+
+void BlitRotatedCentred_Copy(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle) {
+    blitRotatedCentred<RotatedWrite::Copy>(art, clip, x, y, angle, 0);
+}
+
+void BlitRotatedCentred_Blend(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle) {
+    blitRotatedCentred<RotatedWrite::Blend>(art, clip, x, y, angle, 0);
+}
+
+void BlitRotatedCentred_Hued(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle,
+                             int32_t hueIndex) {
+    blitRotatedCentred<RotatedWrite::Hued>(art, clip, x, y, angle, hueIndex);
+}
+
+void BlitRotatedCentred_HuedBlend(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle,
+                                  int32_t hueIndex) {
+    blitRotatedCentred<RotatedWrite::HuedBlend>(art, clip, x, y, angle, hueIndex);
 }

@@ -8,6 +8,8 @@
 
 #include "world/KVRect.h"
 
+class ArtRecord;
+
 // Sine and cosine of i x 2 pi / 256 in 16.16 fixed point, truncated toward zero. An angle is an
 // unsigned 8-bit index: 256 steps make one turn.
 extern int32_t SineTable[256];
@@ -47,3 +49,30 @@ void BuildPixelTables();
 
 // The bounding box of the rectangle rotated by the angle about its centre (in place).
 void GetRotatedBounds(uint8_t angle, KVRect* rect);
+
+// The rotated blits draw into the draw target of SkipDrawHandler (SetDrawTarget), inside both
+// the target and the clip rectangle (target coordinates); a land record or none draws nothing.
+//
+// Draw the art-space rectangle src of the record rotated about the picture's centre, with the
+// rectangle's corner at (x, y). Source pixels outside the picture or outside every run, and
+// pixels 0, are skipped. Copy writes the pixel, Blend the current blend table over the
+// destination, Hued the colour of the pixel's grey level in the hue, HuedBlend the colour of
+// its green level in the hue blended over the destination. The hue index is 0-based; one
+// outside the table uses hue index 0.
+void BlitRotated_Copy(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                      const KVRect& clip);
+void BlitRotated_Blend(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                       const KVRect& clip);
+void BlitRotated_Hued(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                      const KVRect& clip, int32_t hueIndex);
+void BlitRotated_HuedBlend(const ArtRecord* art, const KVRect& src, int32_t x, int32_t y, uint8_t angle,
+                           const KVRect& clip, int32_t hueIndex);
+
+// Draw the record rotated about its centre into the box of its own size at (x, y). A source point
+// inside a run is drawn whatever its value; points in gaps or outside the picture are skipped.
+void BlitRotatedCentred_Copy(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle);
+void BlitRotatedCentred_Blend(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle);
+void BlitRotatedCentred_Hued(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle,
+                             int32_t hueIndex);
+void BlitRotatedCentred_HuedBlend(const ArtRecord* art, const KVRect& clip, int32_t x, int32_t y, uint8_t angle,
+                                  int32_t hueIndex);

@@ -186,21 +186,63 @@ void DrawRleArtClipped(SpanHandler handler, const ArtRecord* art, const KVRect& 
     if (visiblePart(*art, clip, x, y, &d, &e, &r0, &r1)) drawRows(handler, *art, x, y, d, e, r0, r1);
 }
 
-uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y) {
+bool GetRleArtRunPixel(const ArtRecord* art, int32_t x, int32_t y, uint16_t* pixel) {
+    *pixel = 0;
     if (!art || art->empty() || art->isLand() || x < 0 || y < 0 || y >= art->height() || x >= art->width())
-        return 0;
+        return false;
     const uint8_t* b = art->bytes();
     int32_t at = rowOffset(*art, y);
     for (;;) {
         const int32_t skip = readLE16(b + at);
         const int32_t n = readLE16(b + at + 2);
-        if (n == 0) return 0;
+        if (n == 0) return false;
         x -= skip;
-        if (x < 0) return 0;  // in the gap before this run
-        if (x < n) return readLE16(b + at + 4 + 2 * x);
+        if (x < 0) return false;  // in the gap before this run
+        if (x < n) {
+            *pixel = readLE16(b + at + 4 + 2 * x);
+            return true;
+        }
         x -= n;
         at += 4 + 2 * n;
     }
+}
+
+uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y) {
+    uint16_t pixel;
+    GetRleArtRunPixel(art, x, y, &pixel);
+    return pixel;
+}
+
+bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vector<uint8_t>& inRun) {
+    pixels.clear();
+    inRun.clear();
+    if (!art || art->empty() || art->isLand()) return false;
+    const int32_t w = art->width(), h = art->height();
+    pixels.assign(size_t(w) * size_t(h), 0);
+    inRun.assign(size_t(w) * size_t(h), 0);
+    const uint8_t* b = art->bytes();
+    for (int32_t r = 0; r < h; ++r) {
+        uint16_t* row = pixels.data() + size_t(r) * size_t(w);
+        uint8_t* mask = inRun.data() + size_t(r) * size_t(w);
+        int32_t at = rowOffset(*art, r);
+        int32_t c = 0;
+        for (;;) {
+            const int32_t skip = readLE16(b + at);
+            const int32_t n = readLE16(b + at + 2);
+            at += 4;
+            if (n == 0) break;
+            c += skip;
+            if (c >= w) break;
+            const int32_t end = std::min(c + n, w);
+            for (int32_t i = c; i < end; ++i) {
+                row[i] = readLE16(b + at + 2 * (i - c));
+                mask[i] = 1;
+            }
+            at += 2 * n;
+            c += n;
+        }
+    }
+    return true;
 }
 
 void SetCurrentHueIndex(int32_t hueIndex) { g_hueIndex = hueIndex; }

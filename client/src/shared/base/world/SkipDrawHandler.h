@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/KVRect.h"
 
@@ -98,6 +99,11 @@ void DrawRleArtClipped(SpanHandler handler, const ArtRecord* art, const KVRect& 
 // The pixel at (x, y) of the item picture: 0 where no run covers it, outside the picture or
 // for no record.
 uint16_t GetRleArtPixel(const ArtRecord* art, int32_t x, int32_t y);
+// True when a run covers (x, y) of the item picture, with its pixel (which may be 0) in *pixel.
+bool GetRleArtRunPixel(const ArtRecord* art, int32_t x, int32_t y, uint16_t* pixel);
+// The whole item picture, width x height row after row: the pixels (0 in gaps) and a mask that
+// holds 1 where a run covers the pixel. False, with both emptied, for no record or a land one.
+bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vector<uint8_t>& inRun);
 
 // The current hue, a 0-based index into the hue table (hue number - 1), for the hued handlers.
 // It stays until changed. An index outside 0 to 2999 (hue number 0 gives -1) is kept as given
