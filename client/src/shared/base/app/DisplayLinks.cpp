@@ -2,6 +2,7 @@
 
 #include "app/DHDCache.h"
 #include "world/DrawManager.h"
+#include "world/MultiPreview.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ DisplayLinks defaults() {
     l.storeArt = storeArtInCache;
     l.drawWorldInRect = DrawManager::DrawWorldInRect;
     l.refreshArt = DrawMap_RefreshArt;
+    l.placePreview = PlacePreviewAtPointer;
+    l.removePreview = RemovePreview;
+    l.previewActive = PreviewActive;
     return l;
 }
 

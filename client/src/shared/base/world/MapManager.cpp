@@ -53,4 +53,8 @@ int32_t wrapHeight() { return LARGE_WRAP_HEIGHT; }
 
 int32_t GetLandTile(int32_t, int32_t) { return 0x8001; }
 
+int32_t GetSurfaceZ(int32_t, int32_t) { return 0; }
+
+bool IsLineOfSightClear(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return true; }
+
 }  // namespace MapManager

@@ -9,6 +9,7 @@
 int32_t SineTable[256];
 int32_t CosineTable[256];
 uint16_t BlendTables[BLEND_TABLE_COUNT][32 * 32];
+uint16_t BlendChannelTables[BLEND_TABLE_COUNT][3][32 * 32];
 uint8_t GreyLevelTable[65536];
 uint8_t ShadeTable[32 * 32];
 uint32_t ShadeChannelTables[3][32 * 32];
@@ -38,6 +39,10 @@ void BuildBlendTables() {
             BlendTables[5][at] = uint16_t(std::max(d - s, 0));
             BlendTables[6][at] = uint16_t(std::max(s - d, 0));
         }
+    for (int t = 0; t < BLEND_TABLE_COUNT; ++t)
+        for (int at = 0; at < 32 * 32; ++at)
+            for (int channel = 0; channel < 3; ++channel)
+                BlendChannelTables[t][channel][at] = uint16_t(BlendTables[t][at] << (5 * channel));
     // The grey level takes red from (p >> 11) & 15, as the effects have always been hued.
     for (uint32_t p = 0; p < 65536; ++p)
         GreyLevelTable[p] = uint8_t((((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3);

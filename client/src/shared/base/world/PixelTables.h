@@ -19,6 +19,9 @@ extern int32_t CosineTable[256];
 // [destination channel x 32 + source channel] and holding a 5-bit channel.
 constexpr int BLEND_TABLE_COUNT = 7;
 extern uint16_t BlendTables[BLEND_TABLE_COUNT][32 * 32];
+// The same results already in place for each channel, for the table-blend loops:
+// [table][0] blue, [1] green shifted left 5, [2] red shifted left 10; same indexing.
+extern uint16_t BlendChannelTables[BLEND_TABLE_COUNT][3][32 * 32];
 
 // The grey level of every 16-bit pixel p: (((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3.
 extern uint8_t GreyLevelTable[65536];

@@ -1,7 +1,9 @@
 #include "world/SkipDrawHandler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "app/DHDCache.h"
@@ -16,6 +18,7 @@ DrawTarget g_target;
 // The current hue as set (it may lie outside the table; HueColors resolves it).
 int32_t g_hueIndex = 0;
 const uint16_t* g_blendTable = BlendTables[0];
+const uint16_t (*g_blendChannels)[32 * 32] = BlendChannelTables[0];
 
 // The 5-bit channels of a pixel; bit 15 is not part of any.
 inline uint32_t red(uint16_t p) { return (p >> 10) & 31; }
@@ -27,8 +30,8 @@ inline const uint16_t* currentHue() { return HueColors(g_hueIndex); }
 
 inline uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// What GetArtCacheItem knows of each art index: the bytes it last checked and their verdict.
-// The table is made at the first request and never grows, so the records it hands out stay put.
+// What GetArtCacheItem knows of each art index it was asked for: the bytes it last checked and
+// their verdict. Map nodes never move, so the records it hands out stay put.
 enum class Verdict : uint8_t { Unknown, Good, Bad };
 struct ArtSlot {
     const uint8_t* bytes = nullptr;
@@ -37,14 +40,17 @@ struct ArtSlot {
     bool warned = false;
     ArtRecord record;
 };
-std::vector<ArtSlot> g_artSlots;
+std::unordered_map<int32_t, ArtSlot> g_artSlots;
 
 // The run pixels handed to a handler, in host order: a run holds at most 65,535.
 uint16_t g_runPixels[65536];
 
-// Host-order copy of count pixels of a run.
+// Host-order copy of count little-endian pixels of a run (a plain copy on a little-endian host).
 inline const uint16_t* decodeRun(const uint8_t* p, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) g_runPixels[i] = readLE16(p + 2 * i);
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(g_runPixels, p, size_t(count) * 2);
+    else
+        for (int32_t i = 0; i < count; ++i) g_runPixels[i] = readLE16(p + 2 * i);
     return g_runPixels;
 }
 
@@ -105,10 +111,10 @@ void startup() { KVReport::message("SkipDrawHandler::startup: begin.\n"); }
 
 void shutdown() {
     g_artSlots.clear();
-    g_artSlots.shrink_to_fit();
     g_target = DrawTarget{};
     g_hueIndex = 0;
     g_blendTable = BlendTables[0];
+    g_blendChannels = BlendChannelTables[0];
 }
 
 }  // namespace SkipDrawHandler
@@ -158,7 +164,6 @@ const ArtRecord* GetArtCacheItem(int32_t artIndex) {
     int32_t length = 0, extra = 0;
     const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_ARTIDX, DATAFILE_ART, artIndex, &length, &extra);
     if (!bytes) return nullptr;
-    if (g_artSlots.empty()) g_artSlots.resize(ART_INDEX_END);
     ArtSlot& slot = g_artSlots[artIndex];
     if (slot.verdict == Verdict::Unknown || slot.bytes != bytes || slot.length != length) {
         // New bytes for this index: check them once and keep the verdict.
@@ -253,8 +258,11 @@ bool IsPlainDrawMode(int32_t drawMode) { return (drawMode & 15) == 0; }
 
 int32_t SelectBlendTable(int32_t drawMode) {
     const int32_t mode = drawMode & 15;
-    if (mode >= 8) g_blendTable = BlendTables[0];
-    else if (mode >= 1) g_blendTable = BlendTables[mode - 1];
+    if (mode >= 1) {
+        const int32_t table = mode >= 8 ? 0 : mode - 1;
+        g_blendTable = BlendTables[table];
+        g_blendChannels = BlendChannelTables[table];
+    }
     return mode;
 }
 
@@ -271,36 +279,36 @@ void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count) {
     if (count > 0) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
-void HueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+void HueRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i) dst[i] = hue[red(src[i])];
 }
 
-void PartialHueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+void PartialHueRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i) dst[i] = isGrey(src[i]) ? hue[red(src[i])] : src[i];
 }
 
-void Translucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+void Translucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(src[i], dst[i]);
 }
 
-void Translucent25Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+void Translucent25Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = BlendOneQuarter(src[i], dst[i]);
 }
 
-void HuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+void HuedTranslucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
 }
 
-void PartialHuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+void PartialHuedTranslucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i)
         dst[i] = isGrey(src[i]) ? BlendThreeQuarters(hue[red(src[i])], dst[i]) : src[i];
 }
 
-void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+void CensoredBloodRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t blood = uint16_t(Config.censoredBloodColor & 0x7FFF);
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t s = src[i];
@@ -315,40 +323,40 @@ void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     }
 }
 
-void HueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+void HueByGreenRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i) dst[i] = hue[green(src[i])];
 }
 
-void TableBlendRun(uint16_t* dst, const uint16_t* src, int32_t count) {
-    const uint16_t* table = g_blendTable;
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, src[i], dst[i]);
+void TableBlendRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+    const uint16_t(*tables)[32 * 32] = g_blendChannels;
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByChannelTables(tables, src[i], dst[i]);
 }
 
-void TableBlendHueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
-    const uint16_t* table = g_blendTable;
+void TableBlendHueByGreenRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+    const uint16_t(*tables)[32 * 32] = g_blendChannels;
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByTable(table, hue[green(src[i])], dst[i]);
+    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByChannelTables(tables, hue[green(src[i])], dst[i]);
 }
 
 // --- Handlers for rows where 0 is transparent. ---
 
-void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count) {
+void CopySpan(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = src[i];
 }
 
-void TranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+void TranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = BlendThreeQuarters(src[i], dst[i]);
 }
 
-void BlendSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+void BlendSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = BlendHalf(src[i], dst[i]);
 }
 
-void HueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+void HueSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = hue[red(src[i])];
@@ -358,13 +366,13 @@ void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     PartialHueSpan(dst, src, count, g_hueIndex);
 }
 
-void HuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+void HuedTranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i)
         if (src[i] != 0) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
 }
 
-void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+void PartialHuedTranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
     const uint16_t* hue = currentHue();
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t s = src[i];
@@ -372,7 +380,7 @@ void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int3
     }
 }
 
-void PartialHueSpan(uint16_t* dst, const uint16_t* src, int32_t count, int32_t hueIndex) {
+void PartialHueSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, int32_t hueIndex) {
     const uint16_t* hue = HueColors(hueIndex);
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t s = src[i];

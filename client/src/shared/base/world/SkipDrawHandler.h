@@ -88,7 +88,8 @@ const DrawTarget& GetDrawTarget();
 // The art record of an art index through the data cache (index and data files 3 and 4), checked
 // the first time it is seen (and again when the cache hands out other bytes for it); null for a
 // missing record and for one that fails its check, which is reported once per index. The
-// record's bytes follow the data cache's rules of validity.
+// record keeps its address until SkipDrawHandler::shutdown; its bytes follow the data cache's
+// rules of validity.
 const ArtRecord* GetArtCacheItem(int32_t artIndex);
 
 // Draws every row of the item picture with its corner at (x, y) of the draw target through the
@@ -138,6 +139,11 @@ inline uint16_t BlendHalf(uint16_t s, uint16_t d) {
 inline uint16_t BlendByTable(const uint16_t* table, uint16_t s, uint16_t d) {
     return uint16_t(table[(d & 31) * 32 + (s & 31)] | table[((d >> 5) & 31) * 32 + ((s >> 5) & 31)] << 5 |
                     table[((d >> 10) & 31) * 32 + ((s >> 10) & 31)] << 10);
+}
+// The same through a table's three channel forms (BlendChannelTables).
+inline uint16_t BlendByChannelTables(const uint16_t (*tables)[32 * 32], uint16_t s, uint16_t d) {
+    return uint16_t(tables[0][(d & 31) << 5 | (s & 31)] | tables[1][(d & 0x3E0) | ((s >> 5) & 31)] |
+                    tables[2][((d >> 5) & 0x3E0) | ((s >> 10) & 31)]);
 }
 
 // The 32 colours of a 0-based hue index; an index outside the table gives hue index 0.
