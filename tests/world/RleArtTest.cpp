@@ -1,7 +1,10 @@
 // The run-length art drawers, the pixel look-up, the record check and the art records of the
-// data cache, with pictures written by the test art writer.
+// data cache, with pictures written by the test art writer and those of the sample installation
+// (a contact sheet of all of them is saved for review).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,10 +12,13 @@
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "platform/Platform.h"
+#include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
+#include "support/ClientInstall.h"
 #include "support/FatalRecorder.h"
 #include "support/IndexedFileWriter.h"
 #include "support/Pixels.h"
+#include "support/SampleArt.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "world/PixelTables.h"
@@ -24,6 +30,8 @@ using kvtest::ArtPicture;
 using kvtest::ArtRun;
 
 constexpr uint16_t FILL = 0x5555;
+
+uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
@@ -325,7 +333,7 @@ TEST_F(RleArtTest, LandRecordsAreCheckedBySizeAndNeverRunLengthDrawn) {
     BuildLandRowTables();
     const uint8_t* b = art.bytes();
     const int32_t at = LandRowTables[22].index;
-    EXPECT_EQ(uint16_t(b[2 * at] | b[2 * at + 1] << 8), land.at(1, 22));
+    EXPECT_EQ(readLE16(b + 2 * at), land.at(1, 22));
     GuardedTarget t(44, 44);
     t.use();
     DrawRleArt(CopyPixels16, &art, 0, 0);
@@ -355,6 +363,9 @@ protected:
     }
     void start() {
         ASSERT_TRUE(data.write(install->hd()));
+        startCache();
+    }
+    void startCache() {
         CDHDCache::startup();
         CDHDCache::setMaximumInstall(true);
         CDHDCache::Init();
@@ -362,6 +373,9 @@ protected:
     }
     std::string log() const { return kvtest::readFile(process.file(KVReport::currentFileName())); }
 
+    // The test's own working folder (under the build folder), for pictures to review: the
+    // scratch folder the process moves into is removed at the end.
+    const std::string outputDir = std::filesystem::current_path().string();
     kvtest::IsolatedProcess process;
     std::unique_ptr<kvtest::TestInstall> install;
     kvtest::DataSetWriter data;
@@ -405,6 +419,66 @@ TEST_F(ArtCacheTest, WrittenRecordsReadBackAndDamagedOnesCountAsMissingWithOneWa
     const size_t first = text.find(warning);
     EXPECT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(warning, first + 1), std::string::npos) << "one warning only:\n" << text;
+}
+
+TEST_F(ArtCacheTest, EveryCatalogueEntryOfTheSampleInstallationReadsBackAsDrawn) {
+    ASSERT_TRUE(kvtest::WriteClientInstall(process));
+    startCache();
+    BuildLandRowTables();
+    std::vector<uint16_t> sheet(size_t(660) * 330, 0x0C63);
+    const int32_t sheetW = 660;
+    SetDrawTarget(DrawTarget{sheet.data(), 0, sheetW, sheetW, 330});
+
+    int32_t at = 0;
+    for (const kvtest::SampleLandTile& tile : kvtest::sampleLandTiles()) {
+        const ArtRecord* art = GetArtCacheItem(tile.id);
+        ASSERT_NE(art, nullptr) << tile.name << " " << tile.id;
+        EXPECT_TRUE(art->isLand());
+        EXPECT_EQ(art->length(), 2048) << tile.id;
+        const ArtPicture want = kvtest::drawSampleLandTile(tile.id);
+        // Each row of the record in the order of the land rows, every stored pixel compared.
+        int32_t index = 0;
+        for (int32_t y = 0; y < 44; ++y)
+            for (int32_t x = 0; x < 44; ++x)
+                if (kvtest::inLandDiamond(x, y)) {
+                    ASSERT_TRUE(want.isOpaque(x, y));
+                    EXPECT_EQ(readLE16(art->bytes() + 2 * index), want.at(x, y)) << tile.id << " " << x << "," << y;
+                    ++index;
+                }
+        EXPECT_EQ(index, 1012);
+        // On the sheet through the land row table, as the land drawing reads it.
+        const int32_t ox = (at % 14) * 46, oy = (at / 14) * 46;
+        for (int32_t r = 0; r < 44; ++r) {
+            const LandRow& row = LandRowTables[r];
+            for (int32_t i = 0; i < row.width; ++i)
+                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] = readLE16(art->bytes() + 2 * (row.index + i));
+        }
+        ++at;
+    }
+    int32_t x = 0, y = 100, rowHeight = 0;
+    for (const kvtest::SampleGraphic& g : kvtest::sampleGraphics()) {
+        const ArtRecord* art = GetArtCacheItem(ART_ITEM_BASE + g.graphic);
+        ASSERT_NE(art, nullptr) << g.name;
+        const ArtPicture want = kvtest::drawSampleGraphic(g.graphic);
+        ASSERT_EQ(art->width(), want.width) << g.name;
+        ASSERT_EQ(art->height(), want.height) << g.name;
+        for (int32_t py = 0; py < want.height; ++py)
+            for (int32_t px = 0; px < want.width; ++px)
+                ASSERT_EQ(GetRleArtPixel(art, px, py), want.isOpaque(px, py) ? want.at(px, py) : 0)
+                    << g.name << " " << px << "," << py;
+        if (x + want.width > sheetW) {
+            x = 0;
+            y += rowHeight + 4;
+            rowHeight = 0;
+        }
+        DrawRleArt(CopyPixels16, art, x, y);
+        x += want.width + 4;
+        rowHeight = std::max(rowHeight, want.height);
+    }
+    kvtest::writePng555(outputDir + "/sample_art.png", sheet.data(), sheetW, 330, sheetW);
+    // The map code's fallbacks are there.
+    for (uint16_t id : {kvtest::SampleArt::LAND_VOID, kvtest::SampleArt::LAND_UNUSED, kvtest::SampleArt::LAND_EDGE})
+        EXPECT_NE(GetArtCacheItem(id), nullptr) << id;
 }
 
 }  // namespace

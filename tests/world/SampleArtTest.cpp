@@ -1,130 +1,20 @@
-// The sample installation's art: every catalogue entry is in "art.mul" and reads back as drawn,
-// the pictures never change between runs, and each looks the way the catalogue says in the ways
-// a test can see. A contact sheet of all of it is saved for review.
+// The sample installation's art: the pictures never change between runs, and each looks the
+// way the catalogue says in the ways a test can see. (That every entry is in the sample
+// installation's "art.mul" and reads back as drawn is tested with the art cache.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/DHDCache.h"
-#include "app/KVReport.h"
-#include "platform/Platform.h"
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
-#include "support/ClientInstall.h"
-#include "support/FatalRecorder.h"
 #include "support/IndexedFileWriter.h"
-#include "support/Pixels.h"
 #include "support/SampleArt.h"
-#include "support/TempDir.h"
-#include "support/TestInstall.h"
-#include "world/PixelTables.h"
-#include "world/SkipDrawHandler.h"
 
 namespace {
 
 using namespace kvtest;
-
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-class SampleArtTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        KVReport::setFatalHook(recordFatal);
-        recordedFatals().clear();
-        BuildPixelTables();
-        SkipDrawHandler::shutdown();
-    }
-    void TearDown() override {
-        SkipDrawHandler::shutdown();
-        CDHDCache::shutdown();
-        install.reset();
-        KVReport::setFatalHook(nullptr);
-        KVReport::resetForTest();
-        kvp::stop();
-    }
-    void startOverSampleInstall() {
-        install = std::make_unique<TestInstall>(process, false);
-        ASSERT_TRUE(WriteClientInstall(process));
-        CDHDCache::startup();
-        CDHDCache::setMaximumInstall(true);
-        CDHDCache::Init();
-        ASSERT_TRUE(CDHDCache::isInitialised());
-        ASSERT_TRUE(recordedFatals().empty());
-    }
-
-    // The test's own working folder (under the build folder), where the sheet is saved: the
-    // scratch folder the process moves into is removed at the end.
-    const std::string outputDir = std::filesystem::current_path().string();
-    IsolatedProcess process;
-    std::unique_ptr<TestInstall> install;
-};
-
-TEST_F(SampleArtTest, EveryCatalogueEntryReadsBackAsDrawn) {
-    startOverSampleInstall();
-    BuildLandRowTables();
-    std::vector<uint16_t> sheet(size_t(660) * 330, 0x0C63);
-    const int32_t sheetW = 660;
-    SetDrawTarget(DrawTarget{sheet.data(), 0, sheetW, sheetW, 330});
-
-    int32_t at = 0;
-    for (const SampleLandTile& tile : sampleLandTiles()) {
-        const ArtRecord* art = GetArtCacheItem(tile.id);
-        ASSERT_NE(art, nullptr) << tile.name << " " << tile.id;
-        EXPECT_TRUE(art->isLand());
-        EXPECT_EQ(art->length(), 2048) << tile.id;
-        const ArtPicture want = drawSampleLandTile(tile.id);
-        // Each row of the record in the order of the land rows, every stored pixel compared.
-        int32_t index = 0;
-        for (int32_t y = 0; y < 44; ++y)
-            for (int32_t x = 0; x < 44; ++x)
-                if (inLandDiamond(x, y)) {
-                    ASSERT_TRUE(want.isOpaque(x, y));
-                    EXPECT_EQ(le16(art->bytes() + 2 * index), want.at(x, y)) << tile.id << " " << x << "," << y;
-                    ++index;
-                }
-        EXPECT_EQ(index, 1012);
-        // On the sheet through the land row table, as the land drawing reads it.
-        const int32_t ox = (at % 14) * 46, oy = (at / 14) * 46;
-        for (int32_t r = 0; r < 44; ++r) {
-            const LandRow& row = LandRowTables[r];
-            for (int32_t i = 0; i < row.width; ++i)
-                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] = le16(art->bytes() + 2 * (row.index + i));
-        }
-        ++at;
-    }
-    int32_t x = 0, y = 100, rowHeight = 0;
-    for (const SampleGraphic& g : sampleGraphics()) {
-        const ArtRecord* art = GetArtCacheItem(ART_ITEM_BASE + g.graphic);
-        ASSERT_NE(art, nullptr) << g.name;
-        const ArtPicture want = drawSampleGraphic(g.graphic);
-        ASSERT_EQ(art->width(), want.width) << g.name;
-        ASSERT_EQ(art->height(), want.height) << g.name;
-        for (int32_t py = 0; py < want.height; ++py)
-            for (int32_t px = 0; px < want.width; ++px)
-                ASSERT_EQ(GetRleArtPixel(art, px, py), want.isOpaque(px, py) ? want.at(px, py) : 0)
-                    << g.name << " " << px << "," << py;
-        if (x + want.width > sheetW) {
-            x = 0;
-            y += rowHeight + 4;
-            rowHeight = 0;
-        }
-        DrawRleArt(CopyPixels16, art, x, y);
-        x += want.width + 4;
-        rowHeight = std::max(rowHeight, want.height);
-    }
-    writePng555(outputDir + "/sample_art.png", sheet.data(), sheetW, 330, sheetW);
-    // The map code's fallbacks are there.
-    for (uint16_t id : {SampleArt::LAND_VOID, SampleArt::LAND_UNUSED, SampleArt::LAND_EDGE})
-        EXPECT_NE(GetArtCacheItem(id), nullptr) << id;
-}
 
 TEST(SampleArtLooks, SameOnEveryRun) {
     DataSetWriter a, b;

@@ -60,6 +60,26 @@ inline int32_t rowOffset(const ArtRecord& art, int32_t r) {
     return ArtRecord::HEADER_SIZE + 2 * art.height() + 2 * int32_t(readLE16(b + ArtRecord::HEADER_SIZE + 2 * r));
 }
 
+// Walks the runs of row r of a checked record that start left of column end, calling
+// visit (column, count, byte offset of the run's pixels) for each.
+template <typename Visit>
+inline void walkRow(const ArtRecord& art, int32_t r, int32_t end, Visit&& visit) {
+    const uint8_t* b = art.bytes();
+    int32_t at = rowOffset(art, r);
+    int32_t c = 0;
+    for (;;) {
+        const int32_t skip = readLE16(b + at);
+        const int32_t n = readLE16(b + at + 2);
+        at += 4;
+        if (n == 0) return;
+        c += skip;
+        if (c >= end) return;  // this run and every later one lie right of the wanted part
+        visit(c, n, at);
+        at += 2 * n;
+        c += n;
+    }
+}
+
 // Draws picture columns [d, e) of rows [r0, r1) with the corner at target (x, y). The caller has
 // cut both ranges to the picture and to the target, so every pixel handed out lies inside it.
 void drawRows(SpanHandler handler, const ArtRecord& art, int64_t x, int64_t y, int32_t d, int32_t e, int32_t r0,
@@ -67,21 +87,11 @@ void drawRows(SpanHandler handler, const ArtRecord& art, int64_t x, int64_t y, i
     const uint8_t* b = art.bytes();
     for (int32_t r = r0; r < r1; ++r) {
         const int64_t row = g_target.base + (y + r) * g_target.stride + x;
-        int32_t at = rowOffset(art, r);
-        int32_t c = 0;
-        for (;;) {
-            const int32_t skip = readLE16(b + at);
-            const int32_t n = readLE16(b + at + 2);
-            at += 4;
-            if (n == 0) break;
-            c += skip;
-            if (c >= e) break;  // this run and every later one lie right of the visible part
+        walkRow(art, r, e, [&](int32_t c, int32_t n, int32_t at) {
             const int32_t lo = std::max(c, d);
             const int32_t hi = std::min(c + n, e);
             if (hi > lo) handler(g_target.pixels + (row + lo), decodeRun(b + at + 2 * (lo - c), hi - lo), hi - lo);
-            at += 2 * n;
-            c += n;
-        }
+        });
     }
 }
 
@@ -229,23 +239,13 @@ bool DecodeRleArt(const ArtRecord* art, std::vector<uint16_t>& pixels, std::vect
     for (int32_t r = 0; r < h; ++r) {
         uint16_t* row = pixels.data() + size_t(r) * size_t(w);
         uint8_t* mask = inRun.data() + size_t(r) * size_t(w);
-        int32_t at = rowOffset(*art, r);
-        int32_t c = 0;
-        for (;;) {
-            const int32_t skip = readLE16(b + at);
-            const int32_t n = readLE16(b + at + 2);
-            at += 4;
-            if (n == 0) break;
-            c += skip;
-            if (c >= w) break;
+        walkRow(*art, r, w, [&](int32_t c, int32_t n, int32_t at) {
             const int32_t end = std::min(c + n, w);
             for (int32_t i = c; i < end; ++i) {
                 row[i] = readLE16(b + at + 2 * (i - c));
                 mask[i] = 1;
             }
-            at += 2 * n;
-            c += n;
-        }
+        });
     }
     return true;
 }
