@@ -8,6 +8,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleRegions.h"
+#include "support/SampleWorld.h"
 
 namespace kvtest {
 
@@ -16,6 +17,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    if (!AddSampleWorld(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
