@@ -147,9 +147,8 @@ int StaticsFileWriter::staticCount() const {
 
 void StaticsFileWriter::writeInto(IndexedFileWriter& pair, int entryCount) const {
     pair.setEntryCount(entryCount);
-    for (int i = 0; i < pair.entryCount(); ++i) {
-        if (m_records.count(i) == 0) pair.setRawEntry(i, -1, 0);
-    }
+    // Entries never set are missing already; the data set's placeholder of block 0 goes.
+    if (m_records.count(0) == 0) pair.setRawEntry(0, -1, 0);
     for (const auto& r : m_records) pair.add(r.first, r.second);
 }
 

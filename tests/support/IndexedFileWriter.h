@@ -99,7 +99,8 @@ public:
     void appendRaw(int blockIndex, const std::string& bytes);
     int staticCount() const;
     // Points the pair's entries at the records: a block with no statics has a missing entry
-    // (offset -1), and the index holds at least entryCount entries.
+    // (offset -1, the data set's placeholder record of block 0 included), and the index holds
+    // at least entryCount entries.
     void writeInto(IndexedFileWriter& pair, int entryCount = 0) const;
 
 private:
