@@ -207,6 +207,7 @@ TEST_F(MapTest, FacetOneAfterZeroChangesNothingAndFacetTwoEmptiesTheWindows) {
     addStatic(101, 101, 0, POST);
     finishStatics(blockOf(100, 100) + 1);
     start();
+    const int idle = StaticPoolCounts().inUse;
     MapManager::SetCenter(100, 100, 0, 7);
     MapManager::RefreshView();
     const Listed before = listedItems();
@@ -234,6 +235,18 @@ TEST_F(MapTest, FacetOneAfterZeroChangesNothingAndFacetTwoEmptiesTheWindows) {
     EXPECT_EQ(MapManager::loadedStaticsBlocks(), 0);
     EXPECT_EQ(listedItems().land, 0);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "WalkManager::Reset"), calls.end());
+    // The statics went with the window, so filling it again places each once.
+    EXPECT_EQ(StaticPoolCounts().inUse, idle);
+    MapManager::SetFacet(0);
+    MapManager::SetCenter(100, 100, 0, 7);
+    MapManager::RefreshView();
+    EXPECT_EQ(listedItems().statics.size(), 1u);
+    MapManager::Reset();
+    EXPECT_EQ(StaticPoolCounts().inUse, idle);
+    EXPECT_EQ(listedItems().land, 0);
+    MapManager::RefreshView();
+    EXPECT_EQ(listedItems().statics.size(), 1u);
+    EXPECT_EQ(StaticPoolCounts().inUse, idle + 1);
 }
 
 // ---- The wrap ----
@@ -560,6 +573,14 @@ TEST_F(MapTest, LineOfSightIsBlockedOnlyByAnImpassableObjectBetweenTheEnds) {
         EXPECT_EQ(MapManager::IsLineOfSightClear(c.ax, c.ay, c.az, c.bx, c.by, c.bz, IMPASSABLE), c.clear);
     }
     EXPECT_TRUE(MapManager::IsLineOfSightClear(100, 100, 5, 104, 100, 5, 0x1));
+
+    // The object store asks from an object to the player's eyes (the centre, z + 12).
+    CItemObj* behind = NewDynamicObj(0x40000001, 0x0EED, 0);
+    behind->PlaceInWorld(PackXY(103, 100), 0);
+    CItemObj* open = NewDynamicObj(0x40000002, 0x0EED, 0);
+    open->PlaceInWorld(PackXY(100, 102), 0);
+    EXPECT_FALSE(CObjectManager::IsInLineOfSight(behind));
+    EXPECT_TRUE(CObjectManager::IsInLineOfSight(open));
 }
 
 // ---- The map-block check ----

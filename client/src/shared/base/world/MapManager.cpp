@@ -145,6 +145,24 @@ void emptyStaticsWindow() {
     for (Slot& s : g_slots) s = Slot{};
 }
 
+// The statics the window placed go back to their pool (collected first: a release takes the
+// object out of the list being walked).
+template <class Leaves>
+void releaseStatics(Leaves leaves) {
+    std::vector<CObj*> leaving;
+    for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) {
+        if (!o->IsDynamic() && !o->IsMultiComponent() && leaves(o)) leaving.push_back(o);
+    }
+    for (CObj* o : leaving) o->Release();
+}
+
+// Empties the window: its statics released (the draw map's flush keeps statics, and a window
+// filled again would place them a second time), no corner, every slot free.
+void clearStaticsWindow() {
+    releaseStatics([](const CObj*) { return true; });
+    emptyStaticsWindow();
+}
+
 bool inWindow(int32_t bx, int32_t by) {
     return bx >= g_cornerBX && bx < g_cornerBX + WINDOW_BLOCKS && by >= g_cornerBY && by < g_cornerBY + WINDOW_BLOCKS;
 }
@@ -180,13 +198,8 @@ void updateStaticsWindow() {
     g_cornerBX = bx0;
     g_cornerBY = by0;
 
-    // The statics of blocks that left the window go back to their pool (collected first:
-    // a release takes the object out of the list being walked).
-    std::vector<CObj*> leaving;
-    for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) {
-        if (!o->IsDynamic() && !o->IsMultiComponent() && !inWindow(o->x >> 3, o->y >> 3)) leaving.push_back(o);
-    }
-    for (CObj* o : leaving) o->Release();
+    // The statics of blocks that left the window go.
+    releaseStatics([](const CObj* o) { return !inWindow(o->x >> 3, o->y >> 3); });
     for (Slot& s : g_slots) {
         if (s.used && !inWindow(s.bx, s.by)) s = Slot{};
     }
@@ -352,7 +365,7 @@ void SetFacet(int32_t f) {
     const int32_t stored = f == 2 ? 2 : 0;
     if (stored == g_facet) return;
     setFacetSize(stored);
-    emptyStaticsWindow();
+    clearStaticsWindow();
     g_area = -1;
     DrawMap_FlushAll();
     WalkManager::Reset();
@@ -361,7 +374,7 @@ void SetFacet(int32_t f) {
 int32_t facet() { return g_facet; }
 
 void Reset() {
-    emptyStaticsWindow();
+    clearStaticsWindow();
     g_area = -1;
     DrawMap_FlushAll();
 }
