@@ -73,7 +73,9 @@ void BM_StepRefresh(benchmark::State& state) {
     Town::goTo(FIRST);
     for (auto _ : state) {
         if (MapManager::viewCenterX() == FIRST + 7) {
+            // Away and back, so that the land east of the view is made afresh by the steps.
             state.PauseTiming();
+            Town::goTo(FIRST - 64);
             Town::goTo(FIRST);
             state.ResumeTiming();
         }
@@ -86,6 +88,7 @@ void BM_StepRefreshAcrossABlock(benchmark::State& state) {
     town();
     for (auto _ : state) {
         state.PauseTiming();
+        Town::goTo(FIRST - 64);
         Town::goTo(FIRST + 7);
         state.ResumeTiming();
         stepEast();

@@ -505,10 +505,8 @@ const int8_t* GetCornerZs(int32_t x, int32_t y) {
 
 int32_t GetSurfaceZ(int32_t x, int32_t y) {
     int32_t b = 0;
-    if (!g_belowGround) {
-        const int8_t* c = GetCornerZs(x, y);
-        b = (c[1] + c[3]) / 2;
-    }
+    // Corners 1 and 3 of the cell, (x + 1, y) and (x, y + 1).
+    if (!g_belowGround) b = (GetLandZ(x + 1, y) + GetLandZ(x, y + 1)) / 2;
     if (const std::vector<CObj*>* here = CObjectManager::ObjectsAt(x, y)) {
         for (const CObj* o : *here) {
             if (!o->IsHidden()) b = std::max(b, o->GetTopZ());
