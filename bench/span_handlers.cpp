@@ -52,7 +52,8 @@ const Scene& scene() {
         int64_t covered = 0;
         for (size_t i = 0; covered < int64_t(SCREEN_W) * SCREEN_H; ++i) {
             const ArtRecord& r = out.records[i % out.records.size()];
-            const int32_t x = int32_t(rng() % uint32_t(SCREEN_W - r.width())), y = int32_t(rng() % uint32_t(SCREEN_H - r.height()));
+            const int32_t x = int32_t(rng() % uint32_t(SCREEN_W - r.width()));
+            const int32_t y = int32_t(rng() % uint32_t(SCREEN_H - r.height()));
             out.places.push_back({x, y});
             int64_t opaque = 0;
             for (int32_t py = 0; py < r.height(); ++py)

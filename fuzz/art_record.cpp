@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((r < GUARD || r >= H + GUARD || c < GUARD || c >= W + GUARD) && buffer[size_t(r) * STRIDE + c] != FILL)
                 std::abort();
     uint32_t sum = 0;
-    for (int32_t i = -1; i <= 8; ++i) sum += GetRleArtPixel(&art, x + i, y + i) + GetRleArtPixel(&art, i, art.height() - 1 - i);
+    for (int32_t i = -1; i <= 8; ++i)
+        sum += GetRleArtPixel(&art, x + i, y + i) + GetRleArtPixel(&art, i, art.height() - 1 - i);
     (void)sum;
     return 0;
 }

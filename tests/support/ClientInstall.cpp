@@ -7,6 +7,9 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleAudio.h"
+#include "support/SampleFonts.h"
+#include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleWorld.h"
 
@@ -18,8 +21,11 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     AddSampleArt(data);
     if (!AddSampleWorld(data, folder)) return false;
+    if (!WriteSampleObjects(data, folder)) return false;
+    if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
+    if (!WriteSampleFonts(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");

@@ -1,6 +1,6 @@
 // A complete small installation for runs of the whole program: an install folder named by the
 // settings value "ExePath" (no disc folder) that holds the nine definition files, the 17 data
-// files and an empty "kv.cfg".
+// files, the fonts (see SampleFonts.h) and an empty "kv.cfg".
 #pragma once
 
 #include <string>

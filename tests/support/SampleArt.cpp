@@ -58,10 +58,12 @@ ArtPicture drawLand(const SampleLandTile& tile) {
                 px = h % 23 == 0 ? Colour{21, 18, 13}.lit(light) : Colour{16 + v, 11, 6}.lit(light + noise);
                 break;
             case Terrain::Sand:
-                px = (x + 2 * y + 3 * v) % 9 == 0 ? Colour{22, 19, 11}.lit(light) : Colour{27, 24, 15}.lit(light + noise);
+                px = (x + 2 * y + 3 * v) % 9 == 0 ? Colour{22, 19, 11}.lit(light)
+                                                  : Colour{27, 24, 15}.lit(light + noise);
                 break;
             case Terrain::Rock:
-                px = (x - y + 44 + 3 * v) % 13 == 0 ? Colour{8, 8, 9}.lit(noise) : Colour{15 + v % 2, 15, 16 + v / 2}.lit(light + noise);
+                px = (x - y + 44 + 3 * v) % 13 == 0 ? Colour{8, 8, 9}.lit(noise)
+                                                    : Colour{15 + v % 2, 15, 16 + v / 2}.lit(light + noise);
                 break;
             case Terrain::Water:
                 px = (x + 2 * y + 5 * v) % 11 < 2 ? Colour{8, 15, 27}.lit(light) : Colour{3, 9, 22}.lit(light + noise);
@@ -229,8 +231,8 @@ ArtPicture drawSampleGraphic(uint16_t graphic) {
         });
     case FLOOR_STONE:
         return floorTile([](int32_t x, int32_t y) {
-            return (x - y + 44) % 11 == 0 || (x + y) % 11 == 0 ? Colour{8, 8, 8}.lit(0)
-                                                                 : Colour{17, 17, 16}.lit(int(scramble(x, y, 22) % 3) - 1);
+            if ((x - y + 44) % 11 == 0 || (x + y) % 11 == 0) return Colour{8, 8, 8}.lit(0);
+            return Colour{17, 17, 16}.lit(int(scramble(x, y, 22) % 3) - 1);
         });
     case ROOF_ALONG_X:
     case ROOF_ALONG_Y: {

@@ -46,14 +46,7 @@ void VerdataWriter::addHueGroup(int32_t group, const std::array<HuePatchEntry, 8
 }
 
 void VerdataWriter::addFont(int32_t font, const std::vector<FontPatchGlyph>& glyphs) {
-    std::string bytes;
-    for (const FontPatchGlyph& g : glyphs) {
-        bytes += static_cast<char>(g.width);
-        bytes += static_cast<char>(g.height);
-        bytes += static_cast<char>(g.drop);
-        for (uint16_t p : g.pixels) appendLE16(bytes, p);
-    }
-    addData(33, font, bytes, 0);
+    addData(33, font, EncodeFontGlyphs(glyphs), 0);
 }
 
 int32_t VerdataWriter::dataStart() const { return 4 + 20 * static_cast<int32_t>(m_entries.size()); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FontFileWriter.h"
+
 namespace kvtest {
 
 // One animated-item entry as the patch file holds it: 64 signed frame offsets, then the
@@ -27,14 +29,6 @@ struct HuePatchEntry {
     uint16_t rangeStart = 0;
     uint16_t rangeEnd = 0;
     std::string name;  // at most 20 bytes are written, padded with zeros
-};
-
-// One glyph of a font patch: width, height and drop bytes, then width x height pixels.
-struct FontPatchGlyph {
-    uint8_t width = 0;
-    uint8_t height = 0;
-    uint8_t drop = 0;
-    std::vector<uint16_t> pixels;  // width x height of them
 };
 
 class VerdataWriter {

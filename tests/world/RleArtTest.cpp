@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "support/FatalRecorder.h"
 #include "support/IndexedFileWriter.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/SampleArt.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
@@ -79,7 +79,7 @@ struct GuardedTarget {
         return out;
     }
     void savePng(const std::string& name) const {
-        kvtest::writePng555(name, buffer.data(), stride, h + 2 * GUARD, stride);
+        kvtest::writeReviewPng555(name, buffer.data(), stride, h + 2 * GUARD, stride);
     }
 };
 
@@ -373,9 +373,6 @@ protected:
     }
     std::string log() const { return kvtest::readFile(process.file(KVReport::currentFileName())); }
 
-    // The test's own working folder (under the build folder), for pictures to review: the
-    // scratch folder the process moves into is removed at the end.
-    const std::string outputDir = std::filesystem::current_path().string();
     kvtest::IsolatedProcess process;
     std::unique_ptr<kvtest::TestInstall> install;
     kvtest::DataSetWriter data;
@@ -451,7 +448,8 @@ TEST_F(ArtCacheTest, EveryCatalogueEntryOfTheSampleInstallationReadsBackAsDrawn)
         for (int32_t r = 0; r < 44; ++r) {
             const LandRow& row = LandRowTables[r];
             for (int32_t i = 0; i < row.width; ++i)
-                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] = readLE16(art->bytes() + 2 * (row.index + i));
+                sheet[size_t(oy + r) * sheetW + ox + row.firstColumn + i] =
+                    readLE16(art->bytes() + 2 * (row.index + i));
         }
         ++at;
     }
@@ -475,7 +473,7 @@ TEST_F(ArtCacheTest, EveryCatalogueEntryOfTheSampleInstallationReadsBackAsDrawn)
         x += want.width + 4;
         rowHeight = std::max(rowHeight, want.height);
     }
-    kvtest::writePng555(outputDir + "/sample_art.png", sheet.data(), sheetW, 330, sheetW);
+    kvtest::writeReviewPng555("sample_art.png", sheet.data(), sheetW, 330, sheetW);
     // The map code's fallbacks are there.
     for (uint16_t id : {kvtest::SampleArt::LAND_VOID, kvtest::SampleArt::LAND_UNUSED, kvtest::SampleArt::LAND_EDGE})
         EXPECT_NE(GetArtCacheItem(id), nullptr) << id;

@@ -10,6 +10,7 @@
 #include "app/hue.h"
 #include "support/ArtWriter.h"
 #include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "world/PixelTables.h"
 #include "world/SkipDrawHandler.h"
 
@@ -27,7 +28,7 @@ struct Canvas {
         SetDrawTarget(DrawTarget{px.data(), 0, w, w, h});
     }
     uint16_t& at(int32_t x, int32_t y) { return px[size_t(y) * w + x]; }
-    void savePng(const std::string& name) const { kvtest::writePng555(name, px.data(), w, h, w); }
+    void savePng(const std::string& name) const { kvtest::writeReviewPng555(name, px.data(), w, h, w); }
 };
 
 ArtRecord checked(const std::string& bytes) {

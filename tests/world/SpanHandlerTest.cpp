@@ -141,6 +141,33 @@ TEST_F(SpanHandlerTest, HandlersWriteExactlyTheirCount) {
     }
 }
 
+TEST_F(SpanHandlerTest, TableBlendsAgreeWithTheTablesOverLongRuns) {
+    // 37 pixels: whole blocks and a tail. Each channel must come from the selected table.
+    std::vector<uint16_t> src(37), dst(37);
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = uint16_t((i * 2654435761u >> 7) & 0x7FFF);
+        dst[i] = uint16_t((i * 40503u + 12345u) & 0x7FFF);
+    }
+    for (int32_t mode = 1; mode <= 7; ++mode) {
+        SelectBlendTable(mode);
+        std::vector<uint16_t> got = dst;
+        TableBlendRun(got.data(), src.data(), 37);
+        std::vector<uint16_t> greenHued = dst;
+        SetCurrentHueIndex(5);
+        TableBlendHueByGreenRun(greenHued.data(), src.data(), 37);
+        const uint16_t* t = BlendTables[mode - 1];
+        for (size_t i = 0; i < src.size(); ++i) {
+            auto blend = [t](uint16_t s, uint16_t d) {
+                return uint16_t(t[((d >> 10) & 31) * 32 + ((s >> 10) & 31)] << 10 |
+                                t[((d >> 5) & 31) * 32 + ((s >> 5) & 31)] << 5 | t[(d & 31) * 32 + (s & 31)]);
+            };
+            EXPECT_EQ(got[i], blend(src[i], dst[i])) << "mode " << mode << " pixel " << i;
+            const uint16_t hued = HueManager::Table()[5].colors[(src[i] >> 5) & 31];
+            EXPECT_EQ(greenHued[i], blend(hued, dst[i])) << "mode " << mode;
+        }
+    }
+}
+
 TEST_F(SpanHandlerTest, CurrentHueKeepsWhatWasSet) {
     SetCurrentHueIndex(-1);
     EXPECT_EQ(GetCurrentHueIndex(), -1);

@@ -6,10 +6,12 @@
 #include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
 #include "app/KVReport.h"
+#include "audio/MusicManager.h"
 #include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
 #include "platform/Keys.h"
+#include "platform/Midi.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "world/BackBuffer.h"
@@ -255,6 +257,10 @@ intptr_t MainWindowProc(const kvp::Event& e) {
             if (e.button != kvp::MouseLeft && e.button != kvp::MouseRight) return 1;
             window().captureMouse(false);
             if (l.mouseButton) l.mouseButton(e.button == kvp::MouseLeft ? 0 : 1, false, int16_t(e.x), int16_t(e.y));
+            return 0;
+        case kvp::EventType::User:
+            if (e.code != kvp::MM_MCINOTIFY) return 1;
+            MusicManager::OnMciNotify();
             return 0;
         default:
             return 1;

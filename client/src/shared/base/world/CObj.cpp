@@ -20,8 +20,6 @@
 #include "world/objects.h"
 #include "world/thelightthingie.h"
 
-bool g_closingDown = false;
-
 struct PriceList {};
 
 namespace {
@@ -176,10 +174,10 @@ void RemoveMultiComp(CObj* obj) {
 CObj::CObj() { generation = g_nextGeneration++; }
 
 CObj::~CObj() {
-    if (!g_closingDown) RetireObject();
+    RetireObject();
 }
 
-void CObj::InitStatic(int32_t g) {
+void CObj::ResetObjectState() {
     placed = light = anim = foliage = multiLinks = ListLinks<CObj>{};
     overheadTexts = nullptr;
     notPlaced = 1;
@@ -190,6 +188,10 @@ void CObj::InitStatic(int32_t g) {
     multiComponent = 0;
     frameOffset = 0;
     m_retired = false;
+}
+
+void CObj::InitStatic(int32_t g) {
+    ResetObjectState();
     SetPosition(-1, -1, 0);
 
     graphic = uint16_t(g & 0x3FFF);
@@ -419,6 +421,13 @@ bool CObj::IsWithinRange(int32_t range) const {
     return std::abs(at->x - MapManager::viewCenterX()) <= range && std::abs(at->y - MapManager::viewCenterY()) <= range;
 }
 
+void CObj::SetPersonalLightLevel(int32_t level) {
+    if (!isPlayer(this)) return;
+    auto* self = static_cast<CItemObj*>(this);
+    if (!notPlaced) changePersonalLight(level - self->personalLight);
+    self->personalLight = level;
+}
+
 // ---- Overhead texts ----
 
 int CObj::OverheadTextCount() const {
@@ -504,11 +513,6 @@ CPreviewObj::~CPreviewObj() {
 CItemObj::CItemObj() = default;
 
 CItemObj::~CItemObj() {
-    if (g_closingDown) {
-        multi.release();
-        priceList.release();
-        return;
-    }
     RetireItem();
 }
 
@@ -641,7 +645,6 @@ CContainerObj::CContainerObj(uint32_t serial, int32_t g, int32_t frame, bool lis
 }
 
 CContainerObj::~CContainerObj() {
-    if (g_closingDown) return;
     if (pieces) pieces->Release();
     if (containerWindow) WorldLink().deleteWindow(containerWindow);
     containerWindow = 0;
@@ -677,7 +680,6 @@ CMapObj::CMapObj(uint32_t serial, int32_t g, int32_t frame, bool listed) {
 }
 
 CMapObj::~CMapObj() {
-    if (g_closingDown) return;
     if (mapWindow) WorldLink().deleteWindow(mapWindow);
     mapWindow = 0;
     RetireItem();
@@ -750,10 +752,7 @@ CObj* NewStaticObj(int32_t g) {
 
 CItemObj* NewDynamicObj(uint32_t serial, int32_t g, int32_t frame) {
     CItemObj* item = dynamicPool().take();
-    item->placed = item->light = item->anim = item->foliage = item->multiLinks = ListLinks<CObj>{};
-    item->notPlaced = 1;
-    item->inLightList = 0;
-    item->active = 1;
+    item->ResetObjectState();
     item->InitDynamic(serial, g, frame);
     return item;
 }

@@ -114,7 +114,7 @@ constexpr int32_t CORPSE = 8198;
 class CObj : public CDrawItem {
 public:
     CObj();
-    // Leaves the world, its texts and the multi component list (skipped while closing).
+    // Leaves the world, its texts and the multi component list.
     ~CObj() override;
 
     // ---- Overrides of the draw item ----
@@ -167,6 +167,9 @@ public:
     std::u16string GetUnicodeName() const;
     bool IsFleshGraphic() const;
     bool IsBloodGraphic() const;
+    // The player's personal light level: while placed, the change joins the light module's
+    // level, the radar is drawn again and the whole view redrawn. Other objects ignore it.
+    void SetPersonalLightLevel(int32_t level);
     // The outermost owner (this object when it has none), through a bounded walk.
     const CObj* Outermost() const;
 
@@ -205,6 +208,8 @@ public:
 
     // Initialises a static taken from the pool (NewStaticObj step 3 onwards).
     void InitStatic(int32_t g);
+    // Every link and flag cleared: not placed, active, in no list, no texts.
+    void ResetObjectState();
 
 protected:
     // The bookkeeping of a release: out of the world, texts deleted, out of the multi
@@ -394,5 +399,3 @@ bool IsContainerTile(int32_t id);
 bool IsMapItemTile(int32_t id);
 // Light sources: the flag, or graphics 0x3E02-0x3E0B and 0x3914-0x3929 whatever their flags.
 bool IsLightSourceTile(int32_t id);
-// Set while the program closes: the destructors skip their bookkeeping.
-extern bool g_closingDown;

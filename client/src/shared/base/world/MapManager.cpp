@@ -609,4 +609,6 @@ MapLinks& MapLink() {
 
 void ResetMapLinks() { g_links = defaultLinks(); }
 
+int GetDistance(const short* a, const short* b) { return GetDistance(MapPoint{a[0], a[1]}, MapPoint{b[0], b[1]}); }
+
 }  // namespace MapManager

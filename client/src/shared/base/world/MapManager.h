@@ -87,6 +87,8 @@ struct MapPoint {
 // lies in the separate area and the other does not.
 int32_t GetDistance(MapPoint p, MapPoint q);
 int32_t GetDistanceTo(MapPoint p, int32_t x, int32_t y);
+// The same for two points given as (x, y) pairs.
+int GetDistance(const short* a, const short* b);
 // No placed object whose tile flags meet the mask stands on a cell strictly between the ends.
 bool IsLineOfSightClear(int32_t fromX, int32_t fromY, int32_t fromZ, int32_t toX, int32_t toY, int32_t toZ,
                         uint32_t mask);

@@ -58,6 +58,10 @@ void startup() { KVReport::message("MravoDenager::startup: begin.\n"); }
 bool BuildComponents(int32_t multiId, CItemObj* item) {
     int32_t length = 0, extra = 0;
     const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_MULTIIDX, DATAFILE_MULTI, multiId, &length, &extra);
+    return BuildComponentsFrom(multiId, bytes, length, item);
+}
+
+bool BuildComponentsFrom(int32_t multiId, const uint8_t* bytes, int32_t length, CItemObj* item) {
     const int32_t n = bytes && length > 0 ? length / RECORD_SIZE : 0;
     if (n == 0 || !item) return false;
 

@@ -52,6 +52,8 @@ void startup();
 // Builds the item's component list from the multi's records; false when the multi has no
 // whole record.
 bool BuildComponents(int32_t multiId, CItemObj* item);
+// The same from the multi's record bytes.
+bool BuildComponentsFrom(int32_t multiId, const uint8_t* bytes, int32_t length, CItemObj* item);
 // Moves the item and its components to the position unless they already stand there.
 void PlaceMulti(CItemObj* item, int32_t x, int32_t y, int32_t z, int32_t multiId);
 // The whole records of the server's bytes (big-endian) in the files' order (little-endian);

@@ -25,6 +25,10 @@ void CMultiPreview::Shutdown() {
 bool CMultiPreview::LoadMulti(int32_t multiId, int32_t ox, int32_t oy, int32_t oz) {
     int32_t length = 0, extra = 0;
     const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_MULTIIDX, DATAFILE_MULTI, multiId, &length, &extra);
+    return LoadMultiRecords(bytes, length, ox, oy, oz);
+}
+
+bool CMultiPreview::LoadMultiRecords(const uint8_t* bytes, int32_t length, int32_t ox, int32_t oy, int32_t oz) {
     const int32_t n = bytes && length > 0 ? length / MravoDenager::RECORD_SIZE : 0;
     if (n == 0) return false;
     PreviewSet next{"multi", {}};

@@ -29,6 +29,8 @@ public:
     void Shutdown();
     // Every record of the multi, offset by (ox, oy, oz); false when the multi has none.
     bool LoadMulti(int32_t multiId, int32_t ox, int32_t oy, int32_t oz);
+    // The same from the multi's record bytes.
+    bool LoadMultiRecords(const uint8_t* bytes, int32_t length, int32_t ox, int32_t oy, int32_t oz);
     // The whole records of the bytes, at most count of them.
     void LoadObjectList(int32_t count, const uint8_t* records, size_t length, int32_t ox, int32_t oy, int32_t oz);
     // A piece for every entry at (x, y) plus its offsets, each on its own cell's surface.

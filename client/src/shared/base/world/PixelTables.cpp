@@ -9,7 +9,6 @@
 int32_t SineTable[256];
 int32_t CosineTable[256];
 uint16_t BlendTables[BLEND_TABLE_COUNT][32 * 32];
-uint16_t BlendChannelTables[BLEND_TABLE_COUNT][3][32 * 32];
 uint8_t GreyLevelTable[65536];
 uint8_t ShadeTable[32 * 32];
 uint32_t ShadeChannelTables[3][32 * 32];
@@ -25,24 +24,9 @@ void BuildSinCosTables() {
 }
 
 void BuildBlendTables() {
-    // T1 multiply, T2 add, T3 add plus multiply, T4 and T5 averages plus multiply, T6 and T7
-    // the two differences; sums are capped at 31 and differences at 0.
-    for (int d = 0; d < 32; ++d)
-        for (int s = 0; s < 32; ++s) {
-            const int product = (d * s) >> 5;
-            const int at = d * 32 + s;
-            BlendTables[0][at] = uint16_t(product);
-            BlendTables[1][at] = uint16_t(std::min(d + s, 31));
-            BlendTables[2][at] = uint16_t(std::min(d + s + product, 31));
-            BlendTables[3][at] = uint16_t(std::min(((d + s) >> 1) + product, 31));
-            BlendTables[4][at] = uint16_t(std::min(((d + s) >> 2) + product, 31));
-            BlendTables[5][at] = uint16_t(std::max(d - s, 0));
-            BlendTables[6][at] = uint16_t(std::max(s - d, 0));
-        }
     for (int t = 0; t < BLEND_TABLE_COUNT; ++t)
-        for (int at = 0; at < 32 * 32; ++at)
-            for (int channel = 0; channel < 3; ++channel)
-                BlendChannelTables[t][channel][at] = uint16_t(BlendTables[t][at] << (5 * channel));
+        for (int d = 0; d < 32; ++d)
+            for (int src = 0; src < 32; ++src) BlendTables[t][d * 32 + src] = uint16_t(BlendChannel(t + 1, d, src));
     // The grey level takes red from (p >> 11) & 15, as the effects have always been hued.
     for (uint32_t p = 0; p < 65536; ++p)
         GreyLevelTable[p] = uint8_t((((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3);

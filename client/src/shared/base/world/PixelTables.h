@@ -19,9 +19,22 @@ extern int32_t CosineTable[256];
 // [destination channel x 32 + source channel] and holding a 5-bit channel.
 constexpr int BLEND_TABLE_COUNT = 7;
 extern uint16_t BlendTables[BLEND_TABLE_COUNT][32 * 32];
-// The same results already in place for each channel, for the table-blend loops:
-// [table][0] blue, [1] green shifted left 5, [2] red shifted left 10; same indexing.
-extern uint16_t BlendChannelTables[BLEND_TABLE_COUNT][3][32 * 32];
+
+// Entry [d x 32 + s] of table Tt (t from 1 to 7): T1 multiply, T2 add, T3 add plus multiply,
+// T4 and T5 averages plus multiply, T6 and T7 the two differences; sums are capped at 31 and
+// differences at 0.
+constexpr int BlendChannel(int t, int d, int s) {
+    const int product = (d * s) >> 5;
+    switch (t) {
+    case 1: return product;
+    case 2: return d + s < 31 ? d + s : 31;
+    case 3: return d + s + product < 31 ? d + s + product : 31;
+    case 4: return ((d + s) >> 1) + product < 31 ? ((d + s) >> 1) + product : 31;
+    case 5: return ((d + s) >> 2) + product < 31 ? ((d + s) >> 2) + product : 31;
+    case 6: return d > s ? d - s : 0;
+    default: return s > d ? s - d : 0;
+    }
+}
 
 // The grey level of every 16-bit pixel p: (((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3.
 extern uint8_t GreyLevelTable[65536];

@@ -18,7 +18,7 @@ DrawTarget g_target;
 // The current hue as set (it may lie outside the table; HueColors resolves it).
 int32_t g_hueIndex = 0;
 const uint16_t* g_blendTable = BlendTables[0];
-const uint16_t (*g_blendChannels)[32 * 32] = BlendChannelTables[0];
+int32_t g_blendNumber = 1;  // the current table's number, 1 to 7
 
 // The 5-bit channels of a pixel; bit 15 is not part of any.
 inline uint32_t red(uint16_t p) { return (p >> 10) & 31; }
@@ -124,7 +124,7 @@ void shutdown() {
     g_target = DrawTarget{};
     g_hueIndex = 0;
     g_blendTable = BlendTables[0];
-    g_blendChannels = BlendChannelTables[0];
+    g_blendNumber = 1;
 }
 
 }  // namespace SkipDrawHandler
@@ -261,7 +261,7 @@ int32_t SelectBlendTable(int32_t drawMode) {
     if (mode >= 1) {
         const int32_t table = mode >= 8 ? 0 : mode - 1;
         g_blendTable = BlendTables[table];
-        g_blendChannels = BlendChannelTables[table];
+        g_blendNumber = table + 1;
     }
     return mode;
 }
@@ -275,115 +275,142 @@ const uint16_t* HueColors(int32_t hueIndex) {
 
 // --- Handlers for art runs and opaque rows. ---
 
+namespace {
+
+// dst[i] := op(src[i], dst[i]) over the span: blocks of eight, which the compiler turns into
+// vector code where op allows, then a plain tail.
+template <typename Op>
+inline void spanLoop(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, Op op) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int32_t k = 0; k < 8; ++k) dst[i + k] = op(src[i + k], dst[i + k]);
+    for (; i < count; ++i) dst[i] = op(src[i], dst[i]);
+}
+
+// The same for rows where 0 is transparent: a source 0 keeps the destination.
+template <typename Op>
+inline void spanLoopSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, Op op) {
+    spanLoop(dst, src, count, [op](uint16_t s, uint16_t d) { return s != 0 ? op(s, d) : d; });
+}
+
+}  // namespace
+
 void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count) {
     if (count > 0) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
-void HueRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void HueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = hue[red(src[i])];
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[red(s)]; });
 }
 
-void PartialHueRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void PartialHueRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = isGrey(src[i]) ? hue[red(src[i])] : src[i];
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return isGrey(s) ? hue[red(s)] : s; });
 }
 
-void Translucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+void Translucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    spanLoop(dst, src, count, BlendThreeQuarters);
 }
 
-void Translucent25Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendOneQuarter(src[i], dst[i]);
+void Translucent25Run(uint16_t* dst, const uint16_t* src, int32_t count) {
+    spanLoop(dst, src, count, BlendOneQuarter);
 }
 
-void HuedTranslucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void HuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t d) { return BlendThreeQuarters(hue[red(s)], d); });
 }
 
-void PartialHuedTranslucent75Run(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void PartialHuedTranslucent75Run(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        dst[i] = isGrey(src[i]) ? BlendThreeQuarters(hue[red(src[i])], dst[i]) : src[i];
+    spanLoop(dst, src, count,
+             [hue](uint16_t s, uint16_t d) { return isGrey(s) ? BlendThreeQuarters(hue[red(s)], d) : s; });
 }
 
-void CensoredBloodRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void CensoredBloodRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t blood = uint16_t(Config.censoredBloodColor & 0x7FFF);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
+    spanLoop(dst, src, count, [blood](uint16_t s, uint16_t) {
         const uint32_t r = red(s);
-        if (r > green(s) + blue(s)) {
-            // Darker blood gives darker colour: row 31 - r of the shade table.
-            const uint8_t* shade = ShadeTable + (31 - r) * 32;
-            dst[i] = uint16_t(shade[red(blood)] << 10 | shade[green(blood)] << 5 | shade[blue(blood)]);
-        } else {
-            dst[i] = s;
-        }
+        if (r <= green(s) + blue(s)) return s;
+        // Darker blood gives darker colour: row 31 - r of the shade table.
+        const uint8_t* shade = ShadeTable + (31 - r) * 32;
+        return uint16_t(shade[red(blood)] << 10 | shade[green(blood)] << 5 | shade[blue(blood)]);
+    });
+}
+
+void HueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    const uint16_t* hue = currentHue();
+    spanLoop(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[green(s)]; });
+}
+
+// The table blends compute each channel by the current table's own formula (the values the
+// table holds), so that the loops run as vector code instead of three look-ups a pixel.
+template <int T>
+inline uint16_t blendChannels(uint16_t s, uint16_t d) {
+    return uint16_t(BlendChannel(T, (d >> 10) & 31, (s >> 10) & 31) << 10 |
+                    BlendChannel(T, (d >> 5) & 31, (s >> 5) & 31) << 5 | BlendChannel(T, d & 31, s & 31));
+}
+
+// Runs the span loop with source pixels mapped by pre (identity or a hue) and blended by the
+// current table.
+template <typename Pre>
+void tableBlendSpan(uint16_t* dst, const uint16_t* src, int32_t count, Pre pre) {
+    switch (g_blendNumber) {
+    case 1: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<1>(pre(s), d); });
+    case 2: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<2>(pre(s), d); });
+    case 3: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<3>(pre(s), d); });
+    case 4: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<4>(pre(s), d); });
+    case 5: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<5>(pre(s), d); });
+    case 6: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<6>(pre(s), d); });
+    default: return spanLoop(dst, src, count, [pre](uint16_t s, uint16_t d) { return blendChannels<7>(pre(s), d); });
     }
 }
 
-void HueByGreenRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = hue[green(src[i])];
+void TableBlendRun(uint16_t* dst, const uint16_t* src, int32_t count) {
+    tableBlendSpan(dst, src, count, [](uint16_t s) { return s; });
 }
 
-void TableBlendRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    const uint16_t(*tables)[32 * 32] = g_blendChannels;
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByChannelTables(tables, src[i], dst[i]);
-}
-
-void TableBlendHueByGreenRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    const uint16_t(*tables)[32 * 32] = g_blendChannels;
+void TableBlendHueByGreenRun(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendByChannelTables(tables, hue[green(src[i])], dst[i]);
+    tableBlendSpan(dst, src, count, [hue](uint16_t s) { return hue[green(s)]; });
 }
 
 // --- Handlers for rows where 0 is transparent. ---
 
-void CopySpan(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = src[i];
+void CopySpan(uint16_t* dst, const uint16_t* src, int32_t count) {
+    spanLoopSkipZero(dst, src, count, [](uint16_t s, uint16_t) { return s; });
 }
 
-void TranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendThreeQuarters(src[i], dst[i]);
+void TranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    spanLoopSkipZero(dst, src, count, BlendThreeQuarters);
 }
 
-void BlendSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendHalf(src[i], dst[i]);
+void BlendSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
+    spanLoopSkipZero(dst, src, count, BlendHalf);
 }
 
-void HueSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void HueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = hue[red(src[i])];
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t) { return hue[red(s)]; });
 }
 
 void PartialHueSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     PartialHueSpan(dst, src, count, g_hueIndex);
 }
 
-void HuedTranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void HuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i)
-        if (src[i] != 0) dst[i] = BlendThreeQuarters(hue[red(src[i])], dst[i]);
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t d) { return BlendThreeQuarters(hue[red(s)], d); });
 }
 
-void PartialHuedTranslucentSpanSkipZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count) {
+void PartialHuedTranslucentSpanSkipZero(uint16_t* dst, const uint16_t* src, int32_t count) {
     const uint16_t* hue = currentHue();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
-        if (s != 0) dst[i] = isGrey(s) ? BlendThreeQuarters(hue[red(s)], dst[i]) : s;
-    }
+    spanLoopSkipZero(dst, src, count,
+                     [hue](uint16_t s, uint16_t d) { return isGrey(s) ? BlendThreeQuarters(hue[red(s)], d) : s; });
 }
 
-void PartialHueSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, int32_t count, int32_t hueIndex) {
+void PartialHueSpan(uint16_t* dst, const uint16_t* src, int32_t count, int32_t hueIndex) {
     const uint16_t* hue = HueColors(hueIndex);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t s = src[i];
-        if (s != 0) dst[i] = isGrey(s) ? hue[red(s)] : s;
-    }
+    spanLoopSkipZero(dst, src, count, [hue](uint16_t s, uint16_t) { return isGrey(s) ? hue[red(s)] : s; });
 }

@@ -140,15 +140,12 @@ inline uint16_t BlendByTable(const uint16_t* table, uint16_t s, uint16_t d) {
     return uint16_t(table[(d & 31) * 32 + (s & 31)] | table[((d >> 5) & 31) * 32 + ((s >> 5) & 31)] << 5 |
                     table[((d >> 10) & 31) * 32 + ((s >> 10) & 31)] << 10);
 }
-// The same through a table's three channel forms (BlendChannelTables).
-inline uint16_t BlendByChannelTables(const uint16_t (*tables)[32 * 32], uint16_t s, uint16_t d) {
-    return uint16_t(tables[0][(d & 31) << 5 | (s & 31)] | tables[1][(d & 0x3E0) | ((s >> 5) & 31)] |
-                    tables[2][((d >> 5) & 0x3E0) | ((s >> 10) & 31)]);
-}
 
 // The 32 colours of a 0-based hue index; an index outside the table gives hue index 0.
 const uint16_t* HueColors(int32_t hueIndex);
 
+// A handler's source and destination never overlap.
+//
 // Handlers for art runs and opaque rows: every pixel is written. H(k) is colour k of the
 // current hue, r and g a pixel's red and green levels; "grey" means red = green = blue.
 void CopyPixels16(uint16_t* dst, const uint16_t* src, int32_t count);  // s

@@ -23,6 +23,14 @@ public:
     ~CPlayerMobile() override;
     bool IsMobile() const override { return true; }
     bool IsPlayer() const override { return true; }
+    // The map position (x, y), as MapManager::GetDistance takes it.
+    const short* GetPosition() const {
+        m_position[0] = x;
+        m_position[1] = y;
+        return m_position;
+    }
+    using CDrawItem::SetPosition;
+    void SetPosition(short px, short py) { CDrawItem::SetPosition(px, py, z); }
 
     // The walk keys the server hands out, one spent by each walk request; 0 is an empty slot.
     // Stored in the first empty slot; with all five full the key is dropped.
@@ -34,6 +42,7 @@ public:
 
 private:
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};
+    mutable short m_position[2] = {0, 0};
 };
 
 class BigMobPieces;
