@@ -18,6 +18,7 @@
 #include "app/multcli.h"
 #include "platform/Platform.h"
 #include "support/ArtCatalogue.h"
+#include "support/ClientInstall.h"
 #include "support/IndexedFileWriter.h"
 #include "support/MapCheckTable.h"
 #include "support/SampleStart.h"
@@ -736,6 +737,35 @@ TEST_F(MapTest, TheSampleWorldAtTheStartPosition) {
     // The table made from the sample map expects what the map holds.
     EXPECT_GT(MapManager::hashedBlockCount(), 25);
     EXPECT_TRUE(g_reports.empty());
+}
+
+// The whole sample installation, with its tile data: the hills' textured land is stretched
+// over its slopes, and the town's walls and doors block sight.
+TEST_F(MapTest, TheSampleInstallationsHillsAreStretchedAndItsHousesBlockSight) {
+    ASSERT_TRUE(kvtest::WriteClientInstallAt(install->hd()));
+    CDHDCache::startup();
+    CDHDCache::setMaximumInstall(true);
+    CDHDCache::Init();
+    ASSERT_TRUE(CDHDCache::isInitialised());
+    CObjectManager::startup();
+    using kvtest::SampleWorld::HILLTOP;
+    MapManager::SetCenter(HILLTOP.x, HILLTOP.y + 6, 30, -1);
+    MapManager::RefreshView();
+    EXPECT_FALSE(MapManager::isBelowGround());
+    const Listed hills = listedItems();
+    EXPECT_EQ(hills.land, 37 * 37);
+    EXPECT_GT(hills.stretched, 200);
+    ASSERT_NE(landItemAt(HILLTOP.x, HILLTOP.y + 6), nullptr);
+    EXPECT_TRUE(landItemAt(HILLTOP.x, HILLTOP.y + 6)->IsStretchedMapTile());
+
+    const int sx = kvtest::SampleStart::X, sy = kvtest::SampleStart::Y;
+    MapManager::SetCenter(sx, sy, 0, -1);
+    MapManager::RefreshView();
+    // Along the street; into the first house through its closed door (68, 75).
+    EXPECT_TRUE(MapManager::IsLineOfSightClear(sx - 8, sy, 0, sx, sy, 12, 0x40));
+    EXPECT_FALSE(MapManager::IsLineOfSightClear(68, 78, 5, 68, 72, 5, 0x40));
+    EXPECT_GE(MapManager::GetSurfaceZ(68, 75), 10);
+    EXPECT_EQ(MapManager::GetSurfaceZ(sx, sy), 0);
 }
 
 }  // namespace
