@@ -328,35 +328,34 @@ void setFacetSize(int32_t f) {
     g_blocksDown = g_size.height / 8;
 }
 
-}  // namespace
-
-void startup() {
-    KVReport::message("MapManager::startup: begin.\n");
+// The state of start-up: centre 0, 0, 0, the large map, no window, no area, above ground.
+void resetView() {
     g_centerX = g_centerY = g_centerZ = 0;
     setFacetSize(0);
     emptyStaticsWindow();
     g_area = -1;
     g_belowGround = false;
     g_cutLevel = 0;
+    g_links = defaultLinks();
+}
+
+}  // namespace
+
+void startup() {
+    KVReport::message("MapManager::startup: begin.\n");
+    resetView();
     g_hashed.assign(size_t(LARGE_MAP_BLOCKS), false);
     g_hashedCount = 0;
-    g_links = defaultLinks();
     g_started = true;
 }
 
 void shutdown() {
     g_started = false;
-    g_centerX = g_centerY = g_centerZ = 0;
-    setFacetSize(0);
-    emptyStaticsWindow();
-    g_area = -1;
-    g_belowGround = false;
-    g_cutLevel = 0;
+    resetView();
     g_checkOn = false;
     g_hashed.clear();
     g_hashedCount = 0;
     g_checkTable.clear();
-    g_links = defaultLinks();
 }
 
 bool isStarted() { return g_started; }
