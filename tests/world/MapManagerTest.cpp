@@ -345,6 +345,20 @@ TEST_F(MapTest, TheSeparateAreaShowsTile580OutsideItself) {
     MapManager::SetCenter(10, 100, 0, -1);
     EXPECT_EQ(MapManager::GetShownLandTile(-1, 100), FLATLAND);
     EXPECT_EQ(MapManager::GetShownLandTile(-1, -1), FLATLAND);
+
+    // The art refresh of a land id finds the items beside the view by the tile they show.
+    MapManager::RefreshView();
+    CDrawItem* beside = DrawMap_Head(-1, 100);
+    while (beside && !(beside->IsMapTile() && beside->x == -1 && beside->y == 100)) beside = beside->next;
+    ASSERT_NE(beside, nullptr);
+    DrawManager::SetViewOffset(0, 0);
+    beside->setBounds({10, 10, 20, 20});
+    DirtyRectList::clear();
+    DirtyRectList::setFullRedraw(false);
+    DrawMap_RefreshLandArt(GRASS);
+    EXPECT_EQ(DirtyRectList::count(), 0);
+    DrawMap_RefreshLandArt(FLATLAND);
+    EXPECT_EQ(DirtyRectList::count(), 1);
 }
 
 // ---- Distance ----
@@ -525,10 +539,12 @@ TEST_F(MapTest, SurfaceIsTheMeanOfTwoCornersOrTheTopOfWhatStandsThere) {
     map.setUniformBlock(blockOf(100, 100), GRASS, 0);
     map.setCell(blockOf(100, 100), cellOf(101, 100), {GRASS, -3});  // corner 1 of (100, 100)
     addStatic(102, 100, 4, WALL);
+    addStatic(100, 100, -6, 0x0220);  // a flat piece under the land there: top -6
     finishStatics(blockOf(100, 100) + 1);
     start();
     MapManager::SetCenter(100, 100, 0, -1);
     MapManager::RefreshView();
+    ASSERT_NE(CObjectManager::ObjectsAt(100, 100), nullptr);
     EXPECT_EQ(MapManager::GetSurfaceZ(100, 100), -1);
     // (101, 100): corner 3 is (101, 101) at 0, corner 1 (102, 100) at 0; the wall on (102, 100)
     // stands 20 high from z 4.
