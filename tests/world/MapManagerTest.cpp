@@ -294,11 +294,18 @@ TEST_F(MapTest, AStepAcrossTheWrapColumnShiftsEverythingByTheWrapWidthBothWays) 
     ASSERT_NE(CObjectManager::ObjectsAt(WW + 2, 100), nullptr);
     EXPECT_EQ(CObjectManager::ObjectsAt(2, 100), nullptr);
 
+    // A static placed but not listed (as bare trees are out of season) moves too, so that the
+    // window still releases it with its block.
+    CObj* unlisted = (*CObjectManager::ObjectsAt(WW + 2, 100))[0];
+    unlisted->RemoveFromDrawList();
     MapManager::MoveCenter(1, 0, 0);
     EXPECT_EQ(MapManager::viewCenterX(), 0);
     seen = positions();
     EXPECT_EQ(seen[POST], (std::vector<std::pair<int, int>>{{-3, 100}}));
-    EXPECT_EQ(seen[WALL], (std::vector<std::pair<int, int>>{{2, 100}}));
+    EXPECT_EQ(unlisted->x, 2);
+    ASSERT_NE(CObjectManager::ObjectsAt(2, 100), nullptr);
+    unlisted->AddToDrawList();
+    EXPECT_EQ(positions()[WALL], (std::vector<std::pair<int, int>>{{2, 100}}));
     EXPECT_EQ(west->x, -18);
     EXPECT_EQ(StaticPoolCounts().inUse, 2);
     EXPECT_EQ(MapManager::loadedStaticsBlocks(), 36);
