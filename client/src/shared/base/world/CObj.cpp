@@ -239,6 +239,11 @@ int32_t CObj::GetHeight() const { return TileData::Item(TileId()).height; }
 
 uint16_t CObj::GetTileValue() const { return TileData::Item(TileId()).value3; }
 
+int32_t CObj::GetTopZ() const {
+    const int32_t h = GetHeight();
+    return z + ((GetTileFlags() & 0x400) ? h / 2 : h);
+}
+
 bool CObj::IsHidden() const { return CDrawItem::IsHidden() || foliageHidden != 0; }
 
 void CObj::AddToDrawList() {
@@ -731,16 +736,34 @@ void CStretchedMapTile::AddToDrawList() {
     FinishListing();
 }
 
-void CStretchedMapTile::SetCorners(int16_t own, int16_t right, int16_t bottom, int16_t left) {
-    m_corners[0] = own;
+void CStretchedMapTile::SetCorners(int16_t top, int16_t right, int16_t bottom, int16_t left) {
+    m_corners[0] = top;
     m_corners[1] = right;
     m_corners[2] = bottom;
     m_corners[3] = left;
-    m_top = std::max({own, right, bottom, left});
-    m_base = std::min({own, right, bottom, left});
 }
 
-int32_t CStretchedMapTile::GetZAtEdge(int edge) const { return m_corners[edge & 3]; }
+namespace {
+
+// Halves rounding toward minus infinity.
+int32_t floorHalf(int32_t sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); }
+
+}  // namespace
+
+int32_t CStretchedMapTile::GetTopZ() const {
+    const int32_t z0 = m_corners[0], z1 = m_corners[1], z2 = m_corners[2], z3 = m_corners[3];
+    return std::abs(z0 - z2) <= std::abs(z1 - z3) ? floorHalf(z0 + z2) : floorHalf(z1 + z3);
+}
+
+int32_t CStretchedMapTile::GetBaseZ() const {
+    return std::min({m_corners[0], m_corners[1], m_corners[2], m_corners[3]});
+}
+
+int32_t CStretchedMapTile::GetZAtEdge(int edge) const {
+    const int p = edge & 7;
+    if (p % 2 == 0) return floorHalf(m_corners[p / 2] + m_corners[(p / 2 + 1) % 4]);
+    return m_corners[((p + 1) / 2) % 4];
+}
 
 // ---- Pools ----
 
