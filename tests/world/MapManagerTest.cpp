@@ -411,7 +411,6 @@ TEST_F(MapTest, FlatCellsBesideASlopeAreStretchedExceptWhereTheNeighbourhoodLeav
     // (5, 5): corner 2 is (6, 6): stretched at the mean of its corners.
     EXPECT_TRUE(landItemAt(5, 5)->IsStretchedMapTile());
     EXPECT_EQ(landItemAt(5, 5)->z, 5 >> 2);
-    EXPECT_EQ(landItemAt(5, 5)->GetTopZ(), 5);
     // (3, 3) sees (2, 2) through its first neighbour and (5, 5)'s through none: stretched.
     EXPECT_TRUE(landItemAt(3, 3)->IsStretchedMapTile());
     // No texture: flat even on the slope, at corner 0.

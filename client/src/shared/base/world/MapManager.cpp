@@ -508,7 +508,7 @@ int32_t GetSurfaceZ(int32_t x, int32_t y) {
     if (!g_belowGround) b = (GetLandZ(x + 1, y) + GetLandZ(x, y + 1)) / 2;
     if (const std::vector<CObj*>* here = CObjectManager::ObjectsAt(x, y)) {
         for (const CObj* o : *here) {
-            if (!o->IsHidden()) b = std::max(b, o->GetTopZ());
+            if (!o->IsHidden()) b = std::max(b, o->z + o->GetHeight());
         }
     }
     return b == -127 ? 0 : b;
