@@ -311,6 +311,30 @@ TEST_F(MapTest, AStepAcrossTheWrapColumnShiftsEverythingByTheWrapWidthBothWays) 
     EXPECT_EQ(MapManager::loadedStaticsBlocks(), 36);
 }
 
+TEST_F(MapTest, AStepAcrossTheTopEdgeWrapsInYAndShiftsByTheWrapHeight) {
+    map.setUniformBlock(blockOf(96, 0), GRASS, 0);
+    addStatic(100, 4090, 0, WALL);
+    finishStatics(blockOf(100, 4095) + 1);
+    start();
+    placePlayer();
+    MapManager::SetCenter(100, 0, 0, -1);
+    const std::vector<const CObj*> before = listedItems().statics;
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0]->y, 4090 - 4096);
+    const CDrawItem* north = landItemAt(100, -18);
+    ASSERT_NE(north, nullptr);
+    MapManager::MoveCenter(0, -1, 0);
+    EXPECT_EQ(MapManager::viewCenterY(), 4095);
+    EXPECT_EQ(north->y, 4096 - 18);
+    EXPECT_EQ(before[0]->y, 4090);
+    EXPECT_EQ(listedItems().statics.size(), 1u);
+    EXPECT_EQ(listedItems().land, 37 * 37 + 37);
+    MapManager::MoveCenter(0, 1, 0);
+    EXPECT_EQ(MapManager::viewCenterY(), 0);
+    EXPECT_EQ(north->y, -18);
+    EXPECT_EQ(listedItems().statics.size(), 1u);
+}
+
 TEST_F(MapTest, CornerHeightsAtTheSeamComeFromAcrossItAndCellsOutsideTheMapReadZero) {
     map.setUniformBlock(blockOf(0, 0), GRASS, 7);
     map.setUniformBlock(blockOf(5120, 0), GRASS, 30);  // the separate area right of the seam
@@ -482,14 +506,21 @@ TEST_F(MapTest, StaticRecordsKeepTheirFieldsAndBadOnesAreSkipped) {
     statics.add(block, {0x4005, 3, 3, 0, 0});  // a graphic past the item range reads as 1
     statics.add(block, {POST, 9, 2, 0, 0});   // x outside its block
     statics.add(block, {POST, 2, 8, 0, 0});   // y outside its block
+    statics.add(block, {0x0250, 5, 5, 2, 0});  // a lamp: its light from the tile data
     // A part record after the four whole ones is ignored.
     statics.appendRaw(block, std::string("\x50\x02\x01", 3));
     finishStatics(block + 1);
     start();
+    TileData::MutableItem(POST)->flags = IMPASSABLE | TileFlag::LIGHT_SOURCE;
+    TileData::MutableItem(POST)->quality = 5;
     MapManager::SetCenter(100, 100, 0, -1);
     MapManager::RefreshView();
     const Listed l = listedItems();
-    ASSERT_EQ(l.statics.size(), 2u);
+    ASSERT_EQ(l.statics.size(), 3u);
+    const std::vector<CObj*>* lamp = CObjectManager::ObjectsAt(101, 101);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ((*lamp)[0]->lightId, 5);
+    EXPECT_EQ((*lamp)[0]->z, 2);
     const std::vector<CObj*>* wall = CObjectManager::ObjectsAt(97, 98);
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ((*wall)[0]->graphic, WALL);
