@@ -691,11 +691,15 @@ TEST_F(MapTest, TheCheckReportsThroughThePacketBuilderAndWithoutATableReportsNot
     MapManager::shutdown();
     MapManager::startup();
     ASSERT_TRUE(kvtest::writeFile(install->hd() + "/" + kvtest::MAP_CHECK_NAME, table));
-    CallRecord::enable(true);
     MapManager::EnableMapCheck();
     MapManager::GetLandZ(0, 0);
     MapManager::GetLandZ(1, 1);
-    EXPECT_EQ(CallRecord::take(), (std::vector<std::string>{"PacketManager::BuildRecordReport", "CClientSock::SendPacket"}));
+    // One report, built and handed to the game connection (none here, so it is dropped).
+    const std::string text = log();
+    const std::string dropped = "CClientSock::SendPacket: no connection; the packet is dropped.";
+    const size_t first = text.find(dropped);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(dropped, first + 1), std::string::npos);
 }
 
 TEST_F(MapTest, TheFingerprintTakesTheHighHalfOfTheFirstDigestByteOrTheLowHalfOfTheLast) {

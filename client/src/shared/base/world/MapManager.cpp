@@ -14,8 +14,9 @@
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
+#include "net/ClientSock.h"
 #include "net/Packet.h"
-#include "net/PacketRecordReport.h"
+#include "net/PacketManager.h"
 #include "world/BackBuffer.h"
 #include "world/CObj.h"
 #include "world/DrawManager.h"
@@ -95,7 +96,7 @@ MapLinks defaultLinks() {
         uint8_t packet[3 + 4 + 2 + BLOCK_SIZE];
         PacketBuffer buffer(packet);
         PacketManager::BuildRecordReport(buffer, uint32_t(index), 0, bytes);
-        PacketManager::SendRecordReport(buffer);
+        CClientSock::SendPacket(CApp::gameConnection, buffer);
     };
     return l;
 }
