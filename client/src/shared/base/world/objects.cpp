@@ -14,6 +14,7 @@
 #include "world/MapManager.h"
 #include "world/MravoDenager.h"
 #include "world/TileData.h"
+#include "world/animedit.h"
 #include "world/WorldLinks.h"
 
 CPlayerMobile::CPlayerMobile(uint32_t serial) : CContainerObj(serial, 0, 0, true) {}
@@ -399,6 +400,9 @@ void UpdateMovement() {
         }
         o = following;
     }
+
+    // Animated items show their next frames.
+    animCrap::Update();
 }
 
 void ReleaseWorldObjects() {
