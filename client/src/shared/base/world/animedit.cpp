@@ -41,6 +41,20 @@ int LoadAnimDataFromBytes(const uint8_t* bytes, long size) {
     return read;
 }
 
+bool AnimDataDue(const AnimDataEntry& e, uint32_t tick) {
+    return e.interval != 0 && (tick + e.startPhase) % e.interval == 0;
+}
+
+int8_t AdvanceAnimData(AnimDataEntry& e, uint32_t tick) {
+    // An entry without frames stays on offset 0.
+    if (e.frameCount == 0) return 0;
+    if (e.lastTick != tick) {
+        if (++e.frameIndex >= e.frameCount) e.frameIndex = 0;
+        e.lastTick = tick;
+    }
+    return e.frameOffsets[e.frameIndex];
+}
+
 namespace animCrap {
 
 void Update() {
@@ -58,17 +72,12 @@ void Update() {
             continue;
         }
         AnimDataEntry& e = AnimDataTable[o->graphic & (ANIM_DATA_ENTRY_COUNT - 1)];
-        if (e.interval == 0 || (g_tick + e.startPhase) % e.interval != 0) {
+        if (!AnimDataDue(e, g_tick)) {
             o = following;
             continue;
         }
         o->RemoveFromDrawList();
-        // One advance per graphic and tick; an entry without frames stays on offset 0.
-        if (e.frameCount != 0 && e.lastTick != g_tick) {
-            if (++e.frameIndex >= e.frameCount) e.frameIndex = 0;
-            e.lastTick = g_tick;
-        }
-        o->frameOffset = e.frameCount != 0 ? e.frameOffsets[e.frameIndex] : 0;
+        o->frameOffset = AdvanceAnimData(e, g_tick);
         o->AddToDrawList();
         o = following;
     }

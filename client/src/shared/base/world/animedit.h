@@ -38,6 +38,14 @@ void ReadAnimDataEntry(const uint8_t* bytes, AnimDataEntry& entry);
 // other entries stay as ClearAnimData leaves them. Returns the entries read.
 int LoadAnimDataFromBytes(const uint8_t* bytes, long size);
 
+// Whether an entry's objects change frame on the tick: an interval, and (tick + start phase) a
+// multiple of it.
+bool AnimDataDue(const AnimDataEntry& entry, uint32_t tick);
+// The frame offset of a due entry on the tick: the first call of a tick advances the entry's
+// frame (back to 0 after the last), later calls of the same tick share that frame. An entry
+// without frames gives 0 and never advances.
+int8_t AdvanceAnimData(AnimDataEntry& entry, uint32_t tick);
+
 // The animator of animated items.
 namespace animCrap {
 
