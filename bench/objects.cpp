@@ -17,7 +17,14 @@ namespace {
 constexpr int OBJECTS = 20000;
 constexpr uint32_t FIRST = 0x40000000;
 
-// 20,000 items, most of them placed around the view centre, and the player.
+// A cell of the 37 x 37 cells around the view centre (1000, 1000).
+uint32_t cellOf(int i) { return PackXY(982 + (i * 7) % 37, 982 + (i * 11) % 37); }
+
+// 20,000 items and the player: 2,000 lie in the world over the update range's 37 x 37 cells,
+// among them 200 containers that hold the other 18,000 (as backpacks, vendors and corpses do).
+constexpr int PLACED = 2000;
+constexpr int CONTAINERS = 200;
+
 struct Store {
     Store() {
         kvp::start("headless");
@@ -27,9 +34,18 @@ struct Store {
         DrawMap_ScrollTo();
         CApp::playerSerial = 1;
         CApp::playerObject = new CPlayerMobile(1);
+        std::vector<CContainerObj*> holders;
         for (int i = 0; i < OBJECTS; ++i) {
-            CItemObj* o = NewDynamicObj(FIRST + uint32_t(i), 100 + i % 50, 0);
-            if (i % 4) o->PlaceInWorld(PackXY(990 + i % 21, 990 + (i / 21) % 21), 0);
+            const uint32_t serial = FIRST + uint32_t(i);
+            if (i < CONTAINERS) {
+                holders.push_back(new CContainerObj(serial, 200, 0, true));
+                holders.back()->PlaceInWorld(cellOf(i), 0);
+            } else if (i < PLACED) {
+                NewDynamicObj(serial, 100 + i % 50, 0)->PlaceInWorld(cellOf(i), 0);
+            } else {
+                CItemObj* o = NewDynamicObj(serial, 100 + i % 50, 0);
+                o->PutInContainer(holders[size_t(i % CONTAINERS)], PackXY(i % 100, i % 80), 0);
+            }
         }
     }
 };
@@ -79,13 +95,16 @@ void BM_HandleMoveMoves(benchmark::State& state) {
     store();
     uint32_t i = 0;
     for (auto _ : state) {
-        i = (i + 4099) % OBJECTS;
+        // The placed items that are no containers, each moved to another cell.
+        i = CONTAINERS + (i + 409) % (PLACED - CONTAINERS);
         ObjectInfo info;
         info.serial = FIRST + i;
         info.graphic = uint16_t(100 + i % 50);
         info.amount = 1;
-        info.x = 990 + int32_t((i * 7) % 21);
-        info.y = 990 + int32_t((i * 13) % 21);
+        int32_t x, y;
+        UnpackXY(cellOf(int(i) + int(state.iterations() % 5)), x, y);
+        info.x = x;
+        info.y = y;
         CObjectManager::HandleMove(info);
     }
 }
