@@ -17,7 +17,12 @@
 #include "world/animedit.h"
 #include "world/WorldLinks.h"
 
-CPlayerMobile::CPlayerMobile(uint32_t serial) : CContainerObj(serial, 0, 0, true) {}
+CPlayerMobile::CPlayerMobile(uint32_t serial, int32_t g, int32_t frame) : CMobile(serial, g, frame) {}
+
+void CPlayerMobile::SetNotoriety(int32_t value) {
+    notoriety = value;
+    for (CMobile* m = MobileList().head; m; m = m->mobileLinks.next) CDrawItem::Invalidate(m);
+}
 
 CPlayerMobile::~CPlayerMobile() = default;
 
@@ -179,6 +184,7 @@ void startup() {
     g_byCell.clear();
     g_savedTexts.clear();
     g_pickUpPending = false;
+    DeathLinkTable::Clear();
     ReadTileData();
     g_started = true;
 }
