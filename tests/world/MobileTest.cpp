@@ -1,0 +1,264 @@
+// Creatures and the action sequencer: traces of the sequencer's steps (delays, repeats and
+// bounce, the backward start, counts of 0), the death flow with its corpse link, stopping a
+// dying creature and the dying player, a release in the middle of a tick, notoriety and the
+// criminal warning, and the frames per tile.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/CallRecord.h"
+#include "app/multcli.h"
+#include "support/ObjectWorld.h"
+#include "support/TileDataWriter.h"
+#include "world/AnimFrames.h"
+#include "world/AnimList.h"
+#include "world/GraphicManager.h"
+#include "world/Mobiles.h"
+#include "world/objects.h"
+
+namespace {
+
+using namespace kvtest;
+
+class MobileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CallRecord::enable(false);
+        FillBodyTypeTable();
+        world = std::make_unique<ObjectWorld>(TileDataWriter{}, DataSetWriter{});
+        g_criminalWarning = 1;
+    }
+    void TearDown() override {
+        world.reset();
+        AnimList::Clear();
+        g_criminalWarning = 1;
+    }
+    CMobile* creature(uint32_t serial, int32_t body, int32_t x = 100) {
+        CMobile* m = new CMobile(serial, body, 0);
+        m->PlaceInWorld(PackXY(x, 100), 0);
+        return m;
+    }
+    std::unique_ptr<ObjectWorld> world;
+};
+
+using Trace = std::vector<std::pair<int, int>>;  // (frame, action + repeat index) per step
+
+Trace StepUntilStopped(CMobile* m, int limit = 64) {
+    Trace t{{m->frame, m->action + m->repeatIndex}};
+    for (int i = 0; i < limit && m->actionPlaying; ++i) {
+        AnimList::Step(m);
+        if (m->actionPlaying) t.push_back({m->frame, m->action + m->repeatIndex});
+    }
+    return t;
+}
+
+TEST_F(MobileTest, ForwardRepeatsAndBounce) {
+    CMobile* m = creature(0x100, 400);
+    m->SetAnimation(10, 5, 0, 2, false, true);
+    EXPECT_TRUE(AnimList::Contains(m));
+    EXPECT_EQ(m->GetActionFrame(), 0);
+    // The bounce plays the whole run back: the second repeat from its fourth frame, then the
+    // first repeat from its last.
+    const Trace want = {{0, 10}, {1, 10}, {2, 10}, {3, 10}, {4, 10}, {0, 11}, {1, 11}, {2, 11}, {3, 11}, {4, 11},
+                        {3, 11}, {2, 11}, {1, 11}, {0, 11}, {4, 10}, {3, 10}, {2, 10}, {1, 10}, {0, 10}};
+    EXPECT_EQ(StepUntilStopped(m), want);
+    EXPECT_FALSE(m->actionPlaying);
+    EXPECT_EQ(m->GetActionFrame(), -1);
+    EXPECT_FALSE(AnimList::Contains(m));
+    EXPECT_EQ(m->listMarker, -1);
+    m->Release();
+}
+
+TEST_F(MobileTest, BackwardStartAndCountsOfZero) {
+    CMobile* m = creature(0x100, 400);
+    m->SetAnimation(3, 4, 0, 2, true, false);
+    EXPECT_EQ(m->frame, 3);
+    EXPECT_EQ(m->repeatIndex, 1);
+    const Trace want = {{3, 4}, {2, 4}, {1, 4}, {0, 4}, {3, 3}, {2, 3}, {1, 3}, {0, 3}};
+    EXPECT_EQ(StepUntilStopped(m), want);
+
+    // Counts of 0 play one frame once, forwards or backwards.
+    for (bool reverse : {false, true}) {
+        m->SetAnimation(6, 0, 0, 0, reverse, false);
+        EXPECT_EQ(m->frameCount, 1);
+        EXPECT_EQ(m->repeatCount, 1);
+        EXPECT_EQ(m->frame, 0);
+        EXPECT_EQ(m->repeatIndex, 0);
+        EXPECT_EQ(StepUntilStopped(m), (Trace{{0, 6}}));
+    }
+    m->Release();
+}
+
+TEST_F(MobileTest, DelaysSpaceTheStepsAndAReleaseDuringATickHarmsNothing) {
+    CMobile* quick = creature(0x100, 400, 100);
+    CMobile* slow = creature(0x101, 400, 101);
+    CMobile* dying = creature(0x102, 400, 102);
+    quick->SetAnimation(0, 10, 0, 1, false, false);
+    slow->SetAnimation(0, 10, 3, 1, false, false);
+    // The dying creature goes first on the list and ends on the first step of this tick.
+    AnimList::Stop(quick, 0);
+    AnimList::Stop(slow, 0);
+    dying->SetAnimation(0, 1, 0, 1, false, false);
+    dying->deathPending = 1;
+    quick->SetAnimation(0, 10, 0, 1, false, false);
+    slow->SetAnimation(0, 10, 3, 1, false, false);
+    ASSERT_EQ(AnimList::Count(), 3);
+    std::vector<int> quickFrames, slowFrames;
+    for (int tick = 1; tick <= 12; ++tick) {
+        AnimList::Tick();
+        quickFrames.push_back(quick->frame);
+        slowFrames.push_back(slow->frame);
+        if (tick == 2) {
+            EXPECT_EQ(CObjectManager::FindObject(0x102), nullptr);  // released in this tick
+            EXPECT_EQ(AnimList::Count(), 2);
+        }
+    }
+    EXPECT_EQ(quickFrames, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6}));
+    EXPECT_EQ(slowFrames, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2}));
+    quick->Release();
+    slow->Release();
+    EXPECT_EQ(AnimList::Count(), 0);
+}
+
+TEST_F(MobileTest, DeathLinksTheCorpseAndReleasesTheCreatureAtTheEnd) {
+    CMobile* m = creature(0x200, 400);
+    m->lightId = 5;
+    CCorpse* corpse = new CCorpse(0x40000300, 8198);
+    corpse->PlaceInWorld(PackXY(101, 100), 0);
+    m->PlayDeathAnim(0x40000300, 0);
+
+    // Hidden from look-ups by its serial at once; found through the corpse's link.
+    EXPECT_EQ(CObjectManager::FindObject(0x200), nullptr);
+    EXPECT_EQ(CObjectManager::FindObject(0x80000200), m);
+    EXPECT_EQ(DeathLinkTable::FindCorpse(0x80000200), corpse);
+    EXPECT_TRUE(CObjectManager::IsDeathLinked(0x40000300, 0));
+    EXPECT_TRUE(CObjectManager::IsDeathLinked(0, 0x80000200));
+    EXPECT_FALSE(CObjectManager::IsDeathLinked(0x40000301, 0x200));
+    // A second link for the same corpse adds nothing.
+    EXPECT_EQ(DeathLinkTable::Add(0x40000300, 0x80000999, 1, 1), 0);
+    EXPECT_EQ(DeathLinkTable::Count(), 1);
+    EXPECT_EQ(DeathLinkTable::At(0).mobileSerial, 0x80000200u);
+
+    // The second death of a person (variant 0): action 22 over 5 frames.
+    EXPECT_EQ(m->action, 22);
+    EXPECT_EQ(m->frameCount, 5);
+    EXPECT_EQ(m->deathPending, 1);
+    for (int i = 0; i < 4; ++i) AnimList::Step(m);
+    EXPECT_EQ(corpse->lightId, 0);
+    AnimList::Step(m);  // the end: the corpse turns, the creature goes
+    EXPECT_EQ(CObjectManager::FindObject(0x80000200), nullptr);
+    EXPECT_EQ(AnimList::Count(), 0);
+    EXPECT_EQ(DeathLinkTable::Count(), 0);
+    EXPECT_EQ(corpse->lightId, 5 | 0x80);
+    EXPECT_TRUE(corpse->inList);
+
+    // Variant 1 leaves bit 7 clear.
+    CMobile* other = creature(0x201, 400);
+    other->lightId = 0x0B;  // direction 3
+    CCorpse* second = new CCorpse(0x40000301, 8198);
+    second->PlaceInWorld(PackXY(102, 100), 0);
+    other->PlayDeathAnim(0x40000301, 1);
+    EXPECT_EQ(other->action, 21);
+    EXPECT_EQ(AnimList::Stop(other, 0), 1);
+    EXPECT_EQ(second->lightId, 3);
+    EXPECT_EQ(CObjectManager::FindObject(0x80000201), nullptr);
+    corpse->Release();
+    second->Release();
+}
+
+TEST_F(MobileTest, DeathActionsByBodyType) {
+    struct Case {
+        int32_t body;
+        int32_t variant;
+        int action;
+        int frames;
+    } const cases[] = {{1, 1, 2, 5}, {1, 0, 3, 5}, {144, 1, 8, 15}, {144, 0, 8, 15}, {200, 1, 8, 5},
+                       {200, 0, 12, 5}, {400, 1, 21, 5}, {900, 0, 22, 5}, {2500, 1, 21, 5}};
+    uint32_t serial = 0x300;
+    for (const Case& c : cases) {
+        CMobile* m = creature(serial++, c.body);
+        m->PlayDeathAnim(0, c.variant);
+        EXPECT_EQ(m->action, c.action) << c.body;
+        EXPECT_EQ(m->frameCount, c.frames) << c.body;
+        EXPECT_EQ(DeathLinkTable::Count(), 0);
+        // No corpse: the end releases the creature all the same.
+        EXPECT_EQ(AnimList::Stop(m, 0), 1);
+    }
+    EXPECT_EQ(MobileList().count, 0);
+}
+
+TEST_F(MobileTest, TheDyingPlayerOnlyClearsItsFlag) {
+    CApp::playerSerial = 0x10;
+    CApp::playerObject = new CPlayerMobile(0x10, 400, 0);
+    CPlayerMobile* player = CApp::playerObject;
+    player->PlaceInWorld(PackXY(100, 100), 0);
+    player->SetAnimation(21, 5, 0, 1, false, false);
+    player->deathPending = 1;
+    EXPECT_EQ(AnimList::Stop(player, 0), 0);
+    EXPECT_EQ(player->deathPending, 0);
+    EXPECT_FALSE(player->actionPlaying);
+    EXPECT_EQ(CObjectManager::Player(), player);
+    EXPECT_EQ(MobileList().count, 1);
+}
+
+TEST_F(MobileTest, NotorietyAndTheCriminalWarning) {
+    CMobile* m = creature(0x400, 400);
+    m->SetNotoriety(6);
+    EXPECT_FALSE(m->CanHelpFreely());
+    EXPECT_EQ(g_criminalWarning, 1);
+    m->SetNotoriety(106);
+    EXPECT_EQ(g_criminalWarning, 1);
+    EXPECT_EQ(m->GetNotoriety(), 6);
+    EXPECT_EQ(g_criminalWarning, 0);
+    EXPECT_FALSE(m->CanHelpFreely());
+    EXPECT_TRUE(m->CanHarmFreely());
+    struct Case {
+        int32_t value;
+        bool harm, help;
+    } const cases[] = {{1, false, true}, {101, false, true}, {4, true, false}, {5, true, false}, {7, true, true},
+                       {0, true, true}};
+    for (const Case& c : cases) {
+        m->SetNotoriety(c.value);
+        EXPECT_EQ(m->CanHarmFreely(), c.harm) << c.value;
+        EXPECT_EQ(m->CanHelpFreely(), c.help) << c.value;
+    }
+    CPlayerMobile player(0x11, 400, 0);
+    player.SetNotoriety(1);
+    EXPECT_TRUE(player.CanHarmFreely());
+    player.SetNotoriety(5);
+    EXPECT_TRUE(player.CanHelpFreely());
+    EXPECT_TRUE(m->IsMobile());
+    EXPECT_FALSE(m->IsGhost());
+    m->Release();
+    for (int32_t body : {402, 403}) {
+        CMobile ghost(0x500, body, 0);
+        EXPECT_TRUE(ghost.IsGhost());
+    }
+}
+
+TEST_F(MobileTest, FramesPerTile) {
+    GraphicManager::AnimInfoTable[400] = GraphicManager::AnimInfo{4, 2};
+    GraphicManager::AnimInfoTable[50] = GraphicManager::AnimInfo{6, 3};
+    CMobile* m = creature(0x600, 400);
+    EXPECT_EQ(m->GetMovesPerTile(), 4);
+    m->running = 1;
+    EXPECT_EQ(m->GetMovesPerTile(), 2);
+    m->falling = 1;
+    m->fallHeight = 22;
+    EXPECT_EQ(m->GetMovesPerTile(), 8);
+    m->fallHeight = 32;
+    EXPECT_EQ(m->GetMovesPerTile(), 8);
+    m->Release();
+    CMobile* big = creature(0x601, 1200);
+    EXPECT_EQ(big->GetMovesPerTile(), 6);
+    EXPECT_EQ(big->graphic, 50);
+    big->Release();
+    // The figurine pictures.
+    EXPECT_EQ(MobileArtItem(5), 24861);
+    EXPECT_EQ(MobileArtItem(292), 24871);
+    EXPECT_EQ(MobileArtItem(400), 0);
+}
+
+}  // namespace
