@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "app/ConfigOptions.h"
 #include "app/multcli.h"
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
@@ -259,6 +260,68 @@ TEST_F(MobileTest, FramesPerTile) {
     EXPECT_EQ(MobileArtItem(5), 24861);
     EXPECT_EQ(MobileArtItem(292), 24871);
     EXPECT_EQ(MobileArtItem(400), 0);
+}
+
+TEST_F(MobileTest, StepSoundsOncePerStepFrame) {
+    ResetConfigOptions();
+    Option(BoolOption::Footsteps) = 1;
+    CMobile* walker = creature(0x700, 400);
+    // Walking (10 frames, counter modulo 9): frame 1 and frame 6 sound, once each however often
+    // the frame is drawn.
+    std::vector<int32_t> sounds;
+    for (int32_t counter = 0; counter < 10; ++counter) {
+        walker->frameCounter = counter;
+        for (int draw = 0; draw < 3; ++draw) sounds.push_back(walker->PlayStepSound());
+    }
+    const std::vector<int32_t> want = {0, 0, 0, 299, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(sounds, want);
+    // The next step's frame 1 sounds again (counter 10 is frame 1).
+    walker->frameCounter = 10;
+    EXPECT_EQ(walker->PlayStepSound(), 299);
+
+    // Mounted: 23 walking, 24 running (5 frames, counter modulo 4).
+    CItemObj* mount = NewDynamicObj(0x40000700, 0x3EA2, 0);
+    mount->EquipOn(walker, 25);
+    ASSERT_EQ(walker->Equipment(25), mount);
+    struct Case {
+        int32_t running, counter, sound;
+    } const mounted[] = {{0, 1, 299}, {0, 2, 0}, {1, 5, 297}, {1, 3, 298}, {1, 2, 0}};
+    for (const Case& c : mounted) {
+        walker->running = c.running;
+        walker->frameCounter = c.counter;
+        EXPECT_EQ(walker->PlayStepSound(), c.sound) << c.running << " " << c.counter;
+    }
+    walker->running = 0;
+    walker->frameCounter = 1;
+    walker->lastStepSound = -1;
+
+    // Silent: footsteps off, ghosts, standing creatures, hidden ones, small bodies, bodies of
+    // 1000 or more.
+    Option(BoolOption::Footsteps) = 0;
+    EXPECT_EQ(walker->PlayStepSound(), 0);
+    Option(BoolOption::Footsteps) = 1;
+    struct Silent {
+        int32_t body;
+        int32_t standing;
+        uint8_t status;
+    } const silent[] = {{402, 0, 0}, {403, 0, 0}, {400, 1, 0}, {400, 0, 0x80}, {200, 0, 0}, {1, 0, 0}, {1200, 0, 0}};
+    uint32_t serial = 0x710;
+    for (const Silent& c : silent) {
+        CMobile* m = creature(serial++, c.body);
+        m->standing = c.standing;
+        m->statusFlags = c.status;
+        m->frameCounter = 1;
+        EXPECT_EQ(m->PlayStepSound(), 0) << c.body;
+        m->Release();
+    }
+    // A playing action gives its own frame: action 3 on frame 6.
+    walker->SetAnimation(3, 8, 0, 1, false, false);
+    walker->frame = 6;
+    EXPECT_EQ(walker->PlayStepSound(), 300);
+    EXPECT_EQ(walker->PlayStepSound(), 0);
+    walker->Release();
+    ResetConfigOptions();
 }
 
 }  // namespace

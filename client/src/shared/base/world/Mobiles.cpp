@@ -4,6 +4,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "app/DisplayOptions.h"
+#include "audio/SoundManager.h"
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
@@ -18,6 +20,7 @@ IntrusiveList<CMobile, &CMobile::mobileLinks> g_mobiles;
 std::vector<DeathLinkTable::Entry> g_deathLinks;
 
 constexpr uint32_t HIDDEN_SERIAL_BIT = 0x80000000u;
+constexpr int32_t MOUNT_LAYER = 25;
 
 uint32_t Now() { return kvp::backend().clock().tickCount(); }
 
@@ -87,6 +90,64 @@ bool CMobile::CanHarmFreely() const { return ReadNotoriety(notoriety) != 1; }
 bool CMobile::CanHelpFreely() const {
     const int32_t n = ReadNotoriety(notoriety);
     return n != 4 && n != 5 && n != 6;
+}
+
+MobileAction ChooseMobileAction(const CMobile& m, bool r) {
+    MobileAction out;
+    if (m.actionPlaying) {
+        out.action = m.action + m.repeatIndex;
+        out.frames = m.frameCount;
+        out.frame = m.frame;
+        return out;
+    }
+    const int32_t body = m.graphic;
+    const int32_t t = GetBodyType(body);
+    if (t == 0 || t == 1 || (t == 2 && BodyUsesFullActionSet(body))) {
+        if (BodyUsesAnimalLayout(body)) {
+            out.action = r ? 1 : 0;
+            out.frames = 5;
+        } else {
+            out.action = r && BodyRunsWithAction19(body) ? 19 : 0;
+            out.frames = 10;
+        }
+    } else if (t == 2) {
+        out.action = r ? 1 : 0;
+        out.frames = 5;
+    } else if (body >= 400 && m.Equipment(MOUNT_LAYER)) {
+        out.action = r ? 24 : 23;
+        out.frames = 5;
+    } else if (m.IsPlayer() && m.standing) {
+        out.action = 7;
+        out.frames = 1;
+    } else {
+        const CItemObj* held = m.IsPlayer() ? m.Equipment(1) : nullptr;
+        const bool light = held && IsLightSourceTile(held->TileId());
+        out.action = r ? (light ? 6 : 4) : (light ? 2 : 0);
+        out.frames = 10;
+    }
+    out.frame = out.frames == 1 ? 0 : int32_t(uint32_t(m.frameCounter) % uint32_t(out.frames - 1));
+    return out;
+}
+
+int32_t CMobile::PlayStepSound() {
+    if (graphic >= 1000 || IsGhost() || (standing && !IsPlayer()) || (statusFlags & 0x80)) return 0;
+    const MobileAction a = ChooseMobileAction(*this, running != 0);
+    if (graphic < 400 || !DisplayOptions::footsteps()) return 0;
+    int32_t id = 0;
+    if ((a.action >= 0 && a.action <= 7) || a.action == 23) id = a.frame == 1 ? 299 : a.frame == 6 ? 300 : 0;
+    else if (a.action == 24) id = a.frame == 1 ? 297 : a.frame == 3 ? 298 : 0;
+    if (id == 0) return 0;
+    // Drawn and listed many times a frame: one footstep per step frame.
+    const int64_t key = int64_t(uint32_t(frameCounter)) << 16 | int64_t(a.action) << 8 | int64_t(a.frame & 0xFF);
+    if (key == lastStepSound) return 0;
+    lastStepSound = key;
+    if (IsPlayer()) {
+        PlaySoundEffect(id, 0, -1000, false, 14, true);
+    } else {
+        const short position[2] = {x, y};
+        PlayPositionalSound(id, position, 1.0f, false, 14, true);
+    }
+    return id;
 }
 
 int32_t CMobile::GetNotoriety() const { return ReadNotoriety(notoriety); }

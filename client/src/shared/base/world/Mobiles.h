@@ -50,6 +50,9 @@ public:
     virtual bool CanHarmFreely() const;
     // Notoriety (mod 100) other than 4, 5 and 6; clears the criminal warning at 100 or more.
     virtual bool CanHelpFreely() const;
+    // The footstep of the frame the body shows, once per frame however often it is drawn or
+    // listed; returns the sound played (0 none).
+    virtual int32_t PlayStepSound();
 
     // ---- Other operations ----
     // Plays an action: a frame or repeat count of 0 is taken as 1. Puts the creature on the
@@ -90,7 +93,19 @@ public:
     int32_t listMarker = -1;
     int32_t notoriety = 0;
     int32_t deathPending = 0;
+    // The step frame whose footstep sounded last (walk counter, action and frame).
+    int64_t lastStepSound = -1;
 };
+
+// The action, frame count and frame that a creature's body shows for its step sound: a
+// playing server action (its action plus repeat index, and its frame), else the walk or stand
+// action of its body type and state; running is the creature's (or the player's) running state.
+struct MobileAction {
+    int32_t action = 0;
+    int32_t frames = 1;
+    int32_t frame = 0;
+};
+MobileAction ChooseMobileAction(const CMobile& mobile, bool running);
 
 class CCorpse : public CContainerObj {
 public:
