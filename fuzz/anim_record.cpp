@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/FuzzTarget.h"
 #include "world/AnimFrames.h"
 #include "world/DrawManager.h"
 #include "world/PixelTables.h"
@@ -14,17 +15,12 @@
 
 namespace {
 
-constexpr int32_t W = 32, H = 24, GUARD = 4, STRIDE = W + 2 * GUARD;
+constexpr int32_t W = 32, H = 24, GUARD = 4;
 constexpr uint16_t FILL = 0x1234;
 
-int32_t take16(const uint8_t*& p, const uint8_t* end) {
-    if (end - p < 2) return 0;
-    const int32_t v = int16_t(uint16_t(p[0] | p[1] << 8));
-    p += 2;
-    return v;
-}
-
 }  // namespace
+
+using kvtest::takeFuzzLE16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
@@ -37,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* p = data;
     const uint8_t* end = data + size;
     const bool whole = p < end && (*p++ & 1);
-    const int32_t x = take16(p, end) % 80, y = take16(p, end) % 80;
-    KVRect clip{take16(p, end) % 48, take16(p, end) % 48, 0, 0};
-    clip.right = clip.left + (take16(p, end) & 63);
-    clip.bottom = clip.top + (take16(p, end) & 63);
+    const int32_t x = takeFuzzLE16(p, end) % 80, y = takeFuzzLE16(p, end) % 80;
+    KVRect clip{takeFuzzLE16(p, end) % 48, takeFuzzLE16(p, end) % 48, 0, 0};
+    clip.right = clip.left + (takeFuzzLE16(p, end) & 63);
+    clip.bottom = clip.top + (takeFuzzLE16(p, end) & 63);
     // The record in a buffer of exactly its size, so that a read past it shows.
     std::vector<uint8_t> record(whole ? 0 : 512, 0);
     record.insert(record.end(), p, end);
     const uint8_t* bytes = record.empty() ? nullptr : record.data();
     const int32_t length = int32_t(record.size());
     const int32_t count = AnimRecordFrameCount(bytes, length);
-    std::vector<uint16_t> buffer(size_t(STRIDE) * (H + 2 * GUARD), FILL);
-    SetDrawTarget(DrawTarget{buffer.data(), int64_t(GUARD) * STRIDE + GUARD, STRIDE, W, H});
+    kvtest::GuardedFuzzTarget target(W, H, GUARD, FILL);
+    target.use();
     const uint16_t hues[] = {0, 3, 3 | 0x8000, 0x4000, 0xC000, 0x3FFF};
     for (int32_t f = 0; f < count && f < 256; ++f) {
         AnimFrame frame;
@@ -61,9 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int32_t i = -2; i <= 2; ++i) (void)HitTestAnimFrame(x + i, y + i, mirrored, x, y, frame);
         }
     }
-    for (int32_t r = 0; r < H + 2 * GUARD; ++r)
-        for (int32_t c = 0; c < STRIDE; ++c)
-            if ((r < GUARD || r >= H + GUARD || c < GUARD || c >= W + GUARD) && buffer[size_t(r) * STRIDE + c] != FILL)
-                std::abort();
+    if (!target.guardIntact()) std::abort();
     return 0;
 }

@@ -347,7 +347,7 @@ TEST_F(FrameChoiceTest, CorpseFramesOfEveryType) {
     EXPECT_EQ(record, -1);
 }
 
-// The definition tables translate bodies and actions.
+// The definition tables translate bodies and actions; each test loads its own.
 class FrameChoiceDefTest : public FrameChoiceTest {
 protected:
     void SetUp() override {
@@ -355,27 +355,29 @@ protected:
         ASSERT_TRUE(kvp::start("headless"));
         KVReport::resetForTest();
         KVReport::startup();
-        using kvtest::DefFileText;
-        using kvtest::DefRecordLine;
-        const std::map<std::string, std::string> files = {
-            {"body.def", DefFileText({DefRecordLine({1200, {200}, 0, ""}), DefRecordLine({1201, {1}, 0, ""}),
-                                      DefRecordLine({1202, {200}, 0, ""}), DefRecordLine({1203, {144}, 0, ""}),
-                                      DefRecordLine({1204, {400}, 0, ""}), DefRecordLine({310, {1}, 0, ""})})},
-            {"anim2.def", DefFileText({DefRecordLine({5, {9}, 0, ""})})},
-            {"corpse.def", DefFileText({DefRecordLine({150, {400}, 0, ""})})},
-        };
-        ASSERT_TRUE(kvtest::WriteDefFolder(dir.path(), files));
-        ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
     }
     void TearDown() override {
         DefTables::shutdown();
         KVReport::resetForTest();
         kvp::stop();
     }
+    void load(const std::map<std::string, std::vector<kvtest::DefRecord>>& tables) {
+        std::map<std::string, std::string> files;
+        for (const auto& [name, records] : tables) {
+            std::vector<std::string> lines;
+            for (const kvtest::DefRecord& r : records) lines.push_back(kvtest::DefRecordLine(r));
+            files[name] = kvtest::DefFileText(lines);
+        }
+        ASSERT_TRUE(kvtest::WriteDefFolder(dir.path(), files));
+        ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
+    }
     kvtest::TempDir dir;
 };
 
 TEST_F(FrameChoiceDefTest, TranslatedBodiesAndActions) {
+    load({{"body.def", {{1200, {200}, 0, ""}, {1204, {400}, 0, ""}, {310, {1}, 0, ""}}},
+          {"anim2.def", {{5, {9}, 0, ""}}},
+          {"corpse.def", {{150, {400}, 0, ""}}}});
     struct Case {
         const char* what;
         int32_t body;
@@ -400,31 +402,8 @@ TEST_F(FrameChoiceDefTest, TranslatedBodiesAndActions) {
 }
 
 // Translations between listed types: body.def entries whose own ids carry a type.
-class FrameChoiceCrossTest : public FrameChoiceTest {
-protected:
-    void SetUp() override {
-        FrameChoiceTest::SetUp();
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        using kvtest::DefFileText;
-        using kvtest::DefRecordLine;
-        const std::map<std::string, std::string> files = {
-            {"body.def", DefFileText({DefRecordLine({201, {1}, 0, ""}), DefRecordLine({2, {400}, 0, ""}),
-                                      DefRecordLine({3, {202}, 0, ""}), DefRecordLine({7, {145}, 0, ""})})},
-        };
-        ASSERT_TRUE(kvtest::WriteDefFolder(dir.path(), files));
-        ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
-    }
-    void TearDown() override {
-        DefTables::shutdown();
-        KVReport::resetForTest();
-        kvp::stop();
-    }
-    kvtest::TempDir dir;
-};
-
-TEST_F(FrameChoiceCrossTest, EachCrossTypeTable) {
+TEST_F(FrameChoiceDefTest, EachCrossTypeTable) {
+    load({{"body.def", {{201, {1}, 0, ""}, {2, {400}, 0, ""}, {3, {202}, 0, ""}, {7, {145}, 0, ""}}}});
     struct Case {
         const char* what;
         int32_t body;
