@@ -4,6 +4,7 @@
 // criminal warning, and the frames per tile.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/multcli.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
 #include "world/AnimFrames.h"
@@ -322,6 +325,103 @@ TEST_F(MobileTest, StepSoundsOncePerStepFrame) {
     EXPECT_EQ(walker->PlayStepSound(), 0);
     walker->Release();
     ResetConfigOptions();
+}
+
+ObjectInfo Move(uint32_t serial, int32_t x, int32_t y, uint8_t direction, uint16_t body = 400) {
+    ObjectInfo i;
+    i.serial = serial;
+    i.graphic = body;
+    i.x = x;
+    i.y = y;
+    i.direction = direction;
+    return i;
+}
+
+TEST_F(MobileTest, MovesQueueUpToFourAndAFifthIsShownAtOnce) {
+    CObjectManager::HandleMove(Move(0x800, 100, 100, 2));
+    auto* m = static_cast<CMobile*>(CObjectManager::FindObject(0x800));
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->IsMobile());
+    EXPECT_EQ(m->queuedSteps, 0);  // its own place is no move
+    EXPECT_EQ(m->Direction(), 2);
+    CObjectManager::HandleMove(Move(0x800, 100, 100, 2));
+    EXPECT_EQ(m->queuedSteps, 0);
+    for (int i = 1; i <= 4; ++i) {
+        CObjectManager::HandleMove(Move(0x800, 100 + i, 100, 0x82));
+        EXPECT_EQ(m->queuedSteps, i);
+        // The same move again queues nothing (with four queued, any move is a fifth).
+        if (i == 4) continue;
+        CObjectManager::HandleMove(Move(0x800, 100 + i, 100, 0x82));
+        EXPECT_EQ(m->queuedSteps, i);
+    }
+    EXPECT_EQ(m->x, 100);
+    EXPECT_EQ(m->stepQueue[3].x, 104);
+    EXPECT_EQ(m->stepQueue[3].direction, 0x82);
+    CObjectManager::HandleMove(Move(0x800, 110, 101, 0x84));
+    EXPECT_EQ(m->queuedSteps, 0);
+    EXPECT_EQ(m->x, 110);
+    EXPECT_EQ(m->y, 101);
+    EXPECT_EQ(m->stepCountdown, 1);
+    EXPECT_EQ(m->Direction(), 4);
+    EXPECT_EQ(m->running, 1);
+    EXPECT_TRUE(m->inList);
+    EXPECT_EQ(CObjectManager::ObjectsAt(110, 101)->size(), 1u);
+    EXPECT_EQ(CObjectManager::ObjectsAt(100, 100), nullptr);
+}
+
+TEST_F(MobileTest, StepOffsetsByDirection) {
+    struct Case {
+        int32_t direction, d, m, x, y;
+    } const cases[] = {
+        {0, 3, 4, 16, -16}, {1, 3, 4, 33, 0},  {2, 3, 4, 16, 16},   {3, 3, 4, 0, 33},  {4, 3, 4, -16, 16},
+        {5, 3, 4, -33, 0},  {6, 3, 4, -16, -16}, {7, 3, 4, 0, -33}, {8 + 1, 3, 4, 33, 0},
+        {0, 4, 5, 17, -17}, {1, 4, 5, 35, 0},  {4, 4, 5, -17, 17},  {6, 1, 5, -4, -4}, {7, 2, 5, 0, -17},
+        {3, 0, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t x = 99, y = 99;
+        StepOffsets(c.direction, c.d, c.m, x, y);
+        EXPECT_EQ(x, c.x) << c.direction << " " << c.d << "/" << c.m;
+        EXPECT_EQ(y, c.y) << c.direction << " " << c.d << "/" << c.m;
+    }
+}
+
+TEST_F(MobileTest, TheWorldTickStepsQueuedMovesAndStandsIdleCreatures) {
+    GraphicManager::AnimInfoTable[400] = GraphicManager::AnimInfo{4, 2};
+    CObjectManager::HandleMove(Move(0x900, 100, 100, 3));
+    auto* m = static_cast<CMobile*>(CObjectManager::FindObject(0x900));
+    ASSERT_NE(m, nullptr);
+    CObjectManager::HandleMove(Move(0x900, 101, 101, 3));
+    CObjectManager::HandleMove(Move(0x900, 102, 102, 3));
+    std::vector<std::array<int32_t, 4>> trace;  // x, countdown, offset x, offset y
+    for (int tick = 0; tick < 9; ++tick) {
+        CObjectManager::UpdateMovement();
+        trace.push_back({m->x, m->stepCountdown, m->stepOffsetX, m->stepOffsetY});
+    }
+    const std::vector<std::array<int32_t, 4>> want = {{101, 3, 0, 33}, {101, 2, 0, 22}, {101, 1, 0, 11},
+                                                      {102, 3, 0, 33}, {102, 2, 0, 22}, {102, 1, 0, 11},
+                                                      {102, 0, 0, 0},  {102, 0, 0, 0},  {102, 0, 0, 0}};
+    EXPECT_EQ(trace, want);
+    EXPECT_EQ(m->previousX, 101);
+    EXPECT_TRUE(m->inList);
+    EXPECT_EQ(m->standing, 0);
+    // After two seconds without a move it stands, on walk frame 3.
+    kvp::backend().clock().sleepMs(2001);
+    CObjectManager::UpdateMovement();
+    EXPECT_EQ(m->standing, 1);
+    EXPECT_EQ(m->frameCounter, 3);
+    EXPECT_TRUE(m->inList);
+    // Bodies 80 and 81 stand at once.
+    CObjectManager::HandleMove(Move(0x901, 103, 100, 3, 80));
+    auto* b = static_cast<CMobile*>(CObjectManager::FindObject(0x901));
+    CObjectManager::UpdateMovement();
+    EXPECT_EQ(b->standing, 1);
+    // A creature put into a container is a creature too.
+    CContainerObj* box = new CContainerObj(0x40000901, 0x9A8, 0, true);
+    box->PlaceInWorld(PackXY(104, 100), 0);
+    CObjectManager::AddToContainer(ContainerItemInfo{0x902, 400, 0, 1, 10, 10, 0x40000901, 0});
+    ASSERT_NE(CObjectManager::FindObject(0x902), nullptr);
+    EXPECT_TRUE(CObjectManager::FindObject(0x902)->IsMobile());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/DefTables.h"
+#include "app/Random.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "app/DisplayOptions.h"
@@ -10,6 +12,7 @@
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
 #include "world/SkipDrawHandler.h"
+#include "world/TileData.h"
 #include "world/objects.h"
 
 uint8_t g_criminalWarning = 1;
@@ -254,4 +257,146 @@ bool CObjectManager::IsDeathLinked(uint32_t corpseSerial, uint32_t mobileSerial)
     return std::any_of(g_deathLinks.begin(), g_deathLinks.end(), [&](const DeathLinkTable::Entry& e) {
         return e.corpseSerial == corpseSerial || e.mobileSerial == mobileSerial;
     });
+}
+
+// ---- Steps ----
+
+void StepOffsets(int32_t direction, int32_t d, int32_t m, int32_t& ox, int32_t& oy) {
+    static constexpr int32_t STEP[8][2] = {{22, -22}, {44, 0}, {22, 22}, {0, 44}, {-22, 22}, {-44, 0}, {-22, -22}, {0, -44}};
+    if (d == 0 || m == 0) {
+        ox = oy = 0;
+        return;
+    }
+    ox = STEP[direction & 7][0] * d / m;
+    oy = STEP[direction & 7][1] * d / m;
+}
+
+namespace {
+
+// Bodies whose standing frames still cycle: these, and persons holding a light in layer 2.
+bool CyclesWhileStanding(const CMobile& m) {
+    const int32_t b = m.graphic;
+    if (b == 13 || b == 15 || b == 16 || b == 574) return true;
+    const CItemObj* held = b >= 400 ? m.Equipment(2) : nullptr;
+    return held && (TileData::Item(held->TileId()).flags & TileFlag::LIGHT_SOURCE);
+}
+
+void LeaveDrawList(CMobile* m, bool& relist) {
+    if (!m->inList) return;
+    m->RemoveFromDrawList();
+    relist = true;
+}
+
+bool SameAsNewest(const CMobile& m, const ObjectInfo& info, int32_t x, int32_t y) {
+    if (m.queuedSteps > 0) {
+        const StepQueueEntry& e = m.stepQueue[m.queuedSteps - 1];
+        return e.x == x && e.y == y && e.z == info.z && e.direction == info.direction && e.graphic == info.graphic &&
+               e.statusFlags == info.statusFlags;
+    }
+    const uint8_t direction = uint8_t((m.lightId & 0x7F) | (m.running ? 0x80 : 0));
+    return m.x == x && m.y == y && m.z == info.z && direction == info.direction && m.graphic == info.graphic &&
+           m.statusFlags == info.statusFlags;
+}
+
+}  // namespace
+
+CMobile* CObjectManager::HandleCreatureMove(CMobile* m, const ObjectInfo& info, int32_t x, int32_t y, uint16_t hue) {
+    if (!m) {
+        m = new CMobile(info.serial, info.graphic & 0x3FFF, info.frameOffset);
+        m->stepOffsetX = m->stepOffsetY = 0;
+        m->running = (info.direction & 0x80) ? 1 : 0;
+        m->lightId = info.direction & 0x7F;
+        m->hue = hue;
+        m->drawZ = info.z;
+        m->PlaceInWorld(PackXY(x, y), info.z);
+        CObj::SetStatusFlags(m, info.statusFlags);
+        m->standing = 0;
+    }
+    m->lastActivity = Now();
+    if (m->queuedSteps == CMobile::STEP_QUEUE_SIZE) {
+        // A fifth move: shown at once, the queue forgotten.
+        const bool listed = m->inList;
+        if (listed) m->RemoveFromDrawList();
+        m->MoveTo(PackXY(x, y), info.z);
+        m->stepCountdown = 1;
+        m->SetGraphic(info.graphic & 0x3FFF, m->serial());
+        m->lightId = info.direction & 0x7F;
+        m->running = (info.direction & 0x80) ? 1 : 0;
+        m->hue = hue;
+        m->queuedSteps = 0;
+        CObj::SetStatusFlags(m, info.statusFlags);
+        m->standing = 0;
+        if (listed) m->AddToDrawList();
+        else if (m->inList) m->RemoveFromDrawList();
+        return m;
+    }
+    if (m->standing) Relisted(m, [m] { m->standing = 0; });
+    if (SameAsNewest(*m, info, x, y)) return m;
+    StepQueueEntry& e = m->stepQueue[m->queuedSteps++];
+    e = StepQueueEntry{int16_t(x), int16_t(y), int16_t(info.z), info.graphic, info.direction, info.statusFlags};
+    return m;
+}
+
+bool CObjectManager::UpdateCreature(CMobile* m) {
+    bool relist = false;
+    const bool moving = m->stepCountdown != 0 || m->queuedSteps > 0;
+    if (moving) {
+        m->lastActivity = Now();
+        LeaveDrawList(m, relist);
+        if (m->actionPlaying && AnimList::Stop(m, 0) == 1) return false;
+        ++m->frameCounter;
+    } else if (m->standing) {
+        if (!m->warMode && !m->actionPlaying) PlayIdleAnimation(m);
+        if (CyclesWhileStanding(*m)) {
+            LeaveDrawList(m, relist);
+            ++m->frameCounter;
+        }
+    } else if (Now() - m->lastActivity > 2000 || m->graphic == 80 || m->graphic == 81) {
+        LeaveDrawList(m, relist);
+        m->standing = 1;
+        m->frameCounter = 3;
+    }
+    if (m->stepCountdown > 0) --m->stepCountdown;
+    if (m->stepCountdown == 0 && m->queuedSteps > 0) {
+        const StepQueueEntry e = m->stepQueue[0];
+        m->lightId = e.direction & 0x7F;
+        m->fallHeight = m->z - e.z;
+        m->falling = m->fallHeight >= 22 ? 1 : 0;
+        m->running = (e.direction & 0x80) ? 1 : 0;
+        m->previousX = m->x;
+        m->previousY = m->y;
+        m->previousZ = m->z;
+        m->SetGraphic(e.graphic & 0x3FFF, m->serial());
+        const int32_t dx = e.x - m->x, dy = e.y - m->y;
+        m->MoveTo(PackXY(e.x, e.y), e.z);
+        if (m->inList && !relist) relist = true;
+        CObj::SetStatusFlags(m, e.statusFlags);
+        if (dx > -2 && dx < 2 && dy > -2 && dy < 2 && (dx != 0 || dy != 0)) m->stepCountdown = m->GetMovesPerTile() - 1;
+        for (int32_t i = 1; i < m->queuedSteps; ++i) m->stepQueue[i - 1] = m->stepQueue[i];
+        --m->queuedSteps;
+    }
+    StepOffsets(m->Direction(), m->stepCountdown, std::max(m->GetMovesPerTile(), 1), m->stepOffsetX, m->stepOffsetY);
+    if (relist) {
+        m->drawZ = m->z;
+        m->AddToDrawList();
+    }
+    return true;
+}
+
+void CObjectManager::PlayIdleAnimation(CMobile* m) {
+    if (m->Equipment(MOUNT_LAYER) || MobileList().count > 20 || Now() - m->lastActivity < 15000) return;
+    const int32_t b = 4 * MobileList().count + 120;
+    const int32_t c = Random::Next() % b;
+    if (c > 1) return;
+    const DefTable* bodies = DefTables::Get(DefTables::BODY);
+    const int32_t body = bodies ? bodies->Translate(m->graphic, 0) : m->graphic;
+    switch (GetBodyType(body)) {
+    case 0: m->SetAnimation(c ? 17 : 18, 5, 0, 1, false, body == 21); break;
+    case 1: m->SetAnimation(c ? 3 : 4, c ? 15 : 20, 0, 1, false, false); break;
+    case 2:
+        if (c == 1 || body == 5) m->SetAnimation(9, 5, 0, 1, false, false);
+        else m->SetAnimation(10, 3, 0, 1, false, false);
+        break;
+    default: m->SetAnimation(c ? 5 : 6, 5, 0, 1, false, c == 1); break;
+    }
 }

@@ -152,7 +152,22 @@ void Clear();
 
 }  // namespace DeathLinkTable
 
+struct ObjectInfo;
+
+// The step offset of a creature d frames before it reaches its cell in direction (low 3 bits)
+// with m frames per tile: 22 or 44 pixels times d / m back toward the cell it left.
+void StepOffsets(int32_t direction, int32_t d, int32_t m, int32_t& ox, int32_t& oy);
+
 namespace CObjectManager {
 // An entry has that corpse serial or that creature serial.
 bool IsDeathLinked(uint32_t corpseSerial, uint32_t mobileSerial);
+// The creature part of an object packet at the unwrapped (x, y): a new creature for an unknown
+// creature serial (null found), then the move queued, or shown at once when four are queued.
+// Returns the creature.
+CMobile* HandleCreatureMove(CMobile* found, const ObjectInfo& info, int32_t x, int32_t y, uint16_t hue);
+// One world tick of a creature other than the player: its step, standing and idle actions.
+// False when the tick completed its death and released it.
+bool UpdateCreature(CMobile* mobile);
+// Now and then, after 15 seconds without activity, a standing creature plays an idle action.
+void PlayIdleAnimation(CMobile* mobile);
 }  // namespace CObjectManager
