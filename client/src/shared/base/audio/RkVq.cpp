@@ -1,6 +1,7 @@
 #include "audio/RkVq.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -305,7 +306,7 @@ void OutputFrame(const RkVqState& state, uint16_t* destination, int pitch) {
     const uint32_t* table = state.pixelTable;
     for (int y = 0; y < state.height; ++y) {
         const uint8_t* row = state.current.get() + y * state.width;
-        uint16_t* out = destination + ptrdiff_t(y) * pitch;
+        uint16_t* out = destination + std::ptrdiff_t(y) * pitch;
         if (state.target.pairs) {
             // Two 16-bit pixels per index, eight indices at a time (the width is a multiple of 8).
             for (int x = 0; x < state.width; x += 8) {
