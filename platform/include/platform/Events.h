@@ -22,6 +22,8 @@ enum class EventType : uint8_t {
     Quit,        // the message loop ends; Event::code is the exit code
     User,        // a message posted by the client itself (Event::code, wparam, lparam)
     Resize,      // the client area changed size: Event::x and Event::y are the new width and height
+    Paint,       // the window's content was lost and should be drawn again
+    Restore,     // the window came back from minimised (the system command SC_RESTORE)
 };
 
 enum MouseButton : uint8_t { MouseLeft = 0, MouseRight = 1, MouseMiddle = 2 };

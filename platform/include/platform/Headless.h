@@ -23,6 +23,8 @@
 //   user ID [WPARAM [LPARAM]]  a User event
 //   depth BITS                 the desktop depth from now on
 //   close                      as if the user closed the window
+//   minimise 0|1               minimises the window or brings it back (a Restore event)
+//   paint                      a Paint event
 //   quit [CODE]                a Quit event with the exit code (default 0)
 //   save-frame PATH            writes the last presented frame as a binary PPM (P6, 8-bit)
 //   expect-box TEXT            a message box shown so far has TEXT in its text or caption;
@@ -101,6 +103,10 @@ void setDesktopDepth(int bits);
 bool windowVisible();
 std::string windowClassName();
 
+// As if the user minimised the window or brought it back (which queues a Restore event), and
+// as if the system asked for the window to be drawn again (a Paint event).
+void minimiseWindow(bool minimised);
+void paintWindow();
 // As if the user dragged the window's frame: the client area takes the size and a Resize
 // event is queued (setClientSize from the program queues one too, as the system does).
 void resizeWindow(int width, int height);

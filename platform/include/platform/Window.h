@@ -37,6 +37,9 @@ public:
     virtual void captureMouse(bool on) = 0;
     // Whether the window has the keyboard focus.
     virtual bool hasFocus() const = 0;
+    // Whether the window is not shown, and whether it is minimised.
+    virtual bool hidden() const { return !exists(); }
+    virtual bool minimised() const { return false; }
 };
 
 // Whether a main window of the given class exists in any process of this user.

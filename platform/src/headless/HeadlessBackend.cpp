@@ -150,6 +150,30 @@ std::string HeadlessBackend::title() const {
     return exists_ ? desc_.title : std::string();
 }
 
+bool HeadlessBackend::hidden() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return !exists_ || !visible_;
+}
+
+bool HeadlessBackend::minimised() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return exists_ && minimised_;
+}
+
+void HeadlessBackend::minimise(bool on) {
+    bool restored;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        restored = minimised_ && !on;
+        minimised_ = on;
+    }
+    if (restored) {
+        Event e;
+        e.type = EventType::Restore;
+        post(e);
+    }
+}
+
 bool HeadlessBackend::visible() const {
     std::lock_guard<std::mutex> lock(stateMutex_);
     return visible_;
@@ -680,6 +704,14 @@ bool windowVisible() {
 std::string windowClassName() {
     HeadlessBackend* b = active();
     return b ? b->className() : std::string();
+}
+void minimiseWindow(bool minimised) {
+    if (HeadlessBackend* b = active()) b->minimise(minimised);
+}
+void paintWindow() {
+    Event e;
+    e.type = EventType::Paint;
+    inject(e);
 }
 void resizeWindow(int width, int height) {
     if (HeadlessBackend* b = active()) b->resizeWindow(width, height);

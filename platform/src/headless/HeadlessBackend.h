@@ -45,6 +45,9 @@ public:
     void showSystemCursor(bool visible) override;
     void captureMouse(bool on) override;
     bool hasFocus() const override;
+    bool hidden() const override;
+    bool minimised() const override;
+    void minimise(bool on);
     bool visible() const;
     std::string className() const;
 
@@ -109,7 +112,7 @@ private:
     int cursorX_ = 0, cursorY_ = 0;
 
     mutable std::mutex stateMutex_;
-    bool exists_ = false, visible_ = false, systemCursor_ = true;
+    bool exists_ = false, visible_ = false, systemCursor_ = true, minimised_ = false;
     WindowDesc desc_;
     std::unique_ptr<InstanceMark> classMark_;
     int depth_ = 16;

@@ -165,6 +165,10 @@ bool Script::load(const std::string& text, const std::string& sourceName) {
             std::u16string units;
             if (rest.empty() || !decodeText(rest, units)) error = "expects UTF-8 text";
             else step.text = rest;
+        } else if (c == "minimise") {
+            if (!numbers(0, 1) || (step.numbers[0] != 0 && step.numbers[0] != 1)) error = "expects 0 or 1";
+        } else if (c == "paint") {
+            if (!words.empty()) error = "takes nothing";
         } else if (c == "activate") {
             if (!numbers(0, 1) || (step.numbers[0] != 0 && step.numbers[0] != 1)) error = "expects 0 or 1";
         } else if (c == "user") {
@@ -248,6 +252,12 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
             e.character = u;
             b.post(e);
         }
+    } else if (c == "minimise") {
+        b.minimise(n[0] != 0);
+    } else if (c == "paint") {
+        Event e;
+        e.type = EventType::Paint;
+        b.post(e);
     } else if (c == "activate") {
         Event e;
         e.type = EventType::Activate;

@@ -142,6 +142,8 @@ public:
         if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
     }
     bool hasFocus() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    bool hidden() const override { return !window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
+    bool minimised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
     // --- events ---------------------------------------------------------------------------
     bool peek(Event& out) override {
@@ -474,6 +476,10 @@ private:
                     e.type = EventType::Resize;
                     e.x = ev.window.data1;
                     e.y = ev.window.data2;
+                    push(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    e.type = ev.window.event == SDL_WINDOWEVENT_EXPOSED ? EventType::Paint : EventType::Restore;
                     push(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

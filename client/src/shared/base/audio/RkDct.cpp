@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
+#include "audio/RkPlayer.h"
 
 // ---------------------------------------------------------------------------------------------
 // Bit readers.
@@ -705,6 +707,29 @@ uint32_t StudioPixel(const RkDctState& s, int y, int cb, int cr) {
     const int g = std::clamp(250 + y + s.CR_G[cr] - s.CB_G[cb], 0, 511);
     const int b = std::clamp(73 + y + s.CB_B[cb], 0, 511);
     return s.RS[r] + s.GS[g] + s.BS[b];
+}
+
+void BuildColourTables(RkPlayerContext* context) {
+    CallRecord::note("RkDct::BuildColourTables");
+    context->dct.target = RkVq::TargetOf(context);
+    BuildColourTables(context->dct);
+}
+
+void DecodeBlockFrame(RkPlayerContext* context, const uint8_t* body, int size, uint16_t* current, int pitch) {
+    CallRecord::note("RkDct::DecodeBlockFrame");
+    if (context->dct.target.pairs)
+        DecodeBlockFramePairs(context->dct, body, size, current, pitch);
+    else
+        DecodeBlockFrame(context->dct, body, size, current, pitch);
+}
+
+void DecodeMacroblockFrame(RkPlayerContext* context, const uint8_t* body, int size, uint16_t* current,
+                           const uint16_t* previous, int pitch) {
+    CallRecord::note("RkDct::DecodeMacroblockFrame");
+    if (context->dct.target.pairs)
+        DecodeMacroblockFramePairs(context->dct, body, size, current, previous, pitch);
+    else
+        DecodeMacroblockFrame(context->dct, body, size, current, previous, pitch);
 }
 
 }  // namespace RkDct

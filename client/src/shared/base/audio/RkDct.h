@@ -55,7 +55,16 @@ struct RkDctState {
     int luma[256] = {}, cb[64] = {}, cr[64] = {};
 };
 
+struct RkPlayerContext;
+
 namespace RkDct {
+
+// The player's calls: the state is the context's, the target its control record's; pitch in
+// 16-bit pixels; the variant follows the double-width flag.
+void BuildColourTables(RkPlayerContext* context);
+void DecodeBlockFrame(RkPlayerContext* context, const uint8_t* body, int size, uint16_t* current, int pitch);
+void DecodeMacroblockFrame(RkPlayerContext* context, const uint8_t* body, int size, uint16_t* current,
+                           const uint16_t* previous, int pitch);
 
 // The codec's fixed tables: prescale A (8192 / (c(u) c(v))), the MPEG-1 default intra matrix
 // and the scan order (S[0] = 0, then coefficient k of 1..63 at position S[k]).

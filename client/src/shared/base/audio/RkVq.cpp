@@ -6,7 +6,9 @@
 #include <new>
 #include <utility>
 
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
+#include "audio/RkPlayer.h"
 
 namespace {
 
@@ -136,6 +138,8 @@ bool ReadKeyHeader(RkVqState& state, const uint8_t* body, int size) {
         for (int c = 0; c < 3; ++c)
             state.palette[i][c] = uint8_t(std::min(unsigned(body[KEY_HEADER + 3 * i + c]) * unsigned(brightness) / 100u, 255u));
     state.paletteCount = colours;
+    state.keyWidth = header.width;
+    state.keyHeight = header.height;
     return true;
 }
 
@@ -330,6 +334,53 @@ void FreeVideo(RkVqState& state) {
     state.vectorCapacity = 0;
     state.codebook.reset();
     state.codebookCapacity = 0;
+}
+
+RkTarget TargetOf(const RkPlayerContext* context) {
+    const RkPlayerControl& control = *context->control;
+    RkTarget t;
+    t.redBits = control.redBits;
+    t.greenBits = control.greenBits;
+    t.blueBits = control.blueBits;
+    t.redShift = control.redShift;
+    t.greenShift = control.greenShift;
+    t.blueShift = control.blueShift;
+    t.pairs = (control.flags & RK_DOUBLE_WIDTH) != 0;
+    t.brightness = control.brightness;
+    return t;
+}
+
+bool ReadKeyHeader(RkPlayerContext* context, const uint8_t* body, int size) {
+    context->vq.target = TargetOf(context);
+    if (!ReadKeyHeader(context->vq, body, size)) return false;
+    context->control->frameWidth = context->vq.keyWidth;
+    context->control->frameHeight = context->vq.keyHeight;
+    return true;
+}
+
+int DecodeKeyFrame(RkPlayerContext* context, const uint8_t* body, int size) {
+    CallRecord::note("RkVq::DecodeKeyFrame");
+    return DecodeKeyFrame(context->vq, body, size);
+}
+
+int DecodeDeltaFrame(RkPlayerContext* context, const uint8_t* body, int size) {
+    CallRecord::note("RkVq::DecodeDeltaFrame");
+    return DecodeDeltaFrame(context->vq, body, size);
+}
+
+void BuildPixelTable(RkPlayerContext* context) {
+    CallRecord::note("RkVq::BuildPixelTable");
+    context->vq.target = TargetOf(context);
+    BuildPixelTable(context->vq);
+}
+
+void OutputFrame(RkPlayerContext* context, uint16_t* destination, int pitch) {
+    CallRecord::note("RkVq::OutputFrame");
+    // The surface is the frame's size; a picture of another size (none yet, or a key frame
+    // refused after its header) is not written.
+    const RkVqState& s = context->vq;
+    if (s.width != context->control->frameWidth || s.height != context->control->frameHeight) return;
+    OutputFrame(s, destination, pitch);
 }
 
 }  // namespace RkVq

@@ -18,8 +18,11 @@
 
 #include "audio/RkTarget.h"
 
+struct RkPlayerContext;
+
 struct RkVqState {
     RkTarget target;
+    int keyWidth = 0, keyHeight = 0;   // of the last key header read
     int width = 0, height = 0;      // of the last key frame; 0 before any
     uint8_t palette[256][3] = {};   // red, green, blue with the brightness applied
     int paletteCount = 0;
@@ -41,6 +44,16 @@ struct RkVqState {
 };
 
 namespace RkVq {
+
+// The player's calls: the state is the context's, the target its control record's; the key
+// header's frame size goes into the control record.
+bool ReadKeyHeader(RkPlayerContext* context, const uint8_t* body, int size);
+int DecodeKeyFrame(RkPlayerContext* context, const uint8_t* body, int size);
+int DecodeDeltaFrame(RkPlayerContext* context, const uint8_t* body, int size);
+void BuildPixelTable(RkPlayerContext* context);
+void OutputFrame(RkPlayerContext* context, uint16_t* destination, int pitch);
+// The decoder's target for the control record's pixel format and flags.
+RkTarget TargetOf(const RkPlayerContext* context);
 
 // Frame size, palette count and palette (with the brightness) of a key frame. False, with a
 // report, when the frame is refused.

@@ -38,6 +38,11 @@ void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue
 
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
 
+void OpenWaitingGump(const char* text) {
+    CallRecord::note("CGumpManager::OpenWaitingGump");
+    KVReport::message("CGumpManager::OpenWaitingGump: %s\n", text ? text : "");
+}
+
 void RecreateDC() {
     CallRecord::note("CGumpManager::RecreateDC");
     RecreateBackBuffer();

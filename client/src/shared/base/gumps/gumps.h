@@ -26,5 +26,8 @@ void ProcessDesktopQueue();
 void SaveDesktop();
 // Makes the drawing context again after a size change: a back buffer of the new size.
 void RecreateDC();
+// The modal waiting box with the text. No box is made yet: the call is noted and the text
+// goes to the report log.
+void OpenWaitingGump(const char* text);
 
 }  // namespace CGumpManager
