@@ -6,13 +6,14 @@
 #include "platform/Settings.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/IntroMovie.h"
 #include "support/SampleAudio.h"
 #include "support/SampleRegions.h"
 #include "support/SampleFonts.h"
 
 namespace kvtest {
 
-bool WriteClientInstallAt(const std::string& folder) {
+bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     ::mkdir(folder.c_str(), 0755);
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
@@ -20,7 +21,9 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
-    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
+    if (withIntro && !WriteIntroMovie(folder)) return false;
+    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\n" : ""))
+        return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
     return kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", folder + "/kvclient");
