@@ -170,7 +170,8 @@ const long double K_Z5 = 0.3826834f, K_P = 1.306563f, K_Q = 0.5411961f;
 
 int64_t mulK(int64_t x) { return 2 * int64_t((__int128(x) * 1518500250) >> 32); }
 
-int64_t rnd(long double x) { return int64_t(std::nearbyint(x)); }
+// Nearest, ties to even (the default rounding mode), in one x87 store.
+int64_t rnd(long double x) { return std::llrint(x); }
 
 inline void transform(const int64_t* x, int64_t* y) {
     const int64_t z13 = x[3] + x[5], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
