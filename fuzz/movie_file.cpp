@@ -5,27 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/KVReport.h"
 #include "audio/RkPlayer.h"
 #include "platform/Platform.h"
+#include "support/MovieScreen.h"
 #include "support/TempDir.h"
 
 namespace {
-
-class Primary : public RkPrimary {
-public:
-    int width() const override { return 640; }
-    int height() const override { return 480; }
-    kvp::PixelFormat format() const override { return kvp::PixelFormat::RGB555; }
-    uint16_t* pixels() override { return m_pixels.data(); }
-    int pitch() const override { return 640; }
-    void show() override {}
-
-private:
-    std::vector<uint16_t> m_pixels = std::vector<uint16_t>(640 * 480);
-};
 
 // Ends a movie after this many frames, so that no input plays for long.
 int g_frames = 0;
@@ -46,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
 
-    Primary primary;
+    kvtest::MovieScreen primary;
     RkPlayerControl control;
     control.primary = &primary;
     control.flags = RK_FRAME_CALLBACK | ((data[0] & 1) ? RK_DOUBLE_WIDTH : 0) | ((data[0] & 2) ? RK_INTERLACE_ROWS : 0);

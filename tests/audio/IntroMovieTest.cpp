@@ -11,24 +11,13 @@
 #include "audio/RkPlayer.h"
 #include "platform/Platform.h"
 #include "support/IntroMovie.h"
+#include "support/MovieScreen.h"
 #include "support/ReviewPng.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class Screen : public RkPrimary {
-public:
-    int width() const override { return 640; }
-    int height() const override { return 480; }
-    kvp::PixelFormat format() const override { return kvp::PixelFormat::RGB555; }
-    uint16_t* pixels() override { return m_pixels.data(); }
-    int pitch() const override { return 640; }
-    void show() override { ++shows; }
-    std::vector<uint16_t> m_pixels = std::vector<uint16_t>(640 * 480, 0);
-    int shows = 0;
-};
-
-Screen* g_screen = nullptr;
+kvtest::MovieScreen* g_screen = nullptr;
 RkPlayerControl* g_control = nullptr;
 std::map<int, std::vector<uint16_t>> g_shots;
 
@@ -51,7 +40,7 @@ TEST(IntroMovieTest, PlaysWithTheSunAndTheTitleInEveryFrameKind) {
     ASSERT_TRUE(kvtest::WriteIntroMovie(dir.path()));
     ASSERT_TRUE(kvtest::fileExists(dir.file("intro.enu")));
 
-    Screen screen;
+    kvtest::MovieScreen screen;
     RkPlayerControl control;
     control.primary = &screen;
     control.flags = RK_FRAME_CALLBACK | RK_DOUBLE_WIDTH | RK_INTERLACE_ROWS | RK_CENTRE_X | RK_CENTRE_Y;
