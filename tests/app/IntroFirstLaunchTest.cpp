@@ -1,16 +1,27 @@
-// kvclient on a fresh sample installation under a headless script: the first launch plays the
+// kvclient on a fresh sample installation, under a headless script and in a window on a private
+// X server: the first launch plays the
 // intro movie (the sun and the title where the scene puts them, every second row black), then
 // goes on to the program's own frame, and "ClientFirstLaunch" becomes "no".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "audio/RkVq.h"
 #include "platform/Process.h"
 #include "support/ClientInstall.h"
 #include "support/EnvScope.h"
 #include "support/IntroMovie.h"
 #include "support/TempDir.h"
+#include "support/XDesktop.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -66,6 +77,83 @@ TEST(IntroFirstLaunchTest, TheFirstLaunchPlaysTheIntroAndGoesOn) {
     const std::string config = kvtest::readFile(iso.file("hd/kv.cfg"));
     EXPECT_NE(config.find("ClientFirstLaunch=no"), std::string::npos) << config;
     EXPECT_EQ(config.find("ClientFirstLaunch=yes"), std::string::npos) << config;
+}
+
+// The frame of the title as the VQ decoder makes it, widened to 8 bits as a 5-5-5 display shows it.
+kvtest::Rgb decodedIntroPixel(int frame, int x, int y) {
+    std::vector<kvtest::Rgb> palette;
+    kvtest::IndexPicture picture{kvtest::INTRO_WIDTH, kvtest::INTRO_HEIGHT, {}};
+    for (const kvtest::Rgb& c : kvtest::IntroScene(frame)) {
+        auto it = std::find(palette.begin(), palette.end(), c);
+        if (it == palette.end()) it = palette.insert(palette.end(), c);
+        picture.pixels.push_back(uint8_t(it - palette.begin()));
+    }
+    const kvtest::Bytes body = kvtest::VqKeyFrame(picture, palette);
+    RkVqState state;
+    RkVq::ReadKeyHeader(state, body.data(), int(body.size()));
+    RkVq::DecodeKeyFrame(state, body.data(), int(body.size()));
+    RkVq::BuildPixelTable(state);
+    std::vector<uint16_t> surface(size_t(kvtest::INTRO_WIDTH * kvtest::INTRO_HEIGHT));
+    RkVq::OutputFrame(state, surface.data(), kvtest::INTRO_WIDTH);
+    const uint16_t p = surface[size_t(y * kvtest::INTRO_WIDTH + x)];
+    auto widen = [](int v) { return uint8_t(v << 3 | v >> 2); };
+    return {widen(p >> 10 & 31), widen(p >> 5 & 31), widen(p & 31)};
+}
+
+TEST(IntroFirstLaunchTest, TheWindowShowsTheDecodedTitle) {
+    kvtest::Xvfb x;
+    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstallAt(iso.file("hd"), true));
+    kvtest::EnvScope env;
+    env.set("DISPLAY", x.display());
+    env.set("KV_PLATFORM", "sdl");
+    env.set("SDL_VIDEODRIVER", "x11");
+    env.set("SDL_RENDER_DRIVER", "software");
+    env.set("SDL_AUDIODRIVER", "dummy");
+    env.set("ASAN_OPTIONS", "detect_leaks=0");  // the X libraries keep caches until exit
+    kvtest::XDesktop desk(x.display());
+    ASSERT_TRUE(desk.ok()) << desk.problem();
+    if (!desk.startWindowManager()) GTEST_SKIP() << desk.problem();
+    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+    ASSERT_GT(pid, 0);
+    struct KillOnExit {
+        int pid;
+        ~KillOnExit() {
+            kill(pid, SIGTERM);
+            kvp::waitProcess(pid);
+        }
+    } guard{pid};
+
+    // Frame pixels (x, y) show at (2x, 2y) of the window; these stay the same while the title
+    // holds (frames 30 to the end).
+    struct Probe {
+        int x, y;
+    };
+    const Probe probes[] = {{kvtest::INTRO_TITLE_X, kvtest::INTRO_TITLE_Y + 6}, {300, 230}, {10, 4}};
+    std::vector<kvtest::Rgb> want;
+    for (const Probe& p : probes) want.push_back(decodedIntroPixel(45, p.x, p.y));
+    auto near = [](uint32_t got, kvtest::Rgb w, int tolerance) {
+        return std::abs(int(got >> 16 & 255) - w[0]) <= tolerance && std::abs(int(got >> 8 & 255) - w[1]) <= tolerance &&
+               std::abs(int(got & 255) - w[2]) <= tolerance;
+    };
+    bool seen = false;
+    std::vector<uint32_t> screen;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    for (int i = 0; i < 150 && !seen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!desk.findWindow("Kestravel Online", wx, wy, ww, wh) || ww < 640 || wh < 480) continue;
+        if (!desk.grab(wx, wy, 640, 480, screen)) continue;
+        seen = near(screen[size_t(2 * probes[0].y * 640 + 2 * probes[0].x)], want[0], 24);
+    }
+    ASSERT_TRUE(seen) << "the title never showed";
+    for (size_t i = 0; i < want.size(); ++i) {
+        const Probe& p = probes[i];
+        for (int dx : {0, 1})
+            EXPECT_TRUE(near(screen[size_t(2 * p.y * 640 + 2 * p.x + dx)], want[i], 24))
+                << p.x << "," << p.y << ": " << std::hex << screen[size_t(2 * p.y * 640 + 2 * p.x + dx)];
+        EXPECT_EQ(screen[size_t((2 * p.y + 1) * 640 + 2 * p.x)] & 0xFFFFFF, 0u) << "odd row at " << p.x << "," << p.y;
+    }
 }
 
 }  // namespace
