@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/KVReport.h"
 #include "support/DctMovieEncoder.h"
 #include "support/ReviewPng.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -567,6 +569,40 @@ TEST(RkDctFrames, MalformedFramesStayInside) {
         std::vector<uint16_t> small(16 * 16);
         EXPECT_EQ(RkDct::DecodeBlockFrame(*s, body.data(), int(body.size()), small.data(), 16), 1);
     }
+}
+
+// Each bad frame gives one report, however many of its blocks or macroblocks are bad.
+TEST(RkDctFrames, EachBadFrameReportsOnce) {
+    KVReport::resetForTest();
+    KVReport::startup();
+    auto s = stateFor(target555());
+    std::vector<uint16_t> a(32 * 32), b(32 * 32);
+    // Kind 3: four coded macroblocks of bad codes (zero runs of n = 0).
+    Bytes kind3 = {32, 0, 32, 0, 100, 0, 0, 0};
+    for (int m = 0; m < 4; ++m) {
+        kind3.push_back(13);
+        kind3.insert(kind3.end(), {0, 0x01});
+        kind3.insert(kind3.end(), 11, 0);
+    }
+    EXPECT_EQ(RkDct::DecodeBlockFrame(*s, kind3.data(), int(kind3.size()), a.data(), 32), 1);
+    // Kind 4: intra macroblocks whose bits run out in the second.
+    const kvtest::YuvPicture picture = kvtest::YuvFromRgb(32, 32, scene(32, 32));
+    Bytes kind4 = kvtest::DctMacroblockFrame(picture, 100, {}, true);
+    kind4.resize(kind4.size() / 3);
+    EXPECT_EQ(RkDct::DecodeMacroblockFrame(*s, kind4.data(), int(kind4.size()), a.data(), b.data(), 32), 1);
+    // A frame of a size the format does not allow.
+    const Bytes odd = {24, 0, 32, 0, 100, 0, 0, 0};
+    EXPECT_EQ(RkDct::DecodeBlockFrame(*s, odd.data(), int(odd.size()), a.data(), 32), 0);
+    // Good frames give none.
+    const Bytes good = kvtest::DctBlockFrame(picture, 100);
+    EXPECT_EQ(RkDct::DecodeBlockFrame(*s, good.data(), int(good.size()), a.data(), 32), 1);
+
+    const std::string log = kvtest::readFile(KVReport::currentFileName());
+    int reports = 0;
+    for (size_t at = log.find("Movie frame of kind"); at != std::string::npos; at = log.find("Movie frame of kind", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3) << log;
+    KVReport::resetForTest();
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/KVReport.h"
 #include "support/ReviewPng.h"
+#include "support/TempDir.h"
 #include "support/VqMovieEncoder.h"
 
 namespace {
@@ -404,6 +406,30 @@ TEST(RkVqFrames, MalformedFramesAreRefusedOrKeepTheirBlocks) {
     RkVq::FreeVideo(state);
     EXPECT_EQ(state.current, nullptr);
     EXPECT_EQ(state.codebook, nullptr);
+}
+
+// Each bad frame gives one report, however many of its blocks are bad.
+TEST(RkVqFrames, EachBadFrameReportsOnce) {
+    KVReport::resetForTest();
+    KVReport::startup();
+    RkVqState state = stateFor();
+    const Bytes early = deltaBody(0, 1, 0, 1, {}, Bytes(16, 1), b({0}));
+    EXPECT_EQ(RkVq::DecodeDeltaFrame(state, early.data(), int(early.size())), 0);
+    ASSERT_TRUE(decodeKey(state, kvtest::VqKeyFrame(picture(16, 16, [](int x, int) { return uint8_t(x); }), grey())));
+    // Sixteen blocks whose index passes the codebook.
+    const Bytes past = deltaBody(0, 1, 0, 8, {}, Bytes(16, 1), Bytes(16, 9));
+    EXPECT_EQ(RkVq::DecodeDeltaFrame(state, past.data(), int(past.size())), 1);
+    const Bytes wide = deltaBody(0, 1, 0, 26, {}, Bytes(16, 1), Bytes(64, 0));
+    EXPECT_EQ(RkVq::DecodeDeltaFrame(state, wide.data(), int(wide.size())), 0);
+    const Bytes good = deltaBody(0, 1, 0, 1, {}, Bytes(16, 1), Bytes(2, 0));
+    EXPECT_EQ(RkVq::DecodeDeltaFrame(state, good.data(), int(good.size())), 1);
+
+    const std::string log = kvtest::readFile(KVReport::currentFileName());
+    int reports = 0;
+    for (size_t at = log.find("Movie delta frame"); at != std::string::npos; at = log.find("Movie delta frame", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3) << log;
+    KVReport::resetForTest();
 }
 
 }  // namespace
