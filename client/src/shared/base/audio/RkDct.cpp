@@ -163,7 +163,7 @@ int clampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX
 int round16(int64_t x) { return int((x + 32768) >> 16); }
 
 // ---------------------------------------------------------------------------------------------
-// The 1-D transform of the Part's flow: single-precision constants multiplied in extended
+// The 1-D transform of the format's flow: single-precision constants multiplied in extended
 // precision, rounded to nearest (ties to even).
 
 const long double K_Z5 = 0.3826834f, K_P = 1.306563f, K_Q = 0.5411961f;
@@ -204,7 +204,7 @@ inline void put(uint16_t* row, int x, uint32_t value) {
     }
 }
 
-// The Part's reports: one per bad frame.
+// One report per bad frame.
 void reportFrame(int kind, const char* fault) { KVReport::warning("Movie frame of kind %d: %s", kind, fault); }
 
 // Frame sides of kind 3 and 4: multiples of 16, within the decoder's largest.
@@ -413,16 +413,16 @@ const int* ScanOrder() { return SCAN; }
 uint32_t PackColour(const RkTarget& t, int red, int green, int blue) {
     // Per component: the high value truncated (the pair's second pixel), the low one rounded
     // and saturated (the first pixel).
-    struct Part {
+    struct Field {
         int value, bits, shift, high, low;
     } parts[3] = {{red, t.redBits, t.redShift, 0, 0}, {green, t.greenBits, t.greenShift, 0, 0},
                   {blue, t.blueBits, t.blueShift, 0, 0}};
-    for (Part& p : parts) {
+    for (Field& p : parts) {
         const int divisor = 1 << (8 - p.bits), half = 1 << (7 - p.bits), top = (1 << p.bits) - 1;
         p.high = p.value / divisor;
         p.low = p.value >= 0 ? std::min((p.value + half) / divisor, top) : std::max((p.value - half) / divisor, -top);
     }
-    Part &r = parts[0], &g = parts[1], &b = parts[2];
+    Field &r = parts[0], &g = parts[1], &b = parts[2];
     // Negative fields borrow from the field above them, so that sums of entries come out right.
     if (b.low < 0) --g.low;
     if (g.low < 0) --r.low;
@@ -430,7 +430,7 @@ uint32_t PackColour(const RkTarget& t, int red, int green, int blue) {
     if (b.high < 0) --g.high;
     if (g.high < 0) --r.high;
     uint32_t packed = 0;
-    for (const Part& p : parts) {
+    for (const Field& p : parts) {
         const uint32_t mask = (1u << p.bits) - 1;
         packed |= (uint32_t(p.low) & mask) << p.shift;
         packed |= (uint32_t(p.high) & mask) << (p.shift + 16);
