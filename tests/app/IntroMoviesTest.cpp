@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "gumps/mouse.h"
+#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Headless.h"
 #include "platform/Keys.h"
@@ -29,6 +30,8 @@
 #include "platform/Window.h"
 #include "support/EnvScope.h"
 #include "support/MovieWriter.h"
+#include "support/MpegWriter.h"
+#include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
@@ -38,6 +41,19 @@ std::vector<kvtest::MovieChunk> movie(int frames) {
     std::vector<kvtest::MovieChunk> chunks;
     for (int i = 0; i < frames; ++i) chunks.push_back({"pMPK", kvtest::MovieFrameBody(3, 320, 240)});
     return chunks;
+}
+
+// A 64 x 48 MPEG of three grey pictures.
+std::string smallMpeg() {
+    kvtest::TempDir dir;
+    kvtest::MpegContent c;
+    c.width = 64;
+    c.height = 48;
+    c.frames = 3;
+    c.rgb.assign(64 * 48 * 3, 128);
+    std::string reason;
+    EXPECT_TRUE(kvtest::WriteMpeg(dir.file("small.mpg"), c, reason)) << reason;
+    return kvtest::readFile(dir.file("small.mpg"));
 }
 
 class IntroMoviesTest : public ::testing::Test {
@@ -85,22 +101,22 @@ TEST_F(IntroMoviesTest, WhichMoviesPlayAndWhatIsRestored) {
     struct Case {
         const char* name;
         bool wve, mpg, minimised, hidden, musicOn;
-        size_t presents;     // 20 frames and the abort check's first black fill
-        bool mpegLine;
+        size_t presents;     // 20 frames and the abort check's first black fill; 3 MPEG pictures
     };
     const Case cases[] = {
-        {"none", false, false, false, false, true, 0, false},
-        {"in-house movie", true, false, false, false, true, 21, false},
-        {"MPEG only", false, true, false, false, false, 0, true},
-        {"both", true, true, false, false, true, 21, true},
-        {"minimised", true, true, true, false, true, 0, false},
-        {"hidden", true, false, false, true, false, 0, false},
+        {"none", false, false, false, false, true, 0},
+        {"in-house movie", true, false, false, false, true, 21},
+        {"MPEG only", false, true, false, false, false, 3},
+        {"both", true, true, false, false, true, 24},
+        {"minimised", true, true, true, false, true, 0},
+        {"hidden", true, false, false, true, false, 0},
     };
+    const std::string mpeg = smallMpeg();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::system(("rm -rf '" + install->hd() + "/music'").c_str());
         if (k.wve) put("intro.wve", kvtest::WriteMovie(movie(20)));
-        if (k.mpg) put("INTRO.MPG", {0, 0, 1, 0xBA});
+        if (k.mpg) put("INTRO.MPG", {mpeg.begin(), mpeg.end()});
         kvp::headless::minimiseWindow(k.minimised);
         kvp::backend().window().show(!k.hidden);
         kvp::headless::clearRecords();
@@ -110,9 +126,6 @@ TEST_F(IntroMoviesTest, WhichMoviesPlayAndWhatIsRestored) {
         EXPECT_EQ(MoviePlaying, 0);
         EXPECT_TRUE(MouseManager::IsSoftwareCursorEnabled());
         EXPECT_EQ(MusicManager::IsMusicOn(), k.musicOn);
-        EXPECT_EQ(log().find("intro.mpg' is not played") != std::string::npos ||
-                      log().find("INTRO.MPG' is not played") != std::string::npos,
-                  k.mpegLine);
         KVReport::resetForTest();
         KVReport::startup();
         kvp::headless::minimiseWindow(false);
@@ -120,6 +133,37 @@ TEST_F(IntroMoviesTest, WhichMoviesPlayAndWhatIsRestored) {
         while (kvp::backend().events().peek(e)) {
         }
     }
+}
+
+TEST_F(IntroMoviesTest, ALargeMpegShowsItsCentreAtTheTopLeft) {
+    const kvtest::MpegContent c = kvtest::FramedPicture(4);
+    std::string reason;
+    const std::string path = process.dir().file("big.mpg");
+    ASSERT_TRUE(kvtest::WriteMpeg(path, c, reason)) << reason;
+    const std::string bytes = kvtest::readFile(path);
+    put("intro.mpg", {bytes.begin(), bytes.end()});
+    kvp::headless::clearRecords();
+    const uint32_t start = kvp::backend().clock().tickCount();
+    PlayIntroMovies();
+    EXPECT_EQ(kvp::headless::frameCount(), 4u);
+    EXPECT_GE(kvp::backend().clock().tickCount() - start, 80u);   // the pictures waited for their times
+    const kvp::headless::Frame f = kvp::headless::lastFrame();
+    ASSERT_EQ(f.width, 800);
+    kvtest::writeReviewPng555("intro_mpeg_800x600.png", f.pixels.data(), 800, 600, 800);
+    // 5-5-5 pixels: blue, green, black.
+    auto colour = [&](int x, int y) {
+        const uint16_t p = f.pixels[size_t(y) * 800 + size_t(x)];
+        const int r = p >> 10, g = (p >> 5) & 31, b = p & 31;
+        if (r < 4 && g < 4 && b > 24) return 'b';
+        if (r < 4 && g > 24 && b < 4) return 'g';
+        if (p == 0) return '0';
+        return '?';
+    };
+    EXPECT_EQ(colour(8, 8), 'b');
+    EXPECT_EQ(colour(40, 40), 'g');
+    EXPECT_EQ(colour(630, 470), 'g');
+    EXPECT_EQ(colour(700, 300), '0');
+    EXPECT_EQ(colour(300, 550), '0');
 }
 
 TEST_F(IntroMoviesTest, TheAbortCheckFillsBlackAndStopsAtKeysButtonsAndRestore) {

@@ -15,6 +15,7 @@
 
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
+#include "platform/Audio.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "src/LanguageSection.h"
@@ -196,6 +197,19 @@ protected:
         EXPECT_EQ(MoviePlayer(path.c_str(), &control), nullptr);
         EXPECT_EQ(control.context, nullptr);
         EXPECT_EQ(control.state, RK_STATE_FREED);
+    }
+    // Subtitles from a section of the texts with their frame windows, drawn by drawText.
+    static void useSubtitles(LanguageSection& section, const std::vector<std::u16string>& texts,
+                             const std::vector<std::pair<int32_t, int32_t>>& times) {
+        kvtest::LanguageSectionContent content;
+        content.name = "intro";
+        content.strings = texts;
+        content.times = times;
+        const std::string bytes = kvtest::writeLanguageSection(content);
+        ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
+        RkPlayer::SetSubtitleSection(&section);
+        RkPlayer::SetMeasureTextCallback(measureText);
+        RkPlayer::SetDrawTextCallback(drawText);
     }
     static int countCalls(const std::vector<std::string>& calls, const std::string& name) {
         int n = 0;
@@ -460,19 +474,30 @@ std::vector<MovieChunk> pacedMovie(int frames) {
 }
 
 TEST_F(RkPlayerTest, PicturesRunFiveFramesBehindTheAudioClock) {
-    CallbackScript script;
-    const uint32_t start = kvp::backend().clock().tickCount();
-    play(write(pacedMovie(60)), script);
-    ASSERT_EQ(script.seen.size(), 60u);
-    for (size_t i = 8; i < script.seen.size() - 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(script.seen[i].framesShown, script.seen[i].currentAudioFrame - 5);
-        EXPECT_EQ(script.seen[i].lag, 0);
+    // On the virtual clock, then on the headless sound device's play cursor.
+    for (bool device : {false, true}) {
+        SCOPED_TRACE(device);
+        std::string reason;
+        if (device) {
+            ASSERT_NE(kvp::startAudio(44100, reason), nullptr) << reason;
+            kvp::audioDevice()->playOutput();
+        }
+        CallbackScript script;
+        const uint32_t start = kvp::backend().clock().tickCount();
+        control.soundDevice = device ? kvp::audioDevice() : nullptr;
+        play(write(pacedMovie(60)), script, device ? uint32_t(RK_SOUND) : 0u);
+        ASSERT_EQ(script.seen.size(), 60u);
+        for (size_t i = 8; i < script.seen.size() - 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(script.seen[i].framesShown, script.seen[i].currentAudioFrame - 5);
+            EXPECT_EQ(script.seen[i].lag, 0);
+        }
+        // One frame per audio pass: about 15 ms a frame on the platform clock.
+        const uint32_t elapsed = kvp::backend().clock().tickCount() - start;
+        EXPECT_GE(elapsed, 60u * 15u);
+        EXPECT_LE(elapsed, 72u * 15u);
+        kvp::stopAudio();
     }
-    // One frame per audio pass: about 15 ms a frame on the platform clock.
-    const uint32_t elapsed = kvp::backend().clock().tickCount() - start;
-    EXPECT_GE(elapsed, 60u * 15u);
-    EXPECT_LE(elapsed, 72u * 15u);
 }
 
 TEST_F(RkPlayerTest, LaggingFramesAreDecodedButNotShown) {
@@ -533,16 +558,8 @@ TEST_F(RkPlayerTest, PlacementFlagsAsPixelProbes) {
              return frameAt(x - x0, y - y0, 2 * W, 2 * H) && (y - y0) % 2 == 0 ? pattern(x - x0, (y - y0) / 2) : -1;
          }},
     };
-    kvtest::LanguageSectionContent content;
-    content.name = "intro";
-    content.strings = {u"x"};
-    content.times = {{0, 1000}};
-    const std::string bytes = kvtest::writeLanguageSection(content);
     LanguageSection section;
-    ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
-    RkPlayer::SetSubtitleSection(&section);
-    RkPlayer::SetMeasureTextCallback(measureText);
-    RkPlayer::SetDrawTextCallback(drawText);
+    useSubtitles(section, {u"x"}, {{0, 1000}});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RecordingPrimary primary;
@@ -567,16 +584,8 @@ TEST_F(RkPlayerTest, PlacementFlagsAsPixelProbes) {
 }
 
 TEST_F(RkPlayerTest, SubtitlesByFramesShownCentredAndClipped) {
-    kvtest::LanguageSectionContent content;
-    content.name = "intro";
-    content.strings = {u"one", u"three"};
-    content.times = {{1, 2}, {4, 5}};
-    const std::string bytes = kvtest::writeLanguageSection(content);
     LanguageSection section;
-    ASSERT_TRUE(section.loadFromMemory(bytes.data(), bytes.size(), "intro.enu"));
-    RkPlayer::SetSubtitleSection(&section);
-    RkPlayer::SetMeasureTextCallback(measureText);
-    RkPlayer::SetDrawTextCallback(drawText);
+    useSubtitles(section, {u"one", u"three"}, {{1, 2}, {4, 5}});
     struct Case {
         int width, height;
         KVRect clip;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace kvtest {
@@ -103,9 +104,9 @@ bool WriteMovieFile(const std::string& path, const std::vector<MovieChunk>& chun
 }
 
 std::vector<uint8_t> MovieAudioHeader(int channels, int rate, int compression, int bits) {
-    std::vector<uint8_t> out = {'P', 'T', 0, 0};
-    out.insert(out.end(), {0x01, 0x02, 0x12, 0x34});   // a record before 0xFD, skipped
-    out.push_back(0xFD);
+    // 4 unused bytes, a record before 0xFD (skipped), 0xFD.
+    static const uint8_t lead[] = {'P', 'T', 0, 0, 0x01, 0x02, 0x12, 0x34, 0xFD};
+    std::vector<uint8_t> out(std::begin(lead), std::end(lead));
     putRecord(out, 0x81, uint32_t(bits));
     putRecord(out, 0x82, uint32_t(channels));
     putRecord(out, 0x83, uint32_t(compression));
@@ -153,7 +154,8 @@ int XaDecodeSample(int code, int filter, int shift, int newest, int older) {
 
 std::vector<uint8_t> EncodeXa(const std::vector<int16_t>& samples, int channels, XaChannelHistory& left,
                               XaChannelHistory& right) {
-    std::vector<uint8_t> out = {0, 0, 0, 0};
+    std::vector<uint8_t> out;
+    put32(out, 0);
     put16(out, left.newest);
     put16(out, left.older);
     put16(out, right.newest);

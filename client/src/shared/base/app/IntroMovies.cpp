@@ -1,6 +1,7 @@
 #include "app/IntroMovies.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
+#include "platform/MediaStream.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
@@ -66,6 +68,10 @@ std::string findMovie(const char* name) {
     for (const std::string& path : {CApp::MakeDataPath(name), CApp::get_CDpath(name)}) {
         if (std::FILE* f = FileManager::openAbsolute(path.c_str(), "rb")) {
             FileManager::close(f);
+            // The name as it is on disc (it may differ in case and separators).
+            FileManager::OpenFileInfo info;
+            if (FileManager::getOpenFileInfo(FileManager::findOpenFile(path.c_str()), info) && info.actualName)
+                return info.actualName;
             return path;
         }
     }
@@ -123,7 +129,8 @@ void PlayIntroMovies() {
     g_primary = &primary;
     g_abortCalls = 0;
     if (!movie.empty()) MoviePlayer(movie.c_str(), &control);
-    if (!mpeg.empty()) KVReport::print("PlayIntroMovies: '%s' is not played: no MPEG player in this build.\n", mpeg.c_str());
+    if (!mpeg.empty())
+        if (std::unique_ptr<kvp::MediaStream> stream = OpenMpegStream(mpeg.c_str())) PlayMpegStream(primary, *stream);
     g_primary = nullptr;
 
     MouseManager::EnableSoftwareCursor(1);
@@ -155,6 +162,44 @@ int MovieAbortCheck() {
     }
     MainWindowProc(e);
     return 0;
+}
+
+std::unique_ptr<kvp::MediaStream> OpenMpegStream(const char* path) {
+    std::string reason;
+    std::unique_ptr<kvp::MediaStream> stream = kvp::openMediaStream(path, kvp::audioDevice(), reason);
+    if (!stream) std::printf("openMediaStream(path)  failed: %s\n", reason.c_str());
+    return stream;
+}
+
+void PlayMpegStream(RkPrimary& primary, kvp::MediaStream& stream) {
+    const int w = stream.width(), h = stream.height();
+    // A movie larger than 640 x 480 shows its centred 640 x 480 part.
+    const bool large = w > MOVIE_WIDTH || h > MOVIE_HEIGHT;
+    const int cw = large ? std::min(w, MOVIE_WIDTH) : w, ch = large ? std::min(h, MOVIE_HEIGHT) : h;
+    const int sx = (w - cw) / 2, sy = (h - ch) / 2;
+    const int rows = std::min(ch, primary.height()), columns = std::min(cw, primary.width());
+    kvp::Backend& platform = kvp::backend();
+    const uint32_t start = platform.clock().tickCount();
+    std::vector<uint16_t> picture;
+    int64_t at = 0;
+    while (stream.nextPicture(primary.format(), picture, at)) {
+        const int64_t wait = at - int64_t(platform.clock().tickCount() - start);
+        if (wait > 0) platform.clock().sleepMs(uint32_t(wait));
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(picture.data() + size_t(sy + y) * size_t(w) + size_t(sx), size_t(columns),
+                        primary.pixels() + size_t(y) * size_t(primary.pitch()));
+        primary.show();
+        kvp::Event e;
+        if (!platform.events().peek(e)) continue;
+        if (e.type == kvp::EventType::KeyDown || e.type == kvp::EventType::MouseDown ||
+            e.type == kvp::EventType::Restore)
+            return;
+        if (e.type == kvp::EventType::Quit) {
+            platform.events().post(e);
+            return;
+        }
+        MainWindowProc(e);
+    }
 }
 
 bool IsOpenableUrl(const char* url) {

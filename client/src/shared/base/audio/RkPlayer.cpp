@@ -132,6 +132,8 @@ bool readScratch(RkPlayerContext* c, int bodySize) {
 
 void releaseContext(RkPlayerControl* control, RkPlayerContext* c) {
     control->playTime = int(c->endTick - c->startTick);
+    KVReport::print("RkPlayer: the movie ended: frames shown %d, %d ms.\n", control->framesShown.load(),
+                    control->playTime);
     RkPlayer::CloseStream(c);
     RkPlayer::CloseSound(c);
     RkPlayer::FreeVideo(c);
