@@ -159,6 +159,9 @@ int readDcSize(RkMsbBits& bits, bool chroma) {
 
 int clampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// Half of one step of an n-bit component in 8-bit units (none for 8 bits).
+int halfStep(int bits) { return bits < 8 ? 1 << (7 - bits) : 0; }
+
 // round16: x / 65536 rounded half up.
 int round16(int64_t x) { return int((x + 32768) >> 16); }
 
@@ -418,7 +421,7 @@ uint32_t PackColour(const RkTarget& t, int red, int green, int blue) {
     } parts[3] = {{red, t.redBits, t.redShift, 0, 0}, {green, t.greenBits, t.greenShift, 0, 0},
                   {blue, t.blueBits, t.blueShift, 0, 0}};
     for (Field& p : parts) {
-        const int divisor = 1 << (8 - p.bits), half = 1 << (7 - p.bits), top = (1 << p.bits) - 1;
+        const int divisor = 1 << (8 - p.bits), half = halfStep(p.bits), top = (1 << p.bits) - 1;
         p.high = p.value / divisor;
         p.low = p.value >= 0 ? std::min((p.value + half) / divisor, top) : std::max((p.value - half) / divisor, -top);
     }
@@ -455,10 +458,10 @@ void BuildColourTables(RkDctState& s) {
     } components[3] = {{s.RS, t.redBits, t.redShift}, {s.GS, t.greenBits, t.greenShift}, {s.BS, t.blueBits, t.blueShift}};
     for (int j = 0; j < 1024; ++j) {
         const int scaled = int((long double)(j - 384) * (long double)1.164f);
-        const int value = std::clamp(scaled * brightness / 100, 0, 255);
+        const int value = int(std::clamp<int64_t>(int64_t(scaled) * brightness / 100, 0, 255));
         for (Component& c : components) {
             uint32_t entry = uint32_t(value >> (8 - c.bits)) << c.shift;
-            if (t.pairs) entry |= uint32_t(std::min(value + (1 << (7 - c.bits)), 255) >> (8 - c.bits)) << (c.shift + 16);
+            if (t.pairs) entry |= uint32_t(std::min(value + halfStep(c.bits), 255) >> (8 - c.bits)) << (c.shift + 16);
             c.table[j / 2] = entry;
         }
     }

@@ -338,13 +338,14 @@ void FreeVideo(RkVqState& state) {
 
 RkTarget TargetOf(const RkPlayerContext* context) {
     const RkPlayerControl& control = *context->control;
+    // Components of 0 to 8 bits within a 16-bit pixel: the tables shift by these.
     RkTarget t;
-    t.redBits = control.redBits;
-    t.greenBits = control.greenBits;
-    t.blueBits = control.blueBits;
-    t.redShift = control.redShift;
-    t.greenShift = control.greenShift;
-    t.blueShift = control.blueShift;
+    t.redBits = std::clamp(control.redBits, 0, 8);
+    t.greenBits = std::clamp(control.greenBits, 0, 8);
+    t.blueBits = std::clamp(control.blueBits, 0, 8);
+    t.redShift = std::clamp(control.redShift, 0, 15);
+    t.greenShift = std::clamp(control.greenShift, 0, 15);
+    t.blueShift = std::clamp(control.blueShift, 0, 15);
     t.pairs = (control.flags & RK_DOUBLE_WIDTH) != 0;
     t.brightness = control.brightness;
     return t;
