@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/IntroMovie.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleCreatures.h"
@@ -13,12 +14,12 @@
 #include "support/SampleGumps.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
-#include "support/SpeechFileWriter.h"
 #include "support/SampleWorld.h"
+#include "support/SpeechFileWriter.h"
 
 namespace kvtest {
 
-bool WriteClientInstallAt(const std::string& folder) {
+bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     ::mkdir(folder.c_str(), 0755);
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
@@ -32,7 +33,9 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
     if (!WriteSampleSpeech(folder)) return false;
-    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
+    if (withIntro && !WriteIntroMovie(folder)) return false;
+    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\n" : ""))
+        return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
     return kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", folder + "/kvclient");

@@ -1,7 +1,7 @@
 // kvsampleinstall FOLDER: when the settings store names no installation ("ExePath"), writes a
-// small installation into FOLDER (the definition files, the data files and an empty "kv.cfg")
-// and names it there, so that the client can start without a real one. An installation already
-// named is left alone.
+// small installation into FOLDER (the definition files, the data files, the intro movie and a
+// "kv.cfg" that asks for it on the first launch) and names it there, so that the client can
+// start without a real one. An installation already named is left alone.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     char* full = realpath(argv[1], nullptr);
     std::string folder = full ? full : argv[1];
     std::free(full);
-    if (!kvtest::WriteClientInstallAt(folder)) {
+    if (!kvtest::WriteClientInstallAt(folder, true)) {
         std::fprintf(stderr, "kvsampleinstall: cannot write the installation in %s\n", folder.c_str());
         return 1;
     }

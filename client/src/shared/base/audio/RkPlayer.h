@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/RkDct.h"
+#include "audio/RkVq.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 
@@ -192,6 +194,8 @@ struct RkPlayerContext {
     int videoInitialised = 0;
     int frameQuality = 0;
     int frameFlags = 0;
+    RkVqState vq;     // the VQ decoder's pictures, codebook and pixel table
+    RkDctState dct;   // the DCT decoder's tables and macroblock
     RkSurface surfaces[2];
     std::vector<uint16_t> presentation;   // surface A with the subtitle drawn on it
     int presentationWidth = 0, presentationHeight = 0;
