@@ -201,6 +201,17 @@ const char* getCDPath() {
     return state().cdPath.c_str();
 }
 
+bool readInstallFolder(std::string& folder) {
+    folder.clear();
+    std::string exePath;
+    if (!kvp::settings::keyExists(INSTALL_KEY) || !kvp::settings::getString(INSTALL_KEY, "ExePath", exePath))
+        return false;
+    exePath = kvp::paths::toSlashes(exePath);
+    const size_t cut = exePath.rfind('/');
+    if (cut != std::string::npos) folder = exePath.substr(0, cut + 1);
+    return true;
+}
+
 void setHDPath() {
     State& s = state();
     s.hdPath.clear();
@@ -211,14 +222,10 @@ void setHDPath() {
         KVReport::fatal("%s\n", notInstalled);
         return;
     }
-    std::string exePath;
-    if (!kvp::settings::getString(INSTALL_KEY, "ExePath", exePath)) {
+    if (!readInstallFolder(s.hdPath)) {
         KVReport::fatal("%s.\n", notInstalled);
         return;
     }
-    exePath = kvp::paths::toSlashes(exePath);
-    const size_t cut = exePath.rfind('/');
-    if (cut != std::string::npos) s.hdPath = exePath.substr(0, cut + 1);
     if (s.hdPath.empty()) {
         KVReport::fatal("FileManager::setHDPath: HDPath not set\n");
         return;

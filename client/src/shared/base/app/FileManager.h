@@ -16,6 +16,8 @@
 // All callers run on the main thread.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +63,10 @@ const char* getSearchPath(int index);  // null when index is out of range
 // path). The texts belong to the layer and stay valid until shutdown.
 const char* getHDPath();
 const char* getCDPath();
+// The install folder named by the settings value "ExePath" (the value cut after its last
+// separator, "/" separated); false when the install key or the value is missing. The one
+// reader of that value: the file layer's start-up and the application's install check.
+bool readInstallFolder(std::string& folder);
 // Start-up steps: read the folders from the settings store.
 void setHDPath();
 void setCDPath();

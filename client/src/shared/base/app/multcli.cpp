@@ -86,8 +86,6 @@ constexpr uint32_t CLOCK_SECOND_MS = 1000;
 constexpr uint32_t WORLD_TICK_MS = 76;
 constexpr int64_t KEEP_ALIVE_SECONDS = 60;
 
-constexpr const char* INSTALL_KEY = "SOFTWARE\\Halvorn\\Kestravel Online\\1.0";
-
 // Whether CApp::startup made the busy lock; CApp::shutdown releases it even when the install
 // check stopped the start-up half way.
 bool g_busyLockMade = false;
@@ -108,15 +106,8 @@ int64_t monotonicSeconds(const kvp::ClockService& clock) { return int64_t(clock.
 
 bool endsWithSeparator(const std::string& text) { return !text.empty() && kvp::paths::isSeparator(text.back()); }
 
-// The install check: the settings value "ExePath" cut after its last separator.
-bool ReadInstallFolder() {
-    std::string exePath;
-    if (!kvp::settings::keyExists(INSTALL_KEY) || !kvp::settings::getString(INSTALL_KEY, "ExePath", exePath))
-        return false;
-    const size_t cut = exePath.find_last_of("\\/");
-    CApp::installFolder = cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
-    return true;
-}
+// The install check: the folder of the settings value "ExePath".
+bool ReadInstallFolder() { return FileManager::readInstallFolder(CApp::installFolder); }
 
 void AdvanceGameClock() {
     if (++CApp::gameTick < 20) return;
