@@ -8,8 +8,9 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
-#include "support/SampleRegions.h"
 #include "support/SampleFonts.h"
+#include "support/SampleObjects.h"
+#include "support/SampleRegions.h"
 
 namespace kvtest {
 
@@ -18,6 +19,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;

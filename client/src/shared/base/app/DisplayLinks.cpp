@@ -3,6 +3,7 @@
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "world/DrawManager.h"
+#include "world/MultiPreview.h"
 
 #include <set>
 #include <string>
@@ -20,6 +21,9 @@ DisplayLinks defaults() {
     l.storeArt = storeArtInCache;
     l.drawWorldInRect = DrawManager::DrawWorldInRect;
     l.refreshArt = DrawMap_RefreshArt;
+    l.placePreview = PlacePreviewAtPointer;
+    l.removePreview = RemovePreview;
+    l.previewActive = PreviewActive;
     return l;
 }
 

@@ -484,7 +484,12 @@ void DrawWorldInRect(const KVRect& r) {
             const Cell& cell = g_table.cells[slotOfEntry(g_visible[e])];
             if (!touches(cell.reach, world)) continue;
             for (CDrawItem* i = cell.head; i; i = i->next) {
-                if (touches(i->bounds(), world) && !i->IsHidden()) i->Draw(r);
+                if (!touches(i->bounds(), world)) continue;
+                if (!i->IsHidden()) {
+                    i->Draw(r);
+                } else {
+                    DrawHiddenItem(i, r);
+                }
             }
         }
     }

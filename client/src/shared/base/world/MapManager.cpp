@@ -56,6 +56,10 @@ int32_t wrapHeight() { return LARGE_WRAP_HEIGHT; }
 
 int32_t GetLandTile(int32_t, int32_t) { return 0x8001; }
 
+int32_t GetSurfaceZ(int32_t, int32_t) { return 0; }
+
+bool IsLineOfSightClear(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return true; }
+
 int GetDistance(const short* a, const short* b) {
     const int ww = wrapWidth(), wh = wrapHeight();
     if ((a[0] >= ww) != (b[0] >= ww)) return 9999;

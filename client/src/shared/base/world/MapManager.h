@@ -30,6 +30,12 @@ int32_t wrapHeight();
 // The land tile id of a cell; 0x8001 outside the map (no map is read yet).
 int32_t GetLandTile(int32_t x, int32_t y);
 
+// The z of the surface a thing placed in the cell stands on; 0 (no map is read yet).
+int32_t GetSurfaceZ(int32_t x, int32_t y);
+// Nothing that the mask's flags block lies between the two points; true (no map is read yet).
+bool IsLineOfSightClear(int32_t fromX, int32_t fromY, int32_t fromZ, int32_t toX, int32_t toY, int32_t toZ,
+                        uint32_t mask);
+
 // The distance in tiles between two points (x, y): the larger of the horizontal and vertical
 // distances, each the shorter way round the wrapping map; 9999 when exactly one point lies
 // beyond the wrap column.

@@ -1,31 +1,36 @@
-// The object store: the world objects, their look-up by serial and the tile data. The store
-// and the object classes are not built yet beyond the large-creature pieces and the player's
-// walk keys: the store's per-tick operations note their calls (CallRecord) and the tile data is
-// not read.
+// The object store: the global lists every world object is reached through, the look-up by
+// serial (a serial index beside the object list) and by map cell (a per-cell index beside the
+// placed-object list), the server's object updates, the per-tick movement, pick-up and use,
+// the overhead texts kept for vanished objects, and the tile data.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/MemoryManager.h"
+#include "world/CObj.h"
 #include "world/DrawManager.h"
 
-// The player's world object.
-class CPlayerMobile : public KVChecked {
+// The player's world object. Not built yet beyond its serial, its place and contents (a
+// container) and its walk keys.
+class CPlayerMobile : public CContainerObj {
 public:
     static constexpr int WALK_KEY_SLOTS = 5;
 
     explicit CPlayerMobile(uint32_t serial);
     ~CPlayerMobile() override;
-    uint32_t serial() const { return m_serial; }
-    // The map position (x, y), as MapManager::GetDistance takes it. The mobile classes are not
-    // built yet: this is the least the sound needs.
-    const short* GetPosition() const { return m_position; }
-    void SetPosition(short x, short y) {
+    bool IsMobile() const override { return true; }
+    bool IsPlayer() const override { return true; }
+    // The map position (x, y), as MapManager::GetDistance takes it.
+    const short* GetPosition() const {
         m_position[0] = x;
         m_position[1] = y;
+        return m_position;
     }
+    using CDrawItem::SetPosition;
+    void SetPosition(short px, short py) { CDrawItem::SetPosition(px, py, z); }
 
     // The walk keys the server hands out, one spent by each walk request; 0 is an empty slot.
     // Stored in the first empty slot; with all five full the key is dropped.
@@ -36,9 +41,8 @@ public:
     uint32_t TakeWalkKey();
 
 private:
-    uint32_t m_serial;
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};
-    short m_position[2] = {0, 0};
+    mutable short m_position[2] = {0, 0};
 };
 
 class BigMobPieces;
@@ -102,18 +106,138 @@ private:
 // The graphic an object shows (its graphic plus its animation frame offset), which the art
 // refresh matches; -1 for a draw item that is no object.
 int32_t ObjectArtGraphic(const CDrawItem* item);
+// The world pass's answer for a hidden item: foliage hidden by the hiding rules is drawn
+// translucent (flag 0x8 set in its row for the draw, then restored); anything else is not
+// drawn.
+void DrawHiddenItem(CDrawItem* item, const KVRect& dirty);
+
+// The global lists.
+struct WorldLists {
+    IntrusiveList<CObj, &CObj::placed> placed;
+    IntrusiveList<CItemObj, &CItemObj::objectList> objects;
+    IntrusiveList<CObj, &CObj::light> light;
+    IntrusiveList<CObj, &CObj::anim> anim;
+    IntrusiveList<CObj, &CObj::foliage> foliage;
+    IntrusiveList<CObj, &CObj::multiLinks> multi;
+    IntrusiveList<CPreviewObj, &CPreviewObj::preview> preview;
+};
+
+// An object packet's fields.
+struct ObjectInfo {
+    uint32_t serial = 0;
+    uint16_t graphic = 0;
+    int8_t frameOffset = 0;
+    uint16_t amount = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    uint8_t direction = 0;
+    uint16_t hue = 0;
+    uint8_t statusFlags = 0;
+};
+
+// A container-content packet's fields.
+struct ContainerItemInfo {
+    uint32_t serial = 0;
+    uint16_t graphic = 0;
+    int8_t frameOffset = 0;
+    uint16_t amount = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t containerSerial = 0;
+    uint16_t hue = 0;
+};
+
+// What was picked up, so that it can be dropped or put back. The container and the wearer are
+// serials (0 none).
+struct PickUpRecord {
+    uint32_t packedXY = 0;
+    int32_t z = 0;
+    uint16_t graphic = 0;
+    uint16_t displayGraphic = 0;
+    int8_t frameOffset = 0;
+    uint32_t serial = 0;
+    uint16_t hue = 0;
+    uint16_t drawHue = 0;
+    uint16_t amount = 0;
+    uint8_t statusFlags = 0;
+    uint32_t tileFlags = 0;
+    uint32_t container = 0;
+    uint32_t wearer = 0;
+    int32_t layer = 0;
+};
+
+// An overhead text kept for an object that went.
+struct SavedOverheadText {
+    uint32_t serial = 0;
+    std::string text;
+    uint16_t hue = 0;
+    uint16_t font = 0;
+    uint8_t age = 0;
+    uint32_t start = 0;
+    uint32_t lifetime = 0;
+};
 
 namespace CObjectManager {
 
-// Logs "CObjectManager::startup: begin.\n".
+// Logs "CObjectManager::startup: begin.\n", empties every list and reads the tile data.
 void startup();
+// Releases every object and forgets the tile data.
 void shutdown();
 bool isStarted();
+
+WorldLists& Lists();
+// The player object, or null.
+CPlayerMobile* Player();
+
+// The object list and its serial index (kept by the object classes).
+void ListObject(CItemObj* item);
+void UnlistObject(CItemObj* item);
+void IndexSerial(CItemObj* item);
+void UnindexSerial(CItemObj* item);
+// The per-cell index of the placed-object list (kept by the object classes).
+void IndexPlaced(CObj* obj);
+void UnindexPlaced(CObj* obj);
+
+// The player when its serial matches, else the object of the object list nearest its head
+// with that serial; null when none.
+CItemObj* FindObject(uint32_t serial);
+// The object placed last at (x, y) with object z <= z < object z + height.
+CObj* FindObjectAt(int32_t x, int32_t y, int32_t z);
+// The placed objects of a map cell in placing order (null when none).
+const std::vector<CObj*>* ObjectsAt(int32_t x, int32_t y);
+
+// The update range: the "ObjectUpdateRange" option.
+int32_t UpdateRange();
+
+void HandleMove(const ObjectInfo& info);
+void AddToContainer(const ContainerItemInfo& info);
 // Moves the world objects on by one world tick.
 void UpdateMovement();
-// Once per clock second: ages the saved overhead texts.
-void AgeSavedOverheadTexts();
 // Forgets every world object before another login or shard.
 void ReleaseWorldObjects();
+bool IsInLineOfSight(const CObj* obj);
+void GetObject(CObj* obj, uint16_t amountWanted);
+void UseObject(CObj* obj);
+void ShowStaticName(CObj* obj);
+bool PickUpPending();
+const PickUpRecord& LastPickUp();
+uint32_t LastUsedSerial();
+
+// The saved overhead texts.
+void SaveOverheadTexts(const CObj* obj);
+void RestoreOverheadTexts(CObj* obj);
+// Once per clock second: ages the saved overhead texts; those older than 4 go.
+void AgeSavedOverheadTexts();
+int SavedOverheadTextCount();
+
+// The tile data: "tiledata.mul" read at start, and a group replaced in memory and in the file.
+void ReadTileData();
+// Group 512-1023 (items) or 0-511 (land) of exactly its size; false, with nothing changed, for
+// a bad group or length or when the file cannot be written.
+bool SetItemTileData(int32_t group, const uint8_t* bytes, size_t length);
+bool SetLandTileData(int32_t group, const uint8_t* bytes, size_t length);
+// The name of an item id with its article (singular) and its plural or singular markup.
+std::string GetTileName(int32_t id, bool plural);
 
 }  // namespace CObjectManager

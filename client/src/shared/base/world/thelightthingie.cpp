@@ -1,5 +1,6 @@
 #include "world/thelightthingie.h"
 
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
 
 namespace thelightthingie {
@@ -7,6 +8,7 @@ namespace thelightthingie {
 namespace {
 
 bool g_started = false;
+int32_t g_personalLight = 0;
 
 }  // namespace
 
@@ -21,5 +23,14 @@ void shutdown() {
 }
 
 bool isStarted() { return g_started; }
+
+void InvalidateLight(const CObj*) { CallRecord::note("thelightthingie::InvalidateLight"); }
+
+void AddPersonalLightLevel(int32_t delta) {
+    CallRecord::note("thelightthingie::AddPersonalLightLevel");
+    g_personalLight += delta;
+}
+
+int32_t PersonalLightLevel() { return g_personalLight; }
 
 }  // namespace thelightthingie

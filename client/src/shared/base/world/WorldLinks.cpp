@@ -1,0 +1,50 @@
+#include "world/WorldLinks.h"
+
+#include "app/CallRecord.h"
+
+namespace {
+
+WorldLinks defaults() {
+    WorldLinks l;
+    l.redrawContainerContents = [](uint32_t, const KVRect&) { CallRecord::note("CContainerGump::RedrawContents"); };
+    l.placeInContainerWindow = [](uint32_t, uint32_t) { CallRecord::note("CContainerGump::GetItemRect"); };
+    l.shopItemChanged = [](uint32_t, uint32_t) { CallRecord::note("CShopGump::ItemAmountChanged"); };
+    l.redrawSpellbook = [](uint32_t) { CallRecord::note("CSpellbookGump::Redraw"); };
+    l.invalidatePaperdolls = [](uint32_t) { CallRecord::note("CPaperdollGump::Invalidate"); };
+    l.closeWindowsOfMobile = [](uint32_t) { CallRecord::note("CGumpManager::CloseGumpsOf"); };
+    l.windowKind = [](uint32_t) { return 0; };
+    l.removeBulletinLine = [](uint32_t) { CallRecord::note("CBBGump::RemoveLine"); };
+    l.deleteWindow = [](uint32_t) { CallRecord::note("CGump::Delete"); };
+    l.isBulletinBoardWindow = [](uint32_t) { return false; };
+    l.isSpellbookWindow = [](uint32_t) { return false; };
+    l.bringObjectWindowToFront = [](uint32_t) { return false; };
+    l.renderRadar = [] { CallRecord::note("CRadarGump::Render"); };
+    l.clearHoverObject = [] { CallRecord::note("CMapGump::ClearHoverObject"); };
+    l.openAmountGump = [](uint32_t) -> uint32_t {
+        CallRecord::note("CGumpManager::OpenGump");
+        return 0;
+    };
+    l.setCapture = [](uint32_t) { CallRecord::note("MouseManager::SetCapture"); };
+    l.startDrag = [](const PickUpRecord&) { CallRecord::note("CDragGump::CDragGump"); };
+    l.setJournalNextKind = [](int) { CallRecord::note("CJournal::SetNextKind"); };
+    l.addUnicodeBarkTrim = [](const ObjHandle&, const char16_t*, uint16_t, int, const char*) {
+        CallRecord::note("CObj::AddUnicodeBarkTrim");
+    };
+    l.buildPickUpItem = [](uint32_t, uint16_t) { CallRecord::note("PacketManager::BuildPickUpItem"); };
+    l.buildUseObject = [](uint32_t) { CallRecord::note("PacketManager::BuildUseObject"); };
+    l.buildBulletinBoardRequest = [](int, uint32_t, uint32_t) {
+        CallRecord::note("PacketManager::BuildBulletinBoardRequest");
+    };
+    l.requestTargetedCommand = [](const char*, int, uint32_t) { CallRecord::note("CApp::RequestTargetedCommand"); };
+    l.currentSeason = [] { return 0; };
+    l.pointerCell = [](int32_t&, int32_t&) { return false; };
+    return l;
+}
+
+WorldLinks g_links = defaults();
+
+}  // namespace
+
+WorldLinks& WorldLink() { return g_links; }
+
+void ResetWorldLinks() { g_links = defaults(); }

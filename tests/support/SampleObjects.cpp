@@ -1,0 +1,160 @@
+#include "support/SampleObjects.h"
+
+#include "support/ArtCatalogue.h"
+#include "support/ArtWriter.h"
+#include "support/IndexedFileWriter.h"
+
+namespace kvtest {
+
+namespace {
+
+using namespace SampleArt;
+
+// Item tile-data flags of the sample rows.
+constexpr uint32_t BACKGROUND = 0x1;
+constexpr uint32_t ROOF_PART = 0x4;
+constexpr uint32_t IMPASSABLE = 0x40;
+constexpr uint32_t SURFACE = 0x200;
+constexpr uint32_t STACKABLE = 0x800;
+constexpr uint32_t WINDOW = 0x1000;
+constexpr uint32_t ARTICLE_A = 0x4000;
+constexpr uint32_t ARTICLE_AN = 0x8000;
+constexpr uint32_t ARTICLE_THE = 0xC000;
+constexpr uint32_t FOLIAGE = 0x20000;
+constexpr uint32_t CONTAINER = 0x200000;
+constexpr uint32_t LIGHT_SOURCE = 0x800000;
+constexpr uint32_t ROOF = 0x10000000;
+constexpr uint32_t DOOR = 0x20000000;
+
+uint16_t rgb(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
+
+// A leather backpack: a rounded sack with a flap and two straps.
+ArtPicture backpack() {
+    ArtPicture p(30, 32);
+    for (int32_t y = 4; y < 32; ++y) {
+        const int32_t half = y < 8 ? 8 + (y - 4) : 12;
+        for (int32_t x = 15 - half; x < 15 + half; ++x) {
+            const bool flap = y >= 6 && y < 16 && x > 5 && x < 24;
+            const bool strap = (x == 9 || x == 20) && y >= 16;
+            const int light = x < 15 ? 3 : 0;
+            p.set(x, y, strap ? rgb(8, 5, 2) : flap ? rgb(20 + light, 13, 6) : rgb(16 + light, 10, 4));
+        }
+    }
+    for (int32_t x = 11; x < 19; ++x) p.set(x, 2, rgb(8, 5, 2));  // the handle
+    for (int32_t y = 2; y < 4; ++y) {
+        p.set(11, y, rgb(8, 5, 2));
+        p.set(18, y, rgb(8, 5, 2));
+    }
+    return p;
+}
+
+// Gold coins: an ellipse each, lit from the upper left; the pile grows by layers.
+ArtPicture coins(int layers) {
+    ArtPicture p(32, 24);
+    const int spots[][2] = {{10, 16}, {20, 17}, {15, 12}, {7, 10}, {23, 11}, {15, 6}};
+    const int count = layers == 0 ? 1 : layers == 1 ? 3 : 6;
+    for (int c = 0; c < count; ++c) {
+        const int cx = spots[c][0], cy = spots[c][1];
+        for (int32_t y = cy - 3; y <= cy + 3; ++y) {
+            for (int32_t x = cx - 6; x <= cx + 6; ++x) {
+                const int dx = x - cx, dy = y - cy;
+                if (dx * dx * 9 + dy * dy * 36 > 324) continue;
+                const bool rim = dx * dx * 9 + dy * dy * 36 > 200;
+                p.set(x, y, rim ? rgb(20, 14, 2) : rgb(31 - (dx + dy > 0 ? 4 : 0), 25, 4));
+            }
+        }
+    }
+    return p;
+}
+
+ItemTile item(uint32_t flags, uint8_t height, const char* name, uint8_t weight = 255, uint8_t quality = 0) {
+    ItemTile t;
+    t.flags = flags;
+    t.height = height;
+    t.name = name;
+    t.weight = weight;
+    t.quality = quality;
+    return t;
+}
+
+// The row of a catalogue graphic.
+ItemTile catalogueRow(uint16_t graphic) {
+    switch (graphic) {
+    case TREE_TRUNK: return item(IMPASSABLE | ARTICLE_AN, 20, "oak tree");
+    case TREE_CANOPY: return item(FOLIAGE | ARTICLE_THE, 20, "leaves");
+    case PINE_TRUNK: return item(IMPASSABLE | ARTICLE_A, 20, "pine tree");
+    case PINE_CANOPY: return item(FOLIAGE | ARTICLE_THE, 20, "needles");
+    case WALL_ALONG_X:
+    case WALL_ALONG_Y: return item(IMPASSABLE | WINDOW | ARTICLE_A, 20, "stone wall");
+    case DOOR_CLOSED: return item(IMPASSABLE | DOOR | ARTICLE_A, 20, "wooden door");
+    case DOOR_OPEN: return item(DOOR | ARTICLE_A, 20, "wooden door");
+    case FLOOR_WOOD: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "wooden floor");
+    case FLOOR_STONE: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "stone floor");
+    case ROOF_ALONG_X:
+    case ROOF_ALONG_Y: return item(ROOF | ROOF_PART | SURFACE | ARTICLE_A, 4, "roof tile%s%");
+    case FENCE_ALONG_X:
+    case FENCE_ALONG_Y: return item(IMPASSABLE | ARTICLE_A, 10, "fence");
+    // The lamp's quality byte is its light shape.
+    case LAMP_POST: return item(IMPASSABLE | LIGHT_SOURCE | ARTICLE_A, 20, "lamp post", 255, 2);
+    case SIGN: return item(ARTICLE_THE, 12, "town sign");
+    default: return item(0, 0, "");
+    }
+}
+
+// The row of a catalogue land tile: hills of every solid terrain take a texture (so they may
+// be stretched); water is never stretched and cannot be walked.
+LandTile landRow(const SampleLandTile& tile) {
+    LandTile t;
+    t.name = tile.name;
+    switch (tile.terrain) {
+    case Terrain::Grass:
+    case Terrain::Dirt:
+    case Terrain::Sand:
+    case Terrain::Rock: t.texture = uint16_t(tile.id); break;
+    case Terrain::Water: t.flags = IMPASSABLE | 0x80; break;
+    case Terrain::Void: t.flags = IMPASSABLE; break;
+    }
+    return t;
+}
+
+}  // namespace
+
+TileDataWriter sampleTileData() {
+    TileDataWriter w;
+    for (const SampleLandTile& tile : sampleLandTiles()) w.setLand(tile.id, landRow(tile));
+    for (const SampleGraphic& g : sampleGraphics()) w.setItem(g.graphic, catalogueRow(g.graphic));
+    w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
+    // "gold coin" in the singular, "gold coins" in the plural.
+    ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);
+    for (int i = 0; i < 3; ++i) w.setItem(SampleObjects::COIN_PILE + i, gold);
+    return w;
+}
+
+const std::vector<MultiPart>& sampleHouseParts() {
+    static const std::vector<MultiPart> parts = [] {
+        std::vector<MultiPart> p{{1, 0, 0, 0, 0}};
+        for (int16_t y = -1; y <= 1; ++y)
+            for (int16_t x = -1; x <= 1; ++x) p.push_back({FLOOR_WOOD, x, y, 0, 1});
+        for (int16_t i = -1; i <= 1; ++i) {
+            p.push_back({WALL_ALONG_Y, -1, i, 0, 1});
+            if (i != 0) p.push_back({WALL_ALONG_X, i, -1, 0, 1});
+        }
+        p.push_back({DOOR_CLOSED, 0, -1, 0, 1});
+        for (int16_t y = -1; y <= 1; ++y)
+            for (int16_t x = -1; x <= 1; ++x) p.push_back({ROOF_ALONG_X, x, y, 20, 1});
+        // A record no component comes from: a sign the house shows only in its preview.
+        p.push_back({SIGN, 2, 0, 0, 0});
+        return p;
+    }();
+    return parts;
+}
+
+bool WriteSampleObjects(DataSetWriter& data, const std::string& folder) {
+    IndexedFileWriter& art = data.pair("artidx.mul");
+    art.add(0x4000 + SampleObjects::BACKPACK, encodeItemArt(backpack()));
+    for (int i = 0; i < 3; ++i) art.add(0x4000 + SampleObjects::COIN_PILE + i, encodeItemArt(coins(i)));
+    AddMulti(data, SampleObjects::HOUSE_MULTI, sampleHouseParts());
+    return sampleTileData().write(folder + "/tiledata.mul");
+}
+
+}  // namespace kvtest

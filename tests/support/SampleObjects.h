@@ -1,0 +1,35 @@
+// The sample installation's objects: tile data ("tiledata.mul") for every land tile and item
+// graphic of the art catalogue, two dynamic items with art of their own (a backpack and a pile of
+// gold coins whose picture grows with the amount), and a small house multi.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/MultiWriter.h"
+#include "support/TileDataWriter.h"
+
+namespace kvtest {
+
+class DataSetWriter;
+
+namespace SampleObjects {
+
+constexpr uint16_t BACKPACK = 0x0270;
+// The coin pile's art: one coin, a few (2-5) and a heap (6 or more), at 3821, 3822 and 3823.
+constexpr uint16_t COIN_PILE = 3821;
+constexpr int HOUSE_MULTI = 1;
+
+}  // namespace SampleObjects
+
+// The tile data of the sample installation.
+TileDataWriter sampleTileData();
+// The parts of the small house: the multi item's own graphic first, then floors, walls, a
+// door, roofs and one record with flags 0 that no component comes from.
+const std::vector<MultiPart>& sampleHouseParts();
+
+// Adds the items' art and the house to the data set and writes "tiledata.mul" into the folder.
+bool WriteSampleObjects(DataSetWriter& data, const std::string& folder);
+
+}  // namespace kvtest
