@@ -39,6 +39,41 @@ inline int32_t weighted(uint16_t s, uint16_t d, int32_t d2, int32_t r2, int c) {
     return int32_t((s >> c) & 31) * d2 + int32_t((d >> c) & 31) * (r2 - d2);
 }
 
+// The two blends for a given R2 (and its shift), inlined into the span loops.
+inline uint16_t blendShift(uint16_t s, uint16_t d, int32_t d2, int32_t r2, int32_t shift) {
+    return uint16_t((weighted(s, d, d2, r2, 10) >> shift) << 10 | (weighted(s, d, d2, r2, 5) >> shift) << 5 |
+                    weighted(s, d, d2, r2, 0) >> shift);
+}
+inline uint16_t blendDivide(uint16_t s, uint16_t d, int32_t d2, int32_t r2, int32_t) {
+    return uint16_t((weighted(s, d, d2, r2, 10) / r2) << 10 | (weighted(s, d, d2, r2, 5) / r2) << 5 |
+                    weighted(s, d, d2, r2, 0) / r2);
+}
+
+// The pixels [a, b) of a piece inside the circle, blended by distance: d2 = dy2 + dx^2 with dx
+// growing by one from dx0 + a. With the copy handler the source is blended over the
+// destination; with another, the handler's result over a copy of the destination is.
+template <uint16_t (*Blend)(uint16_t, uint16_t, int32_t, int32_t, int32_t)>
+void blendInside(SpanHandler handler, uint16_t* dst, const uint16_t* src, int32_t a, int32_t b, int64_t dy2,
+                 int64_t dx0, int32_t r2, int32_t shift) {
+    if (handler == CopyPixels16) {
+        for (int32_t i = a; i < b; ++i) {
+            const int64_t dx = dx0 + i;
+            dst[i] = Blend(src[i], dst[i], int32_t(dy2 + dx * dx), r2, shift);
+        }
+        return;
+    }
+    uint16_t drawn[64];
+    for (int32_t i = a; i < b; i += 64) {
+        const int32_t n = std::min(b - i, 64);
+        std::copy(dst + i, dst + i + n, drawn);
+        handler(drawn, src + i, n);
+        for (int32_t j = 0; j < n; ++j) {
+            const int64_t dx = dx0 + i + j;
+            dst[i + j] = Blend(drawn[j], dst[i + j], int32_t(dy2 + dx * dx), r2, shift);
+        }
+    }
+}
+
 }  // namespace
 
 KVRect CircleTrans::s_bounds{START_CENTER_X - START_RADIUS - 1, START_CENTER_Y - START_RADIUS - 1,
@@ -97,15 +132,9 @@ int32_t CircleTrans::GetShift() { return s_shift; }
 bool CircleTrans::BlendsByShift() { return s_blend == BlendByShift; }
 const KVRect& CircleTrans::GetBounds() { return s_bounds; }
 
-uint16_t CircleTrans::BlendByShift(uint16_t s, uint16_t d, int32_t d2) {
-    return uint16_t((weighted(s, d, d2, s_r2, 10) >> s_shift) << 10 | (weighted(s, d, d2, s_r2, 5) >> s_shift) << 5 |
-                    weighted(s, d, d2, s_r2, 0) >> s_shift);
-}
+uint16_t CircleTrans::BlendByShift(uint16_t s, uint16_t d, int32_t d2) { return blendShift(s, d, d2, s_r2, s_shift); }
 
-uint16_t CircleTrans::BlendByDivision(uint16_t s, uint16_t d, int32_t d2) {
-    return uint16_t((weighted(s, d, d2, s_r2, 10) / s_r2) << 10 | (weighted(s, d, d2, s_r2, 5) / s_r2) << 5 |
-                    weighted(s, d, d2, s_r2, 0) / s_r2);
-}
+uint16_t CircleTrans::BlendByDivision(uint16_t s, uint16_t d, int32_t d2) { return blendDivide(s, d, d2, s_r2, 0); }
 
 bool CircleTrans::ContainsItem(const CObj* obj) {
     const CPlayerMobile* player = CObjectManager::Player();
@@ -149,24 +178,7 @@ void CircleTrans::DrawSpan(SpanHandler handler, uint16_t* dst, const uint16_t* s
     const int32_t b = int32_t(std::clamp<int64_t>(h - dx0 + 1, 0, count));
     if (a >= b) return handler(dst, src, count);
     if (a > 0) handler(dst, src, a);
-    const Blend blend = s_blend;
-    if (handler == CopyPixels16) {
-        for (int32_t i = a; i < b; ++i) {
-            const int64_t dx = dx0 + i;
-            dst[i] = blend(src[i], dst[i], int32_t(dy2 + dx * dx));
-        }
-    } else {
-        // The handler's result over a copy of the destination, blended over the destination.
-        uint16_t drawn[64];
-        for (int32_t i = a; i < b; i += 64) {
-            const int32_t n = std::min(b - i, 64);
-            std::copy(dst + i, dst + i + n, drawn);
-            handler(drawn, src + i, n);
-            for (int32_t j = 0; j < n; ++j) {
-                const int64_t dx = dx0 + i + j;
-                dst[i + j] = blend(drawn[j], dst[i + j], int32_t(dy2 + dx * dx));
-            }
-        }
-    }
+    if (s_blend == BlendByShift) blendInside<blendShift>(handler, dst, src, a, b, dy2, dx0, s_r2, s_shift);
+    else blendInside<blendDivide>(handler, dst, src, a, b, dy2, dx0, s_r2, s_shift);
     if (b < count) handler(dst + b, src + b, count - b);
 }

@@ -1,9 +1,11 @@
 #include "world/LandRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/ByteOrder.h"
 #include "world/GraphicManager.h"
@@ -65,6 +67,14 @@ void drawLandArt(const ArtRecord* art, int32_t x, int32_t y, const KVRect& clip)
 constexpr int32_t FIX = 12;
 constexpr int64_t ONE = int64_t(1) << FIX;
 
+// 4096 / n for the row widths n = 1 to 4096 (wider rows step by 0), built at compile time.
+constexpr int64_t WIDEST_ROW = 4096;
+constexpr auto Reciprocals = [] {
+    std::array<uint16_t, WIDEST_ROW + 1> t{};
+    for (int64_t n = 1; n <= WIDEST_ROW; ++n) t[size_t(n)] = uint16_t(ONE / n);
+    return t;
+}();
+
 // A vertex with what it carries: view pixel, shade and texture u, v (whole values).
 struct Vertex {
     int32_t x, y, shade, u, v;
@@ -110,36 +120,69 @@ struct Raster {
     int32_t last;       // the texture's last row and column, M
 };
 
-// The texel at (u, v) of the texture, host order.
-inline uint16_t texel(const Raster& r, int32_t u, int32_t v) {
-    return ByteOrder::readLE16(r.texture + 2 * ((v << r.sideShift) + u));
+// The texel shaded by level k, with keep = 32 - k: each channel v becomes v x keep / 32, the
+// values of the shade table's row k, computed in 16 bits so that eight pixels at a time are
+// shaded as vector code.
+inline uint16_t shadeTexel(uint16_t t, uint16_t keep) {
+    const uint16_t r = uint16_t(uint16_t((t >> 10) & 31) * keep) >> 5;
+    const uint16_t g = uint16_t(uint16_t((t >> 5) & 31) * keep) >> 5;
+    const uint16_t b = uint16_t(uint16_t(t & 31) * keep) >> 5;
+    return uint16_t(r << 10 | g << 5 | b);
 }
 
-// The texel shaded by level k: each channel through its row of the shade table.
-inline uint16_t shadeTexel(uint16_t t, int32_t k) {
-    return uint16_t(ShadeChannelTables[2][((t >> 10) & 31) * 32 + k] | ShadeChannelTables[1][((t >> 5) & 31) * 32 + k] |
-                    ShadeChannelTables[0][(t & 31) * 32 + k]);
+// The sample of one pixel: its texel index and how much of the texel's brightness it keeps.
+// Each value is kept inside its table: the per-pixel steps round toward minus infinity, so
+// across a wide row a value can pass its end by a few units (and the padding of a block lies
+// past the row). Values inside are left as they are.
+inline void sample(const Raster& r, int32_t s, int32_t u, int32_t v, int32_t& index, uint16_t& keep) {
+    const int32_t k = std::clamp(s >> FIX, 0, 31);
+    const int32_t tu = std::clamp(u >> FIX, 0, r.last), tv = std::clamp(v >> FIX, 0, r.last);
+    index = (tv << r.sideShift) + tu;
+    keep = uint16_t(32 - k);
+}
+
+template <bool Grey>
+inline uint16_t fetch(const Raster& r, int32_t index) {
+    const uint16_t t = ByteOrder::readLE16(r.texture + 2 * index);
+    if constexpr (Grey) return GraphicManager::GreyTable[t & 0x7FFF];
+    else return t;
 }
 
 // Draws count pixels from dst on with the interpolants starting at s, u, v and stepping by ds,
-// du, dv. Clamped keeps each looked-up value inside its table: the per-pixel steps round toward
-// minus infinity, so across a wide row a value can pass its end by a few units.
-template <bool Grey, bool Clamped>
-inline void drawPixels(const Raster& r, uint16_t* dst, int32_t count, int32_t s, int32_t u, int32_t v, int32_t ds,
-                       int32_t du, int32_t dv) {
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t k = s >> FIX, tu = u >> FIX, tv = v >> FIX;
-        if constexpr (Clamped) {
-            k = std::clamp(k, 0, 31);
-            tu = std::clamp(tu, 0, r.last);
-            tv = std::clamp(tv, 0, r.last);
+// du, dv (pixel i takes s + i x ds, as i steps give it). Up to CHUNK pixels at a time in three
+// passes: the samples in blocks of eight, the texels, the shaded pixels in blocks of eight;
+// the blocks run as vector code, and the texels are all fetched before the first is shaded.
+template <bool Grey>
+void drawPixels(const Raster& r, uint16_t* dst, int32_t count, int32_t s, int32_t u, int32_t v, int32_t ds,
+                int32_t du, int32_t dv) {
+    constexpr int32_t CHUNK = 256;
+    alignas(16) int32_t index[CHUNK];
+    alignas(16) uint16_t keep[CHUNK];
+    alignas(16) uint16_t texels[CHUNK];
+    alignas(16) uint16_t last[8];
+    int32_t offS[8], offU[8], offV[8];
+    for (int32_t k = 0; k < 8; ++k) {
+        offS[k] = k * ds;
+        offU[k] = k * du;
+        offV[k] = k * dv;
+    }
+    for (int32_t at = 0; at < count; at += CHUNK) {
+        const int32_t n = std::min(count - at, CHUNK), blocks = (n + 7) / 8, full = n / 8;
+        for (int32_t b = 0; b < blocks; ++b) {
+            for (int32_t k = 0; k < 8; ++k)
+                sample(r, s + offS[k], u + offU[k], v + offV[k], index[8 * b + k], keep[8 * b + k]);
+            s += 8 * ds;
+            u += 8 * du;
+            v += 8 * dv;
         }
-        uint16_t t = texel(r, tu, tv);
-        if constexpr (Grey) t = GraphicManager::GreyTable[t & 0x7FFF];
-        dst[i] = shadeTexel(t, k);
-        s += ds;
-        u += du;
-        v += dv;
+        for (int32_t j = 0; j < 8 * blocks; ++j) texels[j] = fetch<Grey>(r, index[j]);
+        uint16_t* out = dst + at;
+        for (int32_t b = 0; b < full; ++b)
+            for (int32_t k = 0; k < 8; ++k) out[8 * b + k] = shadeTexel(texels[8 * b + k], keep[8 * b + k]);
+        if (full < blocks) {
+            for (int32_t k = 0; k < 8; ++k) last[k] = shadeTexel(texels[8 * full + k], keep[8 * full + k]);
+            std::copy(last, last + (n - 8 * full), out + 8 * full);
+        }
     }
 }
 
@@ -148,28 +191,18 @@ template <bool Grey>
 inline void drawRow(const Raster& r, int64_t y, const Edge& left, const Edge& right) {
     const int64_t xl = left.x >> FIX, xr = right.x >> FIX;
     if (xr < xl) return;
-    const int64_t per = ONE / (xr - xl + 1);
+    const int64_t per = xr - xl < WIDEST_ROW ? int64_t(Reciprocals[xr - xl + 1]) : 0;
     const int64_t ds = ((right.shade - left.shade) * per) >> FIX;
     const int64_t du = ((right.u - left.u) * per) >> FIX;
     const int64_t dv = ((right.v - left.v) * per) >> FIX;
     const int64_t x0 = std::max<int64_t>(xl, r.clip.left), x1 = std::min<int64_t>(xr, r.clip.right);
     if (x0 >= x1) return;
-    // The interpolants advanced over the clipped-off part, and where they end.
-    const int64_t skip = x0 - xl, n = x1 - x0;
-    const int64_t s = left.shade + ds * skip, u = left.u + du * skip, v = left.v + dv * skip;
-    const int64_t sEnd = s + ds * (n - 1), uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-    const int64_t shadeTop = (int64_t(32) << FIX) - 1, texTop = (int64_t(r.last + 1) << FIX) - 1;
-    const bool inside = std::min(s, sEnd) >= 0 && std::max(s, sEnd) <= shadeTop && std::min(u, uEnd) >= 0 &&
-                        std::max(u, uEnd) <= texTop && std::min(v, vEnd) >= 0 && std::max(v, vEnd) <= texTop;
+    // The interpolants advanced over the clipped-off part. Every value stays within a few units
+    // of its range (the steps are 0 on rows wider than 4096 pixels), so 32 bits hold them.
+    const int64_t skip = x0 - xl;
     uint16_t* dst = r.target->pixels + (r.target->base + y * r.target->stride + x0);
-    // Every value stays within a few units of its range (the steps are 0 on rows wider than
-    // 4096 pixels), so 32 bits hold them.
-    if (inside)
-        drawPixels<Grey, false>(r, dst, int32_t(n), int32_t(s), int32_t(u), int32_t(v), int32_t(ds), int32_t(du),
-                                int32_t(dv));
-    else
-        drawPixels<Grey, true>(r, dst, int32_t(n), int32_t(s), int32_t(u), int32_t(v), int32_t(ds), int32_t(du),
-                               int32_t(dv));
+    drawPixels<Grey>(r, dst, int32_t(x1 - x0), int32_t(left.shade + ds * skip), int32_t(left.u + du * skip),
+                     int32_t(left.v + dv * skip), int32_t(ds), int32_t(du), int32_t(dv));
 }
 
 // Rows y0 to y1 inclusive between the two edges, which stand at row y0. Rows outside the clip
@@ -215,7 +248,13 @@ void drawTriangle(const uint8_t* texture, int32_t textureLength, int32_t size, c
                       c >= 3 ? m : 0};
     }
     // Top, middle and bottom by y; of two on one row the first given counts as the upper.
-    std::stable_sort(v, v + 3, [](const Vertex& a, const Vertex& b) { return a.y < b.y; });
+    // (A bubble sort, which swaps only a vertex strictly below the next, keeps that order.)
+    auto order = [](Vertex& a, Vertex& b) {
+        if (b.y < a.y) std::swap(a, b);
+    };
+    order(v[0], v[1]);
+    order(v[1], v[2]);
+    order(v[0], v[1]);
     const Vertex &top = v[0], &mid = v[1], &bot = v[2];
     if (top.y == bot.y) return;  // no height: nothing to draw
 
