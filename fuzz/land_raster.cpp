@@ -44,13 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         v[i].corner = uint8_t(take8(p, end));
         shade[i] = take8(p, end);
     }
-    const int32_t sizeValue = take8(p, end) % 3;
+    const int32_t sizeValue = take8(p, end) % 3;  // -2 to 2: 0 and 1 are sizes
     const int32_t mode = take8(p, end);
     KVRect clip{take16(p, end) % 48, take16(p, end) % 48, 0, 0};
     clip.right = clip.left + (take16(p, end) & 63);
     clip.bottom = clip.top + (take16(p, end) & 63);
-    // The texture in a buffer of exactly its size, so that a read past it shows.
+    // The texture in a buffer of exactly its size, so that a read past it shows. With mode bit 2
+    // the input's bytes are repeated to the size the size value needs, so that the geometry is
+    // tried on inputs shorter than a texture.
     std::vector<uint8_t> texture(p, end);
+    if ((mode & 4) && !texture.empty() && sizeValue >= 0 && sizeValue <= 1) {
+        std::vector<uint8_t> full(size_t(LandTextureBytes(sizeValue)));
+        for (size_t i = 0; i < full.size(); ++i) full[i] = texture[i % texture.size()];
+        texture.swap(full);
+    }
     const uint8_t* bytes = texture.empty() ? nullptr : texture.data();
 
     std::vector<uint16_t> buffer(size_t(STRIDE) * (H + 2 * GUARD), FILL);
