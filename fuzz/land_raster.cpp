@@ -2,11 +2,13 @@
 // value and a clip from the input, the rest as the texture (and, when long enough, as a land
 // record), drawn into a small guarded target. No read goes past the texture or the record, and
 // nothing is written outside the clip.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "world/LandRaster.h"
 #include "world/PixelTables.h"
 #include "world/SkipDrawHandler.h"
@@ -16,39 +18,32 @@ namespace {
 constexpr int32_t W = 40, H = 32, GUARD = 4, STRIDE = W + 2 * GUARD;
 constexpr uint16_t FILL = 0x1234;
 
-int32_t take16(const uint8_t*& p, const uint8_t* end) {
-    if (end - p < 2) return 0;
-    const int32_t v = int16_t(uint16_t(p[0] | p[1] << 8));
-    p += 2;
-    return v;
-}
-
-int32_t take8(const uint8_t*& p, const uint8_t* end) { return p < end ? int8_t(*p++) : 0; }
+// The input's leading fields, zero where the input is shorter.
+constexpr size_t FIELDS = 26;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        BuildPixelTables();
-        return true;
-    }();
-    (void)ready;
-    // 27 bytes of vertices, shades, size, mode and clip; then the texture.
-    const uint8_t* p = data;
-    const uint8_t* end = data + size;
+    static const bool tablesBuilt = (BuildPixelTables(), true);
+    (void)tablesBuilt;
+    // Three vertices of six bytes (x and y signed 16-bit, the corner, a signed shade), the size
+    // value, the mode, the clip's left and top (16-bit) and its width and height; then the texture.
+    uint8_t f[FIELDS] = {};
+    std::copy(data, data + std::min(size, FIELDS), f);
+    auto s16 = [&f](size_t at) { return int32_t(int16_t(ByteOrder::readLE16(f + at))); };
     LandVertex v[3];
     int32_t shade[3];
-    for (int i = 0; i < 3; ++i) {
-        v[i].x = take16(p, end) % 200;
-        v[i].y = take16(p, end) % 200;
-        v[i].corner = uint8_t(take8(p, end));
-        shade[i] = take8(p, end);
+    for (size_t i = 0; i < 3; ++i) {
+        v[i] = LandVertex{s16(6 * i) % 200, s16(6 * i + 2) % 200, f[6 * i + 4]};
+        shade[i] = int8_t(f[6 * i + 5]);
     }
-    const int32_t sizeValue = take8(p, end) % 3;  // -2 to 2: 0 and 1 are sizes
-    const int32_t mode = take8(p, end);
-    KVRect clip{take16(p, end) % 48, take16(p, end) % 48, 0, 0};
-    clip.right = clip.left + (take16(p, end) & 63);
-    clip.bottom = clip.top + (take16(p, end) & 63);
+    const int32_t sizeValue = int8_t(f[18]) % 3;  // -2 to 2: 0 and 1 are sizes
+    const int32_t mode = f[19];
+    KVRect clip{s16(20) % 48, s16(22) % 48, 0, 0};
+    clip.right = clip.left + (f[24] & 63);
+    clip.bottom = clip.top + (f[25] & 63);
+    const uint8_t* p = data + std::min(size, FIELDS);
+    const uint8_t* end = data + size;
     // The texture in a buffer of exactly its size, so that a read past it shows. With mode bit 2
     // the input's bytes are repeated to the size the size value needs, so that the geometry is
     // tried on inputs shorter than a texture.

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "app/DHDCache.h"
-#include "app/KVReport.h"
-#include "platform/Platform.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/ObjectWorld.h"
 #include "support/ReviewPng.h"
-#include "support/TempDir.h"
-#include "support/TestInstall.h"
+#include "support/TileDataWriter.h"
 #include "world/GraphicManager.h"
 #include "world/LandRaster.h"
 #include "world/PixelTables.h"
@@ -475,28 +473,15 @@ TEST_F(LandRasterTest, QuadrantClipsTogetherDrawWhatOneClipDrawsInAnyVertexOrder
 }
 
 // The land art of the data cache: the index's low 15 bits, with art 0 for what is missing.
-class LandArtCacheTest : public ::testing::Test {
+class LandArtCacheTest : public LandRasterTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvp::start("headless"));
-        KVReport::resetForTest();
-        KVReport::startup();
-        BuildPixelTables();
-        SkipDrawHandler::shutdown();
-        install = std::make_unique<kvtest::TestInstall>(process);
-    }
     void TearDown() override {
-        SkipDrawHandler::shutdown();
-        CDHDCache::shutdown();
-        install.reset();
-        KVReport::resetForTest();
-        kvp::stop();
+        world.reset();
+        LandRasterTest::TearDown();
     }
+    // The data cache started over an installation holding the records written so far.
     void start() {
-        ASSERT_TRUE(data.write(install->hd()));
-        CDHDCache::startup();
-        CDHDCache::setMaximumInstall(true);
-        CDHDCache::Init();
+        world = std::make_unique<kvtest::ObjectWorld>(kvtest::TileDataWriter{}, data);
         ASSERT_TRUE(CDHDCache::isInitialised());
     }
     // What DrawLandDiamond of the index draws at (3, 2).
@@ -514,9 +499,8 @@ protected:
         return c.buffer;
     }
 
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
     kvtest::DataSetWriter data;
+    std::unique_ptr<kvtest::ObjectWorld> world;
 };
 
 TEST_F(LandArtCacheTest, MissingShortAndItemArtFallBackToArtZero) {
@@ -550,7 +534,6 @@ TEST_F(LandArtCacheTest, MissingShortAndItemArtFallBackToArtZero) {
     DrawLandDiamond(9, 3, 2, copy.all());
     for (size_t i = 0; i < copy.buffer.size(); ++i)
         ASSERT_EQ(grey.buffer[i], copy.buffer[i] == FILL ? FILL : GraphicManager::GreyTable[copy.buffer[i] & 0x7FFF]);
-    std::memset(GraphicManager::GreyTable, 0, sizeof GraphicManager::GreyTable);
 }
 
 TEST_F(LandArtCacheTest, NothingIsDrawnWhenArtZeroIsMissingOrShortToo) {
