@@ -43,7 +43,8 @@ struct Store {
             } else if (i < PLACED) {
                 NewDynamicObj(serial, 100 + i % 50, 0)->PlaceInWorld(cellOf(i), 0);
             } else {
-                NewDynamicObj(serial, 100 + i % 50, 0)->PutInContainer(holders[size_t(i % CONTAINERS)], PackXY(i % 100, i % 80), 0);
+                CItemObj* o = NewDynamicObj(serial, 100 + i % 50, 0);
+                o->PutInContainer(holders[size_t(i % CONTAINERS)], PackXY(i % 100, i % 80), 0);
             }
         }
     }

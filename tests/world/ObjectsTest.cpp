@@ -18,11 +18,13 @@
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
 #include "windows/BarkGump.h"
+#include "windows/PartyList.h"
 #include "world/CObj.h"
 #include "world/MravoDenager.h"
 #include "world/TileData.h"
 #include "world/WorldLinks.h"
 #include "world/objects.h"
+#include "world/thelightthingie.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ constexpr int LAMP = 300;
 constexpr int ANIMATED = 301;
 constexpr int BUSH = 302;
 constexpr int TALL = 400;
+constexpr int HALF = 401;
 constexpr int SPELLBOOK = 3834;
 
 TileDataWriter fixtureTiles() {
@@ -59,6 +62,7 @@ TileDataWriter fixtureTiles() {
     set(ANIMATED, 0x1000000, "flame");
     set(BUSH, 0x20000 | 0x4000, "bush");
     set(TALL, 0, "pillar", 10);
+    set(HALF, 0x400, "stair", 9);
     for (int id : {3821, 3822, 3823}) set(id, 0x800, "coin%s%");
     for (int id : {11000, 4006, SPELLBOOK}) set(id, 0x200000, "holder");
     return w;
@@ -174,17 +178,89 @@ TEST_F(ObjectsTest, ScriptedLifecycleKeepsTheInvariantsAndGivesEverythingBack) {
     EXPECT_EQ(CObjectManager::FindObject(5), player);
 }
 
+TEST_F(ObjectsTest, ThePlayersPersonalLightCountsWhilePlaced) {
+    CPlayerMobile* player = makePlayer(0x00000006);
+    const int32_t base = thelightthingie::PersonalLightLevel();
+    player->SetPersonalLightLevel(3);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    player->PlaceInWorld(PackXY(100, 100), 0);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base + 3);
+    player->SetPersonalLightLevel(5);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base + 5);
+    player->RemoveFromWorld();
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    // Only the player has one.
+    CItemObj* item = NewDynamicObj(0x40000007, PLAIN, 0);
+    item->PlaceInWorld(PackXY(100, 100), 0);
+    item->SetPersonalLightLevel(4);
+    EXPECT_EQ(thelightthingie::PersonalLightLevel(), base);
+    item->Release();
+}
+
+TEST_F(ObjectsTest, LandTilesComeFromTheirPoolsAndGoBack) {
+    const PoolCounts plain = MapTilePoolCounts(), stretched = StretchedTilePoolCounts();
+    std::vector<CMapTile*> tiles;
+    for (int i = 0; i < 130; ++i) {
+        CMapTile* t = NewMapTile();
+        t->SetPosition(int16_t(90 + i % 20), int16_t(90 + i / 20), 4);
+        t->AddToDrawList();
+        tiles.push_back(t);
+    }
+    EXPECT_EQ(MapTilePoolCounts().inUse, plain.inUse + 130);
+    EXPECT_GE(MapTilePoolCounts().allocated, plain.inUse + 130);
+    EXPECT_EQ(MapTilePoolCounts().allocated % 128, 0);
+    EXPECT_EQ(tiles[0]->drawKey, 3);
+
+    // Corners top 2, right 10, bottom 7, left -5: the 0-2 diagonal differs less, so the top is
+    // the floor of 9 / 2; the edges halve toward minus infinity too.
+    CStretchedMapTile* hill = NewStretchedMapTile();
+    hill->SetCorners(2, 10, 7, -5);
+    hill->SetPosition(100, 100, 2);
+    hill->AddToDrawList();
+    EXPECT_EQ(hill->GetTopZ(), 4);
+    EXPECT_EQ(hill->GetBaseZ(), -5);
+    const int32_t edges[8] = {6, 10, 8, 7, 1, -5, -2, 2};
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(hill->GetZAtEdge(p), edges[p]) << p;
+    EXPECT_EQ(hill->drawKey, 3);
+    hill->SetCorners(0, -3, 8, 0);  // the 1-3 diagonal: floor(-3 / 2)
+    EXPECT_EQ(hill->GetTopZ(), -2);
+    EXPECT_TRUE(hill->IsMapTile() && hill->IsStretchedMapTile());
+
+    // Released tiles leave their cell first.
+    for (CMapTile* t : tiles) t->Release();
+    hill->Release();
+    EXPECT_EQ(DrawMap_Head(100, 100), nullptr);
+    EXPECT_EQ(MapTilePoolCounts().inUse, plain.inUse);
+    EXPECT_EQ(StretchedTilePoolCounts().inUse, stretched.inUse);
+}
+
+TEST_F(ObjectsTest, APartyMemberOutOfRangeStaysInactive) {
+    PartyList::Reset();
+    PartyList::members()[0].serial = 0x40000444;
+    CObjectManager::HandleMove(ObjectInfo{0x40000444, PLAIN, 0, 1, 110, 100, 0, 0, 0, 0});
+    CObjectManager::HandleMove(ObjectInfo{0x40000445, PLAIN, 0, 1, 110, 100, 0, 0, 0, 0});
+    ObjectWorld::CentreAt(140, 100);
+    CObjectManager::UpdateMovement();
+    CItemObj* member = CObjectManager::FindObject(0x40000444);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->active, 0);
+    EXPECT_EQ(member->notPlaced, 1);
+    EXPECT_EQ(CObjectManager::FindObject(0x40000445), nullptr);
+    PartyList::Reset();
+}
+
 TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {
+    // Each item gets its value as x, y and amount, so that the order shows in any of them.
     struct Case {
         int container;
-        std::vector<int> values;  // x, y or amount of each item put in, in order
+        std::vector<int> values;
         std::vector<int> expected;
     };
     const Case cases[] = {
         {11000, {30, 10, 20}, {10, 20, 30}},  // the shop container: ascending x
         {4006, {10, 30, 20}, {30, 20, 10}},   // descending y
         {SPELLBOOK, {3, 1, 2}, {1, 2, 3}},    // a spellbook: ascending amount
-        {BOX, {1, 2, 3}, {3, 2, 1}},          // any other: newest first
+        {BOX, {1, 3, 2}, {2, 3, 1}},          // any other: newest first
     };
     uint32_t serial = 0x40000100;
     for (const Case& c : cases) {
@@ -192,19 +268,12 @@ TEST_F(ObjectsTest, ContainersOrderTheirContentsByKind) {
         auto* holder = new CContainerObj(serial++, c.container, 0, true);
         for (int v : c.values) {
             CItemObj* item = NewDynamicObj(serial++, PLAIN, 0);
-            item->amount = uint16_t(c.container == SPELLBOOK ? v : 1);
-            const int px = c.container == 11000 ? v : 0, py = c.container == 4006 ? v : 0;
-            ASSERT_TRUE(item->PutInContainer(holder, PackXY(px, py), 0));
+            item->amount = uint16_t(v);
+            ASSERT_TRUE(item->PutInContainer(holder, PackXY(v, v), 0));
         }
         std::vector<int> got;
-        for (CObj* o = holder->contents.head; o; o = o->placed.next)
-            got.push_back(c.container == 11000 ? o->x : c.container == 4006 ? o->y : c.container == SPELLBOOK ? o->amount : int(static_cast<CItemObj*>(o)->serial() - serial));
-        if (c.container == BOX) {
-            // Newest first: the serials count down from the last one made.
-            EXPECT_EQ(got, (std::vector<int>{-1, -2, -3}));
-        } else {
-            EXPECT_EQ(got, c.expected);
-        }
+        for (CObj* o = holder->contents.head; o; o = o->placed.next) got.push_back(o->amount);
+        EXPECT_EQ(got, c.expected);
         holder->Release();
     }
     EXPECT_EQ(DynamicPoolCounts().inUse, baseDynamic);
@@ -238,7 +307,8 @@ TEST_F(ObjectsTest, AmountArtNamesHuesAndGraphicTests) {
         CItemObj* o = NewDynamicObj(0x40000020, c.graphic, 0);
         o->amount = uint16_t(c.amount);
         EXPECT_EQ(o->ArtIndex(), c.index) << c.graphic << " x " << c.amount;
-        EXPECT_EQ(o->IsDoubleStack(), c.graphic == PLAIN ? false : false);
+        // Stacks with amount art and items that do not stack are drawn once.
+        EXPECT_FALSE(o->IsDoubleStack());
         o->Release();
     }
     CItemObj* coins = NewDynamicObj(0x40000021, COIN, 0);
@@ -504,8 +574,20 @@ TEST_F(ObjectsTest, FindObjectAtTakesTheLastPlacedWithinItsHeight) {
     EXPECT_EQ(CObjectManager::FindObjectAt(51, 60, 0), nullptr);
     low->MoveTo(PackXY(50, 60), 5);
     EXPECT_EQ(CObjectManager::FindObjectAt(50, 60, 7), low);
+    // A position changed behind the store's back still leaves the cell it was entered under.
+    flat->SetPosition(51, 61, 7);
     for (CObj* o : {low, high, flat}) o->Release();
     EXPECT_EQ(CObjectManager::ObjectsAt(50, 60), nullptr);
+
+    // Tops: z plus the height, halved toward zero for a half-height top.
+    CObj* pillar = NewStaticObj(TALL);
+    CObj* stair = NewStaticObj(HALF);
+    pillar->SetPosition(0, 0, -3);
+    stair->SetPosition(0, 0, -3);
+    EXPECT_EQ(pillar->GetTopZ(), 7);
+    EXPECT_EQ(stair->GetTopZ(), 1);
+    pillar->Release();
+    stair->Release();
 }
 
 // Recorders for the links.

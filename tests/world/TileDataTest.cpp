@@ -40,8 +40,10 @@ TEST(TileDataFileTest, TheWritersFileReadsBackRowByRow) {
     TileDataWriter w;
     const int itemIds[] = {0, 31, 32, 1000, 16383};
     const int landIds[] = {0, 31, 32, 580, 16383};
-    for (int id : itemIds) w.setItem(id, itemRow(0x80000001u + uint32_t(id), "item " + std::to_string(id), uint8_t(id)));
-    for (int id : landIds) w.setLand(id, LandTile{0x40u + uint32_t(id), uint16_t(id + 1), "land " + std::to_string(id)});
+    for (int id : itemIds)
+        w.setItem(id, itemRow(0x80000001u + uint32_t(id), "item " + std::to_string(id), uint8_t(id)));
+    for (int id : landIds)
+        w.setLand(id, LandTile{0x40u + uint32_t(id), uint16_t(id + 1), "land " + std::to_string(id)});
     // A name of 20 characters fills its field with no terminator in the file.
     w.setItem(5, itemRow(0, "abcdefghijklmnopqrstuvwxyz"));
     ObjectWorld world(w, DataSetWriter{});

@@ -20,8 +20,6 @@
 #include "world/objects.h"
 #include "world/thelightthingie.h"
 
-bool g_closingDown = false;
-
 struct PriceList {};
 
 namespace {
@@ -176,7 +174,7 @@ void RemoveMultiComp(CObj* obj) {
 CObj::CObj() { generation = g_nextGeneration++; }
 
 CObj::~CObj() {
-    if (!g_closingDown) RetireObject();
+    RetireObject();
 }
 
 void CObj::ResetObjectState() {
@@ -240,6 +238,11 @@ uint32_t CObj::GetTileFlags() const { return TileData::Item(TileId()).flags; }
 int32_t CObj::GetHeight() const { return TileData::Item(TileId()).height; }
 
 uint16_t CObj::GetTileValue() const { return TileData::Item(TileId()).value3; }
+
+int32_t CObj::GetTopZ() const {
+    const int32_t h = GetHeight();
+    return z + ((GetTileFlags() & 0x400) ? h / 2 : h);
+}
 
 bool CObj::IsHidden() const { return CDrawItem::IsHidden() || foliageHidden != 0; }
 
@@ -423,6 +426,13 @@ bool CObj::IsWithinRange(int32_t range) const {
     return std::abs(at->x - MapManager::viewCenterX()) <= range && std::abs(at->y - MapManager::viewCenterY()) <= range;
 }
 
+void CObj::SetPersonalLightLevel(int32_t level) {
+    if (!isPlayer(this)) return;
+    auto* self = static_cast<CItemObj*>(this);
+    if (!notPlaced) changePersonalLight(level - self->personalLight);
+    self->personalLight = level;
+}
+
 // ---- Overhead texts ----
 
 int CObj::OverheadTextCount() const {
@@ -508,11 +518,6 @@ CPreviewObj::~CPreviewObj() {
 CItemObj::CItemObj() = default;
 
 CItemObj::~CItemObj() {
-    if (g_closingDown) {
-        multi.release();
-        priceList.release();
-        return;
-    }
     RetireItem();
 }
 
@@ -645,7 +650,6 @@ CContainerObj::CContainerObj(uint32_t serial, int32_t g, int32_t frame, bool lis
 }
 
 CContainerObj::~CContainerObj() {
-    if (g_closingDown) return;
     if (pieces) pieces->Release();
     if (containerWindow) WorldLink().deleteWindow(containerWindow);
     containerWindow = 0;
@@ -681,7 +685,6 @@ CMapObj::CMapObj(uint32_t serial, int32_t g, int32_t frame, bool listed) {
 }
 
 CMapObj::~CMapObj() {
-    if (g_closingDown) return;
     if (mapWindow) WorldLink().deleteWindow(mapWindow);
     mapWindow = 0;
     RetireItem();
@@ -733,16 +736,34 @@ void CStretchedMapTile::AddToDrawList() {
     FinishListing();
 }
 
-void CStretchedMapTile::SetCorners(int16_t own, int16_t right, int16_t bottom, int16_t left) {
-    m_corners[0] = own;
+void CStretchedMapTile::SetCorners(int16_t top, int16_t right, int16_t bottom, int16_t left) {
+    m_corners[0] = top;
     m_corners[1] = right;
     m_corners[2] = bottom;
     m_corners[3] = left;
-    m_top = std::max({own, right, bottom, left});
-    m_base = std::min({own, right, bottom, left});
 }
 
-int32_t CStretchedMapTile::GetZAtEdge(int edge) const { return m_corners[edge & 3]; }
+namespace {
+
+// Halves rounding toward minus infinity.
+int32_t floorHalf(int32_t sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); }
+
+}  // namespace
+
+int32_t CStretchedMapTile::GetTopZ() const {
+    const int32_t z0 = m_corners[0], z1 = m_corners[1], z2 = m_corners[2], z3 = m_corners[3];
+    return std::abs(z0 - z2) <= std::abs(z1 - z3) ? floorHalf(z0 + z2) : floorHalf(z1 + z3);
+}
+
+int32_t CStretchedMapTile::GetBaseZ() const {
+    return std::min({m_corners[0], m_corners[1], m_corners[2], m_corners[3]});
+}
+
+int32_t CStretchedMapTile::GetZAtEdge(int edge) const {
+    const int p = edge & 7;
+    if (p % 2 == 0) return floorHalf(m_corners[p / 2] + m_corners[(p / 2 + 1) % 4]);
+    return m_corners[((p + 1) / 2) % 4];
+}
 
 // ---- Pools ----
 

@@ -114,7 +114,7 @@ constexpr int32_t CORPSE = 8198;
 class CObj : public CDrawItem {
 public:
     CObj();
-    // Leaves the world, its texts and the multi component list (skipped while closing).
+    // Leaves the world, its texts and the multi component list.
     ~CObj() override;
 
     // ---- Overrides of the draw item ----
@@ -125,7 +125,8 @@ public:
     bool IsDynamic() const override { return false; }
     bool IsHidden() const override;
     uint32_t GetTileFlags() const override;
-    int32_t GetTopZ() const override { return z + GetHeight(); }
+    // z plus the height, halved (toward zero) for a half-height top (flag 0x400).
+    int32_t GetTopZ() const override;
     void RemoveFromWorld() override;
 
     // ---- The appended operations, in slot order ----
@@ -167,6 +168,9 @@ public:
     std::u16string GetUnicodeName() const;
     bool IsFleshGraphic() const;
     bool IsBloodGraphic() const;
+    // The player's personal light level: while placed, the change joins the light module's
+    // level, the radar is drawn again and the whole view redrawn. Other objects ignore it.
+    void SetPersonalLightLevel(int32_t level);
     // The outermost owner (this object when it has none), through a bounded walk.
     const CObj* Outermost() const;
 
@@ -200,6 +204,9 @@ public:
     uint8_t active = 1;
     int32_t foliageHidden = 0;
     uint8_t multiComponent = 0;
+    // The cell of the per-cell index it was entered under while placed, so that it leaves the
+    // same cell whatever its position says by then.
+    uint32_t indexedCell = 0;
     // Bumped whenever the object goes back to its pool or is destroyed: handles compare it.
     uint32_t generation = 0;
 
@@ -354,16 +361,18 @@ public:
     void Release() override;
     void AddToDrawList() override;
     bool IsStretchedMapTile() const override { return true; }
-    int32_t GetTopZ() const override { return m_top; }
-    int32_t GetBaseZ() const override { return m_base; }
+    // The middle of the diagonal whose corners differ less (the 0-2 one on a tie).
+    int32_t GetTopZ() const override;
+    // The lowest corner.
+    int32_t GetBaseZ() const override;
+    // For a step leaving in direction p: an even p gives the middle of the edge between
+    // corners p / 2 and p / 2 + 1, an odd p the corner (p + 1) / 2 (corners counted mod 4).
     int32_t GetZAtEdge(int edge) const override;
-    // The heights of the four corners: the cell's own, right, bottom and left.
-    void SetCorners(int16_t own, int16_t right, int16_t bottom, int16_t left);
+    // The heights of the diamond's top, right, bottom and left points.
+    void SetCorners(int16_t top, int16_t right, int16_t bottom, int16_t left);
 
 private:
     int16_t m_corners[4] = {};
-    int16_t m_top = 0;
-    int16_t m_base = 0;
 };
 
 // Pooled objects and their counts.
@@ -396,5 +405,3 @@ bool IsContainerTile(int32_t id);
 bool IsMapItemTile(int32_t id);
 // Light sources: the flag, or graphics 0x3E02-0x3E0B and 0x3914-0x3929 whatever their flags.
 bool IsLightSourceTile(int32_t id);
-// Set while the program closes: the destructors skip their bookkeeping.
-extern bool g_closingDown;

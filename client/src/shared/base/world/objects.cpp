@@ -246,10 +246,13 @@ CItemObj* FindObject(uint32_t serial) {
 
 // ---- The per-cell index ----
 
-void IndexPlaced(CObj* obj) { g_byCell[cellKey(obj->x, obj->y)].push_back(obj); }
+void IndexPlaced(CObj* obj) {
+    obj->indexedCell = cellKey(obj->x, obj->y);
+    g_byCell[obj->indexedCell].push_back(obj);
+}
 
 void UnindexPlaced(CObj* obj) {
-    auto found = g_byCell.find(cellKey(obj->x, obj->y));
+    auto found = g_byCell.find(obj->indexedCell);
     if (found == g_byCell.end()) return;
     auto& here = found->second;
     auto at = std::find(here.begin(), here.end(), obj);
