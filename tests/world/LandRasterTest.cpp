@@ -243,8 +243,8 @@ TEST_F(LandRasterTest, ShadesZeroCopyTexelsShades31GiveBlackAndGreyGoesThroughTh
             ASSERT_EQ(p, texelOf(uOf(p), vOf(p))) << "a texel unchanged at " << x << "," << y;
         }
 
-    // Each channel c becomes c x (32 - level) / 32: 31 is black; shades outside 0 to 31 are
-    // taken into that range.
+    // Each channel c becomes row level of the shade table, c x (32 - level) / 32: 31 is black;
+    // shades outside 0 to 31 are taken into that range.
     for (int32_t given : {31, 16, 1, -4, 99}) {
         SCOPED_TRACE(given);
         Canvas shaded(90, 90);
@@ -259,7 +259,9 @@ TEST_F(LandRasterTest, ShadesZeroCopyTexelsShades31GiveBlackAndGreyGoesThroughTh
                     ASSERT_EQ(shaded.at(x, y), FILL);
                     continue;
                 }
-                auto ch = [&](int shift) { return ((p >> shift) & 31) * (32 - level) / 32; };
+                // Row level of the shade table, which holds c x (32 - level) / 32.
+                auto ch = [&](int shift) { return ShadeTable[level * 32 + ((p >> shift) & 31)]; };
+                ASSERT_EQ(ch(10), ((p >> 10) & 31) * (32 - level) / 32);
                 ASSERT_EQ(shaded.at(x, y), uint16_t(ch(10) << 10 | ch(5) << 5 | ch(0))) << x << "," << y;
             }
     }
