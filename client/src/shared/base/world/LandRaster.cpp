@@ -118,6 +118,7 @@ struct Raster {
     const uint8_t* texture;
     int32_t sideShift;  // log2 of the texture's row length
     int32_t last;       // the texture's last row and column, M
+    int32_t lastIndex;  // the index of its last texel
 };
 
 // The texel shaded by level k, with keep = 32 - k: each channel v becomes v x keep / 32, the
@@ -131,14 +132,21 @@ inline uint16_t shadeTexel(uint16_t t, uint16_t keep) {
 }
 
 // The sample of one pixel: its texel index and how much of the texel's brightness it keeps.
-// Each value is kept inside its table: the per-pixel steps round toward minus infinity, so
-// across a wide row a value can pass its end by a few units (and the padding of a block lies
-// past the row). Values inside are left as they are.
+// Clamped keeps each value inside its table: the per-pixel steps round toward minus infinity,
+// so across a wide row a value can pass its end by a few units. Otherwise the row's values lie
+// inside and only the index is kept inside the texture, for the padding of the last block of
+// eight, which lies past the row and is not drawn. Values inside are left as they are.
+template <bool Clamped>
 inline void sample(const Raster& r, int32_t s, int32_t u, int32_t v, int32_t& index, uint16_t& keep) {
-    const int32_t k = std::clamp(s >> FIX, 0, 31);
-    const int32_t tu = std::clamp(u >> FIX, 0, r.last), tv = std::clamp(v >> FIX, 0, r.last);
-    index = (tv << r.sideShift) + tu;
-    keep = uint16_t(32 - k);
+    if constexpr (Clamped) {
+        const int32_t k = std::clamp(s >> FIX, 0, 31);
+        const int32_t tu = std::clamp(u >> FIX, 0, r.last), tv = std::clamp(v >> FIX, 0, r.last);
+        index = (tv << r.sideShift) + tu;
+        keep = uint16_t(32 - k);
+    } else {
+        index = std::clamp(((v >> FIX) << r.sideShift) + (u >> FIX), 0, r.lastIndex);
+        keep = uint16_t(32 - (s >> FIX));
+    }
 }
 
 template <bool Grey>
@@ -152,7 +160,7 @@ inline uint16_t fetch(const Raster& r, int32_t index) {
 // du, dv (pixel i takes s + i x ds, as i steps give it). Up to CHUNK pixels at a time in three
 // passes: the samples in blocks of eight, the texels, the shaded pixels in blocks of eight;
 // the blocks run as vector code, and the texels are all fetched before the first is shaded.
-template <bool Grey>
+template <bool Grey, bool Clamped>
 void drawPixels(const Raster& r, uint16_t* dst, int32_t count, int32_t s, int32_t u, int32_t v, int32_t ds,
                 int32_t du, int32_t dv) {
     constexpr int32_t CHUNK = 256;
@@ -170,7 +178,7 @@ void drawPixels(const Raster& r, uint16_t* dst, int32_t count, int32_t s, int32_
         const int32_t n = std::min(count - at, CHUNK), blocks = (n + 7) / 8, full = n / 8;
         for (int32_t b = 0; b < blocks; ++b) {
             for (int32_t k = 0; k < 8; ++k)
-                sample(r, s + offS[k], u + offU[k], v + offV[k], index[8 * b + k], keep[8 * b + k]);
+                sample<Clamped>(r, s + offS[k], u + offU[k], v + offV[k], index[8 * b + k], keep[8 * b + k]);
             s += 8 * ds;
             u += 8 * du;
             v += 8 * dv;
@@ -197,12 +205,22 @@ inline void drawRow(const Raster& r, int64_t y, const Edge& left, const Edge& ri
     const int64_t dv = ((right.v - left.v) * per) >> FIX;
     const int64_t x0 = std::max<int64_t>(xl, r.clip.left), x1 = std::min<int64_t>(xr, r.clip.right);
     if (x0 >= x1) return;
-    // The interpolants advanced over the clipped-off part. Every value stays within a few units
-    // of its range (the steps are 0 on rows wider than 4096 pixels), so 32 bits hold them.
-    const int64_t skip = x0 - xl;
+    // The interpolants advanced over the clipped-off part, and where they end. Every value stays
+    // within a few units of its range (the steps are 0 on rows wider than 4096 pixels), so 32
+    // bits hold them.
+    const int64_t skip = x0 - xl, n = x1 - x0;
+    const int64_t s = left.shade + ds * skip, u = left.u + du * skip, v = left.v + dv * skip;
+    const int64_t sEnd = s + ds * (n - 1), uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    const int64_t shadeTop = (int64_t(32) << FIX) - 1, texTop = (int64_t(r.last + 1) << FIX) - 1;
+    const bool inside = std::min(s, sEnd) >= 0 && std::max(s, sEnd) <= shadeTop && std::min(u, uEnd) >= 0 &&
+                        std::max(u, uEnd) <= texTop && std::min(v, vEnd) >= 0 && std::max(v, vEnd) <= texTop;
     uint16_t* dst = r.target->pixels + (r.target->base + y * r.target->stride + x0);
-    drawPixels<Grey>(r, dst, int32_t(x1 - x0), int32_t(left.shade + ds * skip), int32_t(left.u + du * skip),
-                     int32_t(left.v + dv * skip), int32_t(ds), int32_t(du), int32_t(dv));
+    if (inside)
+        drawPixels<Grey, false>(r, dst, int32_t(n), int32_t(s), int32_t(u), int32_t(v), int32_t(ds), int32_t(du),
+                                int32_t(dv));
+    else
+        drawPixels<Grey, true>(r, dst, int32_t(n), int32_t(s), int32_t(u), int32_t(v), int32_t(ds), int32_t(du),
+                               int32_t(dv));
 }
 
 // Rows y0 to y1 inclusive between the two edges, which stand at row y0. Rows outside the clip
@@ -233,7 +251,8 @@ void drawTriangle(const uint8_t* texture, int32_t textureLength, int32_t size, c
                   const KVRect& clip) {
     if (!texture || size < 0 || size > 1 || textureLength < LandTextureBytes(size)) return;
     const DrawTarget& t = GetDrawTarget();
-    const Raster raster{&t, clipToTarget(t, clip), texture, size + 6, LandTextureSide(size) - 1};
+    const Raster raster{&t, clipToTarget(t, clip), texture, size + 6, LandTextureSide(size) - 1,
+                        LandTextureSide(size) * LandTextureSide(size) - 1};
     if (raster.clip.empty()) return;
 
     // Each vertex with its shade and the texture coordinate of its corner.
