@@ -299,7 +299,7 @@ TEST_F(LandRasterTest, ShadesBlendAcrossTheTriangle) {
     for (int shift : {0, 5, 10}) EXPECT_LE((c.at(39, 76) >> shift) & 31, 1) << "the bottom is nearly black";
 }
 
-TEST_F(LandRasterTest, CornersOneToThreeOfALargeTextureSampleEveryTexel) {
+TEST_F(LandRasterTest, CornersOneToThreeOfALargeTextureSampleUAndVFrom0To127) {
     const std::string tex = texture(1);
     Canvas c(300, 530);
     // Top (texture 0, 0), right (127, 0) and bottom (127, 127), at twice the texture's size and
