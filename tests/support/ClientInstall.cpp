@@ -13,6 +13,7 @@
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SpeechFileWriter.h"
+#include "support/SampleWorld.h"
 
 namespace kvtest {
 
@@ -22,6 +23,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     AddSampleArt(data);
     AddSampleGumps(data);
+    if (!AddSampleWorld(data, folder)) return false;
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
