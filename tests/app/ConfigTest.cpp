@@ -178,8 +178,7 @@ TEST_F(ConfigTest, TextsAndSpecialEffects) {
     EXPECT_EQ(Config.editServerPort, 2593);
     EXPECT_STREQ(Option(StringOption::FullScreenRes), "1024x768");
     GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
-    CircleTrans::SetRadius(64);
-    CircleTrans::SetCenter(320, 235);
+    CircleTrans::Reset();
 }
 
 bool lookupFake(const std::string& host, std::vector<uint32_t>& out) {

@@ -45,8 +45,7 @@ void resetApplication() {
     Servername[0] = '\0';
     DontRememberAcctPassword = false;
     GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
-    CircleTrans::SetRadius(64);
-    CircleTrans::SetCenter(320, 235);
+    CircleTrans::Reset();
     SetFullScreen(false);
     SoundManager::SetSoundOn(true);
     SoundManager::SetVolume(255);

@@ -18,6 +18,7 @@
 #include "world/BackBuffer.h"
 #include "world/DrawManager.h"
 #include "world/MapManager.h"
+#include "world/SkipDrawHandler.h"
 
 namespace GraphicManager {
 
@@ -315,6 +316,13 @@ bool CreateFullScreenSurface() {
 void ReleaseDirectDraw() {
     if (kvp::running() && kvp::backend().display().fullScreen()) kvp::backend().display().leaveFullScreen();
     GraphicManager::setFullScreenState(false, false);
+}
+
+const ArtRecord* GetLandArtOrDefault(int32_t landArtIndex) {
+    const ArtRecord* art = GetArtCacheItem(landArtIndex & 0x7FFF);
+    if (art && art->isLand()) return art;
+    art = GetArtCacheItem(0);
+    return art && art->isLand() ? art : nullptr;
 }
 
 void DarkenPixels(uint16_t* pixels, int count) {

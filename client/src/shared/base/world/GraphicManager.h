@@ -95,6 +95,13 @@ int32_t scratchBufferSize();
 
 }  // namespace GraphicManager
 
+class ArtRecord;
+
+// The land art of (index AND 0x7FFF) through GetArtCacheItem. Art that is missing, damaged (a
+// land record shorter than its 1,012 pixels) or not land at all (0x4000 and up) gives the land
+// art of index 0; null when that is missing or damaged too.
+const ArtRecord* GetLandArtOrDefault(int32_t landArtIndex);
+
 // Creates the game view gump, the back buffer and the main menu gump (once, at start-up).
 void CreateStartupGumps();
 
