@@ -4,10 +4,6 @@
 
 namespace PacketManager {
 
-void BuildRecordReport(PacketBuffer&, uint32_t, uint16_t, const uint8_t*) {
-    CallRecord::note("PacketManager::BuildRecordReport");
-}
-
 void SendRecordReport(const PacketBuffer&) { CallRecord::note("CClientSock::SendPacket"); }
 
 }  // namespace PacketManager

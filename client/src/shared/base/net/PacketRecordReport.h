@@ -1,5 +1,5 @@
-// The map-block report the map's check sends (packet 0xC5, 203 bytes: the block index, a
-// 16-bit value and the 196 bytes of the block as read). Not built yet beyond noting the calls.
+// Sending the map-block report the map's check builds (packet 0xC5, built by the packet
+// manager). Not built yet beyond noting the call.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@ class PacketBuffer;
 
 namespace PacketManager {
 
-void BuildRecordReport(PacketBuffer& buffer, uint32_t blockIndex, uint16_t value, const uint8_t* block);
 // Sends a built report on the game connection.
 void SendRecordReport(const PacketBuffer& buffer);
 

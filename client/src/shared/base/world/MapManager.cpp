@@ -15,6 +15,7 @@
 #include "app/KVReport.h"
 #include "app/multcli.h"
 #include "net/Packet.h"
+#include "net/PacketManager.h"
 #include "net/PacketRecordReport.h"
 #include "world/BackBuffer.h"
 #include "world/CObj.h"
