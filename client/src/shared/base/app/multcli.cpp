@@ -36,6 +36,7 @@
 #include "windows/PathFollow.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
+#include "world/ItemDrawing.h"
 #include "world/MapManager.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
@@ -323,6 +324,7 @@ void CApp::ResetWorld() {
     CObjectManager::ReleaseWorldObjects();
     MapManager::Reset();
     WalkManager::Reset();
+    CurrentSeason = 1;
 }
 
 void CApp::ClearBackBuffer() {

@@ -11,6 +11,7 @@
 #include "windows/BarkGump.h"
 #include "windows/PartyList.h"
 #include "world/BackBuffer.h"
+#include "world/ItemDrawing.h"
 #include "world/MapManager.h"
 #include "world/MobileBounds.h"
 #include "world/MravoDenager.h"
@@ -784,7 +785,7 @@ int32_t CStretchedMapTile::GetZAtEdge(int edge) const {
 
 CObj* NewStaticObj(int32_t g) {
     CObj* obj = staticPool().take();
-    obj->InitStatic(g);
+    obj->InitStatic(GetSeasonalStaticGraphic(g));
     return obj;
 }
 

@@ -1,6 +1,7 @@
 #include "world/WorldLinks.h"
 
 #include "app/CallRecord.h"
+#include "world/ItemDrawing.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ WorldLinks defaults() {
         CallRecord::note("PacketManager::BuildBulletinBoardRequest");
     };
     l.requestTargetedCommand = [](const char*, int, uint32_t) { CallRecord::note("CApp::RequestTargetedCommand"); };
-    l.currentSeason = [] { return 0; };
+    l.currentSeason = [] { return CurrentSeason; };
     l.pointerCell = [](int32_t&, int32_t&) { return false; };
     return l;
 }
