@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/ConfigOptions.h"
+#include "app/DisplayOptions.h"
 #include "app/multcli.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "support/ArtWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ObjectWorld.h"
+#include "support/Pixels.h"
+#include "support/ReviewPng.h"
 #include "support/TileDataWriter.h"
 #include "windows/BarkGump.h"
 #include "world/BackBuffer.h"
@@ -404,6 +407,92 @@ TEST_F(MouseDispatch, ThePopupHelpStaysWhilePointedAtStickyOrCapturing) {
     }
     PopupHelp.sticky = 0;
     EXPECT_EQ(MouseManager::HelpHoverState(), 0);  // no object under the pointer: no request
+}
+
+// The back-buffer cursor across the ring's wrap: the normal pointer in peace (kind 40, art 24691
+// of 10 x 12 with its hot spot at (3, 4) and a transparent corner).
+TEST(SoftwareCursor, DrawnIntoTheFrameAndTakenOutAfterIt) {
+    ArtPicture art = cursorArt(10, 12, 3, 4);
+    art.opaque[size_t(11) * 10 + 9] = 0;
+    art.pixels[size_t(11) * 10 + 9] = 0;
+    MouseWorld world({{24691, art}});
+    MouseManager::LoadCursors();
+    const MouseManager::CursorImage& image = MouseManager::GetImage(24691 - MouseManager::FIRST_CURSOR_ART, false);
+    ASSERT_EQ(image.width, 10);
+    InGame = 1;
+    MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
+    MouseManager::EnableSoftwareCursor(1);
+    DisplayOptions::setMouseThread(false);
+    const int32_t W = BackBuffer::width(), H = BackBuffer::height(), N = W * H;
+    // The wrap at screen pixel (205, 100).
+    BackBuffer::setRingStart(N - (100 * W + 205));
+    std::vector<uint16_t> before(static_cast<size_t>(N));
+    for (int32_t i = 0; i < N; ++i) before[size_t(i)] = kvtest::pixelCode(uint32_t(i));
+    struct Case {
+        const char* what;
+        int px, py;
+        bool software, thread, drawn;
+    } cases[] = {
+        {"across the wrap", 205, 104, true, false, true},
+        {"at the bottom right corner", W - 2, H - 1, true, false, true},
+        {"off the top left", 1, 2, true, false, true},
+        {"off the screen", W + 20, 10, true, false, false},
+        {"the software cursor off", 205, 104, false, false, false},
+        {"with the cursor timer", 205, 104, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(before.begin(), before.end(), BackBuffer::pixels());
+        MouseManager::EnableSoftwareCursor(c.software ? 1 : 0);
+        DisplayOptions::setMouseThread(c.thread);
+        MouseManager::OnMouseMove(c.px, c.py);
+        MouseManager::OnMouseMove(c.px, c.py);
+        ASSERT_EQ(MouseManager::GetCurrentKind(), 40);
+        MouseManager::PollCursor();
+        const std::vector<uint16_t> ring(BackBuffer::pixels(), BackBuffer::pixels() + N);
+        const int32_t d = BackBuffer::presentStart(GraphicManager::gameAreaX, GraphicManager::gameAreaY);
+        const std::vector<uint16_t> frame = kvtest::unrollRing(ring, d);
+        const std::vector<uint16_t> world = kvtest::unrollRing(before, d);
+        if (c.drawn && c.px == 205) kvtest::writeReviewPng555("mouse_cursor_across_wrap.png", frame.data(), W, H, W);
+        // The frame shows the image at pointer - hot spot wherever it is on the screen and opaque.
+        long wrong = -1;
+        int drawnPixels = 0;
+        for (int32_t y = 0; y < H && wrong < 0; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                const int ix = x - (c.px - 3), iy = y - (c.py - 4);
+                uint16_t expected = world[size_t(y) * W + x];
+                if (c.drawn && ix >= 0 && iy >= 0 && ix < 10 && iy < 12 && image.pixels[size_t(iy) * 10 + ix]) {
+                    expected = image.pixels[size_t(iy) * 10 + ix];
+                    ++drawnPixels;
+                }
+                if (frame[size_t(y) * W + x] != expected) {
+                    wrong = long(y) * W + x;
+                    break;
+                }
+            }
+        EXPECT_EQ(wrong, -1) << "screen pixel " << wrong % W << "," << wrong / W;
+        EXPECT_EQ(drawnPixels > 0, c.drawn);
+        EXPECT_EQ(MouseManager::IsCursorSaveValid(), c.drawn);
+        // The save holds the world under the rectangle, on-screen part only.
+        if (c.drawn && c.px == 205) {
+            const std::vector<uint16_t>& save = MouseManager::CursorSave();
+            ASSERT_EQ(save.size(), 120u);
+            for (int iy = 0; iy < 12; ++iy)
+                for (int ix = 0; ix < 10; ++ix)
+                    ASSERT_EQ(save[size_t(iy) * 10 + ix], world[size_t(c.py - 4 + iy) * W + (c.px - 3 + ix)]);
+        }
+        MouseManager::EndCursorFrame();
+        EXPECT_EQ(kvtest::firstDifference(std::vector<uint16_t>(BackBuffer::pixels(), BackBuffer::pixels() + N), before),
+                  -1);
+        EXPECT_FALSE(MouseManager::IsCursorChanged());
+        // A second frame without a cursor drawn puts nothing back.
+        MouseManager::EnableSoftwareCursor(0);
+        BackBuffer::pixels()[0] ^= 1;
+        MouseManager::PollCursor();
+        MouseManager::EndCursorFrame();
+        EXPECT_EQ(BackBuffer::pixels()[0], before[0] ^ 1);
+    }
+    DisplayOptions::setMouseThread(true);
 }
 
 }  // namespace

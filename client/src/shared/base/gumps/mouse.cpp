@@ -15,6 +15,8 @@
 #include "net/PacketManager.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "app/DisplayOptions.h"
+#include "world/BackBuffer.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
 #include "world/SkipDrawHandler.h"
@@ -37,6 +39,11 @@ struct MouseState {
     int32_t currentArt = -1, currentWidth = 0, currentHeight = 0;
     // Help hovering: the state, the tick it was entered, the hovered object's serial (0 none),
     // the tick of the request and the pointer of the last frame.
+    // The software cursor in the back buffer: the rectangle last drawn (screen pixels) and the
+    // pixels saved under it, width x height row after row.
+    KVRect drawn{};
+    bool saveValid = false;
+    std::vector<uint16_t> save;
     int helpState = 0;
     uint32_t helpTick = 0, requestTick = 0;
     uint32_t hovered = 0;
@@ -157,6 +164,28 @@ bool isChildOf(const CGump* g, const CGump* ancestor) {
 
 bool strictlyInside(const CGump* g, int x, int y) {
     return x > g->x && x < g->x + g->width && y > g->y && y < g->y + g->height;
+}
+
+// Walks the screen part of a rectangle (screen pixels) in the back buffer ring, with the present
+// start d: fn(ring run, n, offset of the run in the rectangle's rows of r.width pixels).
+template <class Fn>
+void forEachCursorRun(const KVRect& r, Fn&& fn) {
+    const int32_t W = BackBuffer::width(), H = BackBuffer::height();
+    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int32_t right = std::min(r.right, W), bottom = std::min(r.bottom, H);
+    if (left >= right || top >= bottom || !BackBuffer::pixels()) return;
+    const int64_t d = BackBuffer::presentStart(GraphicManager::gameAreaX, GraphicManager::gameAreaY);
+    const int32_t w = right - left;
+    int32_t row = top - r.top, column = 0;
+    BackBuffer::forEachRingRun(BackBuffer::pixels(), W, H, d + int64_t(top) * W + left, w, bottom - top,
+                               [&](uint16_t* p, int32_t n) {
+                                   fn(p, n, size_t(row) * size_t(r.right - r.left) + size_t(left - r.left + column));
+                                   column += n;
+                                   if (column >= w) {
+                                       column = 0;
+                                       ++row;
+                                   }
+                               });
 }
 
 // The game view's picking is not built yet: no world object is under the pointer.
@@ -555,11 +584,66 @@ void Update() {
     if (CGump* capture = s.capture.get()) capture->HandleMouseIdle();
 }
 
+bool IsCursorSaveValid() { return state().saveValid; }
+const std::vector<uint16_t>& CursorSave() { return state().save; }
+
 void DrawCursor(int fromTimer) { CallRecord::note(fromTimer ? "MouseManager::DrawCursor(1)" : "MouseManager::DrawCursor"); }
 
-void PollCursor() { CallRecord::note("MouseManager::PollCursor"); }
+void SaveUnderCursor() {
+    MouseState& s = state();
+    const KVRect& r = s.drawn;
+    s.save.assign(size_t(std::max(r.right - r.left, 0)) * size_t(std::max(r.bottom - r.top, 0)), 0);
+    forEachCursorRun(r, [&](uint16_t* p, int32_t n, size_t at) { std::copy(p, p + n, s.save.begin() + long(at)); });
+    s.saveValid = true;
+}
 
-void EndCursorFrame() { CallRecord::note("MouseManager::EndCursorFrame"); }
+void BlitCursorPixels(const uint16_t* source, bool transparent) {
+    forEachCursorRun(state().drawn, [&](uint16_t* p, int32_t n, size_t at) {
+        const uint16_t* q = source + at;
+        if (!transparent) {
+            std::copy(q, q + n, p);
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i)
+            if (q[i]) p[i] = q[i];
+    });
+}
+
+// The back-buffer cursor, drawn only while "MouseThread" is off: the frame carries it and the
+// pixels under it come back after the present.
+void PollCursor() {
+    MouseState& s = state();
+    if (!s.softwareCursor || DisplayOptions::mouseThread()) return;
+    std::lock_guard<std::recursive_mutex> drawing(drawingLock());
+    int px, py;
+    GetCursorPos(px, py);
+    const CursorImage* image = nullptr;
+    {
+        std::lock_guard<std::mutex> position(s.positionLock);
+        std::lock_guard<std::mutex> kind(s.kindLock);
+        std::lock_guard<std::mutex> images(s.imageLock);
+        const int32_t index = s.currentArt - FIRST_CURSOR_ART;
+        if (index >= 0 && index < IMAGE_COUNT) image = &s.plain[size_t(index)];
+        const int32_t w = image ? image->width : 0, h = image ? image->height : 0;
+        s.drawn = KVRect{s.x, s.y, s.x + w, s.y + h};
+    }
+    const int32_t W = BackBuffer::width(), H = BackBuffer::height();
+    if (!image || image->pixels.empty() || s.drawn.right <= 0 || s.drawn.bottom <= 0 || s.drawn.left >= W ||
+        s.drawn.top >= H)
+        return;
+    SaveUnderCursor();
+    BlitCursorPixels(image->pixels.data(), true);
+}
+
+void EndCursorFrame() {
+    MouseState& s = state();
+    std::lock_guard<std::recursive_mutex> drawing(drawingLock());
+    // The save is spent once it is back: a later frame without a cursor drawn (the software
+    // cursor off, the pointer off the screen) must not put old pixels back.
+    if (s.saveValid) BlitCursorPixels(s.save.data(), false);
+    s.saveValid = false;
+    s.changed.exchange(0);
+}
 
 std::recursive_mutex& DrawingLock() { return drawingLock(); }
 

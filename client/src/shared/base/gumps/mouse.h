@@ -1,8 +1,9 @@
 // The mouse: the pointer position, the gump that captures the mouse, the dispatch of button and
 // move events to the gumps, the per-frame hover tracking with the popup help of objects, and the
 // cursor: 46 kinds over the 39 cursor arts 24659 to 24697, chosen from the requested kind, the
-// direction from the game area's centre and war mode. The software cursor's drawing is not
-// built yet: DrawCursor, PollCursor and EndCursorFrame note their calls (CallRecord).
+// direction from the game area's centre and war mode. The software cursor is drawn into the
+// back buffer around each present while "MouseThread" is off; the timer's drawing
+// (DrawCursor) is not built yet and notes its calls (CallRecord).
 //
 // Positions are kept as the pointer minus the hot spot of the current kind; GetCursorPos gives
 // the pointer back. No kind is loaded before LoadCursors reads the images, so the hot spot is
@@ -107,9 +108,18 @@ void UpdateHelpHovering();
 int HelpHoverState();
 // Draws the software cursor (from the cursor timer with 1).
 void DrawCursor(int fromTimer);
-// The software cursor put into the back buffer before a present, and taken out after it.
+// The software cursor put into the back buffer before a present, and taken out after it; only
+// while the software cursor is on and "MouseThread" is off. The cursor's rectangle (its image at
+// the pointer minus the hot spot) is saved and drawn where it lies on the screen, across the
+// ring's wrap pixel by pixel.
 void PollCursor();
 void EndCursorFrame();
+// The pixels under the cursor's rectangle saved from the back buffer (rows of its width), and
+// the rectangle's pixels put back from rows of its width (0 skipped when transparent).
+void SaveUnderCursor();
+void BlitCursorPixels(const uint16_t* source, bool transparent);
+bool IsCursorSaveValid();
+const std::vector<uint16_t>& CursorSave();
 
 // The display lock: held by the frame present, the full-screen switch and the stopping of the
 // cursor timer, and by the cursor drawing. It is re-entrant for its thread: the cursor drawing
