@@ -434,21 +434,30 @@ void OnMouseMove(int x, int y) {
     UpdateCursorKind();
 }
 
-void OnLButtonDown(int x, int y) {
+namespace {
+
+// A press: without a capture the gump found at the pointer captures the mouse; the capture then
+// gets the press in its coordinates.
+void press(int x, int y, bool left) {
     storePosition(x, y);
     GumpCodeScope scope;
     MouseState& s = state();
     if (!s.capture.id()) {
-        CGump* g = CGumpManager::GetGumpAt(x, y, nullptr, 1);
+        CGump* g = left ? CGumpManager::GetGumpAt(x, y, nullptr, 1) : GetRightClickTarget(x, y);
         if (!g) return;
         s.capture = GumpRef(g);
     }
-    CGump* capture = checkedCapture("MouseManager::OnLButtonDown");
+    CGump* capture = checkedCapture(left ? "MouseManager::OnLButtonDown" : "MouseManager::OnRButtonDown");
     if (!capture) return;
     int32_t gx, gy;
     toGump(capture, x, y, gx, gy);
-    capture->HandleLButtonDown(gx, gy);
+    if (left) capture->HandleLButtonDown(gx, gy);
+    else capture->HandleRButtonDown(gx, gy);
 }
+
+}  // namespace
+
+void OnLButtonDown(int x, int y) { press(x, y, true); }
 
 void OnLButtonUp(int x, int y) {
     storePosition(x, y);
@@ -467,21 +476,7 @@ void OnLButtonUp(int x, int y) {
     capture->HandleLButtonUp(gx, gy);
 }
 
-void OnRButtonDown(int x, int y) {
-    storePosition(x, y);
-    GumpCodeScope scope;
-    MouseState& s = state();
-    if (!s.capture.id()) {
-        CGump* g = GetRightClickTarget(x, y);
-        if (!g) return;
-        s.capture = GumpRef(g);
-    }
-    CGump* capture = checkedCapture("MouseManager::OnRButtonDown");
-    if (!capture) return;
-    int32_t gx, gy;
-    toGump(capture, x, y, gx, gy);
-    capture->HandleRButtonDown(gx, gy);
-}
+void OnRButtonDown(int x, int y) { press(x, y, false); }
 
 void OnRButtonUp(int x, int y) {
     storePosition(x, y);
