@@ -556,6 +556,8 @@ void UpdateHelpHovering() {
 int HelpHoverState() { return state().helpState; }
 
 void Update() {
+    // The frame's record of its steps (the frame update's order is checked by it).
+    CallRecord::note("MouseManager::Update");
     MouseState& s = state();
     GumpCodeScope scope;
     UpdateHelpHovering();
