@@ -41,3 +41,31 @@ public:
     int32_t translucent = 0;
     int32_t artRecord = 0;
 };
+
+// The kind of a container art (the kind places items and text inside the art); 9 for an art
+// the table does not hold.
+int32_t GetContainerKind(int32_t art);
+// The item area of a kind inside its art (left, top, right, bottom); (0, 0, 200, 200) for a
+// kind the table does not hold.
+void GetContainerBounds(int32_t kind, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+
+// A sign or note: its gump art with the text drawn into the item area of the art's kind. It is
+// dragged with the left button and closed with the right.
+class CSignGump : public CGump {
+public:
+    // The title is not shown.
+    CSignGump(int32_t x, int32_t y, int32_t art, const char* title, const char* text, CObj* owner);
+    void Draw(const KVRect& dirty) override { DrawFrameOnly(dirty); }
+    bool IsPointInside(int32_t x, int32_t y) override { return HitTestFramePixel(x, y); }
+    void HandleLButtonDown(int32_t x, int32_t y) override;
+    // Ends the drag: a later drag with no press moves nothing.
+    void HandleLButtonUp(int32_t x, int32_t y) override {
+        dragging = 0;
+        EndDragRelease(x, y);
+    }
+    void HandleRButtonUp(int32_t x, int32_t y) override { CloseOnRightUp(x, y); }
+    void HandleMouseDrag(int32_t x, int32_t y) override;
+    bool IsSignGump() const override { return true; }
+
+    int32_t dragging = 0;
+};
