@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "world/GraphicManager.h"
 
@@ -131,15 +132,9 @@ void GetContainerBounds(int32_t kind, int32_t& left, int32_t& top, int32_t& righ
 
 CSignGump::CSignGump(int32_t px, int32_t py, int32_t art, const char*, const char* message, CObj* obj)
     : CGump() {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
     nameTag = "sign gump";
-    x = px;
-    y = py;
-    artId = art;
-    width = w;
-    height = h;
-    stride = w;
+    PlaceAsArt(*this, px, py, art, art);
+    const int32_t w = width, h = height;
     setOwner(obj);
     allocateFrames(1);
     auto picture = std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h));

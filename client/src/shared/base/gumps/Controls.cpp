@@ -33,20 +33,24 @@ void drawArtAt(const CGump& gump, int32_t art, SpanHandler copy, const KVRect& d
 
 }  // namespace
 
+void PlaceAsArt(CGump& gump, int32_t px, int32_t py, int32_t art, int32_t sizeArt) {
+    int32_t w = 0, h = 0;
+    GetGumpArtSize(sizeArt, &w, &h);
+    gump.x = px;
+    gump.y = py;
+    gump.width = w;
+    gump.height = h;
+    gump.stride = w;
+    gump.artId = art;
+}
+
 // ---- Buttons ----
 
 CButtonGump::CButtonGump(int32_t px, int32_t py, CGump*, int32_t kind, int32_t initialFrame, ButtonCallback call,
                          int32_t upArt, int32_t down, int32_t mark)
     : CGump(), type(kind), downArt(down), callback(std::move(call)) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(upArt > 0 ? upArt : down, &w, &h);
     nameTag = "Button gump";
-    x = px;
-    y = py;
-    width = w;
-    height = h;
-    stride = w;
-    artId = upArt;
+    PlaceAsArt(*this, px, py, upArt, upArt > 0 ? upArt : down);
     currentFrame = initialFrame;
     minimisedMark = mark;
     allocateFrames(2);
@@ -193,15 +197,9 @@ void CButtonGump::Update() {
 
 CThumbGump::CThumbGump(int32_t px, int32_t py, int32_t isVertical, int32_t trackEnd, CGump*, int32_t art)
     : CGump(), vertical(isVertical) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
     nameTag = "Thumb gump";
-    x = px;
-    y = py;
-    width = w;
-    height = h;
-    stride = w;
-    artId = art;
+    PlaceAsArt(*this, px, py, art, art);
+    const int32_t w = width, h = height;
     allocateFrames(1);
     if (vertical) {
         minX = maxX = px;

@@ -14,6 +14,10 @@
 
 #include "gumps/gumps.h"
 
+// Places a gump at (x, y) with the size of art sizeArt (its stride the width) and art as its
+// art id.
+void PlaceAsArt(CGump& gump, int32_t x, int32_t y, int32_t art, int32_t sizeArt);
+
 // The operation a button calls on its window; empty for none.
 using ButtonCallback = std::function<void()>;
 
