@@ -37,6 +37,18 @@ public:
     std::vector<std::vector<int32_t>> scrolls, releases, resizes;
 };
 
+// A journal view with lines but no font loaded: every line measures 0 high.
+class JournalView : public Window, public CJournalTextSource {
+public:
+    JournalView() : Window(10, 10, 200, 200) {}
+    int32_t TextLeft() const override { return 10; }
+    int32_t TextRight() const override { return 150; }
+    int32_t LineCount() const override { return 3; }
+    const char* LineText(int32_t) const override { return "a line of the journal"; }
+    int32_t FirstVisibleLine() const override { return 2; }
+    int32_t PixelOffset() const override { return 4; }
+};
+
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override { world = std::make_unique<kvtest::GumpWorld>(ARTS); }
@@ -234,6 +246,14 @@ TEST_F(ControlsTest, ThumbPlacement) {
     t->y = 50;
     t->SetPositionFromText();
     EXPECT_EQ(t->y, 10);
+
+    // Lines of no height (no font) leave it there too, with no division by their sum.
+    auto* view = new JournalView();
+    view->Attach(nullptr);
+    auto* journalThumb = child(view, new CThumbGump(5, 10, 1, 130, view, 250));
+    journalThumb->y = 70;
+    journalThumb->SetPositionFromText();
+    EXPECT_EQ(journalThumb->y, 10);
 
     auto* h = child(w, new CThumbGump(20, 7, 0, 100, w, 250));
     EXPECT_EQ(h->minX, 20);
