@@ -8,6 +8,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
+#include "support/SampleControls.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
 #include "support/SampleObjects.h"
@@ -22,6 +23,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     AddSampleArt(data);
     AddSampleGumps(data);
+    AddSampleControls(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
