@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/hue.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/mouse.h"
 #include "support/GumpFixture.h"
@@ -217,8 +218,14 @@ TEST_F(ControlsTest, ButtonDrawsItsArtForItsState) {
     b->HandleLButtonUp(3, 3);
     b->HandleMouseMove(3, 3);
     EXPECT_EQ(shown(), hover);
+    // Hue 961 paints every level in one colour here: a disabled button shows its art in it.
+    for (uint16_t& c : HueManager::Table()[CButtonGump::DISABLED_HUE - 1].colors) c = 0x03E0;
     b->disabled = 1;
-    EXPECT_NE(shown(), hover) << "a disabled button shows no hover art";
+    EXPECT_EQ(shown("controls_button_disabled.png"), 0x03E0) << "the up art in hue 961, no hover art";
+    b->HandleLButtonDown(3, 3);
+    EXPECT_EQ(b->currentFrame, 0) << "a disabled push button does not go down";
+    b->HandleLButtonUp(3, 3);
+    HueManager::shutdown();
     b->HandleMouseMoveAway();
     b->disabled = 0;
     b->blinkArt = 1151;
