@@ -2,6 +2,7 @@
 // the radar frames a round window through them; each is written as a PNG file for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
 #include "support/ReviewPng.h"
+#include "support/SampleControls.h"
 #include "support/SampleGumps.h"
 #include "support/TileDataWriter.h"
 #include "world/SkipDrawHandler.h"
@@ -33,6 +35,39 @@ TEST(SampleGumpsTest, EachArtHasItsSizeARimAndTheRadarsAWindow) {
         std::vector<uint16_t> picture(size_t(w) * size_t(h), 0);
         DrawGumpArt(CopySpan, s.art, 0, 0, picture.data(), w, h);
         kvtest::writeReviewPng555("sample_gump_" + std::to_string(s.art) + ".png", picture.data(), w, h, w);
+    }
+}
+
+TEST(SampleGumpsTest, ControlArtsAreThereWithTheirSizes) {
+    kvtest::DataSetWriter data;
+    kvtest::AddSampleControls(data);
+    kvtest::ObjectWorld world(kvtest::TileDataWriter{}, data);
+    for (const kvtest::SampleControlSize& s : kvtest::SAMPLE_CONTROLS) {
+        SCOPED_TRACE(s.art);
+        int32_t w = 0, h = 0;
+        GetGumpArtSize(s.art, &w, &h);
+        EXPECT_EQ(w, s.width);
+        EXPECT_EQ(h, s.height);
+        std::vector<uint16_t> picture(size_t(w) * size_t(h), 0);
+        DrawGumpArt(CopySpan, s.art, 0, 0, picture.data(), w, h);
+        EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint16_t p) { return p != 0; }), 0);
+        kvtest::writeReviewPng555("sample_control_" + std::to_string(s.art) + ".png", picture.data(), w, h, w);
+    }
+    // Every id the controls, boxes, lists, hue dialog and containers name is present.
+    std::vector<int> ids = {120, 3604, 5009, 5109, 5110, 2117, 2118, 9, 81, 82, 2330, 2350};
+    for (int i = 1150; i <= 1155; ++i) ids.push_back(i);
+    for (int i = 2600; i <= 2608; ++i) ids.push_back(i);
+    for (int i = 2611; i <= 2618; ++i) ids.push_back(i);
+    for (int i = 250; i <= 257; ++i) ids.push_back(i);
+    for (int i = 2360; i <= 2371; ++i) ids.push_back(i);
+    for (int i = 2435; i <= 2438; ++i) ids.push_back(i);
+    for (int i = 2310; i <= 2313; ++i) ids.push_back(i);
+    for (int i = 60; i <= 68; ++i) ids.push_back(i);
+    for (int i = 71; i <= 79; ++i) ids.push_back(i);
+    for (int id : ids) {
+        int32_t w = 0, h = 0;
+        GetGumpArtSize(id, &w, &h);
+        EXPECT_GT(w * h, 0) << "art " << id;
     }
 }
 

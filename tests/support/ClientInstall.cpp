@@ -9,6 +9,7 @@
 #include "support/IntroMovie.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
+#include "support/SampleControls.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
@@ -27,6 +28,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleGumps(data);
     if (!AddSampleWorld(data, folder)) return false;
     AddSampleCreatures(data);
+    AddSampleControls(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;

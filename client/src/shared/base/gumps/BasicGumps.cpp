@@ -1,5 +1,10 @@
 #include "gumps/BasicGumps.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "gumps/Controls.h"
+#include "gumps/FontManager.h"
 #include "world/GraphicManager.h"
 
 namespace {
@@ -34,4 +39,125 @@ void CWaitingGump::CloseSteps() {
         if (CGump* back = previousFocus.get()) CGumpManager::SetInputFocus(back);
     }
     CGump::CloseSteps();
+}
+
+CDumbGump::CDumbGump(int32_t px, int32_t py, CGump*, int32_t w, int32_t h, int32_t record, const uint16_t* pixels,
+                     int32_t gumpArt)
+    : CGump(px, py, nullptr, nullptr, 1, std::max(w, 0), std::max(h, 0)), artRecord(record) {
+    nameTag = "dumb gump";
+    artId = 0;
+    stride = width;
+    auto picture = std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height));
+    if (pixels && !picture->pixels.empty())
+        std::memcpy(picture->data(), pixels, picture->pixels.size() * sizeof(uint16_t));
+    if (gumpArt != -1) DrawGumpArt(CopyPixels16, gumpArt, 0, 0, picture->data(), width, height);
+    setFrame(0, std::move(picture));
+}
+
+void CDumbGump::Draw(const KVRect& dirty) {
+    const Bitmap16* picture = frame(0);
+    uint16_t* back = CGumpManager::ScreenPixel(0, 0);
+    if (!visible || !picture || !back || picture->pixels.empty()) return;
+    int32_t sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    KVRect clip;
+    ClipRect(KVRect{sx, sy, sx + picture->width, sy + picture->height}, dirty, clip);
+    ClipRect(clip, KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, clip);
+    if (clip.empty()) return;
+    // The blit takes no negative corner: start it at the clip's corner in the picture.
+    const int32_t cx = clip.left - sx, cy = clip.top - sy;
+    const int32_t w = clip.right - clip.left, h = clip.bottom - clip.top;
+    const SpanHandler copy = translucent ? TranslucentSpanSkipZero : CopySpan;
+    for (int32_t row = 0; row < h; ++row)
+        copy(back + int64_t(clip.top + row) * GraphicManager::screenWidth + clip.left,
+             picture->data() + int64_t(cy + row) * picture->width + cx, w);
+}
+
+// ---- Container kinds ----
+
+namespace {
+
+// Art ranges (first, last, both included) and their kind.
+struct KindRange {
+    int32_t first, last, kind;
+};
+constexpr KindRange CONTAINER_KINDS[] = {
+    {2448, 2448, 65},   {2476, 2476, 65},   {2481, 2481, 65},   {2472, 2472, 75},   {3712, 3712, 75},
+    {2473, 2473, 68},   {3644, 3647, 68},   {3710, 3710, 68},   {2474, 2474, 67},   {3709, 3709, 67},
+    {2475, 2475, 74},   {3708, 3708, 74},   {2480, 2480, 60},   {2482, 2482, 60},   {3701, 3701, 60},
+    {3705, 3705, 60},   {2604, 2607, 81},   {2612, 2615, 81},   {2620, 2635, 81},   {2608, 2611, 72},
+    {2616, 2619, 72},   {2636, 2637, 78},   {2640, 2641, 78},   {2638, 2639, 79},   {2642, 2643, 79},
+    {2711, 2718, 77},   {3612, 3612, 2350}, {4013, 4013, 2350}, {3648, 3649, 66},   {3650, 3651, 73},
+    {3702, 3702, 61},   {3703, 3704, 62},   {3707, 3707, 62},   {3711, 3711, 62},   {3715, 3715, 62},
+    {4011, 4011, 62},   {4014, 4014, 62},   {4104, 4104, 62},   {5453, 5453, 62},   {6464, 6464, 62},
+    {6870, 6871, 62},   {3706, 3706, 63},   {4006, 4006, 2330}, {7774, 7774, 82},   {11000, 11000, 71},
+    {15973, 15973, 76}, {16019, 16019, 76}, {16046, 16046, 76}, {16057, 16057, 76},
+};
+
+// The item area of each kind.
+struct KindArea {
+    int32_t kind, left, top, right, bottom;
+};
+constexpr KindArea CONTAINER_AREAS[] = {
+    {7, 30, 30, 270, 170},  {9, 20, 85, 124, 196},   {60, 44, 65, 186, 159},  {61, 29, 34, 137, 128},
+    {62, 33, 36, 142, 148}, {63, 19, 47, 182, 123},  {64, 16, 38, 152, 125},  {65, 35, 38, 145, 116},
+    {66, 18, 105, 162, 178}, {73, 18, 105, 162, 178}, {74, 18, 105, 162, 178}, {67, 16, 51, 184, 124},
+    {75, 16, 51, 184, 124}, {68, 20, 10, 170, 100},  {71, 16, 10, 148, 138},  {72, 16, 10, 154, 94},
+    {81, 16, 10, 154, 94},  {76, 46, 74, 196, 184},  {77, 76, 12, 140, 68},   {78, 24, 96, 196, 152},
+    {79, 24, 96, 196, 152}, {82, 0, 0, 110, 62},     {2330, 0, 0, 282, 230},  {2350, 0, 0, 282, 210},
+};
+
+}  // namespace
+
+int32_t GetContainerKind(int32_t art) {
+    for (const KindRange& r : CONTAINER_KINDS)
+        if (art >= r.first && art <= r.last) return r.kind;
+    return 9;
+}
+
+void GetContainerBounds(int32_t kind, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+    for (const KindArea& a : CONTAINER_AREAS)
+        if (a.kind == kind) {
+            left = a.left;
+            top = a.top;
+            right = a.right;
+            bottom = a.bottom;
+            return;
+        }
+    left = top = 0;
+    right = bottom = 200;
+}
+
+// ---- Signs ----
+
+CSignGump::CSignGump(int32_t px, int32_t py, int32_t art, const char*, const char* message, CObj* obj)
+    : CGump() {
+    nameTag = "sign gump";
+    PlaceAsArt(*this, px, py, art, art);
+    const int32_t w = width, h = height;
+    setOwner(obj);
+    allocateFrames(1);
+    auto picture = std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h));
+    DrawGumpArt(CopySpan, art, 0, 0, picture->data(), w, h);
+    // The sign's art number stands as its kind: a sign numbered like a kind gets that kind's
+    // area, every other the default one.
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetContainerBounds(art, left, top, right, bottom);
+    if (message && w > 0 && h > 0)
+        FontManager::DrawstringBuf(left, top, 1, 902, message, right - left + 1, picture->data(), w,
+                                   KVRect{0, 0, w, h}, 0, 0, false);
+    setFrame(0, std::move(picture));
+}
+
+void CSignGump::HandleLButtonDown(int32_t px, int32_t py) {
+    const GumpRef self(this);
+    BringToFront(0);
+    if (!self) return;
+    dragging = 1;
+    grabX = px;
+    grabY = py;
+}
+
+void CSignGump::HandleMouseDrag(int32_t px, int32_t py) {
+    if (dragging) MoveBy(px - grabX, py - grabY, 1);
 }
