@@ -11,6 +11,7 @@
 #include "support/SampleFonts.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
+#include "support/SampleWorld.h"
 
 namespace kvtest {
 
@@ -19,6 +20,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!WriteDefFolder(folder, {})) return false;
     DataSetWriter data;
     AddSampleArt(data);
+    if (!AddSampleWorld(data, folder)) return false;
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;

@@ -60,13 +60,22 @@ bool IndexedFileWriter::write(const std::string& indexPath, const std::string& d
     return writeBytes(indexPath, indexBytes()) && writeBytes(dataPath, m_data);
 }
 
-void MapFileWriter::setBlock(int index, uint32_t header, const std::array<MapCell, 64>& cells) {
+namespace {
+
+std::string encodeMapBlock(uint32_t header, const std::array<MapCell, 64>& cells) {
     std::string block;
     appendLE32(block, static_cast<int32_t>(header));
     for (const MapCell& cell : cells) {
         appendLE16(block, cell.tile);
         block += static_cast<char>(cell.z);
     }
+    return block;
+}
+
+}  // namespace
+
+void MapFileWriter::setBlock(int index, uint32_t header, const std::array<MapCell, 64>& cells) {
+    const std::string block = encodeMapBlock(header, cells);
     const size_t at = static_cast<size_t>(index) * BLOCK_SIZE;
     if (m_bytes.size() < at + BLOCK_SIZE) m_bytes.resize(at + BLOCK_SIZE, '\0');
     m_bytes.replace(at, BLOCK_SIZE, block);
@@ -79,6 +88,69 @@ void MapFileWriter::setUniformBlock(int index, uint16_t tile, int8_t z) {
 }
 
 bool MapFileWriter::write(const std::string& path) const { return writeBytes(path, m_bytes); }
+
+void SparseMapFileWriter::setBlock(int index, uint32_t header, const std::array<MapCell, 64>& cells) {
+    m_blocks[index] = encodeMapBlock(header, cells);
+}
+
+void SparseMapFileWriter::setUniformBlock(int index, uint16_t tile, int8_t z) {
+    std::array<MapCell, 64> cells;
+    cells.fill(MapCell{tile, z});
+    setBlock(index, 0, cells);
+}
+
+void SparseMapFileWriter::setCell(int index, int cell, MapCell value) {
+    std::string& block = m_blocks.at(index);
+    const size_t at = 4 + 3 * static_cast<size_t>(cell);
+    block[at] = static_cast<char>(value.tile & 0xFF);
+    block[at + 1] = static_cast<char>(value.tile >> 8);
+    block[at + 2] = static_cast<char>(value.z);
+}
+
+bool SparseMapFileWriter::write(const std::string& path, int endBlocks) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = true;
+    for (const auto& b : m_blocks) {
+        ok = ok && std::fseek(f, static_cast<long>(b.first) * MapFileWriter::BLOCK_SIZE, SEEK_SET) == 0 &&
+             std::fwrite(b.second.data(), 1, b.second.size(), f) == b.second.size();
+    }
+    const long end = static_cast<long>(endBlocks) * MapFileWriter::BLOCK_SIZE;
+    if (ok && end > 0 && std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) < end) {
+        // One zero byte at the very end makes the file reach it.
+        ok = std::fseek(f, end - 1, SEEK_SET) == 0 && std::fputc(0, f) == 0;
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+void StaticsFileWriter::add(int blockIndex, const StaticEntry& entry) {
+    std::string& record = m_records[blockIndex];
+    appendLE16(record, entry.graphic);
+    record += static_cast<char>(entry.x);
+    record += static_cast<char>(entry.y);
+    record += static_cast<char>(entry.z);
+    appendLE16(record, entry.hue);
+}
+
+void StaticsFileWriter::addAt(int x, int y, int z, uint16_t graphic, uint16_t hue, int blocksDown) {
+    const int block = (x / 8) * blocksDown + y / 8;
+    add(block, StaticEntry{graphic, static_cast<uint8_t>(x % 8), static_cast<uint8_t>(y % 8), static_cast<int8_t>(z), hue});
+}
+
+void StaticsFileWriter::appendRaw(int blockIndex, const std::string& bytes) { m_records[blockIndex] += bytes; }
+
+int StaticsFileWriter::staticCount() const {
+    size_t bytes = 0;
+    for (const auto& r : m_records) bytes += r.second.size();
+    return static_cast<int>(bytes / 7);
+}
+
+void StaticsFileWriter::writeInto(IndexedFileWriter& pair, int entryCount) const {
+    pair.setEntryCount(entryCount);
+    // Entries never set are missing already; the data set's placeholder of block 0 goes.
+    if (m_records.count(0) == 0) pair.setRawEntry(0, -1, 0);
+    for (const auto& r : m_records) pair.add(r.first, r.second);
+}
 
 const std::vector<std::array<const char*, 2>>& DataSetWriter::pairNames() {
     static const std::vector<std::array<const char*, 2>> names = {

@@ -61,6 +61,52 @@ private:
     std::string m_bytes;
 };
 
+// A map file with a few blocks far apart: the blocks are written at their places and the
+// gaps left as holes (reading as zero bytes), so a file reaching the far side of the large map
+// costs only the blocks written.
+class SparseMapFileWriter {
+public:
+    void setBlock(int index, uint32_t header, const std::array<MapCell, 64>& cells);
+    void setUniformBlock(int index, uint16_t tile, int8_t z);
+    // The block's cell i (i = (y mod 8) * 8 + x mod 8) set on a block already set.
+    void setCell(int index, int cell, MapCell value);
+    // The file ends after the last block, or after endBlocks blocks when that is more.
+    bool write(const std::string& path, int endBlocks = 0) const;
+
+private:
+    std::map<int, std::string> m_blocks;
+};
+
+// One static of a statics record: its graphic, its cell within its block (written as given,
+// so that a test can write one outside 0-7), its height and its hue.
+struct StaticEntry {
+    uint16_t graphic = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
+    int8_t z = 0;
+    uint16_t hue = 0;
+};
+
+// "staidx0.mul" and "statics0.mul": the statics of a map block are one record of 7-byte
+// entries (graphic u16, x u8, y u8, z i8, hue u16), named by the index entry of the block.
+class StaticsFileWriter {
+public:
+    // Appends the static to the record of the block.
+    void add(int blockIndex, const StaticEntry& entry);
+    // A static at map cell (x, y, z) of a map blocksDown blocks high (512 for the large map).
+    void addAt(int x, int y, int z, uint16_t graphic, uint16_t hue = 0, int blocksDown = 512);
+    // Bytes appended to the block's record as they are (a part record, for tests).
+    void appendRaw(int blockIndex, const std::string& bytes);
+    int staticCount() const;
+    // Points the pair's entries at the records: a block with no statics has a missing entry
+    // (offset -1, the data set's placeholder record of block 0 included), and the index holds
+    // at least entryCount entries.
+    void writeInto(IndexedFileWriter& pair, int entryCount = 0) const;
+
+private:
+    std::map<int, std::string> m_records;
+};
+
 // The 17 files of an installation: the map and eight index/data pairs.
 class DataSetWriter {
 public:

@@ -123,7 +123,9 @@ protected:
         DrawManager::SetViewOffset(0, 0);
         MapManager::SetCenter(CENTRE, CENTRE, 0, -1);
         DrawMap_ScrollTo();
+        // A centre change marks the whole view dirty; the tests start from an empty list.
         DirtyRectList::clear();
+        DirtyRectList::setFullRedraw(false);
     }
     void TearDown() override {
         // Every item still listed goes, statics too.

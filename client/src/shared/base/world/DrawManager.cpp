@@ -407,7 +407,7 @@ int32_t DrawMap_BaseY() { return g_table.baseY; }
 void DrawMap_RefreshLandArt(int32_t artIndex) {
     for (const Cell& cell : g_table.cells) {
         for (CDrawItem* i = cell.head; i; i = i->next) {
-            if (i->IsMapTile() && (MapManager::GetLandTile(i->x, i->y) & 0x7FFF) == artIndex) CDrawItem::Invalidate(i);
+            if (i->IsMapTile() && MapManager::GetShownLandTile(i->x, i->y) == artIndex) CDrawItem::Invalidate(i);
         }
     }
 }

@@ -140,7 +140,7 @@ void DrawMap_FlushAll();
 void DrawMap_ScrollTo();
 // The last item of map cell (x, y)'s list (the one drawn last), or null.
 CDrawItem* DrawMap_GetTopItem(int32_t x, int32_t y);
-// Marks dirty every land tile whose land id (low 15 bits) is the art index.
+// Marks dirty every land tile whose shown land id (its wrapped cell's, low 15 bits) is the art index.
 void DrawMap_RefreshLandArt(int32_t artIndex);
 // Lists again every listed non-mobile object whose graphic (with its animation frame offset)
 // is the graphic. The items are collected first, so each is met once.

@@ -1,0 +1,154 @@
+#include "support/SampleWorld.h"
+
+#include <array>
+#include <cmath>
+
+#include "support/ArtCatalogue.h"
+#include "support/MapCheckTable.h"
+#include "support/SampleStart.h"
+#include "support/TempDir.h"
+
+namespace kvtest {
+
+namespace {
+
+using namespace SampleArt;
+using SampleWorld::Place;
+
+// A fixed hash of a cell, for tile variants and the scattered trees.
+uint32_t cellHash(int x, int y) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+uint16_t variant(uint16_t first, int x, int y) { return uint16_t(first + cellHash(x, y) % LAND_VARIANTS); }
+
+// The coast: a rounded square round the middle whose radius swings by 3 cells with the angle.
+double coastDistance(int x, int y, double& radius) {
+    const double dx = x - 63.5, dy = y - 63.5;
+    radius = 38.0 + 3.0 * std::sin(3.0 * std::atan2(dy, dx));
+    return std::pow(dx * dx * dx * dx + dy * dy * dy * dy, 0.25);
+}
+
+constexpr int HILL_RADIUS = 15;
+constexpr int ROCK_FROM_Z = 24;
+constexpr double LAKE_RADIUS = 6.0;
+constexpr double LAKE_SHORE = 8.0;
+
+bool onRoad(int x, int y) {
+    const bool mainStreet = y >= 77 && y <= 78 && x >= 32 && x <= 91;
+    const bool hillPath = x >= 44 && x <= 45 && y >= 57 && y < 77;
+    return mainStreet || hillPath;
+}
+
+// The town's ground, where no tree grows.
+bool inTown(int x, int y) { return x >= 58 && x <= 94 && y >= 66 && y <= 90; }
+
+void addHouse(std::vector<SampleStatic>& out, int x0, int y0, int x1, int y1, int doorX, bool doorNorth,
+              uint16_t floor) {
+    constexpr int ROOF_Z = 20;
+    const int doorY = doorNorth ? y0 : y1 + 1;
+    for (int x = x0; x <= x1; ++x) {
+        for (const int y : {y0, y1 + 1}) {
+            out.push_back({x, y, 0, uint16_t(x == doorX && y == doorY ? DOOR_CLOSED : WALL_ALONG_X)});
+        }
+    }
+    for (int y = y0; y <= y1; ++y) {
+        out.push_back({x0, y, 0, WALL_ALONG_Y});
+        out.push_back({x1 + 1, y, 0, WALL_ALONG_Y});
+    }
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            out.push_back({x, y, 0, floor});
+            out.push_back({x, y, ROOF_Z, uint16_t((x - x0) % 2 == 0 ? ROOF_ALONG_X : ROOF_ALONG_Y)});
+        }
+    }
+}
+
+std::vector<SampleStatic> makeStatics() {
+    std::vector<SampleStatic> out;
+    addHouse(out, 66, 70, 70, 74, 68, false, FLOOR_WOOD);
+    addHouse(out, 76, 70, 80, 74, 78, false, FLOOR_WOOD);
+    addHouse(out, 70, 81, 74, 85, 72, true, FLOOR_STONE);
+    addHouse(out, 82, 81, 86, 85, 84, true, FLOOR_STONE);
+    // A fenced garden west of the southern houses.
+    for (int x = 60; x <= 64; ++x) {
+        out.push_back({x, 81, 0, FENCE_ALONG_X});
+        out.push_back({x, 87, 0, FENCE_ALONG_X});
+    }
+    for (int y = 81; y <= 86; ++y) {
+        out.push_back({60, y, 0, FENCE_ALONG_Y});
+        out.push_back({65, y, 0, FENCE_ALONG_Y});
+    }
+    out.push_back({62, 84, 0, TREE_TRUNK});
+    out.push_back({62, 84, 0, TREE_CANOPY});
+    out.push_back({74, 76, 0, LAMP_POST});
+    out.push_back({67, 76, 0, SIGN});
+    // Trees on the grass outside the town; pines on the hills' slopes.
+    for (int y = 0; y < SampleWorld::HEIGHT; ++y) {
+        for (int x = 0; x < SampleWorld::WIDTH; ++x) {
+            const SampleLandCell land = sampleLandAt(x, y);
+            const bool grass = land.tile >= LAND_GRASS && land.tile < LAND_GRASS + LAND_VARIANTS;
+            if (!grass || inTown(x, y) || onRoad(x, y) || (x == SampleStart::X && y == SampleStart::Y)) continue;
+            const uint32_t roll = cellHash(x, y) / 7 % 100;
+            if (land.z >= 6 && roll < 12) {
+                out.push_back({x, y, land.z, PINE_TRUNK});
+                out.push_back({x, y, land.z, PINE_CANOPY});
+            } else if (land.z < 6 && roll < 3) {
+                out.push_back({x, y, land.z, TREE_TRUNK});
+                out.push_back({x, y, land.z, TREE_CANOPY});
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SampleLandCell sampleLandAt(int x, int y) {
+    const SampleLandCell water{variant(LAND_WATER, x, y), int8_t(SampleWorld::WATER_Z)};
+    if (x < 0 || y < 0 || x >= SampleWorld::WIDTH || y >= SampleWorld::HEIGHT) return water;
+    double radius = 0;
+    const double d = coastDistance(x, y, radius);
+    if (d >= radius) return water;
+    if (d >= radius - 2) return {variant(LAND_SAND, x, y), 0};
+
+    const double lake = std::hypot(x - SampleWorld::LAKE.x, y - SampleWorld::LAKE.y);
+    if (lake < LAKE_RADIUS) return water;
+    if (lake < LAKE_SHORE) return {variant(LAND_SAND, x, y), 0};
+
+    int z = 0;
+    const double hill = std::hypot(x - SampleWorld::HILLTOP.x, y - SampleWorld::HILLTOP.y) / HILL_RADIUS;
+    if (hill < 1.0) z = int(std::lround(SampleWorld::HILLTOP_Z * (1.0 - hill * hill)));
+    if (onRoad(x, y)) return {variant(LAND_DIRT, x, y), int8_t(z)};
+    if (z >= ROCK_FROM_Z) return {variant(LAND_ROCK, x, y), int8_t(z)};
+    return {variant(LAND_GRASS, x, y), int8_t(z)};
+}
+
+const std::vector<SampleStatic>& sampleStatics() {
+    static const std::vector<SampleStatic> statics = makeStatics();
+    return statics;
+}
+
+bool AddSampleWorld(DataSetWriter& data, const std::string& folder) {
+    constexpr int blocksDown = SampleWorld::BLOCKS_DOWN;
+    MapFileWriter& map = data.map();
+    std::array<MapCell, 64> cells;
+    for (int bx = 0; bx < SampleWorld::BLOCK_COLUMNS; ++bx) {
+        for (int by = 0; by < blocksDown; ++by) {
+            for (int i = 0; i < 64; ++i) {
+                const SampleLandCell c = sampleLandAt(bx * 8 + i % 8, by * 8 + i / 8);
+                cells[size_t(i)] = MapCell{c.tile, c.z};
+            }
+            map.setBlock(bx * blocksDown + by, 0, cells);
+        }
+    }
+    StaticsFileWriter statics;
+    for (const SampleStatic& s : sampleStatics()) statics.addAt(s.x, s.y, s.z, s.graphic, 0, blocksDown);
+    statics.writeInto(data.pair("staidx0.mul"), SampleWorld::BLOCK_COLUMNS * blocksDown);
+    return writeFile(folder + "/" + MAP_CHECK_NAME, makeMapCheckTable(map.bytes()));
+}
+
+}  // namespace kvtest

@@ -1,0 +1,59 @@
+// The sample world: an island of 128 x 128 cells in the first 16 block columns of the large
+// map, drawn in code (the same world on every run). A grass island lies in a water border at
+// least 20 cells wide; hills of grass and rock rise to z 40 in the north-west; a lake with sand
+// shores lies in the north-east; a dirt road comes down from the hills to a small town of
+// houses, fences, trees, a lamp post and a sign. Its land and statics name the art catalogue's
+// tiles and graphics; its start position is SampleStart.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/IndexedFileWriter.h"
+
+namespace kvtest {
+
+namespace SampleWorld {
+constexpr int WIDTH = 128;
+constexpr int HEIGHT = 128;
+// The map file holds these block columns whole (down the large map's 512 blocks).
+constexpr int BLOCK_COLUMNS = 16;
+constexpr int BLOCKS_DOWN = 512;
+constexpr int WATER_Z = -5;
+// The island lies inside [ISLAND_MIN, ISLAND_MAX] on both axes.
+constexpr int ISLAND_MIN = 20;
+constexpr int ISLAND_MAX = 107;
+
+struct Place {
+    int x;
+    int y;
+};
+constexpr Place HILLTOP{44, 44};
+constexpr int HILLTOP_Z = 40;
+constexpr Place LAKE{86, 46};
+// A cell of the road between the hills and the town.
+constexpr Place ROAD{50, 77};
+}  // namespace SampleWorld
+
+struct SampleLandCell {
+    uint16_t tile;
+    int8_t z;
+};
+// The land of a cell of the sample world (water outside it).
+SampleLandCell sampleLandAt(int x, int y);
+
+struct SampleStatic {
+    int x;
+    int y;
+    int z;
+    uint16_t graphic;
+};
+// The statics, in the order they are written.
+const std::vector<SampleStatic>& sampleStatics();
+
+// Puts the world's map blocks and statics into the data set, and writes the map-block check's
+// table for that map into folder; false when the table cannot be written.
+bool AddSampleWorld(DataSetWriter& data, const std::string& folder);
+
+}  // namespace kvtest
