@@ -7,22 +7,18 @@
 #include <cstring>
 #include <vector>
 
+#include "support/FuzzTarget.h"
 #include "world/PixelTables.h"
 #include "world/SkipDrawHandler.h"
 
 namespace {
 
-constexpr int32_t W = 24, H = 20, GUARD = 4, STRIDE = W + 2 * GUARD;
+constexpr int32_t W = 24, H = 20, GUARD = 4;
 constexpr uint16_t FILL = 0x1234;
 
-int32_t take16(const uint8_t*& p, const uint8_t* end) {
-    if (end - p < 2) return 0;
-    const int32_t v = int16_t(uint16_t(p[0] | p[1] << 8));
-    p += 2;
-    return v;
-}
-
 }  // namespace
+
+using kvtest::takeFuzzLE16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
@@ -33,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Twelve bytes of positions, clip and angle, then the record.
     const uint8_t* p = data;
     const uint8_t* end = data + size;
-    const int32_t x = take16(p, end) % 64, y = take16(p, end) % 64;
-    KVRect clip{take16(p, end) % 40, take16(p, end) % 40, 0, 0};
-    clip.right = clip.left + (take16(p, end) & 63);
-    clip.bottom = clip.top + (take16(p, end) & 63);
+    const int32_t x = takeFuzzLE16(p, end) % 64, y = takeFuzzLE16(p, end) % 64;
+    KVRect clip{takeFuzzLE16(p, end) % 40, takeFuzzLE16(p, end) % 40, 0, 0};
+    clip.right = clip.left + (takeFuzzLE16(p, end) & 63);
+    clip.bottom = clip.top + (takeFuzzLE16(p, end) & 63);
     const uint8_t angle = p < end ? *p++ : 0;
     // The record in a buffer of exactly its size, so that a read past it shows.
     std::vector<uint8_t> record(p, end);
@@ -45,16 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!art.empty()) std::abort();
         return 0;
     }
-    std::vector<uint16_t> buffer(size_t(STRIDE) * (H + 2 * GUARD), FILL);
-    SetDrawTarget(DrawTarget{buffer.data(), int64_t(GUARD) * STRIDE + GUARD, STRIDE, W, H});
+    kvtest::GuardedFuzzTarget target(W, H, GUARD, FILL);
+    target.use();
     DrawRleArt(Translucent75Run, &art, x, y);
     DrawRleArtClipped(CopyPixels16, &art, clip, x, y);
     BlitRotatedCentred_Copy(&art, clip, x, y, angle);
     BlitRotated_Hued(&art, KVRect{0, 0, art.width(), art.height()}, x - 8, y - 8, angle, KVRect{0, 0, W, H}, 7);
-    for (int32_t r = 0; r < H + 2 * GUARD; ++r)
-        for (int32_t c = 0; c < STRIDE; ++c)
-            if ((r < GUARD || r >= H + GUARD || c < GUARD || c >= W + GUARD) && buffer[size_t(r) * STRIDE + c] != FILL)
-                std::abort();
+    if (!target.guardIntact()) std::abort();
     uint32_t sum = 0;
     for (int32_t i = -1; i <= 8; ++i)
         sum += GetRleArtPixel(&art, x + i, y + i) + GetRleArtPixel(&art, i, art.height() - 1 - i);

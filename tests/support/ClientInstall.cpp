@@ -8,6 +8,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
+#include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
@@ -21,6 +22,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     DataSetWriter data;
     AddSampleArt(data);
     if (!AddSampleWorld(data, folder)) return false;
+    AddSampleCreatures(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;

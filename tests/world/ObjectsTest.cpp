@@ -493,9 +493,10 @@ TEST_F(ObjectsTest, ObjectPacketsPlaceItemsByKindAndRange) {
     EXPECT_EQ(CObjectManager::FindObject(0x40000055), nullptr);
     EXPECT_EQ(DynamicPoolCounts().inUse, before);
 
-    // Creatures are not made here.
+    // A creature serial makes a creature.
     CObjectManager::HandleMove(ObjectInfo{0x00000077, 400, 0, 1, 100, 100, 0, 0, 0, 0});
-    EXPECT_EQ(CObjectManager::FindObject(0x77), nullptr);
+    ASSERT_NE(CObjectManager::FindObject(0x77), nullptr);
+    EXPECT_TRUE(CObjectManager::FindObject(0x77)->IsMobile());
 
     // The view moving away leaves the objects outside the range to the world tick.
     ObjectWorld::CentreAt(100, 130);

@@ -22,7 +22,6 @@ namespace {
 constexpr int PATCH_BUCKETS_PER_FILE = 1024;
 constexpr int DIRECTORY_ENTRY_SIZE = 20;
 constexpr int GROUP_HEADER_SIZE = 4;
-constexpr int ANIM_RECORD_SIZE = 68;
 constexpr int HUE_RECORD_SIZE = 152;  // 64 colour words, two 16-bit values, a 20-byte name
 constexpr int HUE_PATCH_COLOURS = 64;
 constexpr int HUE_GROUP_COUNT = HueManager::HUE_COUNT / HueManager::HUES_PER_GROUP;
@@ -79,18 +78,13 @@ void addDataPatch(const uint8_t* base, long size, int fileId, int32_t index, int
 
 void applyAnimPatch(const uint8_t* base, long size, int32_t group, int32_t offset) {
     if (group < 0 || group >= ANIM_DATA_GROUP_COUNT) return;
-    if (!inFile(offset, GROUP_HEADER_SIZE + ANIM_DATA_ENTRIES_PER_GROUP * ANIM_RECORD_SIZE, size)) {
+    if (!inFile(offset, GROUP_HEADER_SIZE + ANIM_DATA_ENTRIES_PER_GROUP * ANIM_DATA_RECORD_SIZE, size)) {
         KVReport::warning("LoadVersionFile(): skipping animated-item group %d: its data lie outside the file.\n", group);
         return;
     }
     const uint8_t* p = base + offset + GROUP_HEADER_SIZE;
-    for (int i = 0; i < ANIM_DATA_ENTRIES_PER_GROUP; ++i, p += ANIM_RECORD_SIZE) {
-        AnimDataEntry& entry = AnimDataTable[group * ANIM_DATA_ENTRIES_PER_GROUP + i];
-        for (int f = 0; f < ANIM_DATA_MAX_FRAMES; ++f) entry.frameOffsets[f] = static_cast<int8_t>(p[f]);
-        entry.frameIndex = p[64];
-        entry.frameCount = p[65] > ANIM_DATA_MAX_FRAMES ? ANIM_DATA_MAX_FRAMES : p[65];
-        entry.interval = p[66];
-        entry.startPhase = p[67];
+    for (int i = 0; i < ANIM_DATA_ENTRIES_PER_GROUP; ++i, p += ANIM_DATA_RECORD_SIZE) {
+        ReadAnimDataEntry(p, AnimDataTable[group * ANIM_DATA_ENTRIES_PER_GROUP + i]);
     }
 }
 

@@ -1,4 +1,5 @@
-// The start-up tables of the animation code: the animated-item data and the body types. Reading them is not built yet.
+// The start-up tables of the animation code: the animated-item data ("animdata.mul"; a missing
+// file leaves every entry without frames) and the body types.
 #pragma once
 
 // Fills the animated-item table from "animdata.mul".

@@ -14,9 +14,15 @@
 #include "world/MapManager.h"
 #include "world/MravoDenager.h"
 #include "world/TileData.h"
+#include "world/animedit.h"
 #include "world/WorldLinks.h"
 
-CPlayerMobile::CPlayerMobile(uint32_t serial) : CContainerObj(serial, 0, 0, true) {}
+CPlayerMobile::CPlayerMobile(uint32_t serial, int32_t g, int32_t frame) : CMobile(serial, g, frame) {}
+
+void CPlayerMobile::SetNotoriety(int32_t value) {
+    notoriety = value;
+    for (CMobile* m = MobileList().head; m; m = m->mobileLinks.next) CDrawItem::Invalidate(m);
+}
 
 CPlayerMobile::~CPlayerMobile() = default;
 
@@ -150,6 +156,7 @@ uint16_t g_lastUsedGraphic = 0;
 
 // Creates an item of an item serial by the kind its tile data gives.
 CItemObj* createItem(uint32_t serial, int32_t g, int32_t frame) {
+    if (g == Graphic::CORPSE) return new CCorpse(serial, g);
     const uint32_t flags = TileData::Item(g + frame).flags;
     if (flags & TileFlag::MAP_ITEM) return new CMapObj(serial, g, frame, true);
     if (flags & TileFlag::CONTAINER) return new CContainerObj(serial, g, frame, true);
@@ -178,6 +185,7 @@ void startup() {
     g_byCell.clear();
     g_savedTexts.clear();
     g_pickUpPending = false;
+    DeathLinkTable::Clear();
     ReadTileData();
     g_started = true;
 }
@@ -298,8 +306,17 @@ void HandleMove(const ObjectInfo& info) {
     CItemObj* obj = FindObject(info.serial);
     bool isNew = false;
 
-    // Creatures are moved by their own steps.
-    if (obj && obj->IsMobile()) return;
+    // ---- Creatures: queued steps (Mobiles.cpp) ----
+    if (obj ? obj->IsMobile() : !(info.serial & 0x40000000)) {
+        CMobile* m = HandleCreatureMove(static_cast<CMobile*>(obj), info, x, y, h);
+        if (!obj) {
+            m->drawHue = drawHueFor(m, h);
+            RestoreOverheadTexts(m);
+        }
+        if (!m->IsWithinRange(UpdateRange())) m->Release();
+        return;
+    }
+    // ---- end of the creature branch ----
     if (obj && !obj->multi) obj->RemoveFromWorld();
     if (!obj) {
         if (!(info.serial & 0x40000000)) return;
@@ -350,8 +367,9 @@ void AddToContainer(const ContainerItemInfo& info) {
         }
         existing->Release();
     }
-    if (!(info.serial & 0x40000000)) return;
-    CItemObj* item = createItem(info.serial, info.graphic, info.frameOffset);
+    // A creature serial makes a creature (Mobiles.h).
+    CItemObj* item = (info.serial & 0x40000000) ? createItem(info.serial, info.graphic, info.frameOffset)
+                                                : new CMobile(info.serial, info.graphic, info.frameOffset);
     const uint16_t h = NormalizeHue(info.hue);
     item->hue = h;
     item->drawHue = drawHueFor(item, h);
@@ -387,7 +405,17 @@ void UpdateMovement() {
     // leaves the world.
     for (CItemObj* o = g_lists.objects.head; o;) {
         CItemObj* following = o->objectList.next;
-        if (!o->active || o->owner || o->IsWithinRange(range)) {
+        if (!o->active || o->owner) {
+            o = following;
+            continue;
+        }
+        if (o->IsWithinRange(range)) {
+            // ---- Creatures step (Mobiles.cpp); a completed death releases the creature and
+            // what it wears, so go on at the next object that has no owner ----
+            if (o->IsMobile() && !o->IsPlayer()) {
+                while (following && following->owner) following = following->objectList.next;
+                UpdateCreature(static_cast<CMobile*>(o));
+            }
             o = following;
             continue;
         }
@@ -402,6 +430,9 @@ void UpdateMovement() {
         }
         o = following;
     }
+
+    // Animated items show their next frames.
+    animCrap::Update();
 }
 
 void ReleaseWorldObjects() {

@@ -12,17 +12,20 @@
 #include "app/MemoryManager.h"
 #include "world/CObj.h"
 #include "world/DrawManager.h"
+#include "world/Mobiles.h"
 
-// The player's world object. Not built yet beyond its serial, its place and contents (a
-// container) and its walk keys.
-class CPlayerMobile : public CContainerObj {
+// The player's world object: a creature whose notoriety change marks every creature dirty,
+// which harms and helps freely, with the walk keys of its walk requests.
+class CPlayerMobile : public CMobile {
 public:
     static constexpr int WALK_KEY_SLOTS = 5;
 
-    explicit CPlayerMobile(uint32_t serial);
+    explicit CPlayerMobile(uint32_t serial, int32_t g = 0, int32_t frame = 0);
     ~CPlayerMobile() override;
-    bool IsMobile() const override { return true; }
     bool IsPlayer() const override { return true; }
+    void SetNotoriety(int32_t value) override;
+    bool CanHarmFreely() const override { return true; }
+    bool CanHelpFreely() const override { return true; }
     // The map position (x, y), as MapManager::GetDistance takes it.
     const short* GetPosition() const {
         m_position[0] = x;

@@ -1,0 +1,173 @@
+// Creatures (mobiles) and corpses: world containers that wear items by layer. A creature keeps
+// the moves the server announced, its server-requested action for the action sequencer
+// (AnimList.h), its notoriety and its death, which links it to the corpse it leaves until the
+// death action has played.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/CObj.h"
+
+class CMobile;
+
+// A move announced by the server and not yet shown.
+struct StepQueueEntry {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t z = 0;
+    uint16_t graphic = 0;
+    uint8_t direction = 0;  // bit 7: running
+    uint8_t statusFlags = 0;
+};
+
+class CMobile : public CContainerObj {
+public:
+    static constexpr int STEP_QUEUE_SIZE = 4;
+
+    // Linked first in the mobile list and counted; not on the sequencer list; last activity now.
+    CMobile(uint32_t serial, int32_t g, int32_t frame);
+    // Ends its death links keeping the objects, leaves the sequencer list, releases what it
+    // wears and leaves the mobile list.
+    ~CMobile() override;
+
+    bool IsMobile() const override { return true; }
+    uint32_t GetTileFlags() const override { return 0; }
+    bool IsMovable() const override { return false; }
+    int32_t GetHeight() const override { return 15; }
+    uint16_t GetTileValue() const override { return 1; }
+    // The figurine picture of the bodies that have one; nothing for the others.
+    const ArtRecord* GetArt() const override;
+
+    // ---- The appended operations ----
+    // The frame of the playing server action, else -1.
+    virtual int32_t GetActionFrame() const { return actionPlaying ? frame : -1; }
+    // Bodies 402 and 403.
+    virtual bool IsGhost() const { return graphic == 402 || graphic == 403; }
+    // Stores the notoriety and marks the creature's bounds dirty.
+    virtual void SetNotoriety(int32_t value);
+    // Notoriety (mod 100) other than 1; clears the criminal warning at 100 or more.
+    virtual bool CanHarmFreely() const;
+    // Notoriety (mod 100) other than 4, 5 and 6; clears the criminal warning at 100 or more.
+    virtual bool CanHelpFreely() const;
+    // The footstep of the frame the body shows, once per frame however often it is drawn or
+    // listed; returns the sound played (0 none).
+    virtual int32_t PlayStepSound();
+
+    // ---- Other operations ----
+    // Plays an action: a frame or repeat count of 0 is taken as 1. Puts the creature on the
+    // sequencer list.
+    void SetAnimation(int32_t action, int32_t frameCount, int32_t delay, int32_t repeatCount, bool reverse,
+                      bool bounce);
+    // Ends a playing action and leaves the sequencer list.
+    void StopAction();
+    // Hides the creature from look-ups (bit 31 of its serial), links it to the corpse and plays
+    // its body type's death action; the sequencer completes the death when it ends.
+    void PlayDeathAnim(uint32_t corpseSerial, int32_t variant);
+    // Notoriety modulo 100; clears the criminal warning at 100 or more.
+    int32_t GetNotoriety() const;
+    bool IsMounted() const { return mounted != 0; }
+    // Frames per tile of the current step from the body's walking and running row; a body of
+    // 1000 or more becomes body 50 first.
+    int32_t GetMovesPerTile();
+    // The direction (0-7) from the light id byte's low 3 bits.
+    int32_t Direction() const { return lightId & 7; }
+
+    ListLinks<CMobile> mobileLinks;
+    int32_t stepCountdown = 0;
+    int32_t frameCounter = 0;
+    int32_t running = 0;
+    int32_t standing = 0;
+    uint32_t lastActivity = 0;
+    int32_t warMode = 0;
+    StepQueueEntry stepQueue[STEP_QUEUE_SIZE];
+    int16_t previousX = 0, previousY = 0, previousZ = 0;
+    int32_t queuedSteps = 0;
+    int32_t stepOffsetX = 0, stepOffsetY = 0;
+    int32_t drawZ = 0;
+    int32_t falling = 0, fallHeight = 0;
+    // The action sequencer's fields.
+    int32_t actionPlaying = 0;
+    uint16_t frame = 0, frameCount = 0, action = 0, tickCounter = 0, delay = 0, reverse = 0, bounce = 0,
+             repeatCount = 0, repeatIndex = 0;
+    int32_t listMarker = -1;
+    int32_t notoriety = 0;
+    int32_t deathPending = 0;
+    // The step frame whose footstep sounded last (walk counter, action and frame).
+    int64_t lastStepSound = -1;
+};
+
+// The action, frame count and frame that a creature's body shows for its step sound: a
+// playing server action (its action plus repeat index, and its frame), else the walk or stand
+// action of its body type and state; running is the creature's (or the player's) running state.
+struct MobileAction {
+    int32_t action = 0;
+    int32_t frames = 1;
+    int32_t frame = 0;
+};
+MobileAction ChooseMobileAction(const CMobile& mobile, bool running);
+
+class CCorpse : public CContainerObj {
+public:
+    // An empty layer table and direction byte 0.
+    CCorpse(uint32_t serial, int32_t g);
+    ~CCorpse() override;
+    bool IsCorpse() const override { return true; }
+    uint32_t GetTileFlags() const override { return 0; }
+    int32_t GetHeight() const override { return 6; }
+};
+
+// The figurine item of a body, or 0.
+int32_t MobileArtItem(int32_t body);
+
+// The creatures, newest first, and their count (module state of the object store).
+IntrusiveList<CMobile, &CMobile::mobileLinks>& MobileList();
+
+// Set at start; cleared when a stored notoriety of 100 or more is read. The attack
+// confirmation chooses its warning by it.
+extern uint8_t g_criminalWarning;
+
+// The creatures that are dying and the corpses they leave.
+namespace DeathLinkTable {
+
+struct Entry {
+    uint32_t corpseSerial = 0;
+    uint32_t mobileSerial = 0;  // with bit 31 set
+    int32_t direction = 0;
+    int32_t variant = 0;
+};
+
+// The index of an entry with that corpse serial when there is one; else appends and returns the
+// new count.
+int32_t Add(uint32_t corpseSerial, uint32_t mobileSerial, int32_t direction, int32_t variant);
+// Removes the entries of the corpse or the creature, turns each corpse to its creature's
+// direction (bit 7 for variant 0), and unless keep is set releases the creature.
+void End(uint32_t corpseSerial, uint32_t mobileSerial, bool keep);
+// The corpse of a dying creature's serial, or null.
+CItemObj* FindCorpse(uint32_t mobileSerial);
+int32_t Count();
+const Entry& At(int32_t index);
+// Empties the table (start-up of the store).
+void Clear();
+
+}  // namespace DeathLinkTable
+
+struct ObjectInfo;
+
+// The step offset of a creature d frames before it reaches its cell in direction (low 3 bits)
+// with m frames per tile: 22 or 44 pixels times d / m back toward the cell it left.
+void StepOffsets(int32_t direction, int32_t d, int32_t m, int32_t& ox, int32_t& oy);
+
+namespace CObjectManager {
+// An entry has that corpse serial or that creature serial.
+bool IsDeathLinked(uint32_t corpseSerial, uint32_t mobileSerial);
+// The creature part of an object packet at the unwrapped (x, y): a new creature for an unknown
+// creature serial (null found), then the move queued, or shown at once when four are queued.
+// Returns the creature.
+CMobile* HandleCreatureMove(CMobile* found, const ObjectInfo& info, int32_t x, int32_t y, uint16_t hue);
+// One world tick of a creature other than the player: its step, standing and idle actions.
+// False when the tick completed its death and released it.
+bool UpdateCreature(CMobile* mobile);
+// Now and then, after 15 seconds without activity, a standing creature plays an idle action.
+void PlayIdleAnimation(CMobile* mobile);
+}  // namespace CObjectManager

@@ -1,0 +1,28 @@
+// Helpers of the drawing fuzz targets: little-endian fields taken from the front of the input,
+// and a small draw target inside a guard band that a drawer must never touch.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvtest {
+
+// The next signed 16-bit little-endian field, or 0 when fewer than two bytes are left.
+int32_t takeFuzzLE16(const uint8_t*& p, const uint8_t* end);
+
+// A width x height draw target (SetDrawTarget) with a guard band of fill pixels around it.
+class GuardedFuzzTarget {
+public:
+    GuardedFuzzTarget(int32_t width, int32_t height, int32_t guard, uint16_t fill);
+    // Makes it the drawers' target.
+    void use();
+    // True when every guard pixel still holds the fill.
+    bool guardIntact() const;
+
+private:
+    int32_t m_width, m_height, m_guard, m_stride;
+    uint16_t m_fill;
+    std::vector<uint16_t> m_buffer;
+};
+
+}  // namespace kvtest

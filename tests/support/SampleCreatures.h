@@ -1,0 +1,45 @@
+// The sample installation's creatures: the two person bodies (male 400, female 401) drawn in
+// code in the five stored facings, with a red mark on the side each facing looks to, so that a
+// wrong facing or a wrong mirror shows. Their colours are greys, which hues recolour.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvtest {
+
+class DataSetWriter;
+
+namespace SampleCreatures {
+
+// An action the sample bodies hold, with its frame count.
+struct Action {
+    int32_t action;
+    int32_t frames;
+};
+
+constexpr int32_t MALE = 400;
+constexpr int32_t FEMALE = 401;
+// The palette index of the facing mark, and its colour.
+constexpr uint8_t MARK_INDEX = 3;
+constexpr uint16_t MARK_COLOR = 0x7C00;
+// The frames' size; the anchor is the middle of the bottom edge.
+constexpr int32_t WIDTH = 24;
+constexpr int32_t HEIGHT = 60;
+// Where the head's centre lies above the anchor, and how far the mark stands from it.
+constexpr int32_t HEAD_RISE = 52;
+constexpr int32_t MARK_REACH = 4;
+
+const std::vector<int32_t>& Bodies();
+// Walk, run, stand, war stand, war walk and the two deaths (six frames each).
+const std::vector<Action>& Actions();
+// The facing of stored direction offset 0 to 4 on the screen, as a step (x, y) each -1 to 1:
+// towards the viewer, down left, left, up left and away.
+void FacingStep(int32_t directionOffset, int32_t& sx, int32_t& sy);
+
+}  // namespace SampleCreatures
+
+// Adds the records of every body, action and stored facing to "anim.idx" and "anim.mul".
+void AddSampleCreatures(DataSetWriter& data);
+
+}  // namespace kvtest
