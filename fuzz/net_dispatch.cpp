@@ -1,7 +1,9 @@
 // Feeds arbitrary server packets through a connection's receive side (ProcessInput) in login
 // and game mode, on the main connection and an extra shard's, with handlers that lose, remove
 // or replace their connection or switch its mode while the pass runs. Every piece is handed
-// over in a heap copy of exactly its length, so that a read past it is seen.
+// over in a heap copy of exactly its length, so that a read past it is seen. The speech
+// packets go on to their display routines (system lines, the ignore list, the death screen
+// and the word filter, by a flag of the input).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +15,14 @@
 #include "app/ServerConnection.h"
 #include "app/WinMain.h"
 #include "app/multcli.h"
+#include "app/ConfigOptions.h"
 #include "frontend/LoginRecords.h"
+#include "gumps/Journal.h"
+#include "net/PacketManager.h"
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
 #include "support/ShardCodec.h"
+#include "windows/BarkGump.h"
 
 namespace {
 
@@ -59,6 +65,8 @@ struct Setup {
     Setup() {
         kvp::start("headless");
         CallRecord::setObserver(act);
+        CApp::ignoreList = {0x00001234};
+        CApp::obsceneWords = {u"bad", u"x"};
     }
 };
 
@@ -87,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CClientSock* extra = addConnection(false);
     CClientSock* target = (flags & 2) ? extra : main;
     const bool game = flags & 1;
+    PacketManager::deathScreenShown = flags & 8;
+    Option(BoolOption::ObscenityFilter) = (flags & 16) ? 1 : 0;
+    ClearSystemBarkLines();
+    ClearUnicodeSystemBarks();
     if (game) {
         main->EnterGameMode();
         extra->EnterGameMode();

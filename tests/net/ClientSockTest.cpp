@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "gumps/Journal.h"
 #include "net/Packet.h"
 #include "net/PacketSizeTable.h"
 #include "world/LightLevels.h"
@@ -191,12 +192,13 @@ TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {
     std::string every;
     for (size_t i = 1; i < wire.size(); ++i) every += (i > 1 ? "," : "") + std::to_string(i);
     cutSets.push_back(every);
-    const std::vector<std::string> expected = {"PacketManager::HandleWalkAck", "PacketManager::HandleSpeech",
-                                               "PacketManager::HandleLoginComplete"};
+    // The speech of an object the client does not know becomes a system line.
+    const std::vector<std::string> expected = {"PacketManager::HandleWalkAck", "PacketManager::HandleLoginComplete"};
     for (const std::string& cuts : cutSets) {
         SCOPED_TRACE(cuts);
         CApp::connectionSeed = 0;
         GlobalLightLevel = 0;
+        ClearSystemBarkLines();
         shard::ScriptedShard server;
         ASSERT_TRUE(server.listen());
         server.start(script(shardKeyStep(kKeysA) + "accept\nseed\nsplit-raw " + cuts + " " + hex(wire) + "\nwait 300\n"));
@@ -211,6 +213,8 @@ TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {
         }));
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(GlobalLightLevel, 9);
+        ASSERT_EQ(SystemBarkLines().size(), 1u);
+        EXPECT_EQ(SystemBarkLines()[0].text, "Halt!");
         EXPECT_TRUE(server.finish()) << server.failure();
         ServerConnections::clear();
         CApp::gameConnection = nullptr;

@@ -28,7 +28,7 @@ const Expected kTable[] = {
     {0x15, "PacketManager::HandleFollow"},
     {0x1A, "PacketManager::HandleWorldItem"},
     {0x1B, "PacketManager::HandleLoginConfirm"},
-    {0x1C, "PacketManager::HandleSpeech"},
+    {0x1C, ""},
     {0x1D, "PacketManager::HandleDeleteObject"},
     {0x20, "PacketManager::HandlePlayerUpdate"},
     {0x21, "PacketManager::HandleWalkReject"},
@@ -113,7 +113,7 @@ const Expected kTable[] = {
     {0xA9, "PacketManager::HandleCharacterList"},
     {0xAA, "PacketManager::HandleCombatant"},
     {0xAB, "PacketManager::HandleTextEntryQuery"},
-    {0xAE, "PacketManager::HandleUnicodeSpeech"},
+    {0xAE, ""},
     {0xAF, "PacketManager::HandleDeathAnimation"},
     {0xB0, "PacketManager::HandleGenericGump"},
     {0xB2, "HandleChatMessage"},
@@ -130,7 +130,7 @@ const Expected kTable[] = {
     {0xBE, "PacketManager::HandleAssistVersion"},
     {0xBF, "PacketManager::HandleExtended"},
     {0xC0, "PacketManager::HandleHuedEffect"},
-    {0xC1, "PacketManager::HandleLocalizedMessage"},
+    {0xC1, ""},
     {0xC2, "PacketManager::HandleUnicodePrompt"},
     {0xC3, "HandleGMQueueEntry"},
     {0xC4, "PacketManager::HandleObjectHighlight"},
@@ -140,7 +140,7 @@ const Expected kTable[] = {
     {0xC9, "PacketManager::HandleTripTime"},
     {0xCA, "PacketManager::HandleTripTime"},
     {0xCB, "HandleGMQueueCount"},
-    {0xCC, "PacketManager::HandleLocalizedMessageAffix"},
+    {0xCC, ""},
 };
 
 // The shortest whole packet of an id: its fixed length, or the 3-byte header alone.

@@ -13,6 +13,7 @@
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleWorld.h"
+#include "support/SpeechFileWriter.h"
 
 namespace kvtest {
 
@@ -28,6 +29,7 @@ bool WriteClientInstallAt(const std::string& folder) {
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
+    if (!WriteSampleSpeech(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", "")) return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");

@@ -94,7 +94,7 @@ struct ConfigSettings {
     bool censorBlood = false;
     int32_t censoredBloodColor = 0;
     bool allowWindowResize = false;
-    int32_t spamLimit = 0;
+    int32_t spamLimit = 30;
     bool clientFirstLaunch = false;
     int32_t lastServerID = 0;
     bool filterWeather = false;

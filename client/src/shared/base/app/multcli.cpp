@@ -202,6 +202,8 @@ void CApp::shutdown() {
         g_previousNewHandler = nullptr;
     }
     if (!started) return;
+    ClearSpeechQueue();
+    speechKeywords.clear();
     FreeLoginRecordServerLists();
     FreeHTMLStringTable();
     started = false;
@@ -325,6 +327,7 @@ void CApp::ActivateShard(ServerConnection* entry) {
 
 void CApp::ResetWorld() {
     CallRecord::note("CApp::ResetWorld");
+    ClearSpeechQueue();
     BackBuffer::setRingStart(0);
     CObjectManager::ReleaseWorldObjects();
     MapManager::Reset();

@@ -5,11 +5,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CPlayerMobile;
 class CClientSock;
 class CGMSSock;
 class CInputWindow;
+
+// One entry of the speech keyword table: the keyword number and its lower-case pattern, in
+// which "*" stands for any text.
+struct SpeechKeyword {
+    std::string text;
+    uint16_t id = 0;
+};
 
 class CApp {
 public:
@@ -80,6 +88,11 @@ public:
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;
     static uint32_t speechBucketTime;
+    // The keyword table of "speech.mul".
+    static std::vector<SpeechKeyword> speechKeywords;
+    // The player's ignore list (serials) and obscene word list.
+    static std::vector<uint32_t> ignoreList;
+    static std::vector<std::u16string> obsceneWords;
 
     // Bit i set when the map file i is present.
     static uint32_t mapFileMask;
@@ -111,6 +124,22 @@ public:
     // The speech-rate bucket decays; the speech queue sends what the bucket allows.
     static void DecaySpeechBucket();
     static void SendQueuedSpeech();
+    // The characters that may be said per second ("SpamLimit"); a value of 0 or less runs as
+    // 30, with a warning.
+    static int SpamLimit();
+    // True while the bucket is below the limit (the length is not used).
+    static bool CanSpeak(int length);
+    static void AddSpeechCost(int n);
+    // Append a line at the end of the speech queue.
+    static void QueueSpeech(const char* text, int length, int mode);
+    static void QueueUnicodeSpeech(const char16_t* text, int length, int mode);
+    // Tells the player how long the queued speech waits.
+    static void ReportSpeechQueued();
+    // Empties the speech queue (the world is reset).
+    static void ClearSpeechQueue();
+    static size_t SpeechQueueLength();
+    // The speaker's serial stands in the ignore list.
+    static bool IsIgnored(uint32_t serial);
 
     // Makes the player's world object with the player serial.
     static void LoadPlayerFile();

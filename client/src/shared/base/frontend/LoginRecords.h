@@ -17,3 +17,27 @@ extern LoginSessionRecord LoginSession;
 
 void ResetLoginRecords();
 void FreeLoginRecordServerLists();
+
+// The choices of the new-character screen that the create-character packet carries.
+struct NewCharacterInfo {
+    uint8_t Female = 0;
+    uint8_t Strength = 0;
+    uint8_t Dexterity = 0;
+    uint8_t Intelligence = 0;
+    uint8_t Skill1 = 0;
+    uint8_t Skill1Value = 0;
+    uint8_t Skill2 = 0;
+    uint8_t Skill2Value = 0;
+    uint8_t Skill3 = 0;
+    uint8_t Skill3Value = 0;
+    uint16_t SkinHue = 0;
+    uint16_t HairStyle = 0;
+    uint16_t HairHue = 0;
+    uint16_t FacialHairStyle = 0;
+    uint16_t FacialHairHue = 0;
+    int32_t ShardIndex = 0;
+    uint8_t StartCity = 0;
+    uint32_t SelectedSlot = 0;
+    uint16_t PantsHue = 0;
+    uint16_t ShirtHue = 0;
+};

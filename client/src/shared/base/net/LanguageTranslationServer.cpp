@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CallRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -81,5 +82,15 @@ const char* getTranslatorName() { return g_translatorName.c_str(); }
 const char* getSystranNFWMarker() { return g_nfwMarker.c_str(); }
 char getSystranTopicalGlossaries() { return g_topicalGlossaries; }
 char getSystranDocumentType() { return g_documentType; }
+
+bool setPartnerLanguage(const char*) {
+    CallRecord::note("LanguageTranslationServer::setPartnerLanguage");
+    return false;
+}
+
+int requestTranslation(const char16_t*, void*, uint32_t, TranslationCallback) {
+    CallRecord::note("LanguageTranslationServer::requestTranslation");
+    return -1;
+}
 
 }  // namespace LanguageTranslationServer

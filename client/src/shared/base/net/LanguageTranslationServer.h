@@ -54,4 +54,15 @@ const char* getSystranNFWMarker();
 char getSystranTopicalGlossaries();
 char getSystranDocumentType();
 
+// The answer of a translation request: the request id, the translated text and the context
+// the request was made with.
+using TranslationCallback = void (*)(int requestId, const char16_t* text, void* context, uint32_t serial);
+// Takes the language of incoming text as the partner's when it differs from the user's own
+// and is not empty; false when no translation would be asked. With no helper on this
+// platform it never takes one.
+bool setPartnerLanguage(const char* language);
+// Asks the helper to translate the text; the request id, or -1 when no request was made
+// (always, with no helper). Both note their call.
+int requestTranslation(const char16_t* text, void* context, uint32_t serial, TranslationCallback callback);
+
 }  // namespace LanguageTranslationServer

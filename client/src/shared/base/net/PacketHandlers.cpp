@@ -191,7 +191,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleMobileStatus) \
     X(HandleFollow) \
     X(HandleWorldItem) \
-    X(HandleSpeech) \
     X(HandleDeleteObject) \
     X(HandlePlayerUpdate) \
     X(HandleWalkReject) \
@@ -270,7 +269,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleCharacterList) \
     X(HandleCombatant) \
     X(HandleTextEntryQuery) \
-    X(HandleUnicodeSpeech) \
     X(HandleDeathAnimation) \
     X(HandleGenericGump) \
     X(HandleObjectListTarget) \
@@ -283,14 +281,12 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleAssistVersion) \
     X(HandleExtended) \
     X(HandleHuedEffect) \
-    X(HandleLocalizedMessage) \
     X(HandleUnicodePrompt) \
     X(HandleObjectHighlight) \
     X(HandleRecordReportRequest) \
     X(HandleParticleEffect) \
     X(HandleUpdateRange) \
-    X(HandleTripTime) \
-    X(HandleLocalizedMessageAffix)
+    X(HandleTripTime)
 
 #define KV_NOTE_HANDLER(name) \
     void name(PacketView&) { CallRecord::note("PacketManager::" #name); }

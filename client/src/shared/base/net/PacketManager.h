@@ -2,18 +2,103 @@
 // its start-up only reports itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class PacketBuffer;
 class PacketView;
+struct NewCharacterInfo;
 
 namespace PacketManager {
 
 void startup();
 void shutdown();
 
+// Set while the death screen runs (its handler sets it): no speech is shown then.
+extern bool deathScreenShown;
+
+// The builders of the client's requests, one per packet form. Each formats its fields into the
+// caller's buffer and nothing else: it checks no argument, keeps no state and sends nothing.
+// A text written into a fixed field of n bytes is cut at n bytes and padded with zeros; a
+// zero-terminated text takes its bytes and one 0. The 30-byte login block and the 30-byte
+// password field are copied unchanged. "Own address" is the machine's IPv4 address as the
+// main connection found it.
+
+// The length of the login block of 0x00 and 0x5D and of the password field of 0x83.
+constexpr size_t LOGIN_BLOCK_SIZE = 30;
+
+struct BuyLine {
+    uint8_t layer = 0;
+    uint32_t serial = 0;
+    uint16_t amount = 0;
+};
+struct SellLine {
+    uint32_t serial = 0;
+    uint16_t amount = 0;
+};
+// One page of a book being sent back; null lines count as empty.
+struct BookPageLines {
+    uint32_t serial = 0;
+    uint16_t page = 0;
+    const char* const* lines = nullptr;
+    uint16_t count = 0;
+};
+
+void BuildCreateCharacter(PacketBuffer& buffer, const char* name, const uint8_t* loginBlock,
+                          const NewCharacterInfo& info);
+void BuildDisconnectNotice(PacketBuffer& buffer);
+void BuildMoveRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key);
+void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial);
+void BuildUseObject(PacketBuffer& buffer, uint32_t serial);
+void BuildPickUpItem(PacketBuffer& buffer, uint32_t serial, uint16_t amount);
+void BuildDropItem(PacketBuffer& buffer, uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container);
+void BuildClickObject(PacketBuffer& buffer, uint32_t serial);
+void BuildTextCommand(PacketBuffer& buffer, uint8_t type, const char* text);
+void BuildEquipItem(PacketBuffer& buffer, uint32_t item, uint8_t layer, uint32_t mobile);
+void BuildWalkResync(PacketBuffer& buffer);
+void BuildDeathScreenReply(PacketBuffer& buffer, uint8_t action);
+void BuildStatusRequest(PacketBuffer& buffer, uint8_t type, uint32_t serial);
+void BuildSkillRequest(PacketBuffer& buffer, uint16_t skill, uint8_t state);
+void BuildBuyReply(PacketBuffer& buffer, uint32_t vendor, uint8_t flag, const BuyLine* lines, size_t count);
+// x and y are window coordinates: the map window's border (24, 31) is taken off.
+void BuildMapPlotCommand(PacketBuffer& buffer, uint32_t serial, uint8_t action, uint8_t pin, int x, int y);
+void BuildPlayCharacter(PacketBuffer& buffer, const char* name, const uint8_t* loginBlock, uint32_t slot);
+void BuildBookPageRequest(PacketBuffer& buffer, uint32_t book, uint16_t page);
+// Without a page only the header (a running length of 3) is written.
+void BuildBookPages(PacketBuffer& buffer, const BookPageLines* page);
+void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags, uint32_t serial,
+                      uint16_t x, uint16_t y, uint16_t z, uint16_t graphic);
+void BuildSecureTrade(PacketBuffer& buffer, uint8_t action, uint32_t value1, uint32_t value2, uint32_t value3);
+void BuildBulletinBoardRequest(PacketBuffer& buffer, uint8_t subCode, uint32_t board, uint32_t message);
+// The subject and each line carry a one-byte length, so each is cut at 254 bytes.
+void BuildBulletinPost(PacketBuffer& buffer, uint8_t subCode, uint32_t board, uint32_t answered, const char* subject,
+                       const char* const* lines, uint8_t count);
+void BuildWarMode(PacketBuffer& buffer, uint8_t flag, const uint8_t* three);
 // Packet 0x73 with the one byte (the keep-alive sends 0).
 void BuildPing(PacketBuffer& buffer, uint8_t value);
+void BuildRenameRequest(PacketBuffer& buffer, uint32_t serial, const char* name);
+void BuildMenuResponse(PacketBuffer& buffer, uint32_t serial, uint16_t v1, uint16_t v2, uint16_t v3, uint16_t v4);
+void BuildLoginRequest(PacketBuffer& buffer, const char* account, const char* password, uint8_t key);
+void BuildDeleteCharacter(PacketBuffer& buffer, const uint8_t* passwordField, uint32_t slot);
+void BuildBookHeader(PacketBuffer& buffer, uint32_t serial, const char* title, const char* author);
+void BuildDyeReply(PacketBuffer& buffer, uint32_t serial, uint16_t value, uint16_t hue);
+void BuildNameRequest(PacketBuffer& buffer, uint32_t serial);
+void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t promptId, uint32_t type, const char* text);
+void BuildStaffHelpRequest(PacketBuffer& buffer, uint8_t value, const char* text);
+void BuildSellReply(PacketBuffer& buffer, uint32_t vendor, const SellLine* lines, uint16_t count);
+void BuildSelectServer(PacketBuffer& buffer, uint16_t index);
+// Collects the hardware profile at the call and writes its 149-byte record.
+void BuildHardwareProfile(PacketBuffer& buffer);
+void BuildTipRequest(PacketBuffer& buffer, uint16_t tip, uint8_t direction);
+void BuildTextEntryReply(PacketBuffer& buffer, uint32_t serial, uint16_t id, uint8_t button, const char* text);
+// The user's three-letter language code follows the value.
+void BuildObjectHelpRequest(PacketBuffer& buffer, uint32_t serial, uint8_t value);
+void BuildPacketBB(PacketBuffer& buffer, uint32_t serial);
+// The translation link's 4-byte language code, then the n units little-endian, unterminated.
+void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t promptId, uint32_t type,
+                             const char16_t* text, size_t n);
+// block holds the 196 bytes of the map block.
+void BuildRecordReport(PacketBuffer& buffer, uint32_t blockNumber, uint16_t value, const uint8_t* block);
 
 // The handlers of the server's packets (net/PacketHandlers.h has the table of ids). Those of
 // the modules not built yet only note their call.

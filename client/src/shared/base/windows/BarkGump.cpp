@@ -1,5 +1,9 @@
 #include "windows/BarkGump.h"
 
+#include <cstring>
+
+#include "app/CallRecord.h"
+#include "app/UnicodeString.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "world/CObj.h"
@@ -18,3 +22,51 @@ CBarkGump::~CBarkGump() {
     else if (m_owner && m_owner->overheadTexts == this) m_owner->overheadTexts = m_next;
     if (m_next) m_next->m_prev = m_prev;
 }
+
+// ---- 16-bit overhead texts and the journal's prefix ----
+
+namespace {
+
+int g_prefixMode = 1;
+std::string g_speakerName;
+std::vector<std::unique_ptr<CUnicodeBarkGump>> g_systemBarks;
+
+// The 8-bit form of the text the chain's own readers see.
+std::string narrowed(const std::u16string& text) {
+    std::string out(text.size() + 1, '\0');
+    out.resize(size_t(UnicodeToNarrow(out.data(), text.c_str(), int(out.size()))));
+    return out;
+}
+
+}  // namespace
+
+CUnicodeBarkGump::CUnicodeBarkGump(CObj* owner, const std::u16string& text, uint16_t hue, uint16_t font,
+                                   const char* language, uint32_t data)
+    : CBarkGump(owner, narrowed(text), hue, font, data, false),
+      m_unicode(text),
+      m_language(language ? std::string(language, strnlen(language, 4)) : std::string()),
+      m_prefixMode(g_prefixMode),
+      m_speaker(g_speakerName) {
+    CallRecord::note("CUnicodeBarkGump::CUnicodeBarkGump");
+}
+
+void SetBarkPrefix(int mode, const char* name) {
+    g_prefixMode = mode;
+    g_speakerName = name ? std::string(name, strnlen(name, 30)) : std::string();
+}
+
+int BarkPrefixMode() { return g_prefixMode; }
+
+const std::string& BarkSpeakerName() { return g_speakerName; }
+
+CUnicodeBarkGump* AddUnicodeSystemBark(const std::u16string& text, uint16_t hue, uint16_t font, const char* language) {
+    if (g_systemBarks.size() >= SYSTEM_BARKS_KEPT) g_systemBarks.erase(g_systemBarks.begin());
+    g_systemBarks.push_back(std::make_unique<CUnicodeBarkGump>(nullptr, text, hue, font, language, 0));
+    return g_systemBarks.back().get();
+}
+
+const std::vector<std::unique_ptr<CUnicodeBarkGump>>& UnicodeSystemBarks() { return g_systemBarks; }
+
+void ClearUnicodeSystemBarks() { g_systemBarks.clear(); }
+
+void OnBarkTranslated(int, const char16_t*, void*, uint32_t) { CallRecord::note("OnBarkTranslated"); }

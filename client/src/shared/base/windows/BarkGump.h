@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CObj;
 
@@ -12,7 +14,7 @@ class CBarkGump {
 public:
     // Linked first in the object's chain (the object may be null: a system bark).
     CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent);
-    ~CBarkGump();
+    virtual ~CBarkGump();
     CBarkGump(const CBarkGump&) = delete;
     CBarkGump& operator=(const CBarkGump&) = delete;
 
@@ -37,3 +39,39 @@ private:
     CBarkGump* m_next = nullptr;
     CBarkGump* m_prev = nullptr;
 };
+
+// ---- 16-bit overhead texts and the journal's prefix of the next bark ----
+// Not built yet beyond what the speech display needs: a 16-bit bark over an object joins the
+// object's chain like any overhead text; one without an owner (a system text) is kept in a
+// short list of the newest ones. The prefix mode (1 plain, 2 "name: ", 3 "You see: ") and the
+// speaker's name are set just before a bark is made.
+class CUnicodeBarkGump : public CBarkGump {
+public:
+    CUnicodeBarkGump(CObj* owner, const std::u16string& text, uint16_t hue, uint16_t font, const char* language,
+                     uint32_t data);
+    const std::u16string& unicodeText() const { return m_unicode; }
+    const std::string& language() const { return m_language; }
+    int prefixMode() const { return m_prefixMode; }
+    const std::string& speaker() const { return m_speaker; }
+
+private:
+    std::u16string m_unicode;
+    std::string m_language;
+    int m_prefixMode;
+    std::string m_speaker;
+};
+
+// The prefix mode and speaker name that the next bark takes (the name cut to 30 characters).
+void SetBarkPrefix(int mode, const char* name);
+int BarkPrefixMode();
+const std::string& BarkSpeakerName();
+
+// Makes a 16-bit bark without an owner and keeps it with the newest system texts.
+CUnicodeBarkGump* AddUnicodeSystemBark(const std::u16string& text, uint16_t hue, uint16_t font, const char* language);
+// The kept system texts, oldest first (at most SYSTEM_BARKS_KEPT).
+constexpr size_t SYSTEM_BARKS_KEPT = 32;
+const std::vector<std::unique_ptr<CUnicodeBarkGump>>& UnicodeSystemBarks();
+void ClearUnicodeSystemBarks();
+// The answer of a translation asked for a bark: shows the translated text over the speaker.
+// Not built yet: notes its call.
+void OnBarkTranslated(int requestId, const char16_t* text, void* context, uint32_t serial);

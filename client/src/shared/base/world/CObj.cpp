@@ -472,6 +472,21 @@ CBarkGump* CObj::SetOverheadText(const std::string& text, uint16_t textHue, uint
     return new CBarkGump(this, text, textHue, font, data, false);
 }
 
+// ---- 16-bit overhead texts (speech) ----
+
+void CObj::AddUnicodeBarkTrim(const std::u16string& text, uint16_t textHue, uint16_t font, const char* language,
+                              uint32_t data) {
+    TrimOverheadTexts();
+    new CUnicodeBarkGump(this, text, textHue, font, language, data);
+}
+
+void CObj::SetUnicodeBark(const std::u16string& text, uint16_t textHue, uint16_t font, const char* language) {
+    ClearOverheadTexts();
+    new CUnicodeBarkGump(this, text, textHue, font, language, 0);
+}
+
+// ---- end of the 16-bit overhead texts ----
+
 // ---- Names ----
 
 std::string CObj::GetName() const {

@@ -164,6 +164,13 @@ public:
     void TrimOverheadTexts();
     void ClearOverheadTexts();
     int OverheadTextCount() const;
+    // ---- 16-bit overhead texts (speech) ----
+    // Trims the older texts, then shows the 16-bit text over the object.
+    void AddUnicodeBarkTrim(const std::u16string& text, uint16_t hue, uint16_t font, const char* language,
+                            uint32_t data);
+    // Replaces the object's non-persistent texts with the 16-bit text.
+    void SetUnicodeBark(const std::u16string& text, uint16_t hue, uint16_t font, const char* language);
+    // ---- end of the 16-bit overhead texts ----
     std::string GetName() const;
     std::u16string GetUnicodeName() const;
     bool IsFleshGraphic() const;
