@@ -4,10 +4,8 @@
 
 namespace PacketManager {
 
-void BuildRecordReport(PacketBuffer&, uint32_t, uint16_t, const uint8_t*) {
-    CallRecord::note("PacketManager::BuildRecordReport");
-}
-
+// The builder is PacketManager's own (net/PacketManager.cpp); only the send is still a least
+// body that notes its call.
 void SendRecordReport(const PacketBuffer&) { CallRecord::note("CClientSock::SendPacket"); }
 
 }  // namespace PacketManager

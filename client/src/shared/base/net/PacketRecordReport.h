@@ -1,5 +1,6 @@
 // The map-block report the map's check sends (packet 0xC5, 203 bytes: the block index, a
-// 16-bit value and the 196 bytes of the block as read). Not built yet beyond noting the calls.
+// 16-bit value and the 196 bytes of the block as read). The send is not built yet beyond noting
+// its call.
 #pragma once
 
 #include <cstdint>
