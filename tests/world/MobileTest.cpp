@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleCreatures.h"
+#include "world/MapManager.h"
 #include "support/TileDataWriter.h"
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
@@ -422,6 +424,51 @@ TEST_F(MobileTest, TheWorldTickStepsQueuedMovesAndStandsIdleCreatures) {
     CObjectManager::AddToContainer(ContainerItemInfo{0x902, 400, 0, 1, 10, 10, 0x40000901, 0});
     ASSERT_NE(CObjectManager::FindObject(0x902), nullptr);
     EXPECT_TRUE(CObjectManager::FindObject(0x902)->IsMobile());
+}
+
+// The bounds over the sample person's frames through the data cache.
+class MobileBoundsCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CallRecord::enable(false);
+        FillBodyTypeTable();
+        DataSetWriter data;
+        AddSampleCreatures(data);
+        world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
+    }
+    void TearDown() override { world.reset(); }
+    std::unique_ptr<ObjectWorld> world;
+};
+
+TEST_F(MobileBoundsCacheTest, BodyFramesGiveTheRectangleAndTheAnchors) {
+    CMobile* m = new CMobile(0x100, 400, 0);
+    m->PlaceInWorld(PackXY(100, 100), 0);
+    m->lightId = 3;
+    m->stepOffsetX = 5;
+    m->stepOffsetY = -7;
+    const KVRect before{1, 2, 3, 4};
+    const int32_t ax = MapManager::mapWidth() * 22 - 5 + 1;
+    const int32_t ay = 200 * 22 + 20 + 7;
+    namespace SC = SampleCreatures;
+    const KVRect r = m->GetBodyBounds(before);
+    EXPECT_EQ(r, (KVRect{ax - SC::WIDTH / 2, ay - SC::HEIGHT, ax - SC::WIDTH / 2 + SC::WIDTH, ay}));
+    EXPECT_EQ(m->anchorRow, 200 * 22 + 20);
+    EXPECT_EQ(m->animFrameCount, 1);  // the standing action
+    int32_t x = 0, y = 0;
+    m->GetOverheadAnchor(x, y);
+    EXPECT_EQ(x, ax);
+    EXPECT_EQ(y, ay);
+    // Walking: the walk action's ten frames.
+    m->queuedSteps = 1;
+    m->GetBodyBounds(before);
+    EXPECT_EQ(m->animFrameCount, 10);
+    m->queuedSteps = 0;
+    // A body of 1000 or more, and one without records, keep the rectangle.
+    m->graphic = 1200;
+    EXPECT_EQ(m->GetBodyBounds(before), before);
+    m->graphic = 405;
+    EXPECT_EQ(m->GetBodyBounds(before), before);
+    m->Release();
 }
 
 }  // namespace

@@ -419,6 +419,7 @@ bool CheckAnimFrame(const uint8_t* bytes, int32_t length, int32_t frame, AnimFra
         return false;
     }
     out.runsEnd = q;
+    out.frameCount = count;
     for (int i = 0; i < 256; ++i) out.palette[i] = ByteOrder::readLE16(bytes + 2 * i);
     return true;
 }

@@ -86,6 +86,7 @@ struct AnimFrame {
     uint16_t palette[256] = {};
     const uint8_t* runs = nullptr;  // the first run header
     const uint8_t* runsEnd = nullptr;  // the end marker, or the record's end when it has none
+    int32_t frameCount = 0;            // of the record
 };
 
 // Frame count of a record's bytes; -1 when the bytes are too short for the palette and count.

@@ -11,6 +11,7 @@
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
+#include "world/MobileBounds.h"
 #include "world/SkipDrawHandler.h"
 #include "world/TileData.h"
 #include "world/objects.h"
@@ -399,4 +400,75 @@ void CObjectManager::PlayIdleAnimation(CMobile* m) {
         break;
     default: m->SetAnimation(c ? 5 : 6, 5, 0, 1, false, c == 1); break;
     }
+}
+
+// ---- Bounds and anchors ----
+
+AnimMobileState CMobile::AnimState() const {
+    AnimMobileState s;
+    s.graphic = graphic;
+    s.idle = stepCountdown == 0 && queuedSteps == 0;
+    s.warMode = warMode != 0;
+    s.ghost = IsGhost();
+    if (const CItemObj* one = Equipment(1)) s.layer1Anim = TileData::Item(one->TileId()).animation;
+    if (const CItemObj* two = Equipment(2)) {
+        s.hasLayer2 = true;
+        s.layer2Anim = TileData::Item(two->TileId()).animation;
+        s.layer2IsLight = (TileData::Item(two->TileId()).flags & TileFlag::LIGHT_SOURCE) != 0;
+    }
+    s.hasMount = Equipment(MOUNT_LAYER) != nullptr;
+    return s;
+}
+
+namespace {
+
+// The frames of a creature's body and worn animations through the frame choice and the data
+// cache.
+class CreatureFrames : public AnimFrameSource {
+public:
+    explicit CreatureFrames(const CMobile& m) : m_mobile(m), m_state(m.AnimState()) {}
+    bool frameHeader(int32_t animation, const BodyDescription& c, AnimFrameHeader& h, int32_t& count) override {
+        int32_t record = 0, frame = 0;
+        GetAnimFrame(animation, c.direction, uint32_t(m_mobile.frameCounter), m_mobile.GetActionFrame(), c.action,
+                     m_mobile.running != 0, record, frame, m_state);
+        AnimFrame f;
+        if (!LoadAnimFrame(record, frame, f)) return false;
+        h = AnimFrameHeader{f.centreX, f.centreY, f.width, f.height};
+        count = f.frameCount;
+        return true;
+    }
+
+private:
+    const CMobile& m_mobile;
+    AnimMobileState m_state;
+};
+
+}  // namespace
+
+KVRect CMobile::GetBodyBounds(const KVRect& r) {
+    BodyDescription c;
+    c.x = x;
+    c.y = y;
+    c.drawZ = drawZ;
+    c.walkOffsetX = stepOffsetX;
+    c.walkOffsetY = stepOffsetY;
+    c.direction = Direction();
+    c.body = graphic;
+    c.action = action + repeatIndex;
+    for (int32_t layer = 1; layer < BodyDescription::LAYERS; ++layer)
+        if (const CItemObj* worn = Equipment(layer)) c.layerAnimations[size_t(layer)] = TileData::Item(worn->TileId()).animation;
+    CreatureFrames frames(*this);
+    BodyBounds out;
+    out.rect = r;
+    ::GetBodyBounds(c, frames, out);
+    anchorRow = out.anchorRow;
+    cellShift = out.cellShift;
+    marginX = out.marginX;
+    marginY = out.marginY;
+    if (out.frameCount) animFrameCount = out.frameCount;
+    return out.rect;
+}
+
+void CMobile::GetOverheadAnchor(int32_t& ax, int32_t& ay) const {
+    CreatureOverheadAnchor(x, y, drawZ, stepOffsetX, stepOffsetY, ax, ay);
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "world/CObj.h"
+#include "world/KVRect.h"
 
 class CMobile;
+struct AnimMobileState;
 
 // A move announced by the server and not yet shown.
 struct StepQueueEntry {
@@ -39,7 +41,15 @@ public:
     // The figurine picture of the bodies that have one; nothing for the others.
     const ArtRecord* GetArt() const override;
 
+    // A creature's overhead anchor stands above its anchor point less its walk offset.
+    void GetOverheadAnchor(int32_t& ax, int32_t& ay) const override;
+
     // ---- The appended operations ----
+    // The screen rectangle (world pixels) over the current frames of its body, of what it
+    // wears and of its mount, widened for bound effects; r comes in as the bounds so far and
+    // stays so for a body of 1000 or more or a missing frame. Writes the anchor row, the cell
+    // shift, the margins and the body's frame count.
+    virtual KVRect GetBodyBounds(const KVRect& r);
     // The frame of the playing server action, else -1.
     virtual int32_t GetActionFrame() const { return actionPlaying ? frame : -1; }
     // Bodies 402 and 403.
@@ -72,6 +82,8 @@ public:
     int32_t GetMovesPerTile();
     // The direction (0-7) from the light id byte's low 3 bits.
     int32_t Direction() const { return lightId & 7; }
+    // What the frame choice reads of the creature.
+    AnimMobileState AnimState() const;
 
     ListLinks<CMobile> mobileLinks;
     int32_t stepCountdown = 0;
@@ -93,6 +105,8 @@ public:
     int32_t listMarker = -1;
     int32_t notoriety = 0;
     int32_t deathPending = 0;
+    int32_t marginX = 0, marginY = 0;
+    int32_t animFrameCount = 0;  // of the body's current animation
     // The step frame whose footstep sounded last (walk counter, action and frame).
     int64_t lastStepSound = -1;
 };
