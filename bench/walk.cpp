@@ -16,14 +16,8 @@ constexpr int TABLE = 501, WALL = 506;
 
 std::unique_ptr<kvtest::WalkWorld> makeWorld() {
     kvtest::TileDataWriter tiles;
-    kvtest::ItemTile table;
-    table.flags = 0x200;
-    table.height = 2;
-    tiles.setItem(TABLE, table);
-    kvtest::ItemTile wall;
-    wall.flags = 0x40;
-    wall.height = 20;
-    tiles.setItem(WALL, wall);
+    kvtest::SetStandingTile(tiles, TABLE, 0x200, 2);
+    kvtest::SetStandingTile(tiles, WALL, 0x40, 20);
     return std::make_unique<kvtest::WalkWorld>(tiles, kvtest::DataSetWriter{});
 }
 

@@ -20,10 +20,7 @@ namespace {
 kvtest::WalkWorld& world() {
     static std::unique_ptr<kvtest::WalkWorld> w = [] {
         kvtest::TileDataWriter tiles;
-        kvtest::ItemTile wall;
-        wall.flags = 0x40;
-        wall.height = 20;
-        tiles.setItem(506, wall);
+        kvtest::SetStandingTile(tiles, 506, 0x40, 20);
         auto made = std::make_unique<kvtest::WalkWorld>(tiles, kvtest::DataSetWriter{});
         for (int i = 0; i < 12; ++i) made->AddStatic(506, kvtest::WalkWorld::CENTRE + 2, 95 + i, 0);
         return made;

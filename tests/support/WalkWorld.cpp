@@ -11,6 +11,15 @@
 
 namespace kvtest {
 
+void SetStandingTile(TileDataWriter& tiles, int id, uint32_t flags, uint8_t height, uint8_t weight) {
+    ItemTile t;
+    t.flags = flags;
+    t.height = height;
+    t.weight = weight;
+    t.name = "thing";
+    tiles.setItem(id, t);
+}
+
 WalkWorld::WalkWorld(const TileDataWriter& tiles, const DataSetWriter& data, int32_t body) : m_world(tiles, data) {
     m_player = new CPlayerMobile(1, body, 0);
     CApp::playerObject = m_player;

@@ -17,6 +17,9 @@ class CPlayerMobile;
 
 namespace kvtest {
 
+// An item row of the tile data: the flags and height of a thing that stands in a cell.
+void SetStandingTile(TileDataWriter& tiles, int id, uint32_t flags, uint8_t height, uint8_t weight = 255);
+
 class WalkWorld {
 public:
     static constexpr int CENTRE = 100;

@@ -24,10 +24,7 @@ constexpr int C = WalkWorld::CENTRE;
 
 TileDataWriter pathTiles() {
     TileDataWriter w;
-    ItemTile wall;
-    wall.flags = 0x40;
-    wall.height = 20;
-    w.setItem(WALL, wall);
+    SetStandingTile(w, WALL, 0x40, 20);
     return w;
 }
 

@@ -26,12 +26,7 @@ constexpr int C = WalkWorld::CENTRE;
 TileDataWriter stepTiles() {
     TileDataWriter w;
     auto set = [&w](int id, uint32_t flags, uint8_t height, uint8_t weight = 255) {
-        ItemTile t;
-        t.flags = flags;
-        t.height = height;
-        t.weight = weight;
-        t.name = "thing";
-        w.setItem(id, t);
+        SetStandingTile(w, id, flags, height, weight);
     };
     set(TABLE3, 0x200, 3);
     set(TABLE2, 0x200, 2);

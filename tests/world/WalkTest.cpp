@@ -28,19 +28,9 @@ constexpr int C = WalkWorld::CENTRE;
 
 TileDataWriter walkTiles() {
     TileDataWriter w;
-    ItemTile wall;
-    wall.flags = 0x40;
-    wall.height = 20;
-    w.setItem(WALL, wall);
-    ItemTile floor;
-    floor.flags = 0x200;
-    w.setItem(FLOOR, floor);
-    for (int o = 0; o < 4; ++o) {
-        ItemTile stairs;
-        stairs.flags = 0x600u | (uint32_t(o) << 30);
-        stairs.height = 10;
-        w.setItem(520 + o, stairs);
-    }
+    SetStandingTile(w, WALL, 0x40, 20);
+    SetStandingTile(w, FLOOR, 0x200, 0);
+    for (int o = 0; o < 4; ++o) SetStandingTile(w, 520 + o, 0x600u | (uint32_t(o) << 30), 10);
     return w;
 }
 
