@@ -1,5 +1,6 @@
 #include "windows/PathFollow.h"
 
+#include "app/CallRecord.h"
 #include "world/PathManager.h"
 #include "world/WalkManager.h"
 
@@ -8,6 +9,7 @@ void LinkPathBackward() {
 }
 
 void FollowPathStep() {
+    CallRecord::note("FollowPathStep");
     PathManager::PathState& s = PathManager::State();
     if (!s.active || WalkManager::State().queueLength >= 3) return;
     PathNode* c = s.current;
