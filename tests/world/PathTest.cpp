@@ -99,6 +99,39 @@ TEST_F(PathTest, AmongEqualCostsTheNewestOpenNodeComesFirst) {
     EXPECT_EQ(PathManager::ClosedList()->y, C + 1) << "the closed list is newest first";
 }
 
+TEST_F(PathTest, ACheaperRouteRewiresAClosedNodeAndWhatWasReachedFromIt) {
+    // Limit 4 along a straight run: (C+1) to (C+3) are closed and expanded in turn (f 10 each,
+    // below the diagonals beside them), (C+4) is taken fifth, and the lists are kept.
+    EXPECT_EQ(PathManager::FindPath(C, C, 0, C + 10, C, 0, 4, 0), nullptr);
+    PathNode* start = nullptr;
+    PathNode* two = nullptr;
+    PathNode* three = nullptr;
+    for (PathNode* n = PathManager::ClosedList(); n; n = n->listLink) {
+        if (n->y != C) continue;
+        if (n->x == C) start = n;
+        if (n->x == C + 2) two = n;
+        if (n->x == C + 3) three = n;
+    }
+    ASSERT_TRUE(start && two && three);
+    ASSERT_EQ(two->g, 2.0f);
+    PathNode* four = nullptr;
+    for (PathNode* n = PathManager::ClosedList(); n; n = n->listLink) {
+        if (n->x == C + 4 && n->y == C) four = n;
+    }
+    ASSERT_NE(four, nullptr);
+    ASSERT_EQ(four->g, 4.0f);
+
+    // Reached from the start in one step, the closed node and its descendants get cheaper.
+    PathManager::AddOrUpdateNode(start, C + 2, C, 0, C + 10, C, 0);
+    EXPECT_EQ(two->g, 1.0f);
+    EXPECT_EQ(two->parent, start);
+    EXPECT_EQ(two->f, 1.0f + two->h);
+    EXPECT_EQ(three->g, 2.0f);
+    EXPECT_EQ(three->parent, two);
+    EXPECT_EQ(four->g, 3.0f);
+    EXPECT_EQ(four->parent, three);
+}
+
 TEST_F(PathTest, ADiagonalIsTakenOnlyBesideTwoFreeStraightSteps) {
     maze({"S#", ".G"});
     PathNode* goal = PathManager::FindPath(C, C, 0, C + 1, C + 1, 0, 500, 0);
