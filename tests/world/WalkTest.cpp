@@ -324,6 +324,30 @@ TEST_F(WalkTest, TheStairsRuleTurnsTheFacingByTheOrientationAndGoesByThePhase) {
     }
 }
 
+TEST_F(WalkTest, ACreaturesDrawZFollowsItsFallAndTheStairsItLeaves) {
+    CMobile* m = world->AddCreature(400, C + 2, C + 2, 0);
+    m->falling = 1;
+    m->fallHeight = 22;  // 4 + 2 x 2 frames per tile
+    struct Tick {
+        int countdown, z;
+    };
+    for (const Tick t : {Tick{7, 22}, Tick{3, 11}, Tick{0, 0}}) {
+        m->stepCountdown = t.countdown;
+        EXPECT_EQ(WalkManager::ComputeCreatureDrawZ(m), t.z) << t.countdown;
+    }
+    // Leaving the top of stairs at (C+3, C+2) facing up them, one tick into a 4-tick step.
+    world->AddStatic(520, C + 3, C + 2, 0);
+    m->falling = 0;
+    m->previousX = C + 3;
+    m->previousY = C + 2;
+    m->previousZ = 5;
+    m->lightId = 0;
+    m->stepCountdown = 3;
+    EXPECT_EQ(WalkManager::ComputeCreatureDrawZ(m), 8);
+    m->stepCountdown = 0;
+    EXPECT_EQ(WalkManager::ComputeCreatureDrawZ(m), 0) << "arrived: its own cell and z";
+}
+
 TEST_F(WalkTest, AForcedStepIsQueuedAcknowledgedAndSendsNothing) {
     face(2);
     WalkManager::ForcedStep(2);

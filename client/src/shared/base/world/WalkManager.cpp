@@ -509,6 +509,23 @@ int32_t ComputePlayerDrawZ() {
     return drawZ;
 }
 
+int32_t ComputeCreatureDrawZ(CMobile* m) {
+    const int32_t c = m->stepCountdown, n = m->GetMovesPerTile();
+    int32_t cx = m->x, cy = m->y, refZ = m->z, facing = m->Direction(), phase = 0;
+    if (c > n / 2) {
+        // The first half of a step: still in the cell it left.
+        cx = m->previousX;
+        cy = m->previousY;
+        refZ = m->previousZ;
+        phase = n - c;
+    } else if (c > 0) {
+        facing = (facing + 4) & 7;
+        phase = c;
+    }
+    m->drawZ = DrawZAt(cx, cy, refZ, facing, phase, m->falling != 0, n - c, m->z + m->fallHeight, m->z, n);
+    return m->drawZ;
+}
+
 void UpdatePlayerStep() {
     CallRecord::note("WalkManager::UpdatePlayerStep");
     CPlayerMobile* p = Player();

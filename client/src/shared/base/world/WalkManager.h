@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CDrawItem;
+class CMobile;
 
 namespace WalkManager {
 
@@ -126,6 +127,8 @@ void UpdateStepOffsets(int32_t direction, int32_t progress);
 void SetServerFollow(bool on);
 // The player's draw z (also sets the view offset).
 int32_t ComputePlayerDrawZ();
+// The draw z of a creature other than the player, from its step countdown (no view offset).
+int32_t ComputeCreatureDrawZ(CMobile* mobile);
 // The stairs rule: the draw z on a stairs object for facing f at phase p.
 int32_t StairsDrawZ(const CDrawItem* stairs, int32_t facing, int32_t phase);
 
