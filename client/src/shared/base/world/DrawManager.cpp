@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
@@ -494,5 +495,7 @@ void DrawWorldInRect(const KVRect& r) {
         }
     }
 }
+
+void UpdateRoofLevel() { CallRecord::note("DrawManager::UpdateRoofLevel"); }
 
 }  // namespace DrawManager

@@ -172,6 +172,10 @@ extern int32_t viewX;
 extern int32_t viewY;
 void SetViewOffset(int32_t x, int32_t y);
 
+// The roof level above the player, looked at again after each step (not built yet: it notes
+// its call).
+void UpdateRoofLevel();
+
 // The world pass inside one dirty rectangle (view pixels), through the back buffer's base.
 void DrawWorldInRect(const KVRect& r);
 
