@@ -237,7 +237,10 @@ TEST_F(ClientSockTest, APacketSentJustBeforeACloseIsHandledAndThenTheConnectionI
     ASSERT_NE(refused, notes.end()) << "the refusal was lost with the connection";
     ASSERT_NE(box, notes.end());
     EXPECT_LT(refused, box) << "the packet first, then the loss";
-    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connection lost");
+    // The refusal ended the login: the close neither replaces its box nor logs in again.
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(),
+                 "Your account credentials are invalid. Check your user ID and password and try again.");
+    EXPECT_EQ(countOf(notes, "CApp::ConnectToLoginServer"), 0);
     EXPECT_EQ(CApp::gameConnection, connection) << "the closed main connection stays the main one";
     EXPECT_FALSE(connection->isOpen());
 }

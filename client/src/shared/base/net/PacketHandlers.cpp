@@ -243,13 +243,11 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleSequence) \
     X(HandlePickerMenu) \
     X(HandleCharacterServerList) \
-    X(HandleLoginRefused) \
     X(HandleDeleteRefused) \
     X(HandleCharacterListUpdate) \
     X(HandleOpenPaperdoll) \
     X(HandleCorpseEquipment) \
     X(HandleOpenSign) \
-    X(HandleRelay) \
     X(HandleCourseMap) \
     X(HandlePatchMulti) \
     X(HandleBookHeader) \

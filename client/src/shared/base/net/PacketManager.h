@@ -87,6 +87,9 @@ void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t promptId, 
 void BuildStaffHelpRequest(PacketBuffer& buffer, uint8_t value, const char* text);
 void BuildSellReply(PacketBuffer& buffer, uint32_t vendor, const SellLine* lines, uint16_t count);
 void BuildSelectServer(PacketBuffer& buffer, uint16_t index);
+// 0x91, the game login after a relay: the key, then the first 30 bytes of the account name and
+// of the password.
+void BuildGameLogin(PacketBuffer& buffer, uint32_t key, const char* account, const char* password);
 // Collects the hardware profile at the call and writes its 149-byte record.
 void BuildHardwareProfile(PacketBuffer& buffer);
 void BuildTipRequest(PacketBuffer& buffer, uint16_t tip, uint8_t direction);

@@ -1,0 +1,170 @@
+// The login server's refusal and relay, against the scripted test shard over the loopback.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gumps/Journal.h"
+#include "net/NetTestSupport.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
+#include "platform/Headless.h"
+#include "support/ScriptedShard.h"
+
+namespace {
+
+using namespace nettest;
+
+std::vector<shard::Step> script(const std::string& text) {
+    std::vector<shard::Step> steps;
+    std::string error;
+    EXPECT_TRUE(shard::parseScript(text, steps, error)) << error;
+    return steps;
+}
+
+std::string seedHex(uint32_t seed) {
+    return hex({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)});
+}
+
+std::string relayHex(uint32_t address, uint16_t port, uint32_t key) {
+    return "8C" + seedHex(address) + hex({uint8_t(port >> 8), uint8_t(port)}) + seedHex(key);
+}
+
+// The game login as the protocol lays it out, written field by field here.
+std::vector<uint8_t> gameLogin(uint32_t key, const char* account, const char* password) {
+    std::vector<uint8_t> bytes = {0x91, uint8_t(key >> 24), uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    for (const char* text : {account, password}) {
+        const size_t n = std::strlen(text);
+        for (size_t i = 0; i < 30; ++i) bytes.push_back(i < n ? uint8_t(text[i]) : 0);
+    }
+    return bytes;
+}
+
+// Hands one plain packet to a login-mode connection as if it had come from the server.
+void receive(CClientSock* connection, const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(connection->AcceptReceived(bytes.data(), bytes.size()), bytes.size());
+    connection->ProcessInput();
+}
+
+class LoginHandlersTest : public ConnectionTest {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        std::strcpy(CApp::accountName, "traveller");
+        std::strcpy(CApp::accountPassword, "secret words");
+        ClearSystemBarkLines();
+    }
+};
+
+TEST_F(LoginHandlersTest, EachRefusalReasonShowsItsTextAndEndsTheLogin) {
+    struct Case {
+        uint8_t reason;
+        const char* start;  // the start of the box text; null: no box
+    };
+    const Case cases[] = {
+        {0, "Either the Account Name or Password you provided were incorrect."},
+        {1, "Someone is already using this account."},
+        {2, "Your account has been blocked. Please visit "},
+        {3, "Your account credentials are invalid."},
+        {0xFE, nullptr},
+        {9, "There is some problem communicating with Tarnwick."},
+    };
+    CClientSock* connection = addConnection("", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        CGumpManager::OpenWaitingGump("Verifying Account... ", nullptr, 0, 0, 0);
+        LoginSession.LoginPending = true;
+        receive(connection, {0x82, c.reason});
+        EXPECT_FALSE(LoginSession.LoginPending);
+        const char* text = CGumpManager::OpenWaitingGumpText();
+        if (!c.start) {
+            EXPECT_EQ(text, nullptr) << "the step's box closes and none opens";
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text).rfind(c.start, 0), 0u) << text;
+        if (c.reason == 2) {
+            EXPECT_NE(std::strstr(text, " for information on reactivating your account."), nullptr);
+        }
+    }
+}
+
+TEST_F(LoginHandlersTest, ARelayWithoutAnAddressSaysTheShardIsFullAndConnectsNothing) {
+    CClientSock* connection = addConnection("Greenhollow", true);
+    ServerConnections::setCurrent(ServerConnections::at(0));
+    CallRecord::take();
+    receive(connection, {0x8C, 0, 0, 0, 0, 0x0A, 0x21, 0x12, 0x34, 0x56, 0x78});
+    EXPECT_EQ(CApp::connectionSeed, 0x12345678u) << "the key is the seed whatever the address";
+    ASSERT_FALSE(SystemBarkLines().empty());
+    EXPECT_EQ(SystemBarkLines().back().text, "Greenhollow is full.");
+    EXPECT_EQ(ServerConnections::count(), 1);
+    EXPECT_EQ(CApp::gameConnection, connection);
+    EXPECT_FALSE(connection->inGameMode());
+    EXPECT_FALSE(LoginSession.ShowShardInTitle);
+}
+
+TEST_F(LoginHandlersTest, ARelayToThisMachineKeepsTheConnectionAndTheGameLoginIsTheFirstGamePacket) {
+    const uint32_t key = 0xC0FFEE01u;
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    // The ciphers of both directions stay keyed from the seed of the connect, not the key.
+    server.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(kOwnAddress) + "\nsend " +
+                        relayHex(kOwnAddress, 2593, key) + "\nmode game\nexpect 0x91 5000 " +
+                        hex(gameLogin(key, "traveller", "secret words")) + "\n"));
+    CClientSock* connection = addConnection("", true);
+    LoginSession.LoginPending = true;
+    ASSERT_TRUE(connection->Connect(kLoopback, server.port()));
+    EXPECT_TRUE(pollUntil([&] { return server.done(); }));
+    EXPECT_TRUE(server.finish()) << server.failure();
+    EXPECT_EQ(CApp::gameConnection, connection);
+    EXPECT_EQ(ServerConnections::count(), 1);
+    EXPECT_TRUE(connection->inGameMode());
+    EXPECT_TRUE(LoginSession.ShowShardInTitle);
+}
+
+TEST_F(LoginHandlersTest, ARelayElsewhereOpensAGameConnectionSeededWithTheKey) {
+    const uint32_t key = 0x5EED0042u;
+    shard::ScriptedShard game;
+    ASSERT_TRUE(game.listen());
+    game.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
+                      hex(gameLogin(key, "traveller", "secret words")) + "\n"));
+    shard::ScriptedShard login;
+    ASSERT_TRUE(login.listen());
+    login.start(script(shardKeyStep(kKeysA) + "accept\nseed\nsend " + relayHex(kLoopback, game.port(), key) +
+                       "\nexpect-close\n"));
+    CClientSock* first = addConnection("", true);
+    LoginSession.LoginPending = true;
+    ASSERT_TRUE(first->Connect(kLoopback, login.port()));
+    EXPECT_TRUE(pollUntil([&] { return game.done(); }));
+    EXPECT_TRUE(game.finish()) << game.failure();
+    EXPECT_TRUE(login.finish()) << login.failure();
+    ASSERT_NE(CApp::gameConnection, first);
+    EXPECT_EQ(ServerConnections::count(), 1);
+    EXPECT_EQ(ServerConnections::at(0)->connection.get(), CApp::gameConnection) << "the entry's connection too";
+    EXPECT_TRUE(CApp::gameConnection->inGameMode());
+    EXPECT_TRUE(LoginSession.ShowShardInTitle);
+}
+
+TEST_F(LoginHandlersTest, ARelayToAClosedPortGivesUpAfterThreeTriesWithTheBox) {
+    uint16_t closedPort;
+    {
+        shard::ScriptedShard closed;
+        ASSERT_TRUE(closed.listen());
+        closedPort = closed.port();
+    }
+    CClientSock* first = addConnection("", true);
+    LoginSession.LoginPending = true;
+    LoginSession.AtFrontEnd = false;
+    receive(first, {0x8C, 0x7F, 0, 0, 1, uint8_t(closedPort >> 8), uint8_t(closedPort), 1, 2, 3, 4});
+    EXPECT_TRUE(pollUntil([] {
+        const char* text = CGumpManager::OpenWaitingGumpText();
+        return text && std::strstr(text, "could not attach to the game server");
+    }));
+    EXPECT_FALSE(LoginSession.LoginPending);
+    EXPECT_TRUE(LoginSession.AtFrontEnd);
+    EXPECT_FALSE(LoginSession.ShowShardInTitle);
+    ASSERT_NE(CApp::gameConnection, nullptr);
+    EXPECT_FALSE(CApp::gameConnection->isOpen()) << "an unconnected main connection in its place";
+    EXPECT_FALSE(CApp::gameConnection->inGameMode());
+}
+
+}  // namespace
