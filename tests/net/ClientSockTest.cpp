@@ -44,17 +44,6 @@ void queue(CClientSock* connection, const std::vector<uint8_t>& bytes) {
     CClientSock::SendPacket(connection, packet);
 }
 
-std::vector<shard::Step> script(const std::string& text) {
-    std::vector<shard::Step> steps;
-    std::string error;
-    EXPECT_TRUE(shard::parseScript(text, steps, error)) << error;
-    return steps;
-}
-
-std::string seedHex(uint32_t seed) {
-    return hex({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)});
-}
-
 class ClientSockTest : public ConnectionTest {};
 
 TEST_F(ClientSockTest, TheSeedGoesFirstInClearAndTheAccountLoginDeciphersUnderEachConstantSet) {

@@ -14,17 +14,6 @@ namespace {
 
 using namespace nettest;
 
-std::vector<shard::Step> script(const std::string& text) {
-    std::vector<shard::Step> steps;
-    std::string error;
-    EXPECT_TRUE(shard::parseScript(text, steps, error)) << error;
-    return steps;
-}
-
-std::string seedHex(uint32_t seed) {
-    return hex({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)});
-}
-
 std::string relayHex(uint32_t address, uint16_t port, uint32_t key) {
     return "8C" + seedHex(address) + hex({uint8_t(port >> 8), uint8_t(port)}) + seedHex(key);
 }
