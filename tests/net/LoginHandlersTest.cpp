@@ -133,6 +133,56 @@ TEST_F(LoginHandlersTest, ARelayElsewhereOpensAGameConnectionSeededWithTheKey) {
     EXPECT_TRUE(LoginSession.ShowShardInTitle);
 }
 
+// An extra shard's relay: the entry's connection is replaced by one to the game server, the
+// main connection stays; a connect that fails loses the shard without the login box.
+TEST_F(LoginHandlersTest, AnExtraShardsRelayReconnectsItsEntryInPlace) {
+    const uint32_t key = 0x0DDBA11u;
+    shard::ScriptedShard game;
+    ASSERT_TRUE(game.listen());
+    game.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
+                      hex(gameLogin(key, "traveller", "secret words")) + "\n"));
+    shard::ScriptedShard mainServer;
+    ASSERT_TRUE(mainServer.listen());
+    mainServer.start(script(shardKeyStep(kKeysA) + "accept\nseed\nwait 3000\n"));
+    CClientSock* main = addConnection("", true);
+    ASSERT_TRUE(main->Connect(kLoopback, mainServer.port()));
+    CClientSock* extra = addConnection("Second Shard", false);
+    extra->reconnectInPlace = true;
+    ServerConnection* entry = ServerConnections::at(1);
+    ServerConnections::setCurrent(entry);
+    receive(extra, {0x8C, 0x7F, 0, 0, 1, uint8_t(game.port() >> 8), uint8_t(game.port()), 0x00, 0xDD, 0xBA, 0x11});
+    ServerConnections::setCurrent(nullptr);
+    ASSERT_NE(entry->connection.get(), extra);
+    EXPECT_TRUE(entry->connection->reconnectInPlace);
+    EXPECT_TRUE(entry->connection->inGameMode());
+    ASSERT_FALSE(SystemBarkLines().empty());
+    EXPECT_EQ(SystemBarkLines().back().text, "Logging into Second Shard.");
+    EXPECT_TRUE(pollUntil([&] { return game.done(); }));
+    EXPECT_TRUE(game.finish()) << game.failure();
+    EXPECT_EQ(CApp::gameConnection, main);
+    EXPECT_EQ(ServerConnections::count(), 2);
+
+    // The same relay to a closed port: the shard goes, the main connection and the box stay.
+    uint16_t closedPort;
+    {
+        shard::ScriptedShard closed;
+        ASSERT_TRUE(closed.listen());
+        closedPort = closed.port();
+    }
+    LoginSession.LoginPending = true;
+    CClientSock* shardConnection = entry->connection.get();
+    shardConnection->EnterLoginMode();
+    ServerConnections::setCurrent(entry);
+    receive(shardConnection, {0x8C, 0x7F, 0, 0, 1, uint8_t(closedPort >> 8), uint8_t(closedPort), 1, 2, 3, 4});
+    ServerConnections::setCurrent(nullptr);
+    EXPECT_TRUE(pollUntil([] { return ServerConnections::count() == 1; }));
+    EXPECT_EQ(ServerConnections::at(0)->connection.get(), main);
+    EXPECT_EQ(CApp::gameConnection, main);
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_TRUE(main->isOpen());
+    EXPECT_TRUE(mainServer.finish()) << mainServer.failure();
+}
+
 TEST_F(LoginHandlersTest, ARelayToAClosedPortGivesUpAfterThreeTriesWithTheBox) {
     uint16_t closedPort;
     {

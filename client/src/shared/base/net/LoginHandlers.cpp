@@ -153,6 +153,28 @@ void HandleRelay(PacketView& packet) {
         return;
     }
 
+    // An extra shard's connection is replaced in place by one to its game server; a connect
+    // that fails, at once or later, loses the shard like any lost extra connection.
+    if (entry && entry->connection && entry->connection->reconnectInPlace) {
+        CClientSock* old = entry->connection.get();
+        old->Close();
+        ServerConnections::keepUntilLoginConfirm(std::move(entry->connection));
+        entry->connection = std::make_unique<CClientSock>();
+        CClientSock* next = entry->connection.get();
+        next->reconnectInPlace = true;
+        if (CApp::gameConnection == old) CApp::gameConnection = next;
+        if (!next->Connect(address, port)) {
+            next->OnConnectionLost("the relay connect failed");
+            return;
+        }
+        next->EnterGameMode();
+        sendGameLogin(next);
+        char line[96];
+        std::snprintf(line, sizeof line, "Logging into %s.", entry->name.c_str());
+        ShowSystemBark(0, 3, line);
+        return;
+    }
+
     SetMainWindowTitle("Connecting...");
     CClientSock* main = CApp::gameConnection;
     if (!main || address != main->ownAddress) {
