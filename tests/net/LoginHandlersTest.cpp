@@ -6,8 +6,11 @@
 #include "gumps/Journal.h"
 #include "net/NetTestSupport.h"
 #include "net/Packet.h"
+#include "app/ByteOrder.h"
+#include "app/HWProfile.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
+#include "world/MapManager.h"
 #include "support/ScriptedShard.h"
 
 namespace {
@@ -204,6 +207,62 @@ TEST_F(LoginHandlersTest, ARelayToAClosedPortGivesUpAfterThreeTriesWithTheBox) {
     ASSERT_NE(CApp::gameConnection, nullptr);
     EXPECT_FALSE(CApp::gameConnection->isOpen()) << "an unconnected main connection in its place";
     EXPECT_FALSE(CApp::gameConnection->inGameMode());
+}
+
+TEST_F(LoginHandlersTest, TheRecordReportRequestSwitchesTheMapCheckOn) {
+    CClientSock* connection = addConnection("", true);
+    receive(connection, {0xC6});
+    EXPECT_TRUE(MapManager::mapCheckEnabled());
+}
+
+// Each field that tells machines apart breaks the match; the clock's high byte may move by a
+// quarter of the larger one.
+TEST(HWProfileMatchTest, TheProfileFieldsDecideAndTheClockMayDrift) {
+    uint8_t base[HWProfile::SIZE] = {0xA4};
+    base[1] = 3;
+    base[2] = 0x10;
+    base[3] = 8;  // a clock of 0x0810 MHz
+    base[4] = 2;
+    std::memcpy(base + 5, "first display", 13);
+    std::memcpy(base + 101, "modem model", 11);
+    base[134] = 0x00;
+    base[135] = 0x04;
+    base[136] = 0x34;
+    base[137] = 0x12;
+    base[140] = 0x88;
+    base[141] = 0xFF;
+    base[142] = 0xFF;
+    base[143] = 0xFF;
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+        bool match;
+    };
+    const Case cases[] = {
+        {"the same bytes", 0, 0xA4, true},
+        {"the clock's low byte", 2, 0x99, true},
+        {"the processor count", 4, 7, true},
+        {"the clock's high byte by a quarter", 3, 10, true},
+        {"the clock's high byte by more", 3, 11, false},
+        {"the processor class", 1, 4, false},
+        {"the first display text", 5, 'F', false},
+        {"the second display text", 37, 'x', false},
+        {"the modem maker", 69, 'x', false},
+        {"the modem model's last byte", 132, 'x', false},
+        {"the memory's high byte", 135, 0x05, false},
+        {"the disk's low byte", 136, 0x35, false},
+        {"the bias's top byte", 143, 0x00, false},
+        {"a byte past the fields", 146, 0x01, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t fresh[HWProfile::SIZE];
+        std::memcpy(fresh, base, sizeof fresh);
+        fresh[c.offset] = c.value;
+        EXPECT_EQ(PacketManager::HWProfilePacketsMatch(base, fresh), c.match);
+        EXPECT_EQ(PacketManager::HWProfilePacketsMatch(fresh, base), c.match) << "either way round";
+    }
 }
 
 }  // namespace

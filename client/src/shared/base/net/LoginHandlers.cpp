@@ -1,8 +1,12 @@
-// The login server's answers: the refusal and the relay to the game server.
+// The login server's answers: the refusal and the relay to the game server; the map record
+// report request and the hardware profile comparison.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "app/ByteOrder.h"
 #include "app/CallRecord.h"
+#include "app/HWProfile.h"
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
@@ -12,6 +16,7 @@
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
+#include "world/MapManager.h"
 
 namespace {
 
@@ -87,6 +92,26 @@ void onRelayConnectFailed(CClientSock& connection, void*) {
 }  // namespace
 
 namespace PacketManager {
+
+bool HWProfilePacketsMatch(const uint8_t* saved, const uint8_t* fresh) {
+    if (saved[HWProfile::PROCESSOR_TYPE] != fresh[HWProfile::PROCESSOR_TYPE]) return false;
+    for (size_t at : {HWProfile::VIDEO_1, HWProfile::VIDEO_2, HWProfile::MODEM_MAKER, HWProfile::MODEM_MODEL})
+        if (std::memcmp(saved + at, fresh + at, HWProfile::TEXT_SIZE) != 0) return false;
+    if (ByteOrder::readLE16(saved + HWProfile::MEMORY_MB) != ByteOrder::readLE16(fresh + HWProfile::MEMORY_MB) ||
+        ByteOrder::readLE16(saved + HWProfile::DISK_MB) != ByteOrder::readLE16(fresh + HWProfile::DISK_MB) ||
+        ByteOrder::readLE32(saved + HWProfile::TIME_ZONE_BIAS) != ByteOrder::readLE32(fresh + HWProfile::TIME_ZONE_BIAS))
+        return false;
+    // The clocks are little-endian: their high bytes follow the low ones.
+    const int a = saved[HWProfile::PROCESSOR_CLOCK + 1], b = fresh[HWProfile::PROCESSOR_CLOCK + 1];
+    const int larger = a > b ? a : b;
+    return (a > b ? a - b : b - a) * 4 <= larger;
+}
+
+// 0xC6: the server asks for the map block check.
+void HandleRecordReportRequest(PacketView&) {
+    CallRecord::note("PacketManager::HandleRecordReportRequest");
+    MapManager::EnableMapCheck();
+}
 
 // 0x82: the login server refused the account. The login is over: a close after this is no
 // longer a lost login to retry.

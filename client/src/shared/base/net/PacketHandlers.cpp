@@ -281,7 +281,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleHuedEffect) \
     X(HandleUnicodePrompt) \
     X(HandleObjectHighlight) \
-    X(HandleRecordReportRequest) \
     X(HandleParticleEffect) \
     X(HandleUpdateRange) \
     X(HandleTripTime)
