@@ -31,6 +31,20 @@ std::vector<uint8_t> gameLogin(uint32_t key, const char* account, const char* pa
     return bytes;
 }
 
+// The game server's side of a relay: the seed is the relay's key and the game login comes first
+// under the game keystream.
+std::string gameListenerScript(uint32_t key) {
+    return shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
+           hex(gameLogin(key, "traveller", "secret words")) + "\n";
+}
+
+// A loopback port that nothing listens on.
+uint16_t closedPort() {
+    shard::ScriptedShard closed;
+    EXPECT_TRUE(closed.listen());
+    return closed.port();
+}
+
 // Hands one plain packet to a login-mode connection as if it had come from the server.
 void receive(CClientSock* connection, const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(connection->AcceptReceived(bytes.data(), bytes.size()), bytes.size());
@@ -117,8 +131,7 @@ TEST_F(LoginHandlersTest, ARelayElsewhereOpensAGameConnectionSeededWithTheKey) {
     const uint32_t key = 0x5EED0042u;
     shard::ScriptedShard game;
     ASSERT_TRUE(game.listen());
-    game.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
-                      hex(gameLogin(key, "traveller", "secret words")) + "\n"));
+    game.start(script(gameListenerScript(key)));
     shard::ScriptedShard login;
     ASSERT_TRUE(login.listen());
     login.start(script(shardKeyStep(kKeysA) + "accept\nseed\nsend " + relayHex(kLoopback, game.port(), key) +
@@ -142,8 +155,7 @@ TEST_F(LoginHandlersTest, AnExtraShardsRelayReconnectsItsEntryInPlace) {
     const uint32_t key = 0x0DDBA11u;
     shard::ScriptedShard game;
     ASSERT_TRUE(game.listen());
-    game.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
-                      hex(gameLogin(key, "traveller", "secret words")) + "\n"));
+    game.start(script(gameListenerScript(key)));
     shard::ScriptedShard mainServer;
     ASSERT_TRUE(mainServer.listen());
     mainServer.start(script(shardKeyStep(kKeysA) + "accept\nseed\nwait 3000\n"));
@@ -166,17 +178,12 @@ TEST_F(LoginHandlersTest, AnExtraShardsRelayReconnectsItsEntryInPlace) {
     EXPECT_EQ(ServerConnections::count(), 2);
 
     // The same relay to a closed port: the shard goes, the main connection and the box stay.
-    uint16_t closedPort;
-    {
-        shard::ScriptedShard closed;
-        ASSERT_TRUE(closed.listen());
-        closedPort = closed.port();
-    }
+    const uint16_t port = closedPort();
     LoginSession.LoginPending = true;
     CClientSock* shardConnection = entry->connection.get();
     shardConnection->EnterLoginMode();
     ServerConnections::setCurrent(entry);
-    receive(shardConnection, {0x8C, 0x7F, 0, 0, 1, uint8_t(closedPort >> 8), uint8_t(closedPort), 1, 2, 3, 4});
+    receive(shardConnection, {0x8C, 0x7F, 0, 0, 1, uint8_t(port >> 8), uint8_t(port), 1, 2, 3, 4});
     ServerConnections::setCurrent(nullptr);
     EXPECT_TRUE(pollUntil([] { return ServerConnections::count() == 1; }));
     EXPECT_EQ(ServerConnections::at(0)->connection.get(), main);
@@ -187,16 +194,11 @@ TEST_F(LoginHandlersTest, AnExtraShardsRelayReconnectsItsEntryInPlace) {
 }
 
 TEST_F(LoginHandlersTest, ARelayToAClosedPortGivesUpAfterThreeTriesWithTheBox) {
-    uint16_t closedPort;
-    {
-        shard::ScriptedShard closed;
-        ASSERT_TRUE(closed.listen());
-        closedPort = closed.port();
-    }
+    const uint16_t port = closedPort();
     CClientSock* first = addConnection("", true);
     LoginSession.LoginPending = true;
     LoginSession.AtFrontEnd = false;
-    receive(first, {0x8C, 0x7F, 0, 0, 1, uint8_t(closedPort >> 8), uint8_t(closedPort), 1, 2, 3, 4});
+    receive(first, {0x8C, 0x7F, 0, 0, 1, uint8_t(port >> 8), uint8_t(port), 1, 2, 3, 4});
     EXPECT_TRUE(pollUntil([] {
         const char* text = CGumpManager::OpenWaitingGumpText();
         return text && std::strstr(text, "could not attach to the game server");
