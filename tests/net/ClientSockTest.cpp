@@ -44,17 +44,6 @@ void queue(CClientSock* connection, const std::vector<uint8_t>& bytes) {
     CClientSock::SendPacket(connection, packet);
 }
 
-std::vector<shard::Step> script(const std::string& text) {
-    std::vector<shard::Step> steps;
-    std::string error;
-    EXPECT_TRUE(shard::parseScript(text, steps, error)) << error;
-    return steps;
-}
-
-std::string seedHex(uint32_t seed) {
-    return hex({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)});
-}
-
 class ClientSockTest : public ConnectionTest {};
 
 TEST_F(ClientSockTest, TheSeedGoesFirstInClearAndTheAccountLoginDeciphersUnderEachConstantSet) {
@@ -237,7 +226,10 @@ TEST_F(ClientSockTest, APacketSentJustBeforeACloseIsHandledAndThenTheConnectionI
     ASSERT_NE(refused, notes.end()) << "the refusal was lost with the connection";
     ASSERT_NE(box, notes.end());
     EXPECT_LT(refused, box) << "the packet first, then the loss";
-    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connection lost");
+    // The refusal ended the login: the close neither replaces its box nor logs in again.
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(),
+                 "Your account credentials are invalid. Check your user ID and password and try again.");
+    EXPECT_EQ(countOf(notes, "CApp::ConnectToLoginServer"), 0);
     EXPECT_EQ(CApp::gameConnection, connection) << "the closed main connection stays the main one";
     EXPECT_FALSE(connection->isOpen());
 }

@@ -311,7 +311,7 @@ TEST_F(DispatchTest, ARelayOnAKeptConnectionEndsThePassAndTheBytesBehindItAreGam
     shard::Bytes game = huffman({packetOf(0x22), packetOf(0x1D)});
     shard::PadStream(kOwnAddress).encipher(game.data(), game.size());
     CallRecord::take();
-    feed(connection, join({shard::PacketWriter(0x8C).u32(0x7F000001).u16(2593).u32(0xA1B2C3D4).finish(), game}));
+    feed(connection, join({shard::PacketWriter(0x8C).u32(kOwnAddress).u16(2593).u32(0xA1B2C3D4).finish(), game}));
     EXPECT_EQ(handlerNotes(CallRecord::take()),
               (std::vector<std::string>{"PacketManager::HandleRelay", "PacketManager::HandleWalkAck",
                                         "PacketManager::HandleDeleteObject"}));

@@ -21,6 +21,7 @@
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
+#include "support/ScriptedShard.h"
 #include "support/ShardCodec.h"
 
 namespace nettest {
@@ -62,6 +63,19 @@ inline std::string hex(const std::vector<uint8_t>& bytes) {
         out += b;
     }
     return out;
+}
+
+// A shard script parsed; a fault fails the test.
+inline std::vector<shard::Step> script(const std::string& text) {
+    std::vector<shard::Step> steps;
+    std::string error;
+    EXPECT_TRUE(shard::parseScript(text, steps, error)) << error;
+    return steps;
+}
+
+// A 32-bit value as its 4 bytes on the wire, most significant first, in hexadecimal.
+inline std::string seedHex(uint32_t seed) {
+    return hex({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)});
 }
 
 // The handler names noted, in order (other notes left out).

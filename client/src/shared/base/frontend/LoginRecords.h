@@ -10,6 +10,10 @@ struct LoginSessionRecord {
     bool LoginPending = false;
     // The player has entered the world (the login-complete handler).
     bool InWorld = false;
+    // The front end, not the world, is shown (set again when a relay fails).
+    bool AtFrontEnd = true;
+    // The window title carries the shard name (set by a successful relay).
+    bool ShowShardInTitle = false;
     // The byte sent as the last field of the next account login.
     uint8_t NextLoginKey = 0;
 };

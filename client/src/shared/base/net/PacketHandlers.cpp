@@ -243,13 +243,11 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleSequence) \
     X(HandlePickerMenu) \
     X(HandleCharacterServerList) \
-    X(HandleLoginRefused) \
     X(HandleDeleteRefused) \
     X(HandleCharacterListUpdate) \
     X(HandleOpenPaperdoll) \
     X(HandleCorpseEquipment) \
     X(HandleOpenSign) \
-    X(HandleRelay) \
     X(HandleCourseMap) \
     X(HandlePatchMulti) \
     X(HandleBookHeader) \
@@ -283,7 +281,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleHuedEffect) \
     X(HandleUnicodePrompt) \
     X(HandleObjectHighlight) \
-    X(HandleRecordReportRequest) \
     X(HandleParticleEffect) \
     X(HandleUpdateRange) \
     X(HandleTripTime)

@@ -343,6 +343,13 @@ void BuildSelectServer(PacketBuffer& buffer, uint16_t index) {
     Packet_PutShort(buffer, index);
 }
 
+void BuildGameLogin(PacketBuffer& buffer, uint32_t key, const char* account, const char* password) {
+    Packet_Begin(buffer, 0x91);
+    Packet_PutLong(buffer, key);
+    putFixedText(buffer, account, 30);
+    putFixedText(buffer, password, 30);
+}
+
 void BuildHardwareProfile(PacketBuffer& buffer) {
     HWProfile profile;
     HWProfile::Collect(profile);

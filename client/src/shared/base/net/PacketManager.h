@@ -87,8 +87,15 @@ void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t promptId, 
 void BuildStaffHelpRequest(PacketBuffer& buffer, uint8_t value, const char* text);
 void BuildSellReply(PacketBuffer& buffer, uint32_t vendor, const SellLine* lines, uint16_t count);
 void BuildSelectServer(PacketBuffer& buffer, uint16_t index);
+// 0x91, the game login after a relay: the key, then the first 30 bytes of the account name and
+// of the password.
+void BuildGameLogin(PacketBuffer& buffer, uint32_t key, const char* account, const char* password);
 // Collects the hardware profile at the call and writes its 149-byte record.
 void BuildHardwareProfile(PacketBuffer& buffer);
+// Two hardware-profile packets (HWProfile::SIZE bytes each) describe the same machine: the same
+// processor class, texts, memory, disk and time-zone bias, and the high bytes of the clocks
+// within a quarter of the larger one.
+bool HWProfilePacketsMatch(const uint8_t* saved, const uint8_t* fresh);
 void BuildTipRequest(PacketBuffer& buffer, uint16_t tip, uint8_t direction);
 void BuildTextEntryReply(PacketBuffer& buffer, uint32_t serial, uint16_t id, uint8_t button, const char* text);
 // The user's three-letter language code follows the value.
