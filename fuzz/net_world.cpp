@@ -13,7 +13,7 @@
 #include "app/multcli.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
-#include "net/PacketManager.h"
+#include "net/PacketHandlers.h"
 #include "net/TargetPackets.h"
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
@@ -70,19 +70,6 @@ void check() {
 // The ids these handlers take, chosen by the packet's first byte.
 constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4};
 
-void dispatch(PacketView& view) {
-    switch (view.id()) {
-    case 0x20: PacketManager::HandlePlayerUpdate(view); break;
-    case 0x21: PacketManager::HandleWalkReject(view); break;
-    case 0x22: PacketManager::HandleWalkAck(view); break;
-    case 0x97: PacketManager::HandleForcedStep(view); break;
-    case 0x38: PacketManager::HandlePathfind(view); break;
-    case 0x6C: PacketManager::HandleTargetCursor(view); break;
-    case 0x99: PacketManager::HandleMultiTarget(view); break;
-    case 0xB4: PacketManager::HandleObjectListTarget(view); break;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(piece.get(), data + at + 1, n);
         piece[0] = kIds[data[at] % sizeof kIds];
         PacketView view(piece.get(), n);
-        dispatch(view);
+        FindPacketHandler(view.id())(view);
         at += n + 1;
         if (CApp::targeting && (flags & 2)) {
             switch ((flags >> 2) % 4) {

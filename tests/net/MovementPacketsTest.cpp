@@ -14,6 +14,7 @@
 #include "app/multcli.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
+#include "net/PacketHandlers.h"
 #include "net/PacketManager.h"
 #include "net/TargetPackets.h"
 #include "net/WorldStatePackets.h"
@@ -95,14 +96,7 @@ Bytes objectList(uint32_t id, uint16_t announced, const std::vector<std::array<u
 
 void handle(const Bytes& bytes) {
     PacketView view(bytes.data(), bytes.size());
-    switch (bytes[0]) {
-    case 0x20: PacketManager::HandlePlayerUpdate(view); break;
-    case 0x21: PacketManager::HandleWalkReject(view); break;
-    case 0x22: PacketManager::HandleWalkAck(view); break;
-    case 0x6C: PacketManager::HandleTargetCursor(view); break;
-    case 0x99: PacketManager::HandleMultiTarget(view); break;
-    case 0xB4: PacketManager::HandleObjectListTarget(view); break;
-    }
+    FindPacketHandler(bytes[0])(view);
 }
 
 bool placedAt(const CObj* obj, int x, int y) {

@@ -38,6 +38,13 @@ bool Short(PacketView& packet, const char* name) {
     return true;
 }
 
+// A facing the mobile tables hold: 0-7, the run bit aside.
+bool IsDirection(uint8_t direction, const char* name) {
+    if ((direction & 0x7F) <= 7) return true;
+    KVReport::warning("%s: direction %u is not one of the eight; refused.\n", name, unsigned(direction));
+    return false;
+}
+
 void SendReply(uint8_t type, uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic) {
     uint8_t bytes[19];
     PacketBuffer reply(bytes);
@@ -93,10 +100,7 @@ void HandlePlayerUpdate(PacketView& packet) {
     if (Short(packet, "HandlePlayerUpdate")) return;
     CPlayerMobile* player = CObjectManager::Player();
     if (!player || serial != player->serial()) return;
-    if ((direction & 0x7F) > 7) {
-        KVReport::warning("HandlePlayerUpdate: direction %u is not one of the eight; dropped.\n", unsigned(direction));
-        return;
-    }
+    if (!IsDirection(direction, "HandlePlayerUpdate")) return;
 
     // The bank box's window closes: the player left the bank.
     if (CItemObj* bank = player->Equipment(kBankLayer))
@@ -138,12 +142,7 @@ void HandleWalkReject(PacketView& packet) {
     if (Short(packet, "HandleWalkReject")) return;
     WalkManager::ResetToPosition(sequence, int16_t(x), int16_t(y), int8_t(z));
     CPlayerMobile* player = CObjectManager::Player();
-    if (!player) return;
-    if ((direction & 0x7F) > 7) {
-        KVReport::warning("HandleWalkReject: direction %u is not one of the eight; the facing stays.\n", unsigned(direction));
-        return;
-    }
-    player->lightId = direction;
+    if (player && IsDirection(direction, "HandleWalkReject")) player->lightId = direction;
 }
 
 // 0x22: the step was accepted; the notoriety goes to the player when there is one.
