@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "app/DefTables.h"
 #include "app/multcli.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -18,7 +19,9 @@
 #include "net/PacketManager.h"
 #include "net/TargetPackets.h"
 #include "net/WorldStatePackets.h"
+#include "support/DefFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/CObj.h"
 #include "world/MapManager.h"
@@ -179,6 +182,26 @@ TEST_F(MovementPacketsTest, PlayerUpdateMovesThePlayerThroughTheStore) {
     };
     ASSERT_GE(at("WalkManager::ResetToPosition"), 0);
     EXPECT_LT(at("WalkManager::ResetToPosition"), at("WeatherManager::Stop"));
+}
+
+TEST_F(MovementPacketsTest, PlayerUpdateShowsTheArtDefinitionsGraphicAndHue) {
+    kvtest::TempDir dir;
+    const std::string line = kvtest::DefRecordLine({0x4190, {0x0191}, 0x0022, ""});
+    ASSERT_TRUE(kvtest::WriteDefFolder(dir.path(), {{"art.def", kvtest::DefFileText({line})}}));
+    ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
+    CPlayerMobile* player = makePlayer();
+    struct Case {
+        uint16_t body, hue, graphic, display, drawHue;
+    };
+    // The entry's hue only stands in for hue 0; a body without an entry shows itself.
+    const Case cases[] = {{0x4190, 0, 0x190, 0x191, 0x22}, {0x190, 5, 0x190, 0x191, 5}, {0x192, 0, 0x192, 0x192, 0}};
+    for (const Case& c : cases) {
+        handle(playerUpdate(PLAYER, c.body, c.hue, 0, 120, 130, 1, 0));
+        EXPECT_EQ(player->graphic, c.graphic) << c.body;
+        EXPECT_EQ(player->displayGraphic, c.display) << c.body;
+        EXPECT_EQ(player->drawHue, c.drawHue) << c.body;
+    }
+    DefTables::shutdown();
 }
 
 TEST_F(MovementPacketsTest, BadPlayerUpdatesAreDropped) {
