@@ -182,7 +182,7 @@ TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {
     for (size_t i = 1; i < wire.size(); ++i) every += (i > 1 ? "," : "") + std::to_string(i);
     cutSets.push_back(every);
     // The speech of an object the client does not know becomes a system line.
-    const std::vector<std::string> expected = {"PacketManager::HandleWalkAck", "PacketManager::HandleLoginComplete"};
+    const std::vector<std::string> expected = {kWalkAckNote, "PacketManager::HandleLoginComplete"};
     for (const std::string& cuts : cutSets) {
         SCOPED_TRACE(cuts);
         CApp::connectionSeed = 0;

@@ -30,9 +30,9 @@ const Expected kTable[] = {
     {0x1B, "PacketManager::HandleLoginConfirm"},
     {0x1C, ""},
     {0x1D, "PacketManager::HandleDeleteObject"},
-    {0x20, "PacketManager::HandlePlayerUpdate"},
-    {0x21, "PacketManager::HandleWalkReject"},
-    {0x22, "PacketManager::HandleWalkAck"},
+    {0x20, ""},
+    {0x21, ""},
+    {0x22, kWalkAckNote},
     {0x23, "PacketManager::HandleDragEffect"},
     {0x24, "PacketManager::HandleOpenContainer"},
     {0x25, "PacketManager::HandleContainerItem"},
@@ -46,7 +46,7 @@ const Expected kTable[] = {
     {0x30, "PacketManager::HandleAttackAccepted"},
     {0x31, "PacketManager::HandleAttackEnded"},
     {0x33, ""},
-    {0x38, "PacketManager::HandlePathfind"},
+    {0x38, ""},
     {0x39, "PacketManager::HandleGroupNotice"},
     {0x3A, "PacketManager::HandleSkills"},
     {0x3B, "PacketManager::HandleVendorClose"},
@@ -72,7 +72,7 @@ const Expected kTable[] = {
     {0x66, "PacketManager::HandleBookPages"},
     {0x69, ""},
     {0x6A, ""},
-    {0x6C, "PacketManager::HandleTargetCursor"},
+    {0x6C, ""},
     {0x6D, "PacketManager::HandleMusic"},
     {0x6E, "PacketManager::HandleAnimation"},
     {0x6F, "PacketManager::HandleSecureTrade"},
@@ -99,9 +99,9 @@ const Expected kTable[] = {
     {0x93, "PacketManager::HandleBookHeader"},
     {0x94, "PacketManager::HandlePatchSkill"},
     {0x95, "PacketManager::HandleDyeWindow"},
-    {0x97, "PacketManager::HandleForcedStep"},
+    {0x97, ""},
     {0x98, "PacketManager::HandleMobileName"},
-    {0x99, "PacketManager::HandleMultiTarget"},
+    {0x99, ""},
     {0x9A, "PacketManager::HandlePrompt"},
     {0x9E, "PacketManager::HandleSellList"},
     {0xA1, "PacketManager::HandleHitsUpdate"},
@@ -118,7 +118,7 @@ const Expected kTable[] = {
     {0xB0, "PacketManager::HandleGenericGump"},
     {0xB2, "HandleChatMessage"},
     {0xB3, "HandleChatText"},
-    {0xB4, "PacketManager::HandleObjectListTarget"},
+    {0xB4, ""},
     {0xB5, "HandleChatPacketB5"},
     {0xB7, "PacketManager::HandleObjectHelp"},
     {0xB8, "OpenProfileGump"},
@@ -227,7 +227,7 @@ TEST_F(DispatchTest, EveryOtherIdIsReportedWithTheLastIdAndTheBoxShowsOncePerCon
         shard::Bytes p = packetOf(id);
         if (shard::packetLength(id) < 0) p = {uint8_t(id), 0, 6, 1, 2, 3};
         feed(connection, join({p, packetOf(0x22)}));
-        EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{"PacketManager::HandleWalkAck"});
+        EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{kWalkAckNote});
         char line[64];
         std::snprintf(line, sizeof line, "Unknown Packet: %d (last packet %d)", int(id), last);
         EXPECT_NE(log().find(line), std::string::npos) << line;
@@ -313,7 +313,7 @@ TEST_F(DispatchTest, ARelayOnAKeptConnectionEndsThePassAndTheBytesBehindItAreGam
     CallRecord::take();
     feed(connection, join({shard::PacketWriter(0x8C).u32(kOwnAddress).u16(2593).u32(0xA1B2C3D4).finish(), game}));
     EXPECT_EQ(handlerNotes(CallRecord::take()),
-              (std::vector<std::string>{"PacketManager::HandleRelay", "PacketManager::HandleWalkAck",
+              (std::vector<std::string>{"PacketManager::HandleRelay", kWalkAckNote,
                                         "PacketManager::HandleDeleteObject"}));
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_TRUE(connection->inGameMode());
@@ -323,7 +323,7 @@ TEST_F(DispatchTest, AStreamThatCannotBeCutClosesTheConnection) {
     CClientSock* connection = addConnection("", true);
     CallRecord::take();
     feed(connection, join({packetOf(0x22), {0x1C, 0, 2, 9, 9}, packetOf(0x1D)}));
-    EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{"PacketManager::HandleWalkAck"});
+    EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{kWalkAckNote});
     EXPECT_EQ(ServerConnections::count(), 0);
     EXPECT_EQ(CApp::gameConnection, connection) << "the closed main connection stays the main one";
 }
@@ -344,7 +344,7 @@ TEST_F(DispatchTest, HandlersThatRemoveTheirEntryOrReplaceTheMainConnectionLeave
         static Action s_action;
         s_action = action;
         CallRecord::setObserver([](const char* name) {
-            if (std::string(name) != "PacketManager::HandleWalkAck") return;
+            if (std::string(name) != kWalkAckNote) return;
             ServerConnection* entry = ServerConnections::current();
             if (s_action == Action::ReplaceMain) {
                 auto fresh = std::make_unique<ServerConnection>();
@@ -357,7 +357,7 @@ TEST_F(DispatchTest, HandlersThatRemoveTheirEntryOrReplaceTheMainConnectionLeave
         PollServerConnections([](ServerConnection& entry) { entry.connection->ProcessInput(); });
         CallRecord::setObserver(nullptr);
         const std::vector<std::string> notes = handlerNotes(CallRecord::take());
-        EXPECT_EQ(notes, std::vector<std::string>{"PacketManager::HandleWalkAck"}) << "nothing after the removal";
+        EXPECT_EQ(notes, std::vector<std::string>{kWalkAckNote}) << "nothing after the removal";
         ASSERT_EQ(ServerConnections::count(), action == Action::ReplaceMain ? 2 : 1);
         EXPECT_EQ(ServerConnections::at(0)->name, "after");
         if (action == Action::ReplaceMain) {

@@ -79,10 +79,14 @@ inline std::string seedHex(uint32_t seed) {
 }
 
 // The handler names noted, in order (other notes left out).
+// The walk acknowledgement's handler is seen by its call into the walking.
+constexpr const char* kWalkAckNote = "WalkManager::OnWalkAck";
+
 inline std::vector<std::string> handlerNotes(const std::vector<std::string>& notes) {
     std::vector<std::string> out;
     for (const std::string& n : notes)
-        if (n.rfind("PacketManager::Handle", 0) == 0 || n.rfind("Handle", 0) == 0 || n == "OpenProfileGump")
+        if (n.rfind("PacketManager::Handle", 0) == 0 || n.rfind("Handle", 0) == 0 || n == "OpenProfileGump" ||
+            n == kWalkAckNote)
             out.push_back(n);
     return out;
 }

@@ -38,6 +38,7 @@
 #include "world/GraphicManager.h"
 #include "world/ItemDrawing.h"
 #include "world/MapManager.h"
+#include "world/MultiPreview.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
 
@@ -74,6 +75,11 @@ uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
+uint32_t CApp::targetCursorId = 0;
+uint8_t CApp::targetType = 0;
+uint8_t CApp::targetFlags = 0;
+void (*CApp::targetCallback)(CDrawItem*) = nullptr;
+LastTarget CApp::lastTarget;
 int CApp::speechBucket = 0;
 uint32_t CApp::speechBucketTime = 0;
 uint32_t CApp::mapFileMask = 0;
@@ -378,4 +384,21 @@ void UnscrambleText(char* text) {
 int GetRandom(int n) {
     if (n <= 0) return 0;
     return Random::Next() % n;
+}
+
+// The pointer kinds of target mode and of the normal pointer.
+namespace {
+constexpr int kTargetCursorKind = 19;
+constexpr int kNormalCursorKind = 17;
+}  // namespace
+
+void CApp::BeginTargeting() {
+    targeting = 1;
+    MouseManager::SetCursorKind(kTargetCursorKind);
+}
+
+void CApp::CancelTargeting() {
+    targeting = 0;
+    MouseManager::SetCursorKind(kNormalCursorKind);
+    if (MultiPreview) MultiPreview->Clear();
 }

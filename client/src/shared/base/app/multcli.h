@@ -11,6 +11,16 @@ class CPlayerMobile;
 class CClientSock;
 class CGMSSock;
 class CInputWindow;
+class CDrawItem;
+
+// The last target the player chose: kind 1 an object, 2 a land tile, 3 a static (0 none); the
+// serial -1 means none.
+struct LastTarget {
+    int kind = 0;
+    uint32_t serial = 0xFFFFFFFFu;
+    int16_t x = 0, y = 0, z = 0;
+    uint16_t graphic = 0;
+};
 
 // One entry of the speech keyword table: the keyword number and its lower-case pattern, in
 // which "*" stands for any text.
@@ -84,6 +94,17 @@ public:
     // War mode and target mode of the player.
     static int warMode;
     static int targeting;
+    // The server's target cursor: its id, its type and its flags (0 while none is up), the
+    // handler that receives the clicked object, and the last target, which outlives the cursor.
+    static uint32_t targetCursorId;
+    static uint8_t targetType;
+    static uint8_t targetFlags;
+    static void (*targetCallback)(CDrawItem* picked);
+    static LastTarget lastTarget;
+    // Target mode on with the target pointer; off with the normal pointer, dropping a shown
+    // placement preview.
+    static void BeginTargeting();
+    static void CancelTargeting();
 
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;

@@ -22,4 +22,6 @@ bool isStarted() { return g_started; }
 
 void Update() { CallRecord::note("WeatherManager::Update"); }
 
+void Stop() { CallRecord::note("WeatherManager::Stop"); }
+
 }  // namespace WeatherManager

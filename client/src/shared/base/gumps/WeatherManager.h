@@ -13,4 +13,7 @@ bool isStarted();
 // One world tick of the particles.
 void Update();
 
+// Ends the weather at once (the player was moved by the server). Not built yet: notes its call.
+void Stop();
+
 }  // namespace WeatherManager

@@ -192,9 +192,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleFollow) \
     X(HandleWorldItem) \
     X(HandleDeleteObject) \
-    X(HandlePlayerUpdate) \
-    X(HandleWalkReject) \
-    X(HandleWalkAck) \
     X(HandleDragEffect) \
     X(HandleOpenContainer) \
     X(HandleContainerItem) \
@@ -207,7 +204,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleFightSwing) \
     X(HandleAttackAccepted) \
     X(HandleAttackEnded) \
-    X(HandlePathfind) \
     X(HandleGroupNotice) \
     X(HandleSkills) \
     X(HandleVendorClose) \
@@ -229,7 +225,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleTime) \
     X(HandleWeather) \
     X(HandleBookPages) \
-    X(HandleTargetCursor) \
     X(HandleMusic) \
     X(HandleAnimation) \
     X(HandleSecureTrade) \
@@ -253,9 +248,7 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleBookHeader) \
     X(HandlePatchSkill) \
     X(HandleDyeWindow) \
-    X(HandleForcedStep) \
     X(HandleMobileName) \
-    X(HandleMultiTarget) \
     X(HandlePrompt) \
     X(HandleSellList) \
     X(HandleHitsUpdate) \
@@ -269,7 +262,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleTextEntryQuery) \
     X(HandleDeathAnimation) \
     X(HandleGenericGump) \
-    X(HandleObjectListTarget) \
     X(HandleObjectHelp) \
     X(HandleFeatureFlags) \
     X(HandlePointerArrow) \

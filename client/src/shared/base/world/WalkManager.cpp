@@ -407,11 +407,13 @@ void KeyWalk(int32_t screenDirection, uint32_t keyData, bool ctrl) {
 }
 
 void OnWalkAck(int32_t sequence) {
+    CallRecord::note("WalkManager::OnWalkAck");  // the movement handlers' calls, for the order tests
     if (g_state.unacknowledged > 0) --g_state.unacknowledged;
     Acknowledge(sequence & 0xFF);
 }
 
 void ForcedStep(int32_t direction) {
+    CallRecord::note("WalkManager::ForcedStep");  // the movement handlers' calls, for the order tests
     g_state.lastRequestTime = WallClock();
     if (g_state.blocked) return;
     // A direction byte above 7 names no direction: the step is ignored.
@@ -426,6 +428,7 @@ void ForcedStep(int32_t direction) {
 }
 
 void ResetToPosition(int32_t flag, int32_t x, int32_t y, int32_t z) {
+    CallRecord::note("WalkManager::ResetToPosition");  // the movement handlers' calls, for the order tests
     CPlayerMobile* p = Player();
     g_state.unacknowledged = 0;
     if (p && p->inList) p->RemoveFromDrawList();
@@ -449,6 +452,7 @@ void ResetToPosition(int32_t flag, int32_t x, int32_t y, int32_t z) {
 }
 
 void PathfindTo(uint16_t x, uint16_t y, uint16_t z) {
+    CallRecord::note("WalkManager::PathfindTo");  // the movement handlers' calls, for the order tests
     if (--g_state.pathfindCountdown > 1) return;
     g_state.pathfindCountdown = 20;
     CPlayerMobile* p = Player();

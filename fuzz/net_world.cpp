@@ -1,0 +1,107 @@
+// Feeds the movement and target handlers arbitrary packets, each in a heap copy of exactly its
+// length, on a store that holds the player, another mobile and a few items, with and without a
+// placement preview; a flag of the input answers the cursor at once with one of the objects or
+// a cancel. After each input the store must agree with itself: the player and the others are
+// found by serial and each placed object is in its cell's index.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/multcli.h"
+#include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketHandlers.h"
+#include "net/TargetPackets.h"
+#include "support/ObjectWorld.h"
+#include "support/TileDataWriter.h"
+#include "world/CObj.h"
+#include "world/Mobiles.h"
+#include "world/MultiPreview.h"
+#include "world/objects.h"
+
+namespace {
+
+constexpr uint32_t PLAYER = 0x10;
+constexpr uint32_t GUARD = 0x20;
+constexpr uint32_t COIN = 0x40000001;
+
+struct World {
+    kvtest::ObjectWorld store{kvtest::TileDataWriter{}, kvtest::DataSetWriter{}};
+    CMultiPreview preview;
+    World() {
+        preview.Init();
+        CApp::playerSerial = PLAYER;
+        CApp::playerObject = new CPlayerMobile(PLAYER, 400, 0);
+        CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
+        CApp::gameConnection = new CClientSock;
+    }
+    // The other mobile and the item next to the player, made again when they left.
+    static void refill() {
+        const CPlayerMobile* player = CObjectManager::Player();
+        if (!CObjectManager::FindObject(GUARD))
+            (new CMobile(GUARD, 400, 0))->PlaceInWorld(PackXY(player->x + 1, player->y), player->z);
+        if (!CObjectManager::FindObject(COIN))
+            NewDynamicObj(COIN, 0x0EED, 0)->PlaceInWorld(PackXY(player->x + 2, player->y), player->z);
+    }
+};
+
+bool placedInItsCell(const CObj* obj) {
+    const std::vector<CObj*>* cell = CObjectManager::ObjectsAt(obj->x, obj->y);
+    if (!cell) return false;
+    for (const CObj* o : *cell)
+        if (o == obj) return true;
+    return false;
+}
+
+void check() {
+    CPlayerMobile* player = CObjectManager::Player();
+    if (!player || CObjectManager::FindObject(PLAYER) != player || !placedInItsCell(player)) std::abort();
+    // The others may have left with the update range when the player was moved far.
+    for (uint32_t serial : {GUARD, COIN}) {
+        CItemObj* obj = CObjectManager::FindObject(serial);
+        if (obj && (obj->serial() != serial || (!obj->notPlaced && !placedInItsCell(obj)))) std::abort();
+    }
+    if ((player->lightId & 0x7F) > 7) std::abort();
+}
+
+// The ids these handlers take, chosen by the packet's first byte.
+constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    if (size < 1) return 0;
+    const uint8_t flags = data[0];
+    MultiPreview = (flags & 1) ? &world.preview : nullptr;
+    World::refill();
+    ++data;
+    --size;
+    // A run of packets: a byte that picks the id, a length byte (the id takes its place in the
+    // copy) and the packet's bytes after the id.
+    for (size_t at = 0; at + 2 <= size;) {
+        const size_t n = std::min<size_t>(data[at + 1] + 1u, size - at - 1);
+        std::unique_ptr<uint8_t[]> piece(new uint8_t[n]);
+        std::memcpy(piece.get(), data + at + 1, n);
+        piece[0] = kIds[data[at] % sizeof kIds];
+        PacketView view(piece.get(), n);
+        FindPacketHandler(view.id())(view);
+        at += n + 1;
+        if (CApp::targeting && (flags & 2)) {
+            switch ((flags >> 2) % 4) {
+            case 0: PacketManager::SendTargetCancel(); break;
+            case 1: PacketManager::SendTargetObject(CObjectManager::Player()); break;
+            case 2: PacketManager::SendTargetObject(CObjectManager::FindObject(GUARD)); break;
+            default: PacketManager::SendTargetObject(CObjectManager::FindObject(COIN)); break;
+            }
+        }
+        check();
+    }
+    CApp::gameConnection->sendBuffer.clear();
+    MultiPreview = nullptr;
+    world.preview.Clear();
+    return 0;
+}
