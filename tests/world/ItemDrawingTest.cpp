@@ -27,6 +27,15 @@ using kvtest::ArtPicture;
 constexpr uint16_t BACK = 0x1CE7;  // the canvas colour under every item
 constexpr int32_t W = 64, H = 64;
 
+// A land diamond of colour base + step x row.
+ArtPicture landPicture(uint16_t base, uint16_t step) {
+    ArtPicture p(44, 44);
+    for (int32_t y = 0; y < 44; ++y)
+        for (int32_t x = 0; x < 44; ++x)
+            if (kvtest::inLandDiamond(x, y)) p.set(x, y, uint16_t(base + step * y));
+    return p;
+}
+
 // The canvas, the view offset that puts cell (10, 10) near its middle, and helpers to place
 // and draw items there.
 class ItemDrawingTest : public ::testing::Test {
@@ -68,11 +77,18 @@ protected:
     // A static of the graphic on cell column 10, row 10 at height 0, its bounds set.
     CObj* item(int32_t g, uint16_t hue = 0) {
         CObj* obj = NewStaticObj(g);
-        made.push_back(obj);
         obj->hue = hue;
+        return placed(obj);
+    }
+    // Keeps the object for release, puts it there with its bounds set, and clears the canvas.
+    template <class T>
+    T* placed(T* obj) {
+        made.push_back(obj);
         obj->screenColumn = 10;
         obj->screenRow = 10;
+        obj->z = 0;
         obj->UpdateBounds();
+        pixels.assign(pixels.size(), BACK);
         return obj;
     }
     void draw(CDrawItem* obj) { obj->Draw(KVRect{0, 0, W, H}); }
@@ -183,10 +199,7 @@ TEST_F(ItemDrawingTest, BoxAmountArtAndDoubleStack) {
 TEST_F(ItemDrawingTest, ItemsNeverDrawnAndTheMissingArtDiamond) {
     for (int32_t g : {1, 8600, 8610, 8611, 400}) art(g);
     tiles.setItem(400, flagged(0x10000));
-    ArtPicture land(44, 44);
-    for (int32_t y = 0; y < 44; ++y)
-        for (int32_t x = 0; x < 44; ++x)
-            if (kvtest::inLandDiamond(x, y)) land.set(x, y, 0x0421);
+    const ArtPicture land = landPicture(0x0421, 0);
     data.pair("artidx.mul").add(0, kvtest::encodeLandArt(land));
     start();
     for (auto [g, drawn] : {std::pair{1, false}, {8600, false}, {8610, false}, {8611, true}, {400, false}}) {
@@ -222,24 +235,13 @@ TEST_F(ItemDrawingTest, PointerGhostAndPreviewHues) {
 
     // A hidden dynamic item: hue 995 through the full-hue handler, no tile-data translucency.
     CItemObj* hidden = NewDynamicObj(0x40000001, 500, 0);
-    made.push_back(hidden);
     hidden->statusFlags = 0x80;
-    hidden->screenColumn = 10;
-    hidden->screenRow = 10;
-    hidden->UpdateBounds();
-    pixels.assign(pixels.size(), BACK);
-    draw(hidden);
+    draw(placed(hidden));
     EXPECT_EQ(GetCurrentHueIndex(), 994);
     EXPECT_EQ(row(hidden, 0), expected(HueRun));
 
     // A preview piece shows translucent though its row has no such flag, and the row stays so.
-    CPreviewObj* preview = new CPreviewObj(501, 3, 3);
-    made.push_back(preview);
-    preview->screenColumn = 10;
-    preview->screenRow = 10;
-    preview->z = 0;
-    preview->UpdateBounds();
-    pixels.assign(pixels.size(), BACK);
+    CPreviewObj* preview = placed(new CPreviewObj(501, 3, 3));
     draw(preview);
     EXPECT_EQ(row(preview, 0), expected(Translucent75Run));
     EXPECT_EQ(TileData::Item(501).flags, 0x40000u);
@@ -248,10 +250,7 @@ TEST_F(ItemDrawingTest, PointerGhostAndPreviewHues) {
 TEST_F(ItemDrawingTest, ANegativeFrameOffsetNeverReachesLandArt) {
     tiles.setItem(3, flagged(0));
     art(3);
-    ArtPicture land(44, 44);
-    for (int32_t y = 0; y < 44; ++y)
-        for (int32_t x = 0; x < 44; ++x)
-            if (kvtest::inLandDiamond(x, y)) land.set(x, y, 0x0421);
+    const ArtPicture land = landPicture(0x0421, 0);
     data.pair("artidx.mul").add(0x3FFE, kvtest::encodeLandArt(land));
     start();
     CObj* obj = item(3);
@@ -262,10 +261,7 @@ TEST_F(ItemDrawingTest, ANegativeFrameOffsetNeverReachesLandArt) {
 }
 
 TEST_F(ItemDrawingTest, FlatLandTileBoxAndArt) {
-    ArtPicture land(44, 44);
-    for (int32_t y = 0; y < 44; ++y)
-        for (int32_t x = 0; x < 44; ++x)
-            if (kvtest::inLandDiamond(x, y)) land.set(x, y, uint16_t(0x0100 + y));
+    const ArtPicture land = landPicture(0x0100, 1);
     data.pair("artidx.mul").add(2, kvtest::encodeLandArt(land));
     data.pair("artidx.mul").add(7, kvtest::encodeLandArt(land));
     start();
