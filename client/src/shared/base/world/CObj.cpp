@@ -297,7 +297,12 @@ void CObj::RemoveFromWorld() {
 
 int32_t CObj::ArtIndex() const {
     if (displayGraphic > 0x4000) return 0;
-    if (!HasAmountArt()) return displayGraphic + frameOffset + 0x4000;
+    if (!HasAmountArt()) {
+        // A negative frame offset may not take the index into the land records, which are no
+        // run-length art.
+        const int32_t index = displayGraphic + frameOffset + 0x4000;
+        return index < 0x4000 ? 0 : index;
+    }
     return displayGraphic + 0x4000 + (amount < 2 ? 0 : amount <= 5 ? 1 : 2);
 }
 

@@ -123,6 +123,9 @@ public:
     void AddToDrawList() override;
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
+    // The item's art box (world pixels) and its drawing inside a dirty rectangle (ItemDrawing).
+    void UpdateBounds() override;
+    void Draw(const KVRect& dirty) override;
     bool IsHidden() const override;
     uint32_t GetTileFlags() const override;
     // z plus the height, halved (toward zero) for a half-height top (flag 0x400).
@@ -252,6 +255,9 @@ public:
     CPreviewObj(int32_t g, int32_t px, int32_t py);
     ~CPreviewObj() override;
     void Release() override { delete this; }
+    // Always translucent: drawn as an item with the translucent flag set on its tile-data row
+    // for the while (ItemDrawing).
+    void Draw(const KVRect& dirty) override;
     ListLinks<CPreviewObj> preview;
 };
 
@@ -361,6 +367,12 @@ public:
     void AddToDrawList() override;
     bool IsMapTile() const override { return true; }
     bool IsDynamic() const override { return false; }
+    // Stores the land id and the position.
+    void Set(int32_t id, int16_t px, int16_t py, int16_t pz);
+    // The 44 x 44 diamond box and its land art drawn flat (ItemDrawing).
+    void UpdateBounds() override;
+    void Draw(const KVRect& dirty) override;
+    int32_t tileId = 0;
 };
 
 class CStretchedMapTile : public CMapTile {
@@ -368,6 +380,11 @@ public:
     void Release() override;
     void AddToDrawList() override;
     bool IsStretchedMapTile() const override { return true; }
+    // The box over the four corner points (ItemDrawing). Its textured drawing is not built
+    // yet: until then it draws nothing rather than the flat diamond.
+    void UpdateBounds() override;
+    void Draw(const KVRect&) override {}
+    int16_t corner(int k) const { return m_corners[k & 3]; }
     // The middle of the diagonal whose corners differ less (the 0-2 one on a tie).
     int32_t GetTopZ() const override;
     // The lowest corner.

@@ -1,8 +1,20 @@
 #include "world/ItemDrawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#include "app/ConfigOptions.h"
+#include "app/DefTables.h"
+#include "app/WinMain.h"
+#include "app/config.h"
+#include "world/CObj.h"
+#include "world/CircleTrans.h"
+#include "world/DrawManager.h"
+#include "world/LandRaster.h"
+#include "world/TileData.h"
+#include "world/objects.h"
 
 int CurrentSeason = 1;
 
@@ -104,4 +116,143 @@ int32_t GetSeasonalStaticGraphic(int32_t g) {
     case 4: return staticTables()[2][size_t(g)];
     default: return g;
     }
+}
+
+// ---- Item and land drawing ----
+
+const CDrawItem* GameViewPointerItem = nullptr;
+
+namespace {
+
+// The picture that stands in for flesh while "CensorFlesh" is on.
+constexpr int32_t kCensoredFleshArt = ART_ITEM_BASE + 8487;
+// The hue of ghostly items and the hue index of the item under the pointer.
+constexpr uint16_t kGhostHue = 995;
+constexpr int32_t kPointerHueIndex = 53;
+// The tile-data bits that choose the handler, and the draw flag of a hued item.
+constexpr uint32_t kGroupMask = 0x20000 | 0x40000;
+constexpr uint32_t kHued = 2;
+// The offset of a double stack's second copy and the growth of its box.
+constexpr int32_t kStackOffset = 5;
+
+bool playerIsGhost() {
+    const CPlayerMobile* player = CObjectManager::Player();
+    return player && player->IsGhost();
+}
+
+// The picture an item's box and drawing use: its art, or the censored flesh picture.
+const ArtRecord* itemArt(const CObj& obj) {
+    if (Config.censorFlesh && obj.IsFleshGraphic()) return GetArtCacheItem(kCensoredFleshArt);
+    return obj.GetArt();
+}
+
+// A land id through the "art.def" table, when it has an entry for it.
+int32_t translatedLandId(int32_t id) {
+    const DefTable* art = DefTables::Get(DefTables::ART);
+    return art && art->Find(id) ? art->Translate(id, 0) : id;
+}
+
+}  // namespace
+
+SpanHandler ItemSpanHandler(uint32_t flags) {
+    // Rows by the hued and translucent bits, columns by the group 0, 0x20000, 0x40000, 0x60000.
+    static const SpanHandler table[4][4] = {
+        {CopyPixels16, CopyPixels16, CopyPixels16, CopyPixels16},
+        {HueRun, HueRun, PartialHueRun, PartialHueRun},
+        {Translucent75Run, Translucent25Run, Translucent75Run, Translucent25Run},
+        {HuedTranslucent75Run, CopyPixels16, PartialHuedTranslucent75Run, CopyPixels16},
+    };
+    const uint32_t row = ((flags & kHued) ? 1 : 0) | ((flags & TileFlag::TRANSLUCENT) ? 2 : 0);
+    return table[row][(flags & kGroupMask) >> 17];
+}
+
+void CObj::UpdateBounds() {
+    const int32_t ax = 22 * screenColumn, ay = 22 * screenRow - 4 * z;
+    const ArtRecord* art = itemArt(*this);
+    if (!art) {
+        setBounds(KVRect{ax, ay, ax + 44, ay + 44});
+        return;
+    }
+    int32_t w = art->width(), h = art->height();
+    if (IsDoubleStack()) {
+        w += kStackOffset;
+        h += kStackOffset;
+    }
+    const int32_t bottom = ay + 43, left = ax - (w >> 1);
+    setBounds(KVRect{left, bottom - h, left + w, bottom});
+}
+
+void CObj::Draw(const KVRect& dirty) {
+    uint16_t drawnHue = NormalizeHue(hue);
+    const int32_t g = displayGraphic;
+    if (g == 1 || (g >= 8600 && g <= 8610)) return;
+    bool ghostly = IsDynamic() && (static_cast<const CItemObj*>(this)->statusFlags & 0x80);
+
+    const ArtRecord* art = itemArt(*this);
+    const bool twice = IsDoubleStack();
+    if (!ghostly) ghostly = playerIsGhost();
+    const uint32_t tileFlags = TileData::Item(g + frameOffset).flags;
+    if ((tileFlags & 0x10000) && !IsGodClient()) return;
+
+    const int32_t sx = bounds().left - DrawManager::viewX, sy = bounds().top - DrawManager::viewY;
+    if (!art) {
+        if (ghostly) DrawLandDiamondGrey(0, sx, sy, dirty);
+        else DrawLandDiamond(0, sx, sy, dirty);
+        return;
+    }
+    const KVRect& b = bounds();
+    const bool inside = sx >= dirty.left && sy >= dirty.top && sx + (b.right - b.left) <= dirty.right &&
+                        sy + (b.bottom - b.top) <= dirty.bottom;
+    const bool clip = twice || !inside;
+    if (ghostly) drawnHue = kGhostHue;
+    const bool pointed = GameViewPointerItem == this;
+    SetCurrentHueIndex(pointed ? kPointerHueIndex : drawnHue - 1);
+
+    uint32_t flags = ghostly ? 0 : tileFlags & (TileFlag::TRANSLUCENT | kGroupMask);
+    if (drawnHue != 0 || pointed) flags += kHued;
+    const SpanHandler handler =
+        drawnHue == 0 && Config.censorBlood && IsBloodGraphic() ? CensoredBloodRun : ItemSpanHandler(flags);
+
+    if (Option(BoolOption::UseCircleTrans) && handler != Translucent25Run && CircleTrans::ContainsItem(this)) {
+        CircleTrans::DrawRleArtClipped(handler, art, dirty, sx, sy);
+        if (twice) CircleTrans::DrawRleArtClipped(handler, art, dirty, sx + kStackOffset, sy + kStackOffset);
+    } else if (clip) {
+        DrawRleArtClipped(handler, art, dirty, sx, sy);
+        if (twice) DrawRleArtClipped(handler, art, dirty, sx + kStackOffset, sy + kStackOffset);
+    } else {
+        DrawRleArt(handler, art, sx, sy);
+    }
+}
+
+void CPreviewObj::Draw(const KVRect& dirty) {
+    ItemTileRow* row = TileData::MutableItem(TileId());
+    const uint32_t saved = row ? row->flags : 0;
+    if (row) row->flags |= TileFlag::TRANSLUCENT;
+    CObj::Draw(dirty);
+    if (row) row->flags = saved;
+}
+
+void CMapTile::Set(int32_t id, int16_t px, int16_t py, int16_t pz) {
+    tileId = id;
+    SetPosition(px, py, pz);
+}
+
+void CMapTile::UpdateBounds() {
+    const int32_t left = 22 * screenColumn - 22, top = 22 * screenRow - 4 * z;
+    setBounds(KVRect{left, top, left + 44, top + 44});
+}
+
+void CMapTile::Draw(const KVRect& dirty) {
+    const int32_t id = translatedLandId(tileId);
+    if (id == 2) return;
+    const int32_t sx = bounds().left - DrawManager::viewX, sy = bounds().top - DrawManager::viewY;
+    if (playerIsGhost()) DrawLandDiamondGrey(id, sx, sy, dirty);
+    else DrawLandDiamond(id, sx, sy, dirty);
+}
+
+void CStretchedMapTile::UpdateBounds() {
+    const int32_t left = 22 * screenColumn - 22, row = 22 * screenRow;
+    const int32_t ys[4] = {row - 4 * corner(0), row - 4 * corner(1) + 22, row - 4 * corner(2) + 44,
+                           row - 4 * corner(3) + 22};
+    setBounds(KVRect{left, *std::min_element(ys, ys + 4), left + 44, *std::max_element(ys, ys + 4)});
 }

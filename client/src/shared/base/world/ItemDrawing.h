@@ -1,7 +1,9 @@
-// Item and land drawing and the seasons' substitutions. Not built yet beyond the seasons.
+// Item and land drawing and the seasons' substitutions.
 #pragma once
 
 #include <cstdint>
+
+#include "world/SkipDrawHandler.h"
 
 // The current season, 0 to 4: 1 at start-up and after a world reset; the season packet sets it.
 extern int CurrentSeason;
@@ -10,3 +12,14 @@ extern int CurrentSeason;
 int32_t GetSeasonalLandTile(int32_t id);
 // The static graphic the current season shows for a static's graphic.
 int32_t GetSeasonalStaticGraphic(int32_t g);
+
+class CDrawItem;
+class CObj;
+
+// The item under the pointer in the game view, drawn with hue index 53; null when none. The
+// game view sets it as the pointer moves.
+extern const CDrawItem* GameViewPointerItem;
+
+// The span handler of an item's draw flags: the tile-data bits 0x8 (translucent), 0x20000 and
+// 0x40000 (the group), plus 2 when the item is hued.
+SpanHandler ItemSpanHandler(uint32_t flags);

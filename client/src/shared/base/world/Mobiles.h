@@ -34,6 +34,10 @@ public:
     ~CMobile() override;
 
     bool IsMobile() const override { return true; }
+    // Creatures are not drawn as items; their drawing through the animation frames is not
+    // built yet.
+    void Draw(const KVRect&) override {}
+    void UpdateBounds() override {}
     uint32_t GetTileFlags() const override { return 0; }
     bool IsMovable() const override { return false; }
     int32_t GetHeight() const override { return 15; }
@@ -127,6 +131,9 @@ public:
     CCorpse(uint32_t serial, int32_t g);
     ~CCorpse() override;
     bool IsCorpse() const override { return true; }
+    // Corpses are drawn from the body's animation frames, not built yet.
+    void Draw(const KVRect&) override {}
+    void UpdateBounds() override {}
     uint32_t GetTileFlags() const override { return 0; }
     int32_t GetHeight() const override { return 6; }
 };
