@@ -234,6 +234,8 @@ TEST_F(MovementPacketsTest, WalkAnswersBeforeAndAfterThePlayerExists) {
                                               "WalkManager::ResetToPosition"}));
     EXPECT_EQ(player->x, 150) << "a refusal puts the player where the server says";
     EXPECT_EQ(player->y, 160);
+    EXPECT_TRUE(placedAt(player, 150, 160)) << "the store's cell index follows the move";
+    EXPECT_FALSE(placedAt(player, 100, 100));
 }
 
 TEST_F(MovementPacketsTest, TargetRepliesAreTheExactBytes) {

@@ -439,10 +439,10 @@ void ResetToPosition(int32_t flag, int32_t x, int32_t y, int32_t z) {
     PlayerStepOffsetX = PlayerStepOffsetY = 0;
     g_state.blocked = 0;
     if (flag == -1) {
-        if (p) p->SetPosition(int16_t(MapManager::viewCenterX()), int16_t(MapManager::viewCenterY()));
+        if (p) CObjectManager::MoveObject(p, int16_t(MapManager::viewCenterX()), int16_t(MapManager::viewCenterY()), p->z);
     } else {
         MapManager::SetCenter(x, y, z, MapManager::areaNumber());
-        if (p) p->CDrawItem::SetPosition(int16_t(x), int16_t(y), int16_t(z));
+        if (p) CObjectManager::MoveObject(p, int16_t(x), int16_t(y), int16_t(z));
     }
     if (!p) return;
     p->AddToDrawList();
@@ -590,8 +590,8 @@ void UpdatePlayerStep() {
         s.running = e.running;
         SetFacing(p, e.direction);
         if (e.IsMove()) {
-            p->CDrawItem::SetPosition(int16_t(p->x + DirectionOffsets[e.direction & 7].dx),
-                                      int16_t(p->y + DirectionOffsets[e.direction & 7].dy), e.z);
+            CObjectManager::MoveObject(p, int16_t(p->x + DirectionOffsets[e.direction & 7].dx),
+                                       int16_t(p->y + DirectionOffsets[e.direction & 7].dy), e.z);
         }
         if (s.queue[s.shownPosition].acknowledged) {
             RemoveEntry(s.shownPosition);

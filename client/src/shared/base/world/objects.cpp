@@ -268,6 +268,13 @@ void UnindexPlaced(CObj* obj) {
     if (here.empty()) g_byCell.erase(found);
 }
 
+void MoveObject(CObj* obj, int16_t x, int16_t y, int16_t z) {
+    const bool placed = !obj->notPlaced;
+    if (placed) UnindexPlaced(obj);
+    obj->CDrawItem::SetPosition(x, y, z);
+    if (placed) IndexPlaced(obj);
+}
+
 const std::vector<CObj*>* ObjectsAt(int32_t x, int32_t y) {
     auto found = g_byCell.find(cellKey(x, y));
     return found == g_byCell.end() ? nullptr : &found->second;

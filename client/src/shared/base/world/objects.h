@@ -201,6 +201,9 @@ void UnindexSerial(CItemObj* item);
 // The per-cell index of the placed-object list (kept by the object classes).
 void IndexPlaced(CObj* obj);
 void UnindexPlaced(CObj* obj);
+// Moves an object to (x, y, z); a placed one moves to its new cell's index too. Code that moves
+// objects outside the placing calls (walking) goes through this, so the index never goes stale.
+void MoveObject(CObj* obj, int16_t x, int16_t y, int16_t z);
 
 // The player when its serial matches, else the object of the object list nearest its head
 // with that serial; null when none.
