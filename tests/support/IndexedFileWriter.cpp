@@ -26,6 +26,15 @@ void appendLE32(std::string& out, int32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+void appendBE16(std::string& out, uint16_t value) {
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void appendBE32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
 void IndexedFileWriter::add(int index, const std::string& bytes, int32_t extra) {
     m_entries[index] = Entry{static_cast<int32_t>(m_data.size()), static_cast<int32_t>(bytes.size()), extra};
     m_data += bytes;

@@ -129,8 +129,10 @@ private:
     std::map<std::string, IndexedFileWriter> m_pairs;
 };
 
-// Little-endian helpers shared by the writers.
+// Byte-order helpers shared by the writers.
 void appendLE16(std::string& out, uint16_t value);
 void appendLE32(std::string& out, int32_t value);
+void appendBE16(std::string& out, uint16_t value);
+void appendBE32(std::string& out, uint32_t value);
 
 }  // namespace kvtest

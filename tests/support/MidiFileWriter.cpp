@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/IndexedFileWriter.h"
+
 namespace kvtest {
 
 namespace {
-
-void appendBE16(std::string& out, uint32_t v) {
-    out += static_cast<char>((v >> 8) & 0xFF);
-    out += static_cast<char>(v & 0xFF);
-}
-
-void appendBE32(std::string& out, uint32_t v) {
-    appendBE16(out, v >> 16);
-    appendBE16(out, v & 0xFFFF);
-}
 
 std::string bytesOf(std::initializer_list<int> values) {
     std::string out;

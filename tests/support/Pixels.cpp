@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/IndexedFileWriter.h"
+
 namespace kvtest {
 
 uint16_t pixelCode(uint32_t i) {
@@ -28,10 +30,6 @@ long firstDifference(const std::vector<uint16_t>& a, const std::vector<uint16_t>
 
 namespace {
 
-void putBE32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
-}
-
 uint32_t crc32(const std::string& bytes, size_t from) {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = from; i < bytes.size(); ++i) {
@@ -42,11 +40,11 @@ uint32_t crc32(const std::string& bytes, size_t from) {
 }
 
 void putChunk(std::string& out, const char* type, const std::string& data) {
-    putBE32(out, uint32_t(data.size()));
+    appendBE32(out, uint32_t(data.size()));
     const size_t start = out.size();
     out.append(type, 4);
     out += data;
-    putBE32(out, crc32(out, start));
+    appendBE32(out, crc32(out, start));
 }
 
 }  // namespace
@@ -82,12 +80,12 @@ bool writePng555(const std::string& path, const uint16_t* pixels, int32_t width,
         a = (a + uint8_t(ch)) % 65521;
         b = (b + a) % 65521;
     }
-    putBE32(z, (b << 16) | a);
+    appendBE32(z, (b << 16) | a);
 
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string header;
-    putBE32(header, uint32_t(width));
-    putBE32(header, uint32_t(height));
+    appendBE32(header, uint32_t(width));
+    appendBE32(header, uint32_t(height));
     header += std::string("\x08\x02\x00\x00\x00", 5);
     putChunk(png, "IHDR", header);
     putChunk(png, "IDAT", z);

@@ -1,28 +1,15 @@
 #include "support/SpeechFileWriter.h"
 
+#include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 
 namespace kvtest {
 
-namespace {
-
-void putBE16(std::string& out, uint16_t v) {
-    out += char(v >> 8);
-    out += char(v & 0xFF);
-}
-
-void putLE16(std::string& out, uint16_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-
-}  // namespace
-
 std::string MakeSpeechFile(const std::vector<KeywordRecord>& records) {
     std::string out;
     for (const KeywordRecord& r : records) {
-        putBE16(out, r.id);
-        putBE16(out, uint16_t(r.text.size()));
+        appendBE16(out, r.id);
+        appendBE16(out, uint16_t(r.text.size()));
         out += r.text;
     }
     return out;
@@ -30,8 +17,8 @@ std::string MakeSpeechFile(const std::vector<KeywordRecord>& records) {
 
 std::string MakeCharDataFile(const std::vector<uint16_t>& speechHues, const std::vector<uint16_t>& emoteHues) {
     std::string out;
-    for (size_t i = 0; i < 5; ++i) putLE16(out, i < speechHues.size() ? speechHues[i] : 0);
-    for (size_t i = 0; i < 5; ++i) putLE16(out, i < emoteHues.size() ? emoteHues[i] : 0);
+    for (size_t i = 0; i < 5; ++i) appendLE16(out, i < speechHues.size() ? speechHues[i] : 0);
+    for (size_t i = 0; i < 5; ++i) appendLE16(out, i < emoteHues.size() ? emoteHues[i] : 0);
     return out;
 }
 
