@@ -12,18 +12,15 @@
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "platform/Platform.h"
+#include "support/FuzzTarget.h"
 #include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
 namespace {
 
-struct Setup {
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
+struct Setup : kvtest::FuzzInstall {
     Setup() {
-        kvp::start("headless");
-        install = std::make_unique<kvtest::TestInstall>(process);
         kvtest::DataSetWriter data;
         data.pair("gumpidx.mul").appendData(std::string(5000, 'g'));
         data.pair("multi.idx").appendData(std::string(5000, 'm'));

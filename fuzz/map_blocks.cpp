@@ -14,6 +14,7 @@
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "platform/Platform.h"
+#include "support/FuzzTarget.h"
 #include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-struct Setup {
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
+struct Setup : kvtest::FuzzInstall {
     Setup() {
-        kvp::start("headless");
-        install = std::make_unique<kvtest::TestInstall>(process);
         kvtest::DataSetWriter data;
         data.write(install->hd());
         BuildVisibleCellList();

@@ -12,18 +12,13 @@
 #include "audio/RkPlayer.h"
 #include "platform/Platform.h"
 #include "support/TempDir.h"
+#include "support/FuzzTarget.h"
 #include "support/TestInstall.h"
 
 namespace {
 
-struct Setup {
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
+struct Setup : kvtest::FuzzInstall {
     std::vector<uint16_t> buffer1 = std::vector<uint16_t>(2 * 2048 * 2048), buffer2 = buffer1;
-    Setup() {
-        kvp::start("headless");
-        install = std::make_unique<kvtest::TestInstall>(process);
-    }
 };
 Setup* g_setup = nullptr;
 int g_frames = 0;

@@ -11,19 +11,13 @@
 #include "app/KVReport.h"
 #include "platform/Platform.h"
 #include "support/TempDir.h"
+#include "support/FuzzTarget.h"
 #include "support/TestInstall.h"
 #include "world/RegionManager.h"
 
 namespace {
 
-struct Setup {
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
-    Setup() {
-        kvp::start("headless");
-        install = std::make_unique<kvtest::TestInstall>(process);
-    }
-};
+using Setup = kvtest::FuzzInstall;
 
 Setup* g_setup = nullptr;
 

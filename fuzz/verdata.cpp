@@ -12,18 +12,15 @@
 #include "app/KVReport.h"
 #include "app/VersionManager.h"
 #include "platform/Platform.h"
+#include "support/FuzzTarget.h"
 #include "support/IndexedFileWriter.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 
 namespace {
 
-struct Setup {
-    kvtest::IsolatedProcess process;
-    std::unique_ptr<kvtest::TestInstall> install;
+struct Setup : kvtest::FuzzInstall {
     Setup() {
-        kvp::start("headless");
-        install = std::make_unique<kvtest::TestInstall>(process);
         kvtest::DataSetWriter data;
         for (int i = 0; i < 16; ++i) data.pair("artidx.mul").add(i, std::string(static_cast<size_t>(i + 1), 'a'));
         for (int i = 0; i < 4; ++i) data.map().setUniformBlock(i, static_cast<uint16_t>(i), 0);

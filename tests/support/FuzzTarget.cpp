@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/Platform.h"
 #include "world/SkipDrawHandler.h"
 
 namespace kvtest {
@@ -32,6 +33,11 @@ bool GuardedFuzzTarget::guardIntact() const {
             if (!inside && m_buffer[size_t(r) * size_t(m_stride) + size_t(c)] != m_fill) return false;
         }
     return true;
+}
+
+FuzzInstall::FuzzInstall() {
+    kvp::start("headless");
+    install = std::make_unique<TestInstall>(process);
 }
 
 }  // namespace kvtest

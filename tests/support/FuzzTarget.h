@@ -1,9 +1,14 @@
-// Helpers of the drawing fuzz targets: little-endian fields taken from the front of the input,
-// and a small draw target inside a guard band that a drawer must never touch.
+// Helpers of the fuzz targets: little-endian fields taken from the front of the input, a small
+// draw target inside a guard band that a drawer must never touch, and the scratch installation
+// of the targets that read files.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "support/TempDir.h"
+#include "support/TestInstall.h"
 
 namespace kvtest {
 
@@ -23,6 +28,14 @@ private:
     int32_t m_width, m_height, m_guard, m_stride;
     uint16_t m_fill;
     std::vector<uint16_t> m_buffer;
+};
+
+// The headless back end started in a scratch process folder that holds a test installation;
+// a target makes one at its first input and keeps it.
+struct FuzzInstall {
+    IsolatedProcess process;
+    std::unique_ptr<TestInstall> install;
+    FuzzInstall();
 };
 
 }  // namespace kvtest
