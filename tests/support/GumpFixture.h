@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gumps/gumps.h"
@@ -25,6 +26,8 @@ public:
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;
+    // The installation's folder (for files a test adds, such as fonts).
+    const std::string& hd() const { return m_world->hd(); }
 
 private:
     std::unique_ptr<ObjectWorld> m_world;

@@ -13,6 +13,7 @@
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/Effects.h"
+#include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
 #include "gumps/ToolTip.h"
 #include "gumps/mouse.h"
@@ -832,7 +833,7 @@ void ReleaseInputFocus() {
         else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
-            CallRecord::note("CTextEntry::Redraw");
+            RedrawInputField(had);
         } else if (had->IsBookGump()) CallRecord::note("CBookGump::Redraw");
         else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
         else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
