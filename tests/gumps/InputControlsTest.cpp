@@ -430,12 +430,7 @@ TEST_F(InputControlsTest, AWindowClosedByItsFieldsNoticeIsNotTouchedAgain) {
 }
 
 TEST_F(InputControlsTest, TheUnicodeTwin) {
-    kvtest::UnifontWriter uni;
-    std::vector<std::string> rows(8, std::string(5, '#'));
-    for (char16_t c : std::u16string(u"abcdefghijklmnopqrstuvwxyz_*\u00e9\u4e2d0123456789"))
-        uni.setGlyph(c, kvtest::UnicodeGlyphFromRows(rows, 0, 4));
-    for (const char* name : {"/unifont.mul", "/unifont1.mul", "/unifont2.mul"})
-        ASSERT_TRUE(uni.write(world->hd() + name));
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"abcdefghijklmnopqrstuvwxyz_*\u00e9\u4e2d0123456789"));
     LoadUnicodeFont();
     auto* f = new CUnicodeInputControlGump(10, 10, window, 200, 20, 0, 1000, FONT, 0, 1, 0, 0);
     f->Attach(window);

@@ -67,6 +67,10 @@ public:
     void paint(int32_t px, int32_t py, uint16_t colour);
 };
 
+// Writes the three unicode font files into folder, each code of codes a solid 5 x 8 glyph
+// from row 4; false when a file cannot be written.
+bool WriteSolidUnicodeFonts(const std::string& folder, const std::u16string& codes);
+
 // Links (top level when parent is null).
 TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour = 0x1234);
 

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/EditList.h"
 #include "gumps/Effects.h"
 #include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
@@ -837,7 +838,7 @@ void ReleaseInputFocus() {
         } else if (had->IsBookGump()) CallRecord::note("CBookGump::Redraw");
         else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
         else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
-        else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) CallRecord::note("CEditList::EndEditing");
+        else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) DeselectEditList(had);
     }
     if (InGame && CApp::inputWindow) CApp::inputWindow->UpdatePrompt();
 }
