@@ -24,9 +24,11 @@
 #include "net/NetCipher.h"
 #include "net/PacketSizeTable.h"
 #include "net/ReceivePad.h"
+#include "support/SampleLogin.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
 #include "support/ShardCodec.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -435,6 +437,41 @@ TEST(PlayAccounts, LinesKeepNoPasswordAndBadLinesAreRefusedWithTheirNumber) {
     }
     EXPECT_EQ(shard::accountLine("a b", "x", {"Aldric"}), "");
     EXPECT_EQ(shard::accountLine("tester", "x", {}), "");
+}
+
+// The sample installation's login file holds fresh constants each time it is written; the
+// client and the shard read the same ones from it, and a shard keyed from it understands a
+// client keyed from it.
+TEST(PlayLoginFile, TheSampleLoginFileKeysTheClientAndTheShardAlike) {
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteSampleLoginFile(dir.path()));
+    const std::string text = kvtest::readFile(dir.file("login.cfg"));
+    EXPECT_EQ(text.rfind("LoginServer=127.0.0.1,2593\n", 0), 0u) << text;
+    LoginKeyConstants clientKeys;
+    shard::LoginKeys shardKeys;
+    ASSERT_TRUE(ReadLoginKeyConstants(text, clientKeys));
+    ASSERT_TRUE(shard::readLoginKeys(text, shardKeys));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(clientKeys.seedKey[i], shardKeys.k[i]) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(clientKeys.stepKey[i], shardKeys.k[4 + i]) << i;
+    ASSERT_TRUE(kvtest::WriteSampleLoginFile(dir.path()));
+    EXPECT_NE(kvtest::readFile(dir.file("login.cfg")), text);
+
+    std::vector<shard::Account> accounts;
+    std::string error;
+    ASSERT_TRUE(shard::readAccounts(shard::accountLine("tester", "tarnwick", {"Aldric"}), accounts, error));
+    shard::PlayShard server(shardKeys, std::move(accounts));
+    server.setLog([](const std::string&) {});
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.serve(1); });
+    Peer peer;
+    ASSERT_TRUE(peer.connect(server.port()));
+    peer.seed(FIRST_SEED, clientKeys);
+    peer.send(accountLogin("tester", "tarnwick"));
+    const Bytes answer = peer.receive();
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer[0], 0xA8);
+    peer.close();
+    serving.join();
 }
 
 // The sample account that tools/shard ships opens with the password the README gives.
