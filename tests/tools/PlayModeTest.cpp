@@ -22,6 +22,7 @@
 #include "net/Huffman.h"
 #include "net/LoginCipher.h"
 #include "net/NetCipher.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketSizeTable.h"
 #include "net/ReceivePad.h"
 #include "support/SampleLogin.h"
@@ -40,22 +41,12 @@ constexpr const char* KEY_TEXT =
     "LoginKey5=0x6D1F09A3\nLoginKey6=0xE4C27B15\nLoginKey7=0x3A9D5E61\n";
 constexpr uint32_t FIRST_SEED = 0x0A0B0C0D;
 
-Bytes hex(const std::string& text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using nettest::hexBytes;
 
+// Bytes as spaced hex, so that a mismatch shows where.
 std::string show(const Bytes& b) {
     std::string out;
-    char t[4];
-    for (uint8_t v : b) {
-        std::snprintf(t, sizeof t, "%02X ", v);
-        out += t;
-    }
+    for (uint8_t v : b) out += nettest::hex({v}) + " ";
     return out;
 }
 
@@ -236,25 +227,25 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     enterWorld(peer);
     ASSERT_EQ(road.size(), 3u + 1 + 3 + 2 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
-    EXPECT_EQ(show(road[0]), show(hex("A8 002E 05 0001 0000 4B657374726176656C2054657374205368617264" +
+    EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374205368617264" +
                                       std::string(24, '0') + "00 00 7F000001")));
     // The relay to this shard's own port, with a key that is not 0.
-    EXPECT_EQ(show(Bytes(road[1].begin(), road[1].begin() + 5)), show(hex("8C 7F000001")));
+    EXPECT_EQ(show(Bytes(road[1].begin(), road[1].begin() + 5)), show(hexBytes("8C 7F000001")));
     EXPECT_EQ((road[1][5] << 8 | road[1][6]), server->port());
     EXPECT_NE(relayKey, 0u);
     // The character list: five slots, the account's two characters first, and one town.
     const Bytes slots = road[2];
     ASSERT_EQ(slots.size(), size_t(4 + 5 * 60 + 1 + 63)) << show(slots);
-    EXPECT_EQ(show(Bytes(slots.begin(), slots.begin() + 4)), show(hex("A9 0170 05")));
+    EXPECT_EQ(show(Bytes(slots.begin(), slots.begin() + 4)), show(hexBytes("A9 0170 05")));
     EXPECT_EQ(std::string(slots.begin() + 4, slots.begin() + 10), "Aldric");
     EXPECT_EQ(std::string(slots.begin() + 64, slots.begin() + 70), "Brenna");
     EXPECT_EQ(slots[124], 0);
     EXPECT_EQ(slots[304], 1);
     // The login confirm at the start point, facing along the open street.
-    EXPECT_EQ(show(road[3]), show(hex("1B 00000001 00000000 0190 004C 004E 0000 02 00 00000000 0000 0000 1800 1000 "
+    EXPECT_EQ(show(road[3]), show(hexBytes("1B 00000001 00000000 0190 004C 004E 0000 02 00 00000000 0000 0000 1800 1000 "
                                       "000000000000")));
     // The people: Brannoc first, with body, place, facing and hue, no equipment.
-    EXPECT_EQ(show(road[4]), show(hex("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
+    EXPECT_EQ(show(road[4]), show(hexBytes("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
     for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
         const kvtest::SampleCreature& c = kvtest::sampleCreatures()[i];
         const Bytes& m = road[4 + i];
@@ -264,9 +255,9 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
         EXPECT_EQ((m[11] << 8 | m[12]), c.y);
     }
     // The things: the backpack as one, the coins with their amount.
-    EXPECT_EQ(show(road[7]), show(hex("1A 000E 40000101 0270 004E 004F 00")));
-    EXPECT_EQ(show(road[8]), show(hex("1A 0010 C0000102 0EED 0019 004F 0050 00")));
-    EXPECT_EQ(show(road[9]), show(hex("55")));
+    EXPECT_EQ(show(road[7]), show(hexBytes("1A 000E 40000101 0270 004E 004F 00")));
+    EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
+    EXPECT_EQ(show(road[9]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -276,21 +267,14 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
 
 TEST_F(PlayModeTest, AWrongPasswordIsRefusedAndTheNextSessionLogsIn) {
     serve(3);
-    {
+    // A wrong password, and the right password of another account, are refused alike.
+    for (const char* password : {"tarnwic", "secret"}) {
         Peer peer;
         ASSERT_TRUE(peer.connect(server->port()));
         peer.seed(FIRST_SEED, clientKeys);
-        peer.send(accountLogin("tester", "tarnwic"));
-        EXPECT_EQ(show(peer.receive()), "82 00 ");
-        EXPECT_TRUE(peer.closedByShard());
-    }
-    {
-        // The right password of another account does not open this one.
-        Peer peer;
-        ASSERT_TRUE(peer.connect(server->port()));
-        peer.seed(FIRST_SEED, clientKeys);
-        peer.send(accountLogin("tester", "secret"));
-        EXPECT_EQ(show(peer.receive()), "82 00 ");
+        peer.send(accountLogin("tester", password));
+        EXPECT_EQ(show(peer.receive()), "82 00 ") << password;
+        EXPECT_TRUE(peer.closedByShard()) << password;
     }
     Peer peer;
     toCharacterList(peer, "other", "secret");
@@ -351,16 +335,16 @@ TEST_F(PlayModeTest, SpeechIsEchoedOverThePlayerAndClicksGetLabels) {
     enterWorld(peer, 1, "Brenna");
     const std::string name = "4272656E6E61" + std::string(48, '0');  // "Brenna" in 30 bytes
     peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"Hi").u16(0).finish());
-    EXPECT_EQ(show(peer.receive()), show(hex("AE 0036 00000002 0190 00 0034 0003 454E5500" + name + "0048 0069 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("AE 0036 00000002 0190 00 0034 0003 454E5500" + name + "0048 0069 0000")));
     // The keyword form: one keyword 0x010, then "héllo" in UTF-8.
-    peer.send(PacketWriter(0xAD).u8(0xC0).u16(0x0021).u16(3).raw("ENU", 4).raw(hex("001010")).raw(hex("68C3A96C6C6F 00 00")).finish());
+    peer.send(PacketWriter(0xAD).u8(0xC0).u16(0x0021).u16(3).raw("ENU", 4).raw(hexBytes("001010")).raw(hexBytes("68C3A96C6C6F 00 00")).finish());
     EXPECT_EQ(show(peer.receive()),
-              show(hex("AE 003C 00000002 0190 00 0021 0003 454E5500" + name + "0068 00E9 006C 006C 006F 0000")));
+              show(hexBytes("AE 003C 00000002 0190 00 0021 0003 454E5500" + name + "0068 00E9 006C 006C 006F 0000")));
 
     peer.send(click(0x00000101));
     const Bytes label = peer.receive();
     ASSERT_GT(label.size(), 48u) << show(label);
-    EXPECT_EQ(show(Bytes(label.begin(), label.begin() + 14)), show(hex("AE 0054 00000101 0190 06 03B2 0003")));
+    EXPECT_EQ(show(Bytes(label.begin(), label.begin() + 14)), show(hexBytes("AE 0054 00000101 0190 06 03B2 0003")));
     std::u16string text;
     for (size_t i = 48; i + 1 < label.size() && (label[i] | label[i + 1]); i += 2) text += char16_t(label[i] << 8 | label[i + 1]);
     EXPECT_EQ(text, u"Brannoc the smith");
@@ -381,19 +365,12 @@ TEST_F(PlayModeTest, SpeechIsEchoedOverThePlayerAndClicksGetLabels) {
 // next client into the world.
 TEST_F(PlayModeTest, BadStreamsEndOnlyTheirOwnSession) {
     serve(4);
-    {
+    for (const Bytes& bad : {Bytes{0xFE, 0x01, 0x02}, Bytes{0xAD, 0x00, 0x02}}) {
         Peer peer;
         ASSERT_TRUE(peer.connect(server->port()));
         peer.seed(FIRST_SEED, clientKeys);
-        peer.send(Bytes{0xFE, 0x01, 0x02});
-        EXPECT_TRUE(peer.closedByShard());
-    }
-    {
-        Peer peer;
-        ASSERT_TRUE(peer.connect(server->port()));
-        peer.seed(FIRST_SEED, clientKeys);
-        peer.send(Bytes{0xAD, 0x00, 0x02});
-        EXPECT_TRUE(peer.closedByShard());
+        peer.send(bad);
+        EXPECT_TRUE(peer.closedByShard()) << show(bad);
     }
     {
         Peer peer;
