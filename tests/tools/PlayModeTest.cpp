@@ -181,8 +181,11 @@ protected:
     }
 
     // The login road up to the character list, its answers kept in `road`; the peer ends on
-    // the game connection.
-    void toCharacterList(Peer& peer, const std::string& account = "tester", const std::string& password = "tarnwick") {
+    // the game connection: a new one seeded with the relay key, or with `keep` the login
+    // connection carrying on in game mode with its first seed (the client does that when the
+    // relay names its own address).
+    void toCharacterList(Peer& peer, const std::string& account = "tester", const std::string& password = "tarnwick",
+                         bool keep = false) {
         ASSERT_TRUE(peer.connect(server->port()));
         peer.seed(FIRST_SEED, clientKeys);
         peer.send(accountLogin(account, password));
@@ -194,10 +197,12 @@ protected:
         ASSERT_EQ(relay.size(), 11u) << show(relay);
         relayKey = uint32_t(relay[7]) << 24 | uint32_t(relay[8]) << 16 | uint32_t(relay[9]) << 8 | relay[10];
         const uint16_t port = uint16_t(relay[5] << 8 | relay[6]);
-        peer.close();
-        peer = Peer();
-        ASSERT_TRUE(peer.connect(port));
-        peer.seed(relayKey, clientKeys);
+        if (!keep) {
+            peer.close();
+            peer = Peer();
+            ASSERT_TRUE(peer.connect(port));
+            peer.seed(relayKey, clientKeys);
+        }
         peer.gameMode();
         peer.send(PacketWriter(0x91).u32(relayKey).ascii(account, 30).ascii(password, 30).finish());
         road.push_back(peer.receive());
@@ -263,6 +268,21 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
     EXPECT_TRUE(logged("\"Aldric\" enters the world"));
     EXPECT_TRUE(logged("ends: the client closed the connection"));
+}
+
+TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer, "tester", "tarnwick", true);
+    ASSERT_EQ(road.size(), 3u);
+    EXPECT_EQ(show(Bytes(road[2].begin(), road[2].begin() + 4)), show(hexBytes("A9 0170 05")));
+    enterWorld(peer);
+    EXPECT_EQ(show(road.back()), "55 ");
+    peer.send(walk(2, 1));
+    EXPECT_EQ(show(peer.receive()), "22 01 01 ");
+    peer.close();
+    finish();
+    EXPECT_EQ(server->lastPlayer().x, kvtest::SampleStart::X + 1);
 }
 
 TEST_F(PlayModeTest, AWrongPasswordIsRefusedAndTheNextSessionLogsIn) {

@@ -44,6 +44,13 @@ std::string field(const Bytes& p, size_t offset, size_t width) {
     return out;
 }
 
+// Client text as a log line may hold it: control bytes become '?'.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
 // UTF-8 into UTF-16 units; a malformed sequence becomes U+FFFD.
 std::u16string fromUtf8(const uint8_t* s, size_t n) {
     std::u16string out;
@@ -188,7 +195,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         const std::string name = field(p, 1, NAME_FIELD);
         s.account = findAccount(m_accounts, name, field(p, 31, NAME_FIELD));
         if (!s.account) {
-            log(s, "ends: the account \"%s\" or its password is wrong", name.c_str());
+            log(s, "ends: the account \"%s\" or its password is wrong", printable(name).c_str());
             send(PacketWriter(0x82).u8(0).finish());
             return false;
         }
