@@ -173,10 +173,10 @@ protected:
     void finish() {
         if (serving.joinable()) serving.join();
     }
-    bool logged(const std::string& part) {
+    bool logged(const std::string& text) {
         std::lock_guard<std::mutex> hold(logLock);
         for (const std::string& l : logLines)
-            if (l.find(part) != std::string::npos) return true;
+            if (l.find(text) != std::string::npos) return true;
         return false;
     }
 
