@@ -202,19 +202,16 @@ Bitmap16& layOut(CGump& gump, int32_t w, int32_t h, const char* who) {
 
 }  // namespace
 
-CInputGump::CInputGump(const char* text, uint16_t hue, uint16_t font) : CGump() {
+CInputGump::CInputGump() : CGump() {
     nameTag = "input gump";
     artId = 0;
     Attach(nullptr);
     width = height = 1;
-    Redraw(text, hue, font);
 }
 
-CInputGump::CInputGump(const char16_t* text, uint16_t hue, uint16_t font) : CGump() {
-    nameTag = "input gump";
-    artId = 0;
-    Attach(nullptr);
-    width = height = 1;
+CInputGump::CInputGump(const char* text, uint16_t hue, uint16_t font) : CInputGump() { Redraw(text, hue, font); }
+
+CInputGump::CInputGump(const char16_t* text, uint16_t hue, uint16_t font) : CInputGump() {
     RedrawUnicode(text, hue, font);
 }
 

@@ -100,6 +100,8 @@ public:
     static const Bitmap16& SharedPixels();
 
 private:
+    // Linked at the front with no size; the public constructors lay it out.
+    CInputGump();
     uint32_t m_lastRedraw = 0;
 };
 
