@@ -31,8 +31,11 @@
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
 #include "support/ShardCodec.h"
+#include "support/TileDataWriter.h"
+#include "support/WalkWorld.h"
 #include "windows/PartyList.h"
 #include "world/GraphicManager.h"
+#include "world/WalkManager.h"
 #include "world/objects.h"
 
 namespace {
@@ -435,6 +438,47 @@ TEST_F(InputWindowTest, APresentedFrameShowsTheYellLineAtTheBottomOfTheGameArea)
     EXPECT_GT(inkInColumns(0, 6), 0) << "Y";
     EXPECT_GT(inkInColumns(36, 40), 0) << "ii";
     EXPECT_EQ(inkInColumns(47, 80), 0);
+    DestroyMainWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The walking keys go to the walking module only while the line is empty and the player is
+// in the world: each press queues one request (a turn or a step).
+TEST(InputWindowWalkTest, ArrowKeysWalkOnlyFromAnEmptyLineInTheWorld) {
+    kvtest::WalkWorld world(kvtest::TileDataWriter{}, kvtest::DataSetWriter{});
+    ASSERT_TRUE(CreateMainWindow(1));
+    InGame = 1;
+    CInputWindow l;
+    world.player()->lightId = 2;
+    WalkManager::Reset();
+    struct Case {
+        uint16_t key;
+        int direction;
+    };
+    const Case keys[] = {{vk::Up, 0},   {vk::Prior, 1}, {vk::Right, 2}, {vk::Next, 3},
+                         {vk::Down, 4}, {vk::End, 5},   {vk::Left, 6},  {vk::Home, 7}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.direction);
+        WalkManager::Reset();
+        EXPECT_EQ(l.PreTranslateKey(c.key, 0), 1);
+        ASSERT_EQ(WalkManager::State().queueLength, 1);
+    }
+    WalkManager::Reset();
+    l.text[0] = u'a';
+    l.length = 1;
+    EXPECT_EQ(l.PreTranslateKey(vk::Down, 0), 1);
+    EXPECT_EQ(WalkManager::State().queueLength, 0) << "a line being typed does not walk";
+    l.length = 0;
+    InGame = 0;
+    EXPECT_EQ(l.PreTranslateKey(vk::Down, 0), 1);
+    EXPECT_EQ(WalkManager::State().queueLength, 0) << "out of the world nothing walks";
+    InGame = 1;
+    EXPECT_EQ(l.PreTranslateKey(vk::Down, 0), 1);
+    EXPECT_EQ(WalkManager::State().queueLength, 1);
+    InGame = 0;
     DestroyMainWindow();
 }
 
