@@ -51,5 +51,7 @@ const std::vector<SystemBarkLine>& SystemBarkLines() { return g_lines; }
 
 void ClearSystemBarkLines() {
     g_lines.clear();
-    g_barks.clear();
+    ReleaseSystemBarks();
 }
+
+void ReleaseSystemBarks() { g_barks.clear(); }

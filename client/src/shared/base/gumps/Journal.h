@@ -42,3 +42,5 @@ constexpr size_t SYSTEM_LINES_KEPT = 32;
 // The kept lines, oldest first.
 const std::vector<SystemBarkLine>& SystemBarkLines();
 void ClearSystemBarkLines();
+// Deletes the barks the system lines made (the gump manager's shutdown).
+void ReleaseSystemBarks();
