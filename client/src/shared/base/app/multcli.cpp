@@ -27,6 +27,7 @@
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
+#include "net/TargetPackets.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -402,3 +403,23 @@ void CApp::CancelTargeting() {
     MouseManager::SetCursorKind(kNormalCursorKind);
     if (MultiPreview) MultiPreview->Clear();
 }
+
+void CApp::HandleChar(uint16_t code) {
+    GumpCodeScope scope;
+    if (code == 27) {
+        if (inputWindow && inputWindow->promptPending) {
+            inputWindow->SendPromptReply(0, "");
+            return;
+        }
+        if (targeting) {
+            PacketManager::SendTargetCancel();
+            return;
+        }
+    }
+    if (CGump* focus = CGumpManager::inputFocusGump.get()) focus->HandleKey(code);
+    else if (code != 9 && code != 27 && inputWindow) inputWindow->OnChar(code);
+}
+
+void CApp::OpenShard(const char*) { CallRecord::note("CApp::OpenShard"); }
+void CApp::CloseShardFromMenu() { CallRecord::note("CApp::CloseShardFromMenu"); }
+void CApp::SwitchToShard(int) { CallRecord::note("CApp::SwitchToShard"); }

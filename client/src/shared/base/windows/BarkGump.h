@@ -15,8 +15,11 @@ class CObj;
 
 class CBarkGump : public CGump {
 public:
-    // Linked first in the object's chain (the object may be null: a system bark).
-    CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent);
+    // Linked first in the object's chain (the object may be null: a system bark). The text
+    // enters the journal as the next line kind forms it, and the kind is plain again after; a
+    // 16-bit bark journals its own line (journal false).
+    CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent,
+              bool journal = true);
     ~CBarkGump() override;
     CBarkGump(const CBarkGump&) = delete;
     CBarkGump& operator=(const CBarkGump&) = delete;
