@@ -73,6 +73,8 @@ int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
 uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
+const char* const CApp::versionText = "1.0.0";
+int CApp::gameScreen = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
@@ -308,13 +310,6 @@ uint32_t CApp::ScanMapFiles() {
     }
     return mask;
 }
-
-int CApp::ConnectToLoginServer() {
-    CallRecord::note("CApp::ConnectToLoginServer");
-    return 0;
-}
-
-void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
 
 void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
 

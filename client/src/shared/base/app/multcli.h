@@ -91,6 +91,10 @@ public:
     static uint32_t connectionSeed;
     // Set while the client is logged in to a game server.
     static int gameMode;
+    // The client's version text, which the version requests are answered with.
+    static const char* const versionText;
+    // Set once the game screen is up (the login is complete).
+    static int gameScreen;
     // War mode and target mode of the player.
     static int warMode;
     static int targeting;
@@ -173,11 +177,18 @@ public:
     // Tests which of the map files "map0.mul" to "map15.mul" are in the hard-disk data folder.
     static uint32_t ScanMapFiles();
 
-    // The login steps (not built yet: they note their call). ConnectToLoginServer dials the
-    // login servers and gives non-zero when a connection is under way; SendAccountLogin sends
-    // the account login on the game connection.
+    // The login steps. ConnectToLoginServer dials the login servers from a random one on and
+    // gives 1 when a connect is under way (or the main connection is open), 0 when every try
+    // failed at once; a connect that fails later moves on to the next server, one try more
+    // than there are servers in all. LoginTriesMade counts the tries of the last round.
     static int ConnectToLoginServer();
+    static int LoginTriesMade();
+    // Each opens its waiting box and sends its request on the game connection: the account
+    // login, the choice of a character, the creation of one (the last two with the client
+    // record and the slot).
     static void SendAccountLogin(const char* account, const char* password, uint8_t key);
+    static void SendGameLogin(const char* character, int slot);
+    static void SendCreateCharacter(const char* character, const struct NewCharacterInfo& info);
     // Switches the world to another connection entry when the main connection is lost while
     // other entries remain: the entry's connection becomes the main connection.
     static void ClearWorldForSwitch();
