@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ByteOrder.h"
+#include "app/CallRecord.h"
 #include "app/ConfigValues.h"
 #include "app/KVReport.h"
 #include "app/LoginServerList.h"
@@ -137,6 +138,7 @@ void clientRecord(uint8_t (&block)[PacketManager::LOGIN_BLOCK_SIZE]) {
 }  // namespace
 
 int CApp::ConnectToLoginServer() {
+    CallRecord::note("CApp::ConnectToLoginServer");
     LoginSession.LoginPending = true;
     if (gameConnection && gameConnection->isOpen()) return 1;
     // The round starts at a random server and makes one try more than there are servers.
@@ -159,6 +161,7 @@ int CApp::ConnectToLoginServer() {
 int CApp::LoginTriesMade() { return g_round.tries; }
 
 void CApp::SendAccountLogin(const char* account, const char* password, uint8_t key) {
+    CallRecord::note("CApp::SendAccountLogin");
     openStepBox("Verifying Account... ");
     uint8_t bytes[62];
     PacketBuffer packet(bytes);
