@@ -83,6 +83,8 @@ void onLoginConnectFailed(CClientSock& connection, void*);
 bool tryNextServers(CClientSock& connection) {
     const int n = loginServerCount();
     while (g_round.tries < g_round.limit) {
+        // Each try after the first goes to the next server, round to the first after the last.
+        if (g_round.tries > 0) CurrentLoginServer = n > 0 ? (CurrentLoginServer + 1) % n : 0;
         ++g_round.tries;
         uint32_t address = 0;
         uint16_t port = 0;
@@ -92,7 +94,6 @@ bool tryNextServers(CClientSock& connection) {
             connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);
             return true;
         }
-        CurrentLoginServer = n > 0 ? (CurrentLoginServer + 1) % n : 0;
     }
     return false;
 }
@@ -100,8 +101,6 @@ bool tryNextServers(CClientSock& connection) {
 // A login connect under way failed: the next server takes the account login; after the last
 // try the connection is lost like any other login connection.
 void onLoginConnectFailed(CClientSock& connection, void*) {
-    const int n = loginServerCount();
-    CurrentLoginServer = n > 0 ? (CurrentLoginServer + 1) % n : 0;
     if (tryNextServers(connection)) {
         if (LoginSession.LoginPending)
             CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
