@@ -6,7 +6,9 @@
 // loss of the login connection.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/Headless.h"
 #include "platform/Settings.h"
 #include "support/ObjectWorld.h"
+#include "support/TempDir.h"
 #include "world/MapManager.h"
 #include "world/objects.h"
 
@@ -360,6 +363,51 @@ TEST_F(LoginFlowTest, ALostLoginConnectionRetriesButARefusedOneDoesNot) {
     EXPECT_EQ(countOf(CallRecord::take(), "CApp::ConnectToLoginServer"), 0);
     ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
     EXPECT_EQ(std::string(CGumpManager::OpenWaitingGumpText()).rfind("Either the Account Name or Password", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shard binary plays the sample login scripts as a pair of listeners, with the constants
+// of a login server file.
+TEST_F(LoginFlowTest, TheShardBinaryPlaysTheLoginScriptsWithTheConstantsOfTheLoginFile) {
+    makeWorld();
+    kvtest::TempDir dir;
+    const std::string keysFile = dir.path() + "/login.cfg";
+    {
+        std::ofstream out(keysFile);
+        out << clientKeyText(kKeysB);
+    }
+    ASSERT_TRUE(SetLoginKeyConstants(clientKeyText(kKeysB)));
+    const std::string scripts = std::string(KV_SOURCE_DIR) + "/tools/shard/scripts/";
+    FILE* shardProcess = popen((std::string(KV_SHARD_BINARY) + " --script " + scripts + "login.script --game-script " +
+                                scripts + "game.script --keys-from " + keysFile + " 2>&1")
+                                   .c_str(),
+                               "r");
+    ASSERT_NE(shardProcess, nullptr);
+    unsigned port = 0, gamePort = 0;
+    ASSERT_EQ(std::fscanf(shardProcess, "port %u", &port), 1);
+    ASSERT_EQ(std::fscanf(shardProcess, " game-port %u", &gamePort), 1);
+    ASSERT_TRUE(LoginServers.add(serverText(uint16_t(port)).c_str()));
+    ASSERT_EQ(CApp::ConnectToLoginServer(), 1);
+    CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, 0);
+    ASSERT_TRUE(pollUntil([] { return CGumpManager::OpenWaitingGumpText() == nullptr; }));
+    uint8_t bytes[3];
+    PacketBuffer choice(bytes);
+    PacketManager::BuildSelectServer(choice, 0);
+    CClientSock::SendPacket(CApp::gameConnection, choice);
+    ASSERT_TRUE(pollUntil([] { return CharSelectGump::RowCount() == 2; }));
+    CApp::SendGameLogin("Wren", 0);
+    EXPECT_TRUE(pollUntil([] { return LoginSession.InWorld; }));
+    ASSERT_NE(CApp::playerObject, nullptr);
+    EXPECT_EQ(CApp::playerObject->serial(), 0xBEEFu);
+    EXPECT_EQ(CApp::playerObject->x, 100);
+    std::string output;
+    for (char line[512]; std::fgets(line, sizeof line, shardProcess);) output += line;
+    const int status = pclose(shardProcess);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("passed"), std::string::npos) << output;
 }
 
 }  // namespace
