@@ -19,6 +19,7 @@
 #include "app/MemoryManager.h"
 #include "app/config.h"
 #include "frontend/CharSelectGump.h"
+#include "gumps/Journal.h"
 #include "net/NetTestSupport.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -408,6 +409,96 @@ TEST_F(LoginFlowTest, TheShardBinaryPlaysTheLoginScriptsWithTheConstantsOfTheLog
     const int status = pclose(shardProcess);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("passed"), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// An extra shard: a name already open, whatever its case, opens nothing; a new one logs in on
+// its own connection, is relayed in place and plays its first character by itself.
+TEST_F(LoginFlowTest, AnExtraShardLogsInInPlaceAndPlaysItsFirstCharacter) {
+    shard::ScriptedShard mainServer;
+    ASSERT_TRUE(mainServer.listen());
+    mainServer.start(script(shardKeyStep(kKeysA) + "accept\nseed\nwait 3000\n"));
+    CClientSock* main = addConnection("", true);
+    ASSERT_TRUE(main->Connect(kLoopback, mainServer.port()));
+    addConnection("Second Shard", false);
+    ClearSystemBarkLines();
+    CApp::OpenShard("second SHARD");
+    ASSERT_FALSE(SystemBarkLines().empty());
+    EXPECT_EQ(SystemBarkLines().back().text, "You are already connected to that shard!");
+    EXPECT_EQ(ServerConnections::count(), 2);
+
+    const uint32_t key = 0x7A11B0A7u;
+    CApp::mapFileMask = 0x0201;
+    std::vector<uint8_t> play{0x5D, 0xED, 0xED, 0xED, 0xED};
+    append(play, fixedText("traveller", 30));
+    std::vector<uint8_t> block(30, 0);
+    block[5] = 0x01;
+    block[6] = 0x02;
+    append(play, block);
+    be32(play, 0);
+    be32(play, kOwnAddress);
+    shard::ScriptedShard game;
+    ASSERT_TRUE(game.listen());
+    game.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(key) + "\nmode game\nexpect 0x91 5000 " +
+                      hex(gameLogin(key)) + "\nsend " + hex(characterList()) +
+                      "\nexpect 0x5D 5000 " + hex(play) + "\nwait 200\n"));
+    shard::ScriptedShard login;
+    ASSERT_TRUE(login.listen());
+    login.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\nsend " +
+                       relayHex(kLoopback, game.port(), key) + "\nexpect-close\n"));
+    CApp::chosenServerAddress = kLoopback;
+    CApp::chosenServerPort = login.port();
+    CApp::OpenShard("Third Shard");
+    ASSERT_EQ(ServerConnections::count(), 3);
+    ServerConnection* third = ServerConnections::at(2);
+    EXPECT_TRUE(pollUntil([&] { return game.done() && login.done(); }));
+    EXPECT_TRUE(login.finish()) << login.failure();
+    EXPECT_TRUE(game.finish()) << game.failure();
+    EXPECT_EQ(SystemBarkLines().back().text, "Connected to Third Shard with Wren");
+    ASSERT_GE(ServerConnections::indexOf(third), 0);
+    EXPECT_EQ(third->characterName, "Wren");
+    EXPECT_EQ(CApp::gameConnection, main) << "the main connection stays";
+    EXPECT_TRUE(mainServer.finish()) << mainServer.failure();
+}
+
+// The player picks the shard to switch to: the game connection's own entry cannot be picked.
+TEST_F(LoginFlowTest, SwitchingToAPickedShardRestoresItsPlayer) {
+    makeWorld();
+    CClientSock* main = addConnection("", true);
+    CClientSock* other = addConnection("Second Shard", false);
+    ServerConnection* entry = ServerConnections::at(1);
+    entry->savedSerial = 0x4242;
+    entry->savedX = 10;
+    entry->savedY = 20;
+    entry->savedZ = 3;
+    CApp::playerObject = new CPlayerMobile(1, 400, 0);
+    CApp::gameMode = 1;
+    LoginSession.AtFrontEnd = false;
+    kvp::headless::clearRecords();
+
+    kvp::headless::setChoiceAnswer(0);
+    CApp::SwitchToShard(nullptr);
+    EXPECT_EQ(CApp::gameConnection, main) << "the game connection's own entry is greyed";
+
+    kvp::headless::setChoiceAnswer(kvp::headless::kFirstEnabledChoice);
+    ClearSystemBarkLines();
+    CApp::SwitchToShard(nullptr);
+    kvp::headless::setChoiceAnswer(kvp::headless::kFirstEnabledChoice);
+    EXPECT_EQ(CApp::gameConnection, other);
+    EXPECT_EQ(CApp::playerSerial, 0x4242u);
+    EXPECT_EQ(CApp::playerObject->serial(), 0x4242u);
+    ASSERT_FALSE(SystemBarkLines().empty());
+    EXPECT_EQ(SystemBarkLines().back().text, "Switching server!");
+    ASSERT_FALSE(other->sendBuffer.empty());
+    EXPECT_EQ(other->sendBuffer[0], 0xAD) << "the teleport command goes as speech";
+    EXPECT_EQ(kvp::headless::boxes().size(), 2u);
+
+    // Before the login is finished nothing can be picked.
+    CApp::gameMode = 0;
+    EXPECT_EQ(CApp::PickShardFromMenu(0), nullptr);
 }
 
 }  // namespace

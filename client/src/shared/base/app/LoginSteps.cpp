@@ -89,6 +89,8 @@ bool tryNextServers(CClientSock& connection) {
         uint32_t address = 0;
         uint16_t port = 0;
         chooseServer(address, port);
+        CApp::chosenServerAddress = address;
+        CApp::chosenServerPort = port;
         // Address 0 reaches this machine on most systems: such a try fails without a connect.
         if (address != 0 && connection.Connect(address, port)) {
             connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);

@@ -75,6 +75,8 @@ uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
 const char* const CApp::versionText = "1.0.0";
 int CApp::gameScreen = 0;
+uint32_t CApp::chosenServerAddress = 0;
+uint16_t CApp::chosenServerPort = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
@@ -309,13 +311,6 @@ uint32_t CApp::ScanMapFiles() {
             mask |= 1u << i;
     }
     return mask;
-}
-
-void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
-
-void CApp::ActivateShard(ServerConnection* entry) {
-    CallRecord::note("CApp::ActivateShard");
-    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
 }
 
 void CApp::ResetWorld() {

@@ -189,8 +189,27 @@ public:
     static void SendAccountLogin(const char* account, const char* password, uint8_t key);
     static void SendGameLogin(const char* character, int slot);
     static void SendCreateCharacter(const char* character, const struct NewCharacterInfo& info);
-    // Switches the world to another connection entry when the main connection is lost while
-    // other entries remain: the entry's connection becomes the main connection.
+    // The server the last try of a login round chose (address 0 when none); a further shard
+    // connects there.
+    static uint32_t chosenServerAddress;
+    static uint16_t chosenServerPort;
+
+    // The further shards of the connection list. OpenShard connects to a shard by name
+    // (ConnectShard with -1); a name already in the list, whatever its case, is not opened
+    // again: with a value other than -1 the player is switched to that entry (picking another
+    // when its connection is closed). PickShardFromMenu lets the player choose an entry (the
+    // game connection's cannot be chosen when save is set; none can before the login is
+    // finished) and gives it, or null. SwitchToShard switches to an entry (null: the player
+    // picks one); CloseShardFromMenu marks the picked one for closing. SaveShardState keeps
+    // the player's state in the game connection's entry; ClearWorldForSwitch forgets the
+    // world, and ActivateShard makes the entry's connection the game connection and restores
+    // the player's state from it.
+    static void OpenShard(const char* name);
+    static void ConnectShard(const char* name, int value);
+    static struct ServerConnection* PickShardFromMenu(int save);
+    static void SwitchToShard(struct ServerConnection* entry);
+    static void CloseShardFromMenu();
+    static void SaveShardState();
     static void ClearWorldForSwitch();
     static void ActivateShard(struct ServerConnection* entry);
 
