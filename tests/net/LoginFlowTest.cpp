@@ -43,14 +43,6 @@ std::vector<uint8_t> fixedText(const char* text, size_t field) {
     return b;
 }
 void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) { to.insert(to.end(), from.begin(), from.end()); }
-void be16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void be32(std::vector<uint8_t>& b, uint32_t v) {
-    be16(b, uint16_t(v >> 16));
-    be16(b, uint16_t(v));
-}
 void setLength(std::vector<uint8_t>& b) {
     b[1] = uint8_t(b.size() >> 8);
     b[2] = uint8_t(b.size());
@@ -72,6 +64,14 @@ std::vector<uint8_t> gameLogin(uint32_t key) {
     return b;
 }
 
+// One starting city: its count, its number 0, its name and building.
+void appendOneCity(std::vector<uint8_t>& b) {
+    b.push_back(1);
+    b.push_back(0);
+    append(b, fixedText("Tarnwick", 31));
+    append(b, fixedText("The Inn", 31));
+}
+
 // 0x81 as a shard list: no characters, one server, one city.
 std::vector<uint8_t> shardList(uint8_t key) {
     std::vector<uint8_t> b{0x81, 0, 0, 0, key};
@@ -79,10 +79,7 @@ std::vector<uint8_t> shardList(uint8_t key) {
     b.push_back(1);
     b.push_back(0);
     append(b, fixedText("Greenhollow", 16));
-    b.push_back(1);
-    b.push_back(0);
-    append(b, fixedText("Tarnwick", 31));
-    append(b, fixedText("The Inn", 31));
+    appendOneCity(b);
     setLength(b);
     return b;
 }
@@ -94,10 +91,7 @@ std::vector<uint8_t> characterList() {
         append(b, fixedText(name, 30));
         append(b, fixedText("", 30));
     }
-    b.push_back(1);
-    b.push_back(0);
-    append(b, fixedText("Tarnwick", 31));
-    append(b, fixedText("The Inn", 31));
+    appendOneCity(b);
     setLength(b);
     return b;
 }

@@ -29,6 +29,7 @@
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "src/LanguageManager.h"
+#include "net/NetTestSupport.h"
 #include "support/ObjectWorld.h"
 #include "world/CObj.h"
 #include "world/MapManager.h"
@@ -39,14 +40,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t PLAYER = 0x00C0FFEE;
 
-void be16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void be32(Bytes& b, uint32_t v) {
-    be16(b, uint16_t(v >> 16));
-    be16(b, uint16_t(v));
-}
+using nettest::be16;
+using nettest::be32;
 
 // The login confirm as the protocol lays it out: 37 bytes.
 Bytes loginConfirm(uint32_t serial, uint16_t body, int16_t x, int16_t y, int16_t z, uint8_t direction, uint8_t area,

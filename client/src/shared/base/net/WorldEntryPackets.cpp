@@ -44,12 +44,6 @@ constexpr const char* kNoGameServer =
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-bool Short(PacketView& packet, const char* name) {
-    if (!packet.isShort()) return false;
-    KVReport::warning("%s: packet of %u bytes is too short; dropped.\n", name, unsigned(packet.length()));
-    return true;
-}
-
 void send(const PacketBuffer& packet) { CClientSock::SendPacket(CApp::gameConnection, packet); }
 
 // 0xBD with the version text and its terminating 0.
@@ -141,7 +135,7 @@ void HandleLoginConfirm(PacketView& packet) {
     Packet_GetByte(packet, offset, area);
     Packet_GetLong(packet, offset, unused);
     for (uint16_t& value : rect) Packet_GetShort(packet, offset, value);
-    if (Short(packet, "HandleLoginConfirm")) return;
+    if (Packet_DroppedShort(packet, "HandleLoginConfirm")) return;
 
     // 1-3. The login connection that the relay let go, the title and the line.
     ServerConnections::releaseKeptLoginConnection();
@@ -198,7 +192,7 @@ void HandleLoginError(PacketView& packet) {
     size_t offset = 0;
     uint8_t code = 0;
     Packet_GetByte(packet, offset, code);
-    if (Short(packet, "HandleLoginError")) return;
+    if (Packet_DroppedShort(packet, "HandleLoginError")) return;
     closeWaitingBox();
     const bool listOpen = CharSelectGump::Exists();
     const char* text = nullptr;
@@ -282,7 +276,7 @@ void HandleServerChange(PacketView& packet) {
     uint16_t rect[4] = {};
     Packet_GetByte(packet, offset, area);
     for (uint16_t& value : rect) Packet_GetShort(packet, offset, value);
-    if (Short(packet, "HandleServerChange")) return;
+    if (Packet_DroppedShort(packet, "HandleServerChange")) return;
     MapManager::SetServerRect(rect);
     MapManager::SetCenter(-1, -1, -1, area);
     CApp::gameMode = 1;
@@ -300,7 +294,7 @@ void HandleAssistVersion(PacketView& packet) {
     size_t offset = 0;
     uint32_t value = 0;
     Packet_GetLong(packet, offset, value);
-    if (Short(packet, "HandleAssistVersion")) return;
+    if (Packet_DroppedShort(packet, "HandleAssistVersion")) return;
     uint8_t bytes[64];
     PacketBuffer answer(bytes);
     Packet_Begin(answer, 0xBE);
