@@ -2,6 +2,7 @@
 // against the first client that connects, and ends with 0 when every step passed.
 //
 //   kvshard --script FILE [--port N] [--game-script FILE] [--keys-from FILE]
+//   kvshard --play ...       (the play mode: see PlayMode.h)
 //
 // Once it listens it prints "port N" on standard output (N the port, a free one for 0), so
 // that the caller can point the client at it. A failed step is printed on standard error.
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "PlayMode.h"
 #include "support/ScriptedShard.h"
 
 namespace {
@@ -66,6 +68,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--play") == 0) return shard::playMain(argc, argv);
     const char* scriptFile = nullptr;
     const char* gameScriptFile = nullptr;
     const char* keysFile = nullptr;
