@@ -97,6 +97,10 @@ std::vector<Frame> frames();
 Frame lastFrame();
 size_t frameCount();
 std::vector<RecordedBox> boxes();
+// The answer of the choice boxes from here on: the index of a choice (a disabled or missing
+// one answers -1), or kFirstEnabledChoice (the start) for the first enabled one.
+constexpr int kFirstEnabledChoice = -2;
+void setChoiceAnswer(int index);
 void clearRecords();
 
 // The desktop depth the display reports (16 by default).

@@ -594,6 +594,27 @@ size_t HeadlessBackend::frameCount() const {
     return frameTotal_;
 }
 
+int HeadlessBackend::choose(const std::string& text, const std::string& caption,
+                            const std::vector<BoxChoice>& choices) {
+    int answer = -1;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        boxes_.push_back(RecordedBox{text, caption, BoxButtons::Ok, BoxIcon::None});
+        answer = choiceAnswer_;
+    }
+    if (answer == kFirstEnabledChoice) {
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].enabled) return int(i);
+        return -1;
+    }
+    return answer >= 0 && size_t(answer) < choices.size() && choices[size_t(answer)].enabled ? answer : -1;
+}
+
+void HeadlessBackend::setChoiceAnswer(int index) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    choiceAnswer_ = index;
+}
+
 std::vector<RecordedBox> HeadlessBackend::boxes() const {
     std::lock_guard<std::mutex> lock(stateMutex_);
     return boxes_;
@@ -702,6 +723,9 @@ std::vector<RecordedBox> boxes() {
 }
 void clearRecords() {
     if (HeadlessBackend* b = active()) b->clearRecords();
+}
+void setChoiceAnswer(int index) {
+    if (HeadlessBackend* b = active()) b->setChoiceAnswer(index);
 }
 void setDesktopDepth(int bits) {
     if (HeadlessBackend* b = active()) b->setDesktopDepth(bits);

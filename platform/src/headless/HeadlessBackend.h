@@ -72,6 +72,8 @@ public:
 
     // MessageBoxService
     BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override;
+    int choose(const std::string& text, const std::string& caption, const std::vector<BoxChoice>& choices) override;
+    void setChoiceAnswer(int index);
 
     // Control (platform/Headless.h)
     void key(uint16_t virtualKey, bool down);
@@ -122,6 +124,7 @@ private:
     std::deque<Frame> frames_;
     size_t frameTotal_ = 0;
     std::vector<RecordedBox> boxes_;
+    int choiceAnswer_ = -2;
 
     bool focused_ = false, captured_ = false;
     std::string clipboard_;

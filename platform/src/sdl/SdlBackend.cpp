@@ -399,6 +399,41 @@ public:
         return list[0].result;
     }
 
+    int choose(const std::string& text, const std::string& caption, const std::vector<BoxChoice>& choices) override {
+        // The box shows the enabled choices (a button cannot be greyed) and a closing button.
+        std::vector<SDL_MessageBoxButtonData> data;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (!choices[i].enabled) continue;
+            SDL_MessageBoxButtonData button;
+            SDL_zero(button);
+            button.buttonid = int(i);
+            button.text = choices[i].label.c_str();
+            data.push_back(button);
+        }
+        if (data.empty()) return -1;
+        data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        SDL_MessageBoxButtonData close;
+        SDL_zero(close);
+        close.flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        close.buttonid = -1;
+        close.text = "Cancel";
+        data.push_back(close);
+        if (!onMainThread()) {
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            return data.front().buttonid;
+        }
+        SDL_MessageBoxData box;
+        SDL_zero(box);
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.title = caption.c_str();
+        box.message = text.c_str();
+        box.numbuttons = int(data.size());
+        box.buttons = data.data();
+        int hit = -1;
+        if (SDL_ShowMessageBox(&box, &hit) != 0) return -1;
+        return hit;
+    }
+
     std::string rendererName() const {
         SDL_RendererInfo info;
         if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return std::string();

@@ -74,6 +74,10 @@ int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
 uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
+const char* const CApp::versionText = "1.0.0";
+int CApp::gameScreen = 0;
+uint32_t CApp::chosenServerAddress = 0;
+uint16_t CApp::chosenServerPort = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
@@ -308,20 +312,6 @@ uint32_t CApp::ScanMapFiles() {
             mask |= 1u << i;
     }
     return mask;
-}
-
-int CApp::ConnectToLoginServer() {
-    CallRecord::note("CApp::ConnectToLoginServer");
-    return 0;
-}
-
-void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
-
-void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
-
-void CApp::ActivateShard(ServerConnection* entry) {
-    CallRecord::note("CApp::ActivateShard");
-    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
 }
 
 void CApp::ResetWorld() {

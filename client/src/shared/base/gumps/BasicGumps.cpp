@@ -43,6 +43,11 @@ CWaitingGump::CWaitingGump(int32_t px, int32_t py, const char* message, CGump* o
     CGumpManager::SetInputFocus(this);
 }
 
+void CWaitingGump::PressFirstButton() {
+    if (firstButton) firstButton();
+    Close();
+}
+
 void CWaitingGump::CloseSteps() {
     if (CGumpManager::inputFocusGump.is(this)) {
         CGumpManager::ReleaseInputFocus();

@@ -19,6 +19,10 @@ public:
     GumpRef ownerGump;
     GumpRef previousFocus;
     int32_t options[3] = {};
+    // What the box's first button runs before the box closes; null: the button only closes it.
+    void (*firstButton)() = nullptr;
+    // The first button pressed: its call, then the box closes.
+    void PressFirstButton();
 
 protected:
     // Gives the focus back to the gump that had it when the box opened.

@@ -611,4 +611,14 @@ void ResetMapLinks() { g_links = defaultLinks(); }
 
 int GetDistance(const short* a, const short* b) { return GetDistance(MapPoint{a[0], a[1]}, MapPoint{b[0], b[1]}); }
 
+namespace {
+uint16_t g_serverRect[4] = {};
+}  // namespace
+
+void SetServerRect(const uint16_t values[4]) {
+    for (int i = 0; i < 4; ++i) g_serverRect[i] = values[i];
+}
+
+const uint16_t* serverRect() { return g_serverRect; }
+
 }  // namespace MapManager
