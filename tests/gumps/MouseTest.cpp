@@ -45,6 +45,16 @@ ArtPicture cursorArt(int w, int h, int hx, int hy) {
     return p;
 }
 
+// The pointer at (x, y) as the system has it (the present reads it) and as the mouse manager
+// was told of it.
+void pointAt(int x, int y) {
+    kvp::headless::mouseMove(x, y);
+    kvp::Event e;
+    while (kvp::backend().events().peek(e)) {
+    }
+    MouseManager::OnMouseMove(x, y);
+}
+
 // The object world with cursor arts written at their art numbers, and the mouse and gump
 // managers started over a 640 x 480 screen whose game area is the whole screen.
 class MouseWorld {
@@ -450,8 +460,8 @@ TEST(SoftwareCursor, DrawnIntoTheFrameAndTakenOutAfterIt) {
         std::copy(before.begin(), before.end(), BackBuffer::pixels());
         MouseManager::EnableSoftwareCursor(c.software ? 1 : 0);
         DisplayOptions::setMouseThread(c.thread);
-        MouseManager::OnMouseMove(c.px, c.py);
-        MouseManager::OnMouseMove(c.px, c.py);
+        pointAt(c.px, c.py);
+        pointAt(c.px, c.py);
         ASSERT_EQ(MouseManager::GetCurrentKind(), 40);
         MouseManager::PollCursor();
         const std::vector<uint16_t> ring(BackBuffer::pixels(), BackBuffer::pixels() + N);
@@ -564,7 +574,7 @@ TEST(PlatformCursor, TheChoiceFollowsTheKindAndFramesCarryNoCursor) {
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         st.act();
-        MouseManager::OnMouseMove(100, 100);
+        pointAt(100, 100);
         if (st.fromTimer) MouseManager::DrawCursor(1);
         else MouseManager::PollCursor();
         EXPECT_EQ(MouseManager::ChosenCursorImage(), st.expected);
@@ -586,7 +596,7 @@ TEST(PlatformCursor, TheChoiceFollowsTheKindAndFramesCarryNoCursor) {
     EXPECT_EQ(kvp::headless::shownCursor(), pointerId);
     // While gumps are being deleted the timer leaves the cursor alone.
     MouseManager::SetCursorKind(MouseManager::KIND_BUSY);
-    MouseManager::OnMouseMove(100, 100);
+    pointAt(100, 100);
     CGumpManager::deletingChildren = 1;
     MouseManager::DrawCursor(1);
     CGumpManager::deletingChildren = 0;
@@ -615,21 +625,21 @@ TEST(PlatformCursor, TheFacetColouringHappensOncePerRun) {
         InGame = 1;
         MouseManager::EnableSoftwareCursor(1);
         MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
-        MouseManager::OnMouseMove(50, 50);
+        pointAt(50, 50);
         const std::vector<uint16_t> plain = MouseManager::GetImage(index, false).pixels;
         // Facet 0 and war mode on facet 2: the plain set, no colouring.
         MouseManager::PollCursor();
         MouseManager::EndCursorFrame();
         MapManager::SetFacet(2);
         CApp::warMode = 1;
-        MouseManager::OnMouseMove(51, 50);
+        pointAt(51, 50);
         MouseManager::PollCursor();
         MouseManager::EndCursorFrame();
         EXPECT_FALSE(MouseManager::IsFacetCursorHued());
         EXPECT_EQ(MouseManager::GetImage(index, true).pixels, plain);
         // At peace on facet 2: coloured.
         CApp::warMode = 0;
-        MouseManager::OnMouseMove(50, 50);
+        pointAt(50, 50);
         const uint32_t oldFacetId = MouseManager::CursorImageId(index, true);
         MouseManager::PollCursor();
         EXPECT_TRUE(MouseManager::IsFacetCursorHued());
@@ -664,7 +674,7 @@ TEST(PlatformCursor, TheFacetColouringHappensOncePerRun) {
         MouseManager::EndCursorFrame();
         EXPECT_EQ(MouseManager::GetImage(index, true).pixels, hued);
         CApp::warMode = 1;
-        MouseManager::OnMouseMove(52, 50);
+        pointAt(52, 50);
         MouseManager::PollCursor();
         MouseManager::EndCursorFrame();
         if (thread) {

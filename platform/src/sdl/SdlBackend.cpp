@@ -76,7 +76,9 @@ public:
         if (desc.className != videoClass_ && !desc.className.empty()) {
             setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const int restarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            cursor_->videoRestarted();
+            if (restarted != 0) {
                 std::fprintf(stderr, "platform: SDL video cannot start: %s\n", SDL_GetError());
                 classMark_.reset();
                 return false;

@@ -33,27 +33,37 @@ uint32_t toArgb(uint16_t p, PixelFormat format) {
 }  // namespace
 
 SdlCursor::~SdlCursor() {
-    if (!images_.empty()) SDL_SetCursor(SDL_GetDefaultCursor());
-    for (auto& [id, c] : images_) SDL_FreeCursor(c);
+    bool any = false;
+    for (auto& [id, image] : images_) any = any || image.device;
+    if (any) SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [id, image] : images_)
+        if (image.device) SDL_FreeCursor(image.device);
 }
 
 CursorService::ImageId SdlCursor::makeImage(const uint16_t* pixels, int width, int height, PixelFormat format,
                                             int hotX, int hotY) {
     if (!internal::cursorImageFits(pixels, width, height)) return 0;
-    std::vector<uint32_t> argb(size_t(width) * size_t(height));
-    for (size_t i = 0; i < argb.size(); ++i) argb[i] = pixels[i] ? toArgb(pixels[i], format) : 0;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return 0;
-    SDL_Cursor* c = SDL_CreateColorCursor(surface, internal::clampHotSpot(hotX, width),
-                                          internal::clampHotSpot(hotY, height));
-    SDL_FreeSurface(surface);
-    if (!c) {
-        std::fprintf(stderr, "platform: cannot make a %dx%d cursor: %s\n", width, height, SDL_GetError());
-        return 0;
-    }
-    images_[next_] = c;
+    Image image;
+    image.argb.resize(size_t(width) * size_t(height));
+    for (size_t i = 0; i < image.argb.size(); ++i) image.argb[i] = pixels[i] ? toArgb(pixels[i], format) : 0;
+    image.width = width;
+    image.height = height;
+    image.hotX = internal::clampHotSpot(hotX, width);
+    image.hotY = internal::clampHotSpot(hotY, height);
+    images_[next_] = std::move(image);
     return next_++;
+}
+
+SDL_Cursor* SdlCursor::deviceCursor(Image& image) {
+    if (image.device) return image.device;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    image.device = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+    SDL_FreeSurface(surface);
+    if (!image.device)
+        std::fprintf(stderr, "platform: cannot make a %dx%d cursor: %s\n", image.width, image.height, SDL_GetError());
+    return image.device;
 }
 
 void SdlCursor::freeImage(ImageId id) {
@@ -63,9 +73,9 @@ void SdlCursor::freeImage(ImageId id) {
     chosen_.compare_exchange_strong(expected, 0);
     if (applied_ == id) {
         SDL_SetCursor(SDL_GetDefaultCursor());
-        applied_ = kSystem;
+        applied_ = kUnknown;
     }
-    SDL_FreeCursor(it->second);
+    if (it->second.device) SDL_FreeCursor(it->second.device);
     images_.erase(it);
     apply();
 }
@@ -79,11 +89,18 @@ void SdlCursor::showSystemCursor(bool visible) {
     apply();
 }
 
+void SdlCursor::videoRestarted() {
+    for (auto& [id, image] : images_) image.device = nullptr;
+    applied_ = kUnknown;
+}
+
 void SdlCursor::apply() {
     ImageId want = kSystem;
+    SDL_Cursor* device = nullptr;
     if (!systemVisible_) {
         const auto it = images_.find(chosen_.load());
-        want = it == images_.end() ? 0 : it->first;
+        device = it == images_.end() ? nullptr : deviceCursor(it->second);
+        want = device ? it->first : 0;
     }
     if (want == applied_) return;
     if (want == kSystem) {
@@ -92,7 +109,7 @@ void SdlCursor::apply() {
     } else if (want == 0) {
         SDL_ShowCursor(SDL_DISABLE);
     } else {
-        SDL_SetCursor(images_[want]);
+        SDL_SetCursor(device);
         SDL_ShowCursor(SDL_ENABLE);
     }
     applied_ = want;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <vector>
 
 #include "platform/Cursor.h"
 
@@ -29,16 +30,28 @@ public:
     // when none is chosen). Called at every poll and present, and when the rule changes.
     void apply();
     void showSystemCursor(bool visible);
+    // SDL's video was stopped and started again, which freed every SDL cursor: they are made
+    // again from the images when next shown.
+    void videoRestarted();
 
 private:
+    // An image as made, and its SDL cursor once it has been shown.
+    struct Image {
+        std::vector<uint32_t> argb;
+        int width = 0, height = 0, hotX = 0, hotY = 0;
+        SDL_Cursor* device = nullptr;
+    };
+    SDL_Cursor* deviceCursor(Image& image);
+
     std::function<void()> wake_;
-    std::map<ImageId, SDL_Cursor*> images_;  // main thread only
+    std::map<ImageId, Image> images_;  // main thread only
     ImageId next_ = 1;
     std::atomic<ImageId> chosen_{0};
     bool systemVisible_ = true;
     // What is on the screen: the system arrow (kSystem), an image, or nothing (0).
     static constexpr ImageId kSystem = ~ImageId(0);
-    ImageId applied_ = kSystem;
+    static constexpr ImageId kUnknown = ~ImageId(0) - 1;
+    ImageId applied_ = kUnknown;
 };
 
 }  // namespace kvp::sdl

@@ -729,6 +729,7 @@ void shutdown() {
     while (g_front) g_front->Close();
     if (CGump* tip = tooltipGump.get()) tip->Close();
     tooltipGump.reset();
+    ToolTip::Reset();
     helpTextGump.reset();
     FreeRetiredGumps();
     g_front = g_back = nullptr;

@@ -15,6 +15,7 @@
 #include "net/PacketManager.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 #include "app/DisplayOptions.h"
 #include "app/hue.h"
 #include "platform/Cursor.h"
@@ -729,6 +730,19 @@ void BlitCursorPixels(const uint16_t* source, bool transparent) {
 // pixels under it come back after the present.
 void PollCursor() {
     MouseState& s = state();
+    if (!s.softwareCursor && !DisplayOptions::mouseThread()) return;
+    // The pointer where the system has it now: a move since the last frame is taken in first.
+    {
+        std::lock_guard<std::recursive_mutex> drawing(drawingLock());
+        int sx = 0, sy = 0, px = 0, py = 0;
+        kvp::backend().window().cursorPosition(sx, sy);
+        GetCursorPos(px, py);
+        if (sx != px || sy != py) {
+            storePosition(sx, sy);
+            UpdateCursorKind();
+            DrawCursor(1);
+        }
+    }
     if (DisplayOptions::mouseThread()) {
         // The platform's cursor: the facet set's colouring and the choice, no pixels.
         std::lock_guard<std::recursive_mutex> drawing(drawingLock());

@@ -92,3 +92,16 @@ bool CBarkGump::StopsClicks(const CGump* bark) {
 void CBarkGump::Redraw() { CallRecord::note("CBarkGump::Redraw"); }
 
 void CBarkGump::TrimStack() { CallRecord::note("CBarkGump::TrimStack"); }
+
+void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour) {
+    for (int32_t y = 1; y + 1 < height; ++y)
+        for (int32_t x = 1; x + 1 < width; ++x) {
+            const uint16_t p = buffer[size_t(y) * size_t(width) + size_t(x)];
+            if (p == 0 || p == colour) continue;
+            for (int32_t ny = y - 1; ny <= y + 1; ++ny)
+                for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
+                    uint16_t& q = buffer[size_t(ny) * size_t(width) + size_t(nx)];
+                    if (q == 0) q = colour;
+                }
+        }
+}
