@@ -691,4 +691,22 @@ TEST(PlatformCursor, TheFacetColouringHappensOncePerRun) {
     DisplayOptions::setMouseThread(true);
 }
 
+// A popup help text that closed behind the mouse manager's back is reported once and counts
+// as none: its handle is cleared and the hovering goes on.
+TEST_F(MouseDispatch, AClosedPopupCountsAsNone) {
+    LogGump* popup = add("popup", 100, 100, 50, 30);
+    CGumpManager::helpTextGump = GumpRef(popup);
+    popup->Close();
+    CGumpManager::FreeRetired();
+    ASSERT_NE(CGumpManager::helpTextGump.id(), 0u);
+    MouseManager::OnMouseMove(120, 110);
+    MouseManager::UpdateHelpHovering();
+    EXPECT_EQ(CGumpManager::helpTextGump.id(), 0u);
+    EXPECT_EQ(MouseManager::HelpHoverState(), 0);
+    // A right click where it was finds no popup to close.
+    MouseManager::OnRButtonDown(120, 110);
+    MouseManager::OnRButtonUp(120, 110);
+    EXPECT_EQ(CGumpManager::helpTextGump.get(), nullptr);
+}
+
 }  // namespace

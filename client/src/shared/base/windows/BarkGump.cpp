@@ -94,14 +94,19 @@ void CBarkGump::Redraw() { CallRecord::note("CBarkGump::Redraw"); }
 void CBarkGump::TrimStack() { CallRecord::note("CBarkGump::TrimStack"); }
 
 void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour) {
-    for (int32_t y = 1; y + 1 < height; ++y)
+    // Row by row with the rows above and below at hand; most pixels are 0 and are passed over.
+    for (int32_t y = 1; y + 1 < height; ++y) {
+        uint16_t* above = buffer + size_t(y - 1) * size_t(width);
+        uint16_t* row = above + width;
+        uint16_t* below = row + width;
         for (int32_t x = 1; x + 1 < width; ++x) {
-            const uint16_t p = buffer[size_t(y) * size_t(width) + size_t(x)];
+            const uint16_t p = row[x];
             if (p == 0 || p == colour) continue;
-            for (int32_t ny = y - 1; ny <= y + 1; ++ny)
-                for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
-                    uint16_t& q = buffer[size_t(ny) * size_t(width) + size_t(nx)];
-                    if (q == 0) q = colour;
-                }
+            for (uint16_t* r : {above, row, below}) {
+                if (r[x - 1] == 0) r[x - 1] = colour;
+                if (r[x] == 0) r[x] = colour;
+                if (r[x + 1] == 0) r[x + 1] = colour;
+            }
         }
+    }
 }
