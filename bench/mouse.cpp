@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gumps/gumps.h"
@@ -106,13 +107,15 @@ void BM_ToolTip_FiveHundredCharacters(benchmark::State& state) {
         if (!text.empty()) text += u' ';
         for (int k = 0; k < 3 + i % 7 && text.size() < 500; ++k) text += char16_t(u'a' + (i + k) % 26);
     }
+    int32_t w = 0, h = 0;
     for (auto _ : state) {
         ToolTipGump* tip = new ToolTipGump(0, 0, text.c_str());
-        benchmark::DoNotOptimize(tip->width);
+        w = tip->width;
+        h = tip->height;
         tip->Close();
         CGumpManager::FreeRetired();
     }
-    state.SetLabel("500 characters");
+    state.SetLabel("500 characters, a box of " + std::to_string(w) + " x " + std::to_string(h));
     CGumpManager::shutdown();
     UnloadUnicodeFonts();
 }

@@ -1,6 +1,7 @@
 #include "gumps/ToolTip.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/ConfigOptions.h"
@@ -141,8 +142,18 @@ void ToolTipGump::DrawText(const char16_t* text, int32_t atX, int32_t atY, int32
         uint16_t* dst = frame0->data() + size_t(atY + r) * frame0->width + size_t(atX);
         const uint16_t* src = scratch.data() + size_t(r) * size_t(boxWidth);
         const int32_t n = std::min(boxWidth, int32_t(frame0->width) - atX);
-        for (int32_t c = 0; c < n; ++c)
+        for (int32_t c = 0; c < n; ++c) {
+            // Runs of 0 (most of the box) are passed over four pixels at a time.
+            if (c + 4 <= n) {
+                uint64_t four;
+                std::memcpy(&four, src + c, sizeof four);
+                if (four == 0) {
+                    c += 3;
+                    continue;
+                }
+            }
             if (src[c]) dst[c] = widen ? GraphicManager::Widen565(src[c]) : src[c];
+        }
     }
     UnicodePopStyle();
     UnicodeSetFont(slot);
