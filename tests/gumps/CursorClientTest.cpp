@@ -86,6 +86,17 @@ public:
     const std::string& problem() const { return m_problem; }
     std::string report() const { return kvtest::readFile(m_iso.file("KVReport0.log")); }
     kvtest::XDesktop& desk() { return *m_desk; }
+    // Moves the pointer to (POINTER_X, POINTER_Y) of the window at (wx, wy), away and back again
+    // so that the client sees a move each time, until done holds (up to 10 s).
+    bool pointAtUntil(int wx, int wy, const std::function<bool()>& done) {
+        int step = 0;
+        return waitFor([&] {
+            m_desk->movePointer(wx + POINTER_X, wy + POINTER_Y + (step++ & 1));
+            m_desk->movePointer(wx + POINTER_X, wy + POINTER_Y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            return done();
+        });
+    }
     // The window's client area once it is mapped at 640 x 480.
     bool window(int& x, int& y) {
         int w = 0, h = 0;
@@ -122,14 +133,7 @@ TEST(CursorClient, TheXPointerShowsThePointerArtWithTheCursorTimer) {
             }
         return wrong;
     };
-    // The pointer is moved about at the place until the client has chosen its image.
-    int step = 0;
-    const bool shown = waitFor([&] {
-        client.desk().movePointer(wx + POINTER_X, wy + POINTER_Y + (step++ & 1));
-        client.desk().movePointer(wx + POINTER_X, wy + POINTER_Y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return client.desk().cursorImage(image) && wrongPixels() == 0;
-    });
+    const bool shown = client.pointAtUntil(wx, wy, [&] { return client.desk().cursorImage(image) && wrongPixels() == 0; });
     EXPECT_TRUE(shown) << "the X pointer is " << image.width << "x" << image.height << " with " << wrongPixels()
                        << " pixels unlike the art";
     EXPECT_EQ(image.hotX, hx);
@@ -153,14 +157,7 @@ TEST(CursorClient, TheFramesCarryThePointerArtWithMouseSlow) {
                     return false;
         return true;
     };
-    int step = 0;
-    const bool drawn = waitFor([&] {
-        // Away and back, so that the client sees a move each time.
-        client.desk().movePointer(wx + px, wy + py + (step++ & 1));
-        client.desk().movePointer(wx + px, wy + py);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return matches();
-    });
+    const bool drawn = client.pointAtUntil(wx, wy, matches);
     std::vector<uint32_t> whole;
     if (client.desk().grab(wx, wy, 640, 480, whole)) {
         std::vector<uint16_t> frame(whole.size());
