@@ -29,6 +29,7 @@
 #include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "world/MapManager.h"
+#include "world/WorldLinks.h"
 
 namespace {
 
@@ -707,6 +708,61 @@ TEST_F(MouseDispatch, AClosedPopupCountsAsNone) {
     MouseManager::OnRButtonDown(120, 110);
     MouseManager::OnRButtonUp(120, 110);
     EXPECT_EQ(CGumpManager::helpTextGump.get(), nullptr);
+}
+
+// The popup help of the object under the pointer on a manual clock, with the game connection's
+// send buffer as the packet recorder: one request once the pointer has rested for
+// "PopupHelpPreDelay", the wait for the popup given up after 1999 ms, and the popup kept while
+// persistent.
+TEST_F(MouseDispatch, HelpHoveringAsksOnceAfterTheDelay) {
+    static uint32_t under = 0;
+    WorldLink().objectUnderPointer = [](int32_t, int32_t) { return under; };
+    CApp::gameConnection = new CClientSock;
+    const int savedDelay = PopupHelp.preDelay;
+    PopupHelp.preDelay = 500;
+    auto frame = [](uint32_t tick, int x = 200, int y = 200) {
+        kvp::headless::setTick(tick);
+        MouseManager::OnMouseMove(x, y);
+        MouseManager::UpdateHelpHovering();
+        return MouseManager::HelpHoverState();
+    };
+    under = 0x40001234;
+    EXPECT_EQ(frame(1000), 1);          // the object is found
+    EXPECT_EQ(frame(1200), 1);          // resting, not long enough
+    EXPECT_EQ(frame(1499), 1);
+    EXPECT_EQ(frame(1500), 2);          // the delay has passed with the pointer still
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 0);
+    EXPECT_EQ(frame(1520), 3);          // the request goes out
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 1);
+    ASSERT_GE(CApp::gameConnection->sendBuffer.size(), 5u);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer[1], 0x40);  // the serial, big-endian
+    EXPECT_EQ(CApp::gameConnection->sendBuffer[4], 0x34);
+    EXPECT_EQ(frame(3519), 3);          // no popup: waiting up to 1999 ms
+    EXPECT_EQ(frame(3520), 4);
+    EXPECT_EQ(frame(3540), 0);          // still no popup
+    EXPECT_EQ(frame(6000), 0);          // the same object asks no more
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 1);
+    // Another object: a request again; the popup comes and, persistent, holds state 4.
+    under = 0x40005678;
+    EXPECT_EQ(frame(7000), 1);
+    EXPECT_EQ(frame(7600), 2);
+    EXPECT_EQ(frame(7620), 3);
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 2);
+    LogGump* popup = add("popup", 150, 150, 100, 100);
+    CGumpManager::helpTextGump = GumpRef(popup);
+    EXPECT_EQ(frame(7640), 4);
+    EXPECT_EQ(frame(9000), 4);
+    // Not persistent: back to 0 though the popup is up.
+    PopupHelp.persistent = 0;
+    EXPECT_EQ(frame(9020), 0);
+    PopupHelp.persistent = 1;
+    // A pointer moved out of the popup closes it.
+    frame(9040, 20, 20);
+    EXPECT_EQ(CGumpManager::helpTextGump.get(), nullptr);
+    PopupHelp.preDelay = savedDelay;
+    delete CApp::gameConnection;
+    CApp::gameConnection = nullptr;
+    ResetWorldLinks();
 }
 
 }  // namespace

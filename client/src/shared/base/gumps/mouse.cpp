@@ -24,6 +24,7 @@
 #include "world/GraphicManager.h"
 #include "world/MapManager.h"
 #include "world/SkipDrawHandler.h"
+#include "world/WorldLinks.h"
 
 namespace {
 
@@ -239,8 +240,11 @@ void choosePlatformImage(MouseState& s) {
     kvp::backend().cursor().choose(id);
 }
 
-// The game view's picking is not built yet: no world object is under the pointer.
-uint32_t objectUnderPointer(int, int) { return 0; }
+// The dynamic world object under the pointer, from the game view's picking (none until the
+// game view sets its link).
+uint32_t objectUnderPointer(int x, int y) {
+    return WorldLink().objectUnderPointer ? WorldLink().objectUnderPointer(x, y) : 0;
+}
 
 }  // namespace
 
