@@ -11,6 +11,7 @@
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
 #include "support/SampleFields.h"
+#include "support/SampleCursors.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
@@ -33,6 +34,9 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFields(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
+    // The cursors and the tooltips.
+    AddSampleCursors(data);
+    if (!WriteSampleTooltips(folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

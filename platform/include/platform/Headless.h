@@ -51,6 +51,14 @@ struct Frame {
     std::vector<uint16_t> pixels;    // width x height, rows packed
 };
 
+// A cursor image as the program made it (platform/Cursor.h).
+struct CursorImageRecord {
+    uint32_t id = 0;
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    PixelFormat format = PixelFormat::RGB555;
+    std::vector<uint16_t> pixels;  // width x height, rows packed
+};
+
 struct RecordedBox {
     std::string text, caption;
     BoxButtons buttons = BoxButtons::Ok;
@@ -132,5 +140,12 @@ void setFullScreenFormat(PixelFormat format);
 bool fullScreen();
 // The desktop's size (default 1920 x 1080).
 void setDesktopSize(int width, int height);
+
+// The cursor service's record: the images that exist (by id), every choice in order, and the
+// image applied at the last poll or present (0: none). clearCursorChoices forgets the choices.
+std::vector<CursorImageRecord> cursorImages();
+std::vector<uint32_t> cursorChoices();
+uint32_t shownCursor();
+void clearCursorChoices();
 
 }  // namespace kvp::headless

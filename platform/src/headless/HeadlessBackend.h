@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "headless/HeadlessCursor.h"
 #include "headless/HeadlessScript.h"
 #include "headless/ManualClock.h"
 #include "platform/Headless.h"
@@ -28,6 +29,8 @@ public:
     MessageBoxService& messageBoxes() override { return *this; }
     ClockService& clock() override { return clock_; }
     ClipboardService& clipboard() override { return *this; }
+    CursorService& cursor() override { return cursor_; }
+    HeadlessCursor& headlessCursor() { return cursor_; }
 
     // WindowService
     bool create(const WindowDesc& desc) override;
@@ -104,6 +107,7 @@ private:
     uint16_t mouseModifiers() const;  // under inputMutex_
 
     ManualClock clock_;
+    HeadlessCursor cursor_;
     Script script_;
     std::mutex scriptMutex_;
 
