@@ -116,6 +116,7 @@ protected:
         if (CObjectManager::isStarted()) CObjectManager::shutdown();
         CApp::playerObject = nullptr;
         player.reset();
+        DrawManager::ResetRoofLevels();
         MapManager::shutdown();
         CDHDCache::shutdown();
         CallRecord::enable(false);
@@ -581,6 +582,8 @@ TEST_F(MapTest, SurfaceIsTheMeanOfTwoCornersOrTheTopOfWhatStandsThere) {
     start();
     MapManager::SetCenter(100, 100, 0, -1);
     MapManager::RefreshView();
+    placePlayer();  // objects show only while there is a player, under a roof level
+    DrawManager::UpdateRoofLevel();
     ASSERT_NE(CObjectManager::ObjectsAt(100, 100), nullptr);
     EXPECT_EQ(MapManager::GetSurfaceZ(100, 100), -1);
     // (101, 100): corner 3 is (101, 101) at 0, corner 1 (102, 100) at 0; the wall on (102, 100)
@@ -818,6 +821,10 @@ TEST_F(MapTest, TheSampleInstallationsHillsAreStretchedAndItsHousesBlockSight) {
     const int sx = kvtest::SampleStart::X, sy = kvtest::SampleStart::Y;
     MapManager::SetCenter(sx, sy, 0, -1);
     MapManager::RefreshView();
+    // The walls count for the surface only while they show, which needs a player and a roof
+    // level over it.
+    placePlayer();
+    DrawManager::UpdateRoofLevel();
     // Along the street; into the first house through its closed door (68, 75).
     EXPECT_TRUE(MapManager::IsLineOfSightClear(sx - 8, sy, 0, sx, sy, 12, 0x40));
     EXPECT_FALSE(MapManager::IsLineOfSightClear(68, 78, 5, 68, 72, 5, 0x40));
