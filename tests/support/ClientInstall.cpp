@@ -13,6 +13,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
+#include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleWorld.h"
@@ -31,6 +32,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleControls(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
+    if (!WriteSampleLights(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

@@ -3,6 +3,7 @@
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleLights.h"
 
 namespace kvtest {
 
@@ -127,6 +128,7 @@ TileDataWriter sampleTileData() {
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);
     for (int i = 0; i < 3; ++i) w.setItem(SampleObjects::COIN_PILE + i, gold);
+    AddSampleLightTiles(w);
     return w;
 }
 
