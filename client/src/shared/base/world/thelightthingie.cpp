@@ -312,12 +312,83 @@ void CollectLights(bool colored, std::vector<PlacedLight>& out) {
 
 // ---- The passes ----
 
+namespace {
+
+// The shade of every pixel under every darkness, from the rows of ShadeTable: a 5-5-5 pixel p
+// under darkness k is high[k][p >> 5] | low[k][p & 31] (red and green, then blue), written as
+// 5-5-5 or 5-6-5; and per channel, for the coloured pass, channel[k][v] already shifted to its
+// place in either format.
+struct ShadeRows {
+    uint16_t high[2][32][1024];
+    uint16_t low[32][32];
+    uint16_t channel[2][3][32][32];
+};
+
+const ShadeRows& shadeRows() {
+    static const std::unique_ptr<ShadeRows> rows = [] {
+        if (ShadeTable[31] != 31) BuildShadeTables();
+        auto t = std::make_unique<ShadeRows>();
+        for (int k = 0; k < 32; ++k) {
+            const uint8_t* row = ShadeTable + k * 32;
+            for (int v = 0; v < 1024; ++v) {
+                t->high[0][k][v] = uint16_t(row[v >> 5] << 10 | row[v & 31] << 5);
+                t->high[1][k][v] = uint16_t(row[v >> 5] << 11 | row[v & 31] << 6);
+            }
+            for (int v = 0; v < 32; ++v) {
+                t->low[k][v] = row[v];
+                for (int f = 0; f < 2; ++f) {
+                    t->channel[f][0][k][v] = uint16_t(row[v] << (f ? 11 : 10));
+                    t->channel[f][1][k][v] = uint16_t(row[v] << (f ? 6 : 5));
+                    t->channel[f][2][k][v] = row[v];
+                }
+            }
+        }
+        return t;
+    }();
+    return *rows;
+}
+
+// One row of a block under one darkness for all its pixels.
+void shadeUniform(uint16_t* row, int32_t n, int k, int format, const ShadeRows& t) {
+    const uint16_t* high = t.high[format][k];
+    const uint16_t* low = t.low[k];
+    for (int32_t x = 0; x < n; ++x) row[x] = uint16_t(high[row[x] >> 5 & 1023] | low[row[x] & 31]);
+}
+
+// One row under a darkness per pixel.
+void shadeMono(uint16_t* row, const uint8_t* dark, int32_t n, int format, const ShadeRows& t) {
+    const uint16_t(*high)[1024] = t.high[format];
+    for (int32_t x = 0; x < n; ++x) {
+        const uint16_t p = row[x];
+        const int k = dark[x];
+        row[x] = uint16_t(high[k][p >> 5 & 1023] | t.low[k][p & 31]);
+    }
+}
+
+// One row under a darkness per channel (red, green, blue per pixel).
+void shadeColored(uint16_t* row, const uint8_t* dark, int32_t n, int format, const ShadeRows& t) {
+    const auto& c = t.channel[format];
+    for (int32_t x = 0; x < n; ++x, dark += 3) {
+        const uint16_t p = row[x];
+        row[x] = uint16_t(c[0][dark[0]][p >> 10 & 31] | c[1][dark[1]][p >> 5 & 31] | c[2][dark[2]][p & 31]);
+    }
+}
+
+bool overlaps(const PlacedLight& light, int32_t bx, int32_t by, int32_t bw, int32_t bh) {
+    return light.left < bx + bw && light.left + light.shape.width > bx && light.top < by + bh &&
+           light.top + light.shape.height > by;
+}
+
+}  // namespace
+
 void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, int32_t darkness,
                const std::vector<PlacedLight>& lights, bool colored, bool use565) {
     if (!pixels || r.empty()) return;
     const uint8_t L = uint8_t(std::clamp(darkness, 0, 31));
+    const int format = use565 ? 1 : 0;
     const std::array<uint8_t, 256>& intensity = intensities();
     const std::array<ColorKernel, 63>& kernel = kernels();
+    const ShadeRows& rows = shadeRows();
     // One darkness per pixel (monochrome), or red, green and blue per pixel (coloured).
     uint8_t dark[BLOCK_WIDTH * BLOCK_HEIGHT * 3];
     const int channels = colored ? 3 : 1;
@@ -326,13 +397,24 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
         const int32_t bh = std::min(BLOCK_HEIGHT, r.bottom - by);
         for (int32_t bx = r.left; bx < r.right; bx += BLOCK_WIDTH) {
             const int32_t bw = std::min(BLOCK_WIDTH, r.right - bx);
-            std::fill_n(dark, size_t(bw) * bh * channels, L);
+            uint16_t* first = pixels + base + int64_t(by) * stride + bx;
 
+            // A block no light reaches has the base darkness throughout (and is left as it is
+            // at darkness 0 in 5-5-5).
+            const bool lit = std::any_of(lights.begin(), lights.end(),
+                                         [&](const PlacedLight& l) { return overlaps(l, bx, by, bw, bh); });
+            if (!lit) {
+                if (L == 0 && !use565) continue;
+                for (int32_t y = 0; y < bh; ++y) shadeUniform(first + int64_t(y) * stride, bw, L, format, rows);
+                continue;
+            }
+
+            std::fill_n(dark, size_t(bw) * bh * channels, L);
             // Each light takes its intensity off the part of the block its shape covers.
             for (const PlacedLight& light : lights) {
+                if (!overlaps(light, bx, by, bw, bh)) continue;
                 const int32_t x0 = std::max(bx, light.left), x1 = std::min(bx + bw, light.left + light.shape.width);
                 const int32_t y0 = std::max(by, light.top), y1 = std::min(by + bh, light.top + light.shape.height);
-                if (x0 >= x1 || y0 >= y1) continue;
                 const ColorKernel& k = kernel[size_t(light.color >= 0 && light.color < 63 ? light.color : 0)];
                 for (int32_t vy = y0; vy < y1; ++vy) {
                     const int8_t* shape =
@@ -355,19 +437,12 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
                 }
             }
 
-            // Every channel through its row of the shade table.
+            // Every pixel through the shade rows of its darkness.
             for (int32_t y = 0; y < bh; ++y) {
-                uint16_t* row = pixels + base + int64_t(by + y) * stride + bx;
+                uint16_t* row = first + int64_t(y) * stride;
                 const uint8_t* d = dark + size_t(y) * bw * channels;
-                for (int32_t x = 0; x < bw; ++x, d += channels) {
-                    const uint16_t p = row[x];
-                    const int kr = d[0], kg = d[colored ? 1 : 0], kb = d[colored ? 2 : 0];
-                    if (!use565 && (kr | kg | kb) == 0) continue;
-                    const uint16_t red = ShadeTable[kr * 32 + ((p >> 10) & 31)];
-                    const uint16_t green = ShadeTable[kg * 32 + ((p >> 5) & 31)];
-                    const uint16_t blue = ShadeTable[kb * 32 + (p & 31)];
-                    row[x] = use565 ? uint16_t(red << 11 | green << 6 | blue) : uint16_t(red << 10 | green << 5 | blue);
-                }
+                if (colored) shadeColored(row, d, bw, format, rows);
+                else shadeMono(row, d, bw, format, rows);
             }
         }
     }
