@@ -213,8 +213,11 @@ TEST_F(PickingTest, CreaturesAreHitOnTheirFrameAndWornLayers) {
                  walker->action + walker->repeatIndex, false, bodyRecord, bodyFrame, state);
     GetAnimFrame(500, walker->Direction(), uint32_t(walker->frameCounter), walker->GetActionFrame(),
                  walker->action + walker->repeatIndex, false, cloakRecord, cloakFrame, state);
+    int32_t corpseRecord = 0, corpseFrame = 0;
+    GetCorpseFrame(400, 4, corpseRecord, corpseFrame);
     ASSERT_GE(bodyRecord, 0);
     ASSERT_GE(cloakRecord, 0);
+    ASSERT_GE(corpseRecord, 0);
     kvtest::AnimPicture body(10, 20), cape(30, 4);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 10; ++x)
@@ -232,6 +235,10 @@ TEST_F(PickingTest, CreaturesAreHitOnTheirFrameAndWornLayers) {
     world.reset();
     data.pair("anim.idx").add(bodyRecord, record(body, bodyFrame));
     data.pair("anim.idx").add(cloakRecord, record(cape, cloakFrame));
+    kvtest::AnimPicture fallen(12, 6);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 12; ++x) fallen.set(x, y, 3);
+    data.pair("anim.idx").add(corpseRecord, record(fallen, corpseFrame));
     start();
     walker = new CMobile(0x00000300, 400, 0);
     walker->lightId = 4;
@@ -265,6 +272,21 @@ TEST_F(PickingTest, CreaturesAreHitOnTheirFrameAndWornLayers) {
     walker->graphic = 1000;
     EXPECT_EQ(pick(ax - 5, ay - 20), nullptr);
     delete walker;
+
+    // A corpse: its body in the amount field, its facing in the direction byte, its corpse
+    // frame at its cell's anchor (one column on: 44 pixels right).
+    auto* corpse = new CCorpse(0x40000400, Graphic::CORPSE);
+    corpse->amount = 400;
+    corpse->lightId = 4;
+    corpse->PlaceInWorld(PackXY(101, 99), 0);
+    corpse->setBounds(KVRect{ax + 44 - 30, ay - 30, ax + 44 + 30, ay + 10});
+    EXPECT_EQ(pick(ax + 44 - 6, ay - 6), corpse);
+    EXPECT_EQ(pick(ax + 44 + 5, ay - 1), corpse);
+    EXPECT_EQ(pick(ax + 44 + 6, ay - 1), nullptr);
+    EXPECT_EQ(pick(ax + 44, ay - 7), nullptr);
+    corpse->amount = 1000;
+    EXPECT_EQ(pick(ax + 44 - 6, ay - 6), nullptr);
+    corpse->Release();
 }
 
 TEST_F(PickingTest, TheNearestLandTileCentreTheFrontmostOnTies) {
