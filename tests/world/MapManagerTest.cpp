@@ -29,6 +29,7 @@
 #include "world/CObj.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
+#include "world/Mobiles.h"
 #include "world/TileData.h"
 #include "world/objects.h"
 
@@ -569,6 +570,39 @@ TEST_F(MapTest, BelowGroundClearsTheViewSetsTheCutLevelFollowsItAndLeaves) {
     EXPECT_FALSE(MapManager::isBelowGround());
     EXPECT_FALSE(DrawManager::belowGround);
     EXPECT_TRUE(DirtyRectList::fullRedraw());
+}
+
+TEST_F(MapTest, BelowGroundWhatLiesAboveTheCutIsHidden) {
+    map.setUniformBlock(blockOf(100, 100), GRASS, 40);
+    addStatic(101, 100, 10, WALL);
+    addStatic(102, 100, 20, WALL);
+    finishStatics(blockOf(100, 100) + 1);
+    start();
+    placePlayer();
+    MapManager::SetCenter(100, 100, 0, -1);
+    ASSERT_TRUE(MapManager::isBelowGround());
+    ASSERT_EQ(MapManager::cutLevel(), 16);
+    DrawManager::UpdateRoofLevel();
+    // The land at 40 lies above the cut; a wall at 10 below it shows, one at 20 does not.
+    CDrawItem* land = DrawMap_Head(100, 100);
+    ASSERT_NE(land, nullptr);
+    ASSERT_TRUE(land->IsMapTile());
+    EXPECT_TRUE(land->IsHidden());
+    EXPECT_FALSE((*CObjectManager::ObjectsAt(101, 100))[0]->IsHidden());
+    EXPECT_TRUE((*CObjectManager::ObjectsAt(102, 100))[0]->IsHidden());
+    // A creature listed after the land of its cell (above it) is hidden; one below it is not.
+    auto* above = new CMobile(0x00000400, 400, 0);
+    above->PlaceInWorld(PackXY(103, 100), 45);
+    auto* below = new CMobile(0x00000401, 400, 0);
+    below->PlaceInWorld(PackXY(104, 100), 5);
+    EXPECT_TRUE(above->IsHidden());
+    EXPECT_FALSE(below->IsHidden());
+    delete above;
+    delete below;
+    // Above the ground again, the land shows.
+    MapManager::MoveCenter(0, 0, 40);
+    ASSERT_FALSE(MapManager::isBelowGround());
+    EXPECT_FALSE(DrawMap_Head(100, 100)->IsHidden());
 }
 
 // ---- Surface ----
