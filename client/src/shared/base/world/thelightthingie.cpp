@@ -421,9 +421,10 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
                         light.shape.bytes + size_t(vy - light.top) * size_t(light.shape.width) + size_t(x0 - light.left);
                     uint8_t* d = dark + (size_t(vy - by) * bw + size_t(x0 - bx)) * channels;
                     if (!colored) {
-                        for (int32_t n = x1 - x0; n > 0; --n, ++d) {
-                            const uint8_t s = intensity[uint8_t(*shape++)];
-                            *d = *d > s ? uint8_t(*d - s) : 0;
+                        // Plain arithmetic, so that the row can go several bytes at a time.
+                        for (int32_t i = 0, n = x1 - x0; i < n; ++i) {
+                            const int v = int(d[i]) - std::clamp(int(shape[i]), 0, 31);
+                            d[i] = uint8_t(v > 0 ? v : 0);
                         }
                     } else {
                         for (int32_t n = x1 - x0; n > 0; --n, d += 3) {
