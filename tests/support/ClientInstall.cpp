@@ -15,6 +15,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
+#include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleWorld.h"
@@ -37,6 +38,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The cursors and the tooltips.
     AddSampleCursors(data);
     if (!WriteSampleTooltips(folder)) return false;
+    if (!WriteSampleLights(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

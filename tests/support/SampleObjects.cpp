@@ -3,6 +3,7 @@
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleLights.h"
 
 namespace kvtest {
 
@@ -12,7 +13,6 @@ namespace {
 
 // Item tile-data flags of the sample rows.
 constexpr uint32_t BACKGROUND = 0x1;
-constexpr uint32_t ROOF_PART = 0x4;
 constexpr uint32_t IMPASSABLE = 0x40;
 constexpr uint32_t SURFACE = 0x200;
 constexpr uint32_t STACKABLE = 0x800;
@@ -93,7 +93,9 @@ ItemTile sampleItemRow(uint16_t graphic) {
     case FLOOR_WOOD: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "wooden floor");
     case FLOOR_STONE: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "stone floor");
     case ROOF_ALONG_X:
-    case ROOF_ALONG_Y: return item(ROOF | ROOF_PART | SURFACE | ARTICLE_A, 4, "roof tile%s%");
+    // A roof only: no floor to stand on and no awning (0x4), so that it is cut away over a
+    // player inside the house.
+    case ROOF_ALONG_Y: return item(ROOF | ARTICLE_A, 4, "roof tile%s%");
     case FENCE_ALONG_X:
     case FENCE_ALONG_Y: return item(IMPASSABLE | ARTICLE_A, 10, "fence");
     // The lamp's quality byte is its light shape.
@@ -137,6 +139,7 @@ TileDataWriter sampleTileData() {
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);
     for (int i = 0; i < 3; ++i) w.setItem(SampleObjects::COIN_PILE + i, gold);
+    AddSampleLightTiles(w);
     return w;
 }
 

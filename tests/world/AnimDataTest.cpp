@@ -110,6 +110,7 @@ TEST_F(AnimDataTest, ItemsOfOneGraphicShareAFramePerTickOnTheirPhase) {
     entries[SPARK] = {{1, 2, 3}, 0, 3, 1, 0};
     ASSERT_TRUE(writeAnimData(animDataFile(entries)));
     LoadAnimData();
+    ObjectWorld::AddPlayer();
 
     CItemObj* a = NewDynamicObj(0x40000001, FLAME, 0);
     CItemObj* b = NewDynamicObj(0x40000002, FLAME, 0);

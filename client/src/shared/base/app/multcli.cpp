@@ -42,6 +42,7 @@
 #include "world/MultiPreview.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
+#include "world/thelightthingie.h"
 
 bool CApp::started = false;
 char CApp::name[CApp::NAME_SIZE] = "KV Player";
@@ -322,6 +323,7 @@ void CApp::ResetWorld() {
     MapManager::Reset();
     WalkManager::Reset();
     CurrentSeason = 1;
+    thelightthingie::ResetLightLevels();
 }
 
 void CApp::ClearBackBuffer() {

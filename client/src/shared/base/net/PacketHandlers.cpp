@@ -7,6 +7,7 @@
 #include "net/PacketSizeTable.h"
 #include "world/BackBuffer.h"
 #include "world/LightLevels.h"
+#include "world/thelightthingie.h"
 
 namespace {
 
@@ -172,9 +173,8 @@ void HandleGlobalLight(PacketView& packet) {
     size_t offset = 0;
     uint8_t level = 0;
     if (!Packet_GetByte(packet, offset, level) || level == GlobalLightLevel) return;
-    GlobalLightLevel = level;
+    thelightthingie::SetGlobalLightLevel(level);
     if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
-    DirtyRect_FullScreen();
 }
 
 void HandlePacket5C(PacketView&) {}

@@ -367,6 +367,8 @@ public:
     void AddToDrawList() override;
     bool IsMapTile() const override { return true; }
     bool IsDynamic() const override { return false; }
+    // Below the ground, a tile above the cut level is hidden.
+    bool IsHidden() const override;
     // Stores the land id and the position.
     void Set(int32_t id, int16_t px, int16_t py, int16_t pz);
     // The 44 x 44 diamond box and its land art drawn flat (ItemDrawing).
@@ -380,6 +382,9 @@ public:
     void Release() override;
     void AddToDrawList() override;
     bool IsStretchedMapTile() const override { return true; }
+    // Below the ground, hidden when the highest corner of each of its two triangles lies above
+    // the cut level.
+    bool IsHidden() const override;
     // The box over the four corner points (ItemDrawing). Its textured drawing is not built
     // yet: until then it draws nothing rather than the flat diamond.
     void UpdateBounds() override;

@@ -140,12 +140,6 @@ bool playerIsGhost() {
     return player && player->IsGhost();
 }
 
-// The picture an item's box and drawing use: its art, or the censored flesh picture.
-const ArtRecord* itemArt(const CObj& obj) {
-    if (Config.censorFlesh && obj.IsFleshGraphic()) return GetArtCacheItem(kCensoredFleshArt);
-    return obj.GetArt();
-}
-
 // A land id through the "art.def" table, when it has an entry for it.
 int32_t translatedLandId(int32_t id) {
     const DefTable* art = DefTables::Get(DefTables::ART);
@@ -153,6 +147,11 @@ int32_t translatedLandId(int32_t id) {
 }
 
 }  // namespace
+
+const ArtRecord* ItemPicture(const CObj& obj) {
+    if (Config.censorFlesh && obj.IsFleshGraphic()) return GetArtCacheItem(kCensoredFleshArt);
+    return obj.GetArt();
+}
 
 SpanHandler ItemSpanHandler(uint32_t flags) {
     // Rows by the hued and translucent bits, columns by the group 0, 0x20000, 0x40000, 0x60000.
@@ -168,7 +167,7 @@ SpanHandler ItemSpanHandler(uint32_t flags) {
 
 void CObj::UpdateBounds() {
     const int32_t ax = 22 * screenColumn, ay = 22 * screenRow - 4 * z;
-    const ArtRecord* art = itemArt(*this);
+    const ArtRecord* art = ItemPicture(*this);
     if (!art) {
         setBounds(KVRect{ax, ay, ax + 44, ay + 44});
         return;
@@ -188,7 +187,7 @@ void CObj::Draw(const KVRect& dirty) {
     if (g == 1 || (g >= 8600 && g <= 8610)) return;
     bool ghostly = IsDynamic() && (static_cast<const CItemObj*>(this)->statusFlags & 0x80);
 
-    const ArtRecord* art = itemArt(*this);
+    const ArtRecord* art = ItemPicture(*this);
     const bool twice = IsDoubleStack();
     if (!ghostly) ghostly = playerIsGhost();
     const uint32_t tileFlags = TileData::Item(g + frameOffset).flags;

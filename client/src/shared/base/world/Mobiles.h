@@ -34,6 +34,9 @@ public:
     ~CMobile() override;
 
     bool IsMobile() const override { return true; }
+    // Hidden at or above the roof level, below a land tile above the cut level, or when cover
+    // stands over it in its own cell and the four in front of it.
+    bool IsHidden() const override;
     // Creatures are not drawn as items; their drawing through the animation frames is not
     // built yet.
     void Draw(const KVRect&) override {}

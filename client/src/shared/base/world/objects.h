@@ -23,6 +23,8 @@ public:
     explicit CPlayerMobile(uint32_t serial, int32_t g = 0, int32_t frame = 0);
     ~CPlayerMobile() override;
     bool IsPlayer() const override { return true; }
+    // The player is hidden only when it is in no draw list.
+    bool IsHidden() const override { return !inList; }
     void SetNotoriety(int32_t value) override;
     bool CanHarmFreely() const override { return true; }
     bool CanHelpFreely() const override { return true; }
