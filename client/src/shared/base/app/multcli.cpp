@@ -412,6 +412,3 @@ void CApp::HandleChar(uint16_t code) {
     else if (code != 9 && code != 27 && inputWindow) inputWindow->OnChar(code);
 }
 
-void CApp::OpenShard(const char*) { CallRecord::note("CApp::OpenShard"); }
-void CApp::CloseShardFromMenu() { CallRecord::note("CApp::CloseShardFromMenu"); }
-void CApp::SwitchToShard(int) { CallRecord::note("CApp::SwitchToShard"); }

@@ -113,10 +113,6 @@ public:
     // cancels target mode at the server; every character goes to the focused gump's keys, or
     // without one to the speech entry line.
     static void HandleChar(uint16_t code);
-    // The shard commands of the staff words. Not built yet: each notes its call.
-    static void OpenShard(const char* address);
-    static void CloseShardFromMenu();
-    static void SwitchToShard(int index);
 
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;

@@ -108,7 +108,3 @@ private:
     CInputGump();
     uint32_t m_lastRedraw = 0;
 };
-
-// Every pixel off the border that is neither 0 nor the colour turns each of its 8 neighbours
-// that is 0 to the colour.
-void OutlineGlyphs(uint16_t* pixels, int32_t width, int32_t height, uint16_t colour);
