@@ -12,6 +12,7 @@
 #include "world/GraphicManager.h"
 #include "world/MapManager.h"
 #include "world/SkipDrawHandler.h"
+#include "windows/PartyList.h"
 #include "world/objects.h"
 
 namespace {
@@ -343,7 +344,8 @@ void DrawMap_FlushCell(int32_t x, int32_t y) {
             if (item->IsPlayer()) {
                 DirtyRect_FullScreen();
                 player = item;
-            } else {
+            } else if (!(item->IsMobile() && PartyList::Find(static_cast<CItemObj*>(item)->serial()))) {
+                // A party member's creature stays alive unlisted.
                 item->Release();
             }
         }
