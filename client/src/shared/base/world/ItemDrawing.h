@@ -23,3 +23,6 @@ extern const CDrawItem* GameViewPointerItem;
 // The span handler of an item's draw flags: the tile-data bits 0x8 (translucent), 0x20000 and
 // 0x40000 (the group), plus 2 when the item is hued.
 SpanHandler ItemSpanHandler(uint32_t flags);
+
+// Forgets which short texture records were reported.
+void ResetTextureReports();
