@@ -17,7 +17,7 @@ const std::vector<int32_t>& Bodies() {
 }
 
 const std::vector<Action>& Actions() {
-    static const std::vector<Action> actions = {{0, 10}, {2, 10}, {4, 1}, {7, 1}, {15, 10}, {21, 6}, {22, 6}};
+    static const std::vector<Action> actions = {{0, 10}, {2, 10}, {4, 1}, {7, 1}, {15, 10}, {21, 6}, {22, 6}, {25, 1}};
     return actions;
 }
 

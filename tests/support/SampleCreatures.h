@@ -31,7 +31,8 @@ constexpr int32_t HEAD_RISE = 52;
 constexpr int32_t MARK_REACH = 4;
 
 const std::vector<int32_t>& Bodies();
-// Walk, run, stand, war stand, war walk and the two deaths (six frames each).
+// Walk, run, stand, war stand, war walk, the two deaths (six frames each) and the mounted
+// stand (which a person seated facing 0 or 6 shows).
 const std::vector<Action>& Actions();
 // The facing of stored direction offset 0 to 4 on the screen, as a step (x, y) each -1 to 1:
 // towards the viewer, down left, left, up left and away.
