@@ -3,6 +3,7 @@
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleCreatures.h"
 
 namespace kvtest {
 
@@ -123,6 +124,21 @@ TileDataWriter sampleTileData() {
     TileDataWriter w;
     for (const SampleLandTile& tile : sampleLandTiles()) w.setLand(tile.id, landRow(tile));
     for (const SampleGraphic& g : sampleGraphics()) w.setItem(g.graphic, catalogueRow(g.graphic));
+    // What the sample creatures wear and ride: the layer byte and the animation of each.
+    for (const SampleCreatures::Equipment& e : SampleCreatures::EquipmentItems()) {
+        ItemTile row;
+        row.flags = e.light ? 0x800000u : 0;
+        row.quality = uint8_t(e.layer);
+        row.animation = uint16_t(e.animation);
+        row.weight = 1;
+        row.name = e.name;
+        w.setItem(e.graphic, row);
+    }
+    ItemTile mount;
+    mount.quality = 25;
+    mount.animation = uint16_t(SampleCreatures::RIDDEN_ANIM);
+    mount.name = "horse";
+    w.setItem(SampleCreatures::MOUNT_ITEM, mount);
     w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);

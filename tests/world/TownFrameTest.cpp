@@ -54,10 +54,9 @@ namespace SC = kvtest::SampleCreatures;
 constexpr int32_t W = 640, H = 480;
 // The view centre, on flat grass south-east of the hills.
 constexpr int32_t CX = 52, CY = 58;
-// The scene's own graphics: a shirt worn in layer 5 (animation 434), a translucent pane, a
-// stackable brick and a chair with a back (back mode 1, facing 0).
-constexpr uint16_t SHIRT = 0x0300, PANE = 0x0301, BRICK = 0x0302, CHAIR = 2896;
-constexpr int32_t SHIRT_ANIM = 434;
+// The scene's own graphics: a translucent pane, a stackable brick and a chair with a back
+// (back mode 1, facing 0). The shirt is the sample's.
+constexpr uint16_t PANE = 0x0301, BRICK = 0x0302, CHAIR = 2896;
 constexpr uint16_t SHIRT_HUE = 33;
 constexpr uint16_t PANE_COLOUR = 0x7C1F, BRICK_COLOUR = 0x7FE0, CHAIR_COLOUR = 0x2D06;
 
@@ -74,15 +73,6 @@ kvtest::ArtPicture Solid(int32_t w, int32_t h, uint16_t colour) {
     return p;
 }
 
-// A shirt over the sample person's torso (rows 15 to 35 of its 60, 9 columns): grey, so that
-// the hue colours it.
-kvtest::AnimFrameSpec ShirtFrame() {
-    kvtest::AnimPicture p(SC::WIDTH, SC::HEIGHT);
-    for (int32_t y = 16; y < 34; ++y)
-        for (int32_t x = SC::WIDTH / 2 - 4; x <= SC::WIDTH / 2 + 4; ++x) p.set(x, y, 1);
-    return kvtest::animFrameFromPicture(p);
-}
-
 class TownFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,15 +85,6 @@ protected:
         kvtest::AddSampleCreatures(data);
         kvtest::TileDataWriter tiles = kvtest::sampleTileData();
         // The scene's own graphics.
-        std::array<uint16_t, 256> palette{};
-        palette[1] = 0x4210;
-        for (int32_t offset = 0; offset < 5; ++offset)
-            data.pair("anim.idx").add(35000 + 175 * (SHIRT_ANIM - 400) + 5 * 4 + offset,
-                                      kvtest::animRecord(palette, {ShirtFrame()}));
-        kvtest::ItemTile shirt;
-        shirt.animation = SHIRT_ANIM;
-        shirt.quality = 5;
-        tiles.setItem(SHIRT, shirt);
         kvtest::ItemTile pane;
         pane.flags = 0x8;
         tiles.setItem(PANE, pane);
@@ -218,12 +199,13 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     };
     const Cell person = place(0, 0), tree = place(-8, 0), wall = place(8, 0), pane = place(-8, 8),
                stack = place(0, 8), seat = place(8, 8), flat = place(-4, 4);
-    // The person facing 1 (drawn from stored facing 2, mirrored) in a hued shirt.
+    // The person facing 1 (drawn from stored facing 2, mirrored) in the sample's shirt, hued.
     CMobile* walker = Person(SC::MALE, person, 1, 0x100);
-    CItemObj* shirt = NewDynamicObj(0x40000100, SHIRT, 0);
-    shirt->SetGraphic(SHIRT, shirt->serial());
+    const uint16_t shirtGraphic = SC::EquipmentItems()[0].graphic;
+    CItemObj* shirt = NewDynamicObj(0x40000100, shirtGraphic, 0);
+    shirt->SetGraphic(shirtGraphic, shirt->serial());
     shirt->hue = SHIRT_HUE;
-    shirt->EquipOn(walker, 5);
+    shirt->EquipOn(walker, SC::EquipmentItems()[0].layer);
     Static(TREE_TRUNK, tree);
     CObj* canopy = Static(TREE_CANOPY, tree);
     CObj* stone = Static(WALL_ALONG_X, wall);
@@ -280,7 +262,7 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     // facing 2, "left", mirrored).
     const int32_t ax = Sx(22 * (MapManager::mapWidth() + person.x - person.y) + 1);
     const int32_t ay = Sy(22 * (person.x + person.y) + 20);
-    EXPECT_EQ(Pixel(f, ax, ay - 30), HueManager::Table()[SHIRT_HUE - 1].colors[0x10]) << "the hued shirt";
+    EXPECT_EQ(Pixel(f, ax, ay - 30), HueManager::Table()[SHIRT_HUE - 1].colors[18]) << "the hued shirt (grey 18)";
     const int32_t headY = ay - SC::HEAD_RISE;
     EXPECT_EQ(Pixel(f, ax + SC::MARK_REACH, headY), SC::MARK_COLOR) << "the mark on the mirrored side";
     EXPECT_NE(Pixel(f, ax - SC::MARK_REACH, headY), SC::MARK_COLOR);
