@@ -3,7 +3,7 @@
 // never reads past a texture record, nor writes outside the target.
 //
 // Input: four corner heights, a land texture number (little-endian 16-bit), a 16-bit length,
-// that many bytes of "texidx.mul", then the rest as "texmaps.mul".
+// that many bytes of "texidx.mul", then the rest (repeated) as "texmaps.mul".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +33,14 @@ struct Setup : kvtest::FuzzInstall {
         data.write(install->hd());
         BuildPixelTables();
         BuildVisibleCellList();
+        // The tile data once: the texture number of the land row changes per input.
+        CDHDCache::startup();
+        CDHDCache::setMaximumInstall(true);
+        CDHDCache::Init();
+        CObjectManager::startup();
+        CDHDCache::shutdown();
     }
+    ~Setup() { CObjectManager::shutdown(); }
 };
 
 Setup* g_setup = nullptr;
@@ -57,12 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string& hd = g_setup->install->hd();
     kvtest::writeFile(hd + "/texidx.mul", std::string(reinterpret_cast<const char*>(p), n));
     p += n;
-    kvtest::writeFile(hd + "/texmaps.mul", std::string(reinterpret_cast<const char*>(p), size_t(end - p)));
+    // The rest, repeated to 40,000 bytes, so that short inputs hold whole textures of both sizes.
+    std::string maps(reinterpret_cast<const char*>(p), size_t(end - p));
+    if (!maps.empty())
+        while (maps.size() < 40000) maps += maps;
+    kvtest::writeFile(hd + "/texmaps.mul", maps);
 
     CDHDCache::startup();
     CDHDCache::setMaximumInstall(true);
     CDHDCache::Init();
-    CObjectManager::startup();
     ResetTextureReports();
     if (LandTileRow* row = TileData::MutableLand(LAND)) row->texture = uint16_t(texture);
 
@@ -79,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     tile->Release();
     if (!target.guardIntact()) std::abort();
 
-    CObjectManager::shutdown();
     CDHDCache::shutdown();
     return 0;
 }
