@@ -6,6 +6,7 @@
 // mount and layer has a colour of its own so that the order shows; review pictures are saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -382,6 +383,41 @@ TEST_F(MobileDrawingTest, AFlushKeepsAPartyMembersCreatureAndReleasesTheOthers) 
     ASSERT_EQ(CObjectManager::FindObject(0x30), member);
     EXPECT_FALSE(member->inList);
     member->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MobileDrawingTest, ListedCreaturesMarkTheLightsTheyWearAndAStepMarksThemTwice) {
+    constexpr int32_t TORCH = 0x0F6B, CAP = 0x1540;
+    tiles.setItem(TORCH, row(580, 0x800000));
+    tiles.setItem(CAP, row(0));
+    figure(400, 4, Block(10, 40), GREY);
+    start();
+    CMobile* m = creature(400);
+    wear(m, TORCH, 2, 0x40000020);
+    wear(m, CAP, 6, 0x40000021);
+    m->RemoveFromDrawList();
+    CallRecord::enable(true);
+    m->InvalidateLights();
+    EXPECT_TRUE(CallRecord::take().empty()) << "not listed";
+    m->AddToDrawList();
+    CallRecord::take();
+    m->InvalidateLights();
+    EXPECT_EQ(CallRecord::take(), std::vector<std::string>{"thelightthingie::InvalidateLight"}) << "the torch only";
+    // A step taken by the world tick: marked as it leaves its cell and again when listed.
+    ObjectInfo info;
+    info.serial = m->serial();
+    info.graphic = 400;
+    info.direction = 2;
+    CObjectManager::HandleCreatureMove(m, info, 101, 100, 0);
+    CallRecord::take();
+    ASSERT_TRUE(CObjectManager::UpdateCreature(m));
+    std::vector<std::string> calls = CallRecord::take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "thelightthingie::InvalidateLight"), 2);
+    CallRecord::enable(false);
+    m->Release();
 }
 
 }  // namespace

@@ -394,6 +394,7 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
     const bool moving = m->stepCountdown != 0 || m->queuedSteps > 0;
     if (moving) {
         m->lastActivity = Now();
+        m->InvalidateLights();
         LeaveDrawList(m, relist);
         if (m->actionPlaying && AnimList::Stop(m, 0) == 1) return false;
         ++m->frameCounter;
@@ -409,7 +410,9 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
         m->frameCounter = 3;
     }
     if (m->stepCountdown > 0) --m->stepCountdown;
+    bool stepped = false;
     if (m->stepCountdown == 0 && m->queuedSteps > 0) {
+        stepped = true;
         const StepQueueEntry e = m->stepQueue[0];
         m->lightId = e.direction & 0x7F;
         m->fallHeight = m->z - e.z;
@@ -431,6 +434,7 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
     if (relist) {
         m->drawZ = m->z;
         m->AddToDrawList();
+        if (stepped) m->InvalidateLights();
     }
     return true;
 }
