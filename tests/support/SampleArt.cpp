@@ -229,6 +229,21 @@ ArtPicture sign() {
     return p;
 }
 
+// A seat on four legs, with a back of slats rising behind it for the chair.
+ArtPicture chair(bool back) {
+    ArtPicture p(44, 60);
+    const Colour wood{18, 11, 5}, dark{9, 5, 2};
+    for (int32_t x : {12, 14, 29, 31})
+        for (int32_t y = 44; y < 58; ++y) p.set(x, y, dark.lit(0));
+    for (int32_t y = 38; y < 46; ++y)
+        for (int32_t x = 10; x < 34; ++x) p.set(x, y, wood.lit(y == 38 ? 3 : x < 12 ? -2 : 0));
+    if (back)
+        for (int32_t y = 6; y < 38; ++y)
+            for (int32_t x = 10; x < 22; ++x)
+                if (y < 10 || x % 4 != 3) p.set(x, y, wood.lit(y < 10 ? 3 : 1));
+    return p;
+}
+
 }  // namespace
 
 ArtPicture drawSampleLandTile(uint16_t id) {
@@ -276,6 +291,8 @@ ArtPicture drawSampleGraphic(uint16_t graphic) {
     case FENCE_ALONG_Y: return fence(true);
     case LAMP_POST: return lampPost();
     case SIGN: return sign();
+    case STOOL: return chair(false);
+    case CHAIR_WITH_BACK: return chair(true);
     default: return ArtPicture{};
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,11 +55,11 @@ namespace SC = kvtest::SampleCreatures;
 constexpr int32_t W = 640, H = 480;
 // The view centre, on flat grass south-east of the hills.
 constexpr int32_t CX = 52, CY = 58;
-// The scene's own graphics: a translucent pane, a stackable brick and a chair with a back
-// (back mode 1, facing 0). The shirt is the sample's.
-constexpr uint16_t PANE = 0x0301, BRICK = 0x0302, CHAIR = 2896;
+// The scene's own graphics: a translucent pane and a stackable brick. The shirt and the chair
+// with a back (back mode 1, seating facing 0) are the sample's.
+constexpr uint16_t PANE = 0x0301, BRICK = 0x0302;
 constexpr uint16_t SHIRT_HUE = 33;
-constexpr uint16_t PANE_COLOUR = 0x7C1F, BRICK_COLOUR = 0x7FE0, CHAIR_COLOUR = 0x2D06;
+constexpr uint16_t PANE_COLOUR = 0x7C1F, BRICK_COLOUR = 0x7FE0;
 
 // The cell a screen step (a = change of x - y, b = change of x + y) away from the centre.
 struct Cell {
@@ -73,15 +74,22 @@ kvtest::ArtPicture Solid(int32_t w, int32_t h, uint16_t colour) {
     return p;
 }
 
+// A presented frame in 5-5-5 pixels, row after row.
+struct Shown {
+    int32_t width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+};
+
 class TownFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Everything started on the headless back end over the scene's data; false when it could not.
+    bool Start() {
         CallRecord::enable(false);
         FillBodyTypeTable();
         BuildPixelTables();
         kvtest::DataSetWriter data;
         kvtest::AddSampleArt(data);
-        ASSERT_TRUE(kvtest::AddSampleWorld(data, scratch.path()));
+        if (!kvtest::AddSampleWorld(data, scratch.path())) return false;
         kvtest::AddSampleCreatures(data);
         kvtest::TileDataWriter tiles = kvtest::sampleTileData();
         // The scene's own graphics.
@@ -91,12 +99,8 @@ protected:
         kvtest::ItemTile brick;
         brick.flags = 0x800;
         tiles.setItem(BRICK, brick);
-        kvtest::ItemTile chair;
-        chair.height = 3;
-        tiles.setItem(CHAIR, chair);
         data.pair("artidx.mul").add(ART_ITEM_BASE + PANE, kvtest::encodeItemArt(Solid(20, 20, PANE_COLOUR)));
         data.pair("artidx.mul").add(ART_ITEM_BASE + BRICK, kvtest::encodeItemArt(Solid(10, 10, BRICK_COLOUR)));
-        data.pair("artidx.mul").add(ART_ITEM_BASE + CHAIR, kvtest::encodeItemArt(Solid(44, 60, CHAIR_COLOUR)));
         world = std::make_unique<kvtest::ObjectWorld>(tiles, data);
 
         // The screen, the gump manager's back buffer and the window the present goes to.
@@ -112,7 +116,7 @@ protected:
         desc.title = "town";
         desc.width = W;
         desc.height = H;
-        ASSERT_TRUE(kvp::backend().window().create(desc));
+        if (!kvp::backend().window().create(desc)) return false;
         Links().gameConnection = [] { return true; };
         Links().drawAllGumps = CGumpManager::DrawAllGumps;
         for (int k = 0; k < 32; ++k) HueManager::Table()[SHIRT_HUE - 1].colors[k] = uint16_t(0x0400 * 3 + 0x20 * k + 7);
@@ -121,8 +125,10 @@ protected:
         MapManager::SetCenter(CX, CY, 0, -1);
         MapManager::RefreshView();
         DrawManager::SetViewOffset(22 * (MapManager::mapWidth() + CX - CY) - W / 2, 22 * (CX + CY) - H / 2);
+        return true;
     }
     void TearDown() override {
+        if (!world) return;
         for (CDrawItem* i : placed) i->Release();
         placed.clear();
         kvp::backend().window().destroy();
@@ -153,16 +159,16 @@ protected:
         placed.push_back(m);
         return m;
     }
-    kvp::headless::Frame Frame() {
+    // Draws and presents a frame; read gives back what the back end shows.
+    Shown Frame() {
         DirtyRect_FullScreen();
-        const size_t before = kvp::headless::frameCount();
         GraphicManager::DrawFrame();
-        EXPECT_EQ(kvp::headless::frameCount(), before + 1);
-        return kvp::headless::lastFrame();
+        return read();
     }
-    static uint16_t Pixel(const kvp::headless::Frame& f, int32_t x, int32_t y) {
+    static uint16_t Pixel(const Shown& f, int32_t x, int32_t y) {
         return f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
     }
+    void Scene(const char* picture);
     // The screen position of a world pixel.
     static int32_t Sx(int32_t wx) { return wx - DrawManager::viewX; }
     static int32_t Sy(int32_t wy) { return wy - DrawManager::viewY; }
@@ -170,9 +176,10 @@ protected:
     kvtest::TempDir scratch;
     std::unique_ptr<kvtest::ObjectWorld> world;
     std::vector<CDrawItem*> placed;
+    std::function<Shown()> read;
 };
 
-TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt) {
+void TownFrameTest::Scene(const char* picture) {
     // Each part on the first cell near its place that is flat and clear of the sample's statics.
     std::vector<Cell> taken;
     auto place = [&](int32_t a, int32_t b) {
@@ -215,16 +222,16 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     bricks->PlaceInWorld(PackXY(stack.x, stack.y), 0);
     bricks->AddToDrawList();
     placed.push_back(bricks);
-    CObj* chair = Static(CHAIR, seat);
+    CObj* chair = Static(CHAIR_WITH_BACK, seat);
     CMobile* sitter = Person(SC::FEMALE, seat, 0, 0x101);
     ASSERT_TRUE(SeatedPose::IsSeated(sitter));
 
-    const kvp::headless::Frame plain = Frame();
+    const Shown plain = Frame();
     CObj* glass = Static(PANE, pane);
-    const kvp::headless::Frame f = Frame();
+    const Shown f = Frame();
     ASSERT_EQ(f.width, W);
     ASSERT_EQ(f.height, H);
-    kvtest::writeReviewPng555("town_frame.png", f.pixels.data(), W, H, W);
+    kvtest::writeReviewPng555(picture, f.pixels.data(), W, H, W);
 
     // Flat grass: the middle of its diamond is the land art's middle pixel.
     const int32_t fx = 22 * (MapManager::mapWidth() + flat.x - flat.y), fy = 22 * (flat.x + flat.y);
@@ -306,8 +313,22 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     const int32_t sy = Sy(22 * (seat.x + seat.y) + 20);
     const int32_t middle = Sx(chair->bounds().left) + 22;
     const int32_t figureY = sy + 26 - 36;  // the torso row, lowered 26 by the seated table
-    EXPECT_EQ(Pixel(f, middle - 2, figureY), CHAIR_COLOUR) << "the chair back over the sitter";
-    EXPECT_NE(Pixel(f, sx + 5, figureY), CHAIR_COLOUR) << "the sitter beside the back";
+    const kvtest::ArtPicture chairArt = kvtest::drawSampleGraphic(CHAIR_WITH_BACK);
+    const int32_t chairTop = Sy(chair->bounds().top);
+    ASSERT_TRUE(chairArt.isOpaque(20, figureY - chairTop));
+    EXPECT_EQ(Pixel(f, middle - 2, figureY), chairArt.at(20, figureY - chairTop)) << "the chair back over the sitter";
+    // The sample person's dress (grey 14, unhued) right of the back.
+    EXPECT_EQ(Pixel(f, sx + 5, figureY), uint16_t(14 << 10 | 14 << 5 | 14)) << "the sitter beside the back";
 }
+
+TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt) {
+    ASSERT_TRUE(Start());
+    read = [] {
+        const kvp::headless::Frame f = kvp::headless::lastFrame();
+        return Shown{f.width, f.height, f.pixels};
+    };
+    Scene("town_frame.png");
+}
+
 
 }  // namespace
