@@ -5,7 +5,6 @@
 #include "app/ConfigOptions.h"
 #include "app/DefTables.h"
 #include "app/ServerConnection.h"
-#include "app/WinMain.h"
 #include "app/multcli.h"
 #include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
