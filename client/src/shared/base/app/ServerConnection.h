@@ -31,6 +31,8 @@ struct ServerConnection {
     int menuValue = 0;
     // 1 asks the main loop to close this connection's socket.
     int closing = 0;
+    // Serials the mobile drawing highlights (hue 8) while this connection is the current one.
+    std::vector<uint32_t> serialSet;
 };
 
 namespace ServerConnections {

@@ -19,6 +19,7 @@
 #include "world/TileData.h"
 #include "world/WalkManager.h"
 #include "world/SkipDrawHandler.h"
+#include "windows/PartyList.h"
 #include "world/objects.h"
 
 namespace {
@@ -350,7 +351,8 @@ void DrawMap_FlushCell(int32_t x, int32_t y) {
             if (item->IsPlayer()) {
                 DirtyRect_FullScreen();
                 player = item;
-            } else {
+            } else if (!(item->IsMobile() && PartyList::Find(static_cast<CItemObj*>(item)->serial()))) {
+                // A party member's creature stays alive unlisted.
                 item->Release();
             }
         }

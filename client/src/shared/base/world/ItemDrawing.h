@@ -27,3 +27,6 @@ const ArtRecord* ItemPicture(const CObj& obj);
 // The span handler of an item's draw flags: the tile-data bits 0x8 (translucent), 0x20000 and
 // 0x40000 (the group), plus 2 when the item is hued.
 SpanHandler ItemSpanHandler(uint32_t flags);
+
+// Forgets which short texture records were reported.
+void ResetTextureReports();

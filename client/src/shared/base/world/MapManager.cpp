@@ -257,8 +257,7 @@ void addLandItem(int32_t x, int32_t y, int32_t t, const std::array<int8_t, 4>& c
     }
     if (stretched) {
         CStretchedMapTile* tile = NewStretchedMapTile();
-        tile->Set(t, int16_t(x), int16_t(y), int16_t((c[0] + c[1] + c[2] + c[3]) >> 2));
-        tile->SetCorners(c[0], c[1], c[2], c[3]);
+        tile->Set(t, int16_t(x), int16_t(y), int16_t((c[0] + c[1] + c[2] + c[3]) >> 2), c.data());
         tile->AddToDrawList();
     } else {
         CMapTile* tile = NewMapTile();

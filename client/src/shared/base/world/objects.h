@@ -45,6 +45,11 @@ public:
     // The key of the first non-empty slot, which is emptied; 0 when all are empty.
     uint32_t TakeWalkKey();
 
+    // The combatant's serial (the attack confirmation sets it) and that of the mobile whose
+    // status bar is under the pointer (the status bars set it); 0 none. Drawing highlights both.
+    uint32_t combatantSerial = 0;
+    uint32_t hoveredStatusSerial = 0;
+
 private:
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};
     mutable short m_position[2] = {0, 0};
