@@ -227,6 +227,7 @@ void ConnectDisplayLinks() {
     ConnectGumpWorldLinks();
     links.redrawInputLine = CApp::RedrawInputLine;
     links.warMode = [] { return CApp::warMode != 0; };
+    links.setWarMode = CApp::SetWarMode;
     links.inWorld = [] { return InGame != 0; };
     links.targeting = [] { return CApp::targeting != 0; };
     links.setQuiet = [] { CApp::quiet = 1; };

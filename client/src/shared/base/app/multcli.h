@@ -105,6 +105,12 @@ public:
     // placement preview.
     static void BeginTargeting();
     static void CancelTargeting();
+    // The war state last asked of the server (0 peace, 1 war), -1 once the server confirmed it.
+    static int requestedWarState;
+    // Asks the server for peace (0), war (1) or the opposite of the player's flag (-1).
+    static void SetWarMode(int state);
+    // The server's war state: the player's flag, its status bars and paperdoll war buttons.
+    static void UpdateWarModeButtons(int state);
 
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;

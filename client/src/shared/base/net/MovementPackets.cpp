@@ -10,6 +10,7 @@
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
+#include "net/HandlerChecks.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
 #include "windows/PlayWindows.h"
@@ -30,20 +31,6 @@ constexpr uint8_t kReplyObject = 0;
 constexpr uint8_t kReplyPlace = 1;
 // 0xB4's entries: five 16-bit values each, from payload offset 13 (packet byte 16).
 constexpr size_t kListEntryValues = 5;
-
-// A handler's fixed fields were not all there: the packet is dropped with a report.
-bool Short(PacketView& packet, const char* name) {
-    if (!packet.isShort()) return false;
-    KVReport::warning("%s: packet of %u bytes is too short; dropped.\n", name, unsigned(packet.length()));
-    return true;
-}
-
-// A facing the mobile tables hold: 0-7, the run bit aside.
-bool IsDirection(uint8_t direction, const char* name) {
-    if ((direction & 0x7F) <= 7) return true;
-    KVReport::warning("%s: direction %u is not one of the eight; refused.\n", name, unsigned(direction));
-    return false;
-}
 
 void SendReply(uint8_t type, uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic) {
     uint8_t bytes[19];
@@ -69,7 +56,7 @@ bool BeginCursor(PacketView& packet, size_t& offset, const char* name) {
     uint32_t cursorId = 0;
     Packet_GetByte(packet, offset, type);
     Packet_GetLong(packet, offset, cursorId);
-    if (Short(packet, name)) return false;
+    if (PacketIsShort(packet, name)) return false;
     CApp::BeginTargeting();
     CApp::targetType = type;
     CApp::targetCursorId = cursorId;
@@ -97,10 +84,10 @@ void HandlePlayerUpdate(PacketView& packet) {
     Packet_GetShort(packet, offset, area);
     Packet_GetByte(packet, offset, direction);
     Packet_GetByte(packet, offset, z);
-    if (Short(packet, "HandlePlayerUpdate")) return;
+    if (PacketIsShort(packet, "HandlePlayerUpdate")) return;
     CPlayerMobile* player = CObjectManager::Player();
     if (!player || serial != player->serial()) return;
-    if (!IsDirection(direction, "HandlePlayerUpdate")) return;
+    if (!IsMobileDirection(direction, "HandlePlayerUpdate")) return;
 
     // The bank box's window closes: the player left the bank.
     if (CItemObj* bank = player->Equipment(kBankLayer))
@@ -123,9 +110,7 @@ void HandlePlayerUpdate(PacketView& packet) {
 
     WalkManager::ResetToPosition(-1, -1, -1, -1);
     WeatherManager::Stop();
-    if (flags != oldFlags)
-        for (CGump* g = CGumpManager::Front(); g; g = g->next)
-            if (g->IsStatusGump() && g->owner() == player) static_cast<CStatusGump*>(g)->Redraw();
+    if (flags != oldFlags) RedrawStatusBarsOf(player);
     WalkManager::State().resyncSent = 0;
 }
 
@@ -139,10 +124,10 @@ void HandleWalkReject(PacketView& packet) {
     Packet_GetShort(packet, offset, y);
     Packet_GetByte(packet, offset, direction);
     Packet_GetByte(packet, offset, z);
-    if (Short(packet, "HandleWalkReject")) return;
+    if (PacketIsShort(packet, "HandleWalkReject")) return;
     WalkManager::ResetToPosition(sequence, int16_t(x), int16_t(y), int8_t(z));
     CPlayerMobile* player = CObjectManager::Player();
-    if (player && IsDirection(direction, "HandleWalkReject")) player->lightId = direction;
+    if (player && IsMobileDirection(direction, "HandleWalkReject")) player->lightId = direction;
 }
 
 // 0x22: the step was accepted; the notoriety goes to the player when there is one.
@@ -151,7 +136,7 @@ void HandleWalkAck(PacketView& packet) {
     uint8_t sequence = 0, notoriety = 0;
     Packet_GetByte(packet, offset, sequence);
     Packet_GetByte(packet, offset, notoriety);
-    if (Short(packet, "HandleWalkAck")) return;
+    if (PacketIsShort(packet, "HandleWalkAck")) return;
     if (CPlayerMobile* player = CObjectManager::Player()) player->SetNotoriety(notoriety);
     WalkManager::OnWalkAck(sequence);
 }
@@ -161,7 +146,7 @@ void HandleForcedStep(PacketView& packet) {
     size_t offset = 0;
     uint8_t direction = 0;
     Packet_GetByte(packet, offset, direction);
-    if (Short(packet, "HandleForcedStep")) return;
+    if (PacketIsShort(packet, "HandleForcedStep")) return;
     WalkManager::ForcedStep(direction);
 }
 
@@ -172,7 +157,7 @@ void HandlePathfind(PacketView& packet) {
     Packet_GetShort(packet, offset, x);
     Packet_GetShort(packet, offset, y);
     Packet_GetShort(packet, offset, z);
-    if (Short(packet, "HandlePathfind")) return;
+    if (PacketIsShort(packet, "HandlePathfind")) return;
     WalkManager::PathfindTo(x, y, z);
 }
 

@@ -188,26 +188,13 @@ void HandleLoginConfirm(PacketView&) {
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleMobileStatus) \
     X(HandleFollow) \
-    X(HandleWorldItem) \
-    X(HandleDeleteObject) \
     X(HandleDragEffect) \
     X(HandleOpenContainer) \
-    X(HandleContainerItem) \
-    X(HandlePickUpRejected) \
-    X(HandleEndDragWithPoint) \
-    X(HandleEndDrag) \
     X(HandleDeathScreen) \
-    X(HandleMobileAttributes) \
-    X(HandleEquipItem) \
-    X(HandleFightSwing) \
-    X(HandleAttackAccepted) \
-    X(HandleAttackEnded) \
     X(HandleGroupNotice) \
     X(HandleSkills) \
     X(HandleVendorClose) \
-    X(HandleContainerContents) \
     X(HandlePatchVersions) \
     X(HandlePatchStatics) \
     X(HandlePatchMapBlock) \
@@ -226,22 +213,17 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleWeather) \
     X(HandleBookPages) \
     X(HandleMusic) \
-    X(HandleAnimation) \
     X(HandleSecureTrade) \
     X(HandleGraphicEffect) \
     X(HandleBulletinBoard) \
-    X(HandleWarMode) \
     X(HandleBuyList) \
     X(HandleServerChange) \
-    X(HandleMobileMoving) \
-    X(HandleMobileIncoming) \
     X(HandleSequence) \
     X(HandlePickerMenu) \
     X(HandleCharacterServerList) \
     X(HandleDeleteRefused) \
     X(HandleCharacterListUpdate) \
     X(HandleOpenPaperdoll) \
-    X(HandleCorpseEquipment) \
     X(HandleOpenSign) \
     X(HandleCourseMap) \
     X(HandlePatchMulti) \
@@ -251,16 +233,12 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \
-    X(HandleHitsUpdate) \
-    X(HandleManaUpdate) \
-    X(HandleStaminaUpdate) \
     X(HandleOpenWebPage) \
     X(HandleTipWindow) \
     X(HandleServerList) \
     X(HandleCharacterList) \
     X(HandleCombatant) \
     X(HandleTextEntryQuery) \
-    X(HandleDeathAnimation) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \
     X(HandleFeatureFlags) \
@@ -272,7 +250,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleExtended) \
     X(HandleHuedEffect) \
     X(HandleUnicodePrompt) \
-    X(HandleObjectHighlight) \
     X(HandleParticleEffect) \
     X(HandleUpdateRange) \
     X(HandleTripTime)

@@ -136,6 +136,9 @@ public:
     void UpdateBounds() override {}
     uint32_t GetTileFlags() const override { return 0; }
     int32_t GetHeight() const override { return 6; }
+    // The serials of what the dead mobile wore, by layer (1-26; 0 empty).
+    static constexpr int LAYER_SERIALS = 27;
+    uint32_t layerSerials[LAYER_SERIALS] = {};
 };
 
 // The figurine item of a body, or 0.
