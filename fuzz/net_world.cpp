@@ -1,8 +1,9 @@
-// Feeds the movement and target handlers arbitrary packets, each in a heap copy of exactly its
+// Feeds the movement, target, world object and status handlers arbitrary packets, each in a heap copy of exactly its
 // length, on a store that holds the player, another mobile and a few items, with and without a
 // placement preview; a flag of the input answers the cursor at once with one of the objects or
 // a cancel. After each input the store must agree with itself: the player and the others are
-// found by serial and each placed object is in its cell's index.
+// found by serial, each listed object is the one its serial finds, each placed object is in its
+// cell's index, and no chain of owners comes back to where it started.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,9 +28,19 @@ namespace {
 constexpr uint32_t PLAYER = 0x10;
 constexpr uint32_t GUARD = 0x20;
 constexpr uint32_t COIN = 0x40000001;
+constexpr uint32_t BOX = 0x40000002;
+
+// A container graphic, so that worn and contained items can hold others.
+kvtest::TileDataWriter tiles() {
+    kvtest::TileDataWriter t;
+    kvtest::ItemTile box;
+    box.flags = TileFlag::CONTAINER;
+    t.setItem(0x0E75, box);
+    return t;
+}
 
 struct World {
-    kvtest::ObjectWorld store{kvtest::TileDataWriter{}, kvtest::DataSetWriter{}};
+    kvtest::ObjectWorld store{tiles(), kvtest::DataSetWriter{}};
     CMultiPreview preview;
     World() {
         preview.Init();
@@ -45,6 +56,8 @@ struct World {
             (new CMobile(GUARD, 400, 0))->PlaceInWorld(PackXY(player->x + 1, player->y), player->z);
         if (!CObjectManager::FindObject(COIN))
             NewDynamicObj(COIN, 0x0EED, 0)->PlaceInWorld(PackXY(player->x + 2, player->y), player->z);
+        if (!CObjectManager::FindObject(BOX))
+            (new CContainerObj(BOX, 0x0E75, 0, true))->PlaceInWorld(PackXY(player->x, player->y + 1), player->z);
     }
 };
 
@@ -65,10 +78,21 @@ void check() {
         if (obj && (obj->serial() != serial || (!obj->notPlaced && !placedInItsCell(obj)))) std::abort();
     }
     if ((player->lightId & 0x7F) > 7) std::abort();
+    int listed = 0;
+    for (CItemObj* o = CObjectManager::Lists().objects.head; o; o = o->objectList.next) {
+        if (++listed > 1000000) std::abort();
+        CItemObj* found = CObjectManager::FindObject(o->serial());
+        if (!found || found->serial() != o->serial()) std::abort();
+        const CObj* walk = o->owner;
+        for (int depth = 0; walk; ++depth, walk = walk->Owner())
+            if (walk == o || depth > 64) std::abort();
+        if (!o->owner && !o->notPlaced && !placedInItsCell(o)) std::abort();
+    }
 }
 
 // The ids these handlers take, chosen by the packet's first byte.
-constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4};
+constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4, 0x1A, 0x1D, 0x77, 0x78, 0x25, 0x3C,
+                            0x2E, 0x89, 0xC4, 0x27, 0x28, 0x29, 0x6E, 0xAF, 0x11, 0x2D, 0xA1, 0xA2, 0xA3, 0x72};
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 // by its serial and no object is its own owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,12 @@
 #include "support/ObjectWorld.h"
 #include "support/TileDataWriter.h"
 #include "windows/PartyList.h"
+#include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
+#include "windows/SkillGump.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
+#include "world/WalkManager.h"
 #include "world/WorldLinks.h"
 #include "world/objects.h"
 
@@ -217,6 +223,7 @@ protected:
         player = CApp::playerObject;
         PartyList::Reset();
         ClearSystemBarkLines();
+        SkillTables::Reset();
     }
     void TearDown() override {
         ExpectStoreConsistent();
@@ -652,6 +659,124 @@ TEST_F(WorldObjectPacketsTest, WarModeRequestsUntilTheServerConfirms) {
     handle({0x72, 0, 4, 5, 6});
     EXPECT_EQ(doll->warButtonArt[1], 2022);
     CApp::warMode = 0;
+}
+
+// A skills packet of a type with its entries (number, value, base, lock).
+Bytes skills(uint8_t type, const std::vector<std::array<uint16_t, 4>>& entries, bool end = true) {
+    Bytes b{0x3A, 0, 0, type};
+    for (const auto& e : entries) {
+        be16(b, e[0]);
+        be16(b, e[1]);
+        be16(b, e[2]);
+        b.push_back(uint8_t(e[3]));
+    }
+    if (end) be16(b, 0);
+    return sized(b);
+}
+
+TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
+    auto& table = SkillTables::skills();
+    // One skill, numbered from 0: only entry 5 changes; number 50 is outside the table.
+    Bytes one{0x3A, 0, 0, 0xFF};
+    be16(one, 5), be16(one, 333), be16(one, 300), one.push_back(1);
+    handle(sized(one));
+    EXPECT_EQ(table[5].value, 333);
+    EXPECT_EQ(table[5].lock, 1);
+    EXPECT_EQ(table[4].value, 0);
+    one[5] = 50;
+    handle(one);
+    EXPECT_EQ(table[5].value, 333);
+
+    // A full list clears the tables first and numbers from 1: entry 6 lands on 5.
+    handle(skills(0, {{6, 100, 90, 2}, {51, 7, 7, 0}}));
+    EXPECT_EQ(table[5].value, 100);
+    EXPECT_EQ(table[5].base, 90);
+    EXPECT_EQ(table[5].lock, 2);
+    // More than 50 entries stop after 50.
+    std::vector<std::array<uint16_t, 4>> many;
+    for (uint16_t i = 0; i < 60; ++i) many.push_back({uint16_t(i % 50 + 1), uint16_t(i + 1), 0, 0});
+    handle(skills(0, many, false));
+    EXPECT_EQ(table[0].value, 1) << "entries 51 to 60 (numbers 1 to 10 again) are not read";
+    EXPECT_EQ(table[49].value, 50);
+
+    // Another character's list opens a new window every time and leaves the tables alone.
+    for (int k = 1; k <= 2; ++k) {
+        handle(skills(1, {{1, 999, 999, 0}}));
+        int windows = 0;
+        for (CGump* g = CGumpManager::Front(); g; g = g->next)
+            if (g->IsSkillGump()) {
+                ++windows;
+                EXPECT_TRUE(static_cast<CSkillGump*>(g)->other);
+                EXPECT_EQ(static_cast<CSkillGump*>(g)->shown[0].value, 999);
+            }
+        EXPECT_EQ(windows, k);
+    }
+    EXPECT_EQ(table[0].value, 1);
+
+    // The names: at most 50, each cut at 79 characters, stopping at the packet's end.
+    Bytes names{0x3A, 0, 0, 0xFE};
+    be16(names, 500);
+    names.push_back(1), names.push_back(5);
+    for (char c : std::string("Alchemy")) names.push_back(uint8_t(c));  // two bytes too many
+    names.resize(names.size() - 2);
+    names.push_back(0), names.push_back(100);
+    names.insert(names.end(), 100, 'x');
+    names.push_back(1), names.push_back(9);  // announced, not there
+    handle(sized(names));
+    EXPECT_EQ(SkillTables::nameCount(), 2);
+    EXPECT_STREQ(SkillTables::names()[0].text, "Alche");
+    EXPECT_EQ(SkillTables::names()[0].usable, 1);
+    EXPECT_EQ(std::string(SkillTables::names()[1].text), std::string(79, 'x'));
+}
+
+TEST_F(WorldObjectPacketsTest, DeathScreenActionOneOnlyClosesTheWindows) {
+    CApp::fightingStyle[0] = CApp::fightingStyle[1] = CApp::fightingStyle[2] = 0;
+    player->warMode = 1;
+    CallRecord::enable(true);
+    CGumpManager::OpenWaitingGump("wait", nullptr, 0, 0, 0);
+    handle({0x2C, 1});
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+    std::vector<std::string> calls = CallRecord::take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicManager::PlaySong"), 0);
+    EXPECT_TRUE(sent().empty()) << "war mode stays";
+
+    player->AddOverheadText("ouch", 0, 3, 0, false);
+    handle({0x2C, 0});
+    EXPECT_EQ(player->OverheadTextCount(), 0);
+    EXPECT_EQ(sent(), (std::vector<Bytes>{{0x72, 0, 0, 0, 0}}));
+    CApp::warMode = 0;
+}
+
+TEST_F(WorldObjectPacketsTest, FollowAndGroupNoticesShowOverTheirMobiles) {
+    CMobile* m = guard();
+    handle({0x15, 0, 0, 0, 0, 0, 0, 0, GUARD});
+    ASSERT_NE(player->overheadTexts, nullptr);
+    EXPECT_EQ(player->overheadTexts->text(), "No longer following.");
+    ASSERT_NE(m->overheadTexts, nullptr);
+    EXPECT_EQ(m->overheadTexts->text(), "Now following.");
+    EXPECT_EQ(WalkManager::State().following, 1) << "the second line comes last";
+    handle({0x15, 0, 0, 0, PLAYER, 0, 0, 0, 0});
+    EXPECT_EQ(WalkManager::State().following, 0);
+
+    struct Case {
+        uint32_t first, second;
+        const char* overPlayer;
+        const char* overGuard;
+    };
+    const Case cases[] = {{0, 0, "Illegal group.", nullptr},
+                          {0, 1, "Removed from group.", nullptr},
+                          {PLAYER, GUARD, nullptr, "Now grouped."},
+                          {0, 2, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        player->ClearOverheadTexts();
+        m->ClearOverheadTexts();
+        Bytes b{0x39};
+        be32(b, c.first);
+        be32(b, c.second);
+        handle(b);
+        EXPECT_EQ(player->overheadTexts ? player->overheadTexts->text() : "", c.overPlayer ? c.overPlayer : "");
+        EXPECT_EQ(m->overheadTexts ? m->overheadTexts->text() : "", c.overGuard ? c.overGuard : "");
+    }
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
 int CApp::warMode = 0;
 int CApp::requestedWarState = -1;
+uint32_t CApp::combatant = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
 uint8_t CApp::targetType = 0;
@@ -159,6 +160,7 @@ void CApp::startup() {
     lastKeepAlive = 0;
     quiet = gameMode = warMode = targeting = 0;
     requestedWarState = -1;
+    combatant = 0;
     connectionSeed = 0;
     installFolder.clear();
 

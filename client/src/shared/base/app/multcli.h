@@ -105,6 +105,8 @@ public:
     // placement preview.
     static void BeginTargeting();
     static void CancelTargeting();
+    // The mobile the player fights (0 none); the mobile drawing marks it.
+    static uint32_t combatant;
     // The war state last asked of the server (0 peace, 1 war), -1 once the server confirmed it.
     static int requestedWarState;
     // Asks the server for peace (0), war (1) or the opposite of the player's flag (-1).

@@ -188,12 +188,8 @@ void HandleLoginConfirm(PacketView&) {
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleFollow) \
     X(HandleDragEffect) \
     X(HandleOpenContainer) \
-    X(HandleDeathScreen) \
-    X(HandleGroupNotice) \
-    X(HandleSkills) \
     X(HandleVendorClose) \
     X(HandlePatchVersions) \
     X(HandlePatchStatics) \
@@ -237,7 +233,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleTipWindow) \
     X(HandleServerList) \
     X(HandleCharacterList) \
-    X(HandleCombatant) \
     X(HandleTextEntryQuery) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \

@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "app/ConfigOptions.h"
+#include "app/KVReport.h"
+#include "audio/MusicManager.h"
+#include "world/BackBuffer.h"
+#include "world/WalkManager.h"
+#include "windows/BarkGump.h"
+#include "windows/SkillGump.h"
 #include "app/multcli.h"
 #include "gumps/Journal.h"
 #include "gumps/gumps.h"
@@ -82,6 +88,60 @@ void HandlePoolUpdate(PacketView& packet, Pool pool, const char* name) {
     if (!mobile) return;
     UpdatePool(mobile, pool, maximum, current);
     if (CStatusGump* bar = FirstStatusBar(mobile)) bar->Redraw();
+}
+
+// The skills list types of 0x3A.
+constexpr uint8_t kSkillsFull = 0;
+constexpr uint8_t kSkillsOther = 1;
+constexpr uint8_t kSkillsNames = 0xFE;
+constexpr uint8_t kSkillsOne = 0xFF;
+// The death screen's song.
+constexpr unsigned short kDeathSong = 42;
+
+bool IsSkillNumber(int number) {
+    if (number >= 0 && number < SkillTables::SKILL_COUNT) return true;
+    KVReport::warning("HandleSkills: skill %d is not one of the %d; ignored.\n", number, SkillTables::SKILL_COUNT);
+    return false;
+}
+
+// 0xFE: the names, each a usable flag, a length and that many bytes; at most 50, cut at 79.
+void ReadSkillNames(PacketView& packet, size_t offset) {
+    uint16_t count = 0;
+    Packet_GetShort(packet, offset, count);
+    if (PacketIsShort(packet, "HandleSkills")) return;
+    const int n = count < SkillTables::SKILL_COUNT ? count : SkillTables::SKILL_COUNT;
+    auto& names = SkillTables::names();
+    int stored = 0;
+    for (; stored < n; ++stored) {
+        uint8_t usable = 0, length = 0;
+        Packet_GetByte(packet, offset, usable);
+        Packet_GetByte(packet, offset, length);
+        const uint8_t* text = Packet_GetBytes(packet, offset, length);
+        if (packet.isShort()) {
+            KVReport::warning("HandleSkills: the skill names run past the packet's end; the rest are not read.\n");
+            break;
+        }
+        SkillTables::Name& name = names[size_t(stored)];
+        name = SkillTables::Name{};
+        name.usable = usable;
+        const size_t kept = strnlen(reinterpret_cast<const char*>(text), length < SkillTables::NAME_LENGTH ? length : SkillTables::NAME_LENGTH);
+        std::memcpy(name.text, text, kept);
+    }
+    SkillTables::nameCount() = stored;
+}
+
+// Every overhead text goes: those of the objects in the world, then any left.
+void ClearAllOverheadTexts() {
+    for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) o->ClearOverheadTexts();
+    for (CGump* g = CGumpManager::Front(); g;) {
+        CGump* following = g->next;
+        if (g->IsBarkGump()) g->Close();
+        g = following;
+    }
+}
+
+void ShowOver(CObj* obj, const char* text) {
+    if (obj) obj->AddOverheadText(text, 0, 3, 0, false);
 }
 
 }  // namespace
@@ -181,6 +241,153 @@ void HandleWarMode(PacketView& packet) {
     if (PacketIsShort(packet, "HandleWarMode")) return;
     std::memcpy(CApp::fightingStyle, style, sizeof CApp::fightingStyle);
     CApp::UpdateWarModeButtons(flag ? 1 : 0);
+}
+
+// 0x3A: the skill list, one skill or the names.
+void HandleSkills(PacketView& packet) {
+    size_t offset = 0;
+    uint8_t type = 0;
+    Packet_GetByte(packet, offset, type);
+    if (PacketIsShort(packet, "HandleSkills")) return;
+    if (type == kSkillsNames) return ReadSkillNames(packet, offset);
+    auto& skills = SkillTables::skills();
+    if (type == kSkillsOne) {
+        uint16_t number = 0, value = 0, base = 0;
+        uint8_t lock = 0;
+        Packet_GetShort(packet, offset, number);
+        Packet_GetShort(packet, offset, value);
+        Packet_GetShort(packet, offset, base);
+        Packet_GetByte(packet, offset, lock);
+        if (PacketIsShort(packet, "HandleSkills") || !IsSkillNumber(number)) return;
+        ReportSkillChange(number, value);
+        skills[number] = SkillTables::Skill{value, base, lock};
+        if (CSkillGump* window = PlayerSkillGump()) {
+            window->SetListFlag(0);
+            window->SetSkill(number, value, base, lock);
+            window->Redraw(-1);
+        }
+        return;
+    }
+
+    CSkillGump* window = PlayerSkillGump();
+    if (SkillTables::IsSkillGumpRequested()) {
+        if (window) {
+            window->BringToFront(0);
+            if (window->minimised) window->Restore();
+            window->ClampToScreen();
+        } else {
+            window = new CSkillGump(100, 100, false);
+            window->Attach(nullptr);
+        }
+        SkillTables::SetSkillGumpRequested(false);
+    }
+    CSkillGump* otherList = nullptr;
+    if (type == kSkillsOther) {
+        otherList = new CSkillGump(100, 100, true);
+        otherList->Attach(nullptr);
+        otherList->SetListFlag(1);
+    }
+    if (type == kSkillsFull) skills = {};
+
+    // The entries, numbered from 1; at most 50, ended by number 0 or the packet's end.
+    for (int i = 0; i < SkillTables::SKILL_COUNT; ++i) {
+        if (offset == packet.length() - packet.headerSize()) break;
+        uint16_t number = 0, value = 0, base = 0;
+        uint8_t lock = 0;
+        Packet_GetShort(packet, offset, number);
+        if (number == 0 && !packet.isShort()) break;
+        Packet_GetShort(packet, offset, value);
+        Packet_GetShort(packet, offset, base);
+        Packet_GetByte(packet, offset, lock);
+        if (packet.isShort()) {
+            KVReport::warning("HandleSkills: an entry runs past the packet's end; the rest are not read.\n");
+            break;
+        }
+        if (!IsSkillNumber(int(number) - 1)) continue;
+        if (type == kSkillsFull) {
+            skills[number - 1u] = SkillTables::Skill{value, base, lock};
+            if (window) {
+                window->SetListFlag(0);
+                window->SetSkill(number - 1, value, base, lock);
+            }
+        } else if (otherList) {
+            otherList->SetSkill(number - 1, value, base, lock);
+        }
+    }
+    if (window) window->Redraw(-1);
+    if (otherList) otherList->Redraw(-1);
+}
+
+// 0x2C: the death screen. Action 1 only clears the windows; any other also ends the drag, the
+// texts, the music and war mode.
+void HandleDeathScreen(PacketView& packet) {
+    size_t offset = 0;
+    uint8_t action = 0;
+    Packet_GetByte(packet, offset, action);
+    if (PacketIsShort(packet, "HandleDeathScreen")) return;
+    CGumpManager::CloseClosableButKept();
+    if (action != 1) {
+        for (CGump* g = CGumpManager::Front(); g;) {
+            CGump* following = g->next;
+            if (g->IsDragGump()) g->Close();
+            g = following;
+        }
+    }
+    if (CGump* box = CGumpManager::waitingGump.get()) box->Close();
+    if (action == 1) return;
+    DirtyRect_FullScreen();
+    ClearAllOverheadTexts();
+    MusicManager::PlaySong(kDeathSong, true, true);
+    CPlayerMobile* player = CObjectManager::Player();
+    if (player && player->warMode) CApp::SetWarMode(0);
+}
+
+// 0xAA: the current combatant; 0 clears it.
+void HandleCombatant(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    Packet_GetLong(packet, offset, serial);
+    if (PacketIsShort(packet, "HandleCombatant")) return;
+    const uint32_t previous = CApp::combatant;
+    CApp::combatant = serial;
+    if (previous) CDrawItem::Invalidate(CObjectManager::FindObject(previous));
+    if (!serial) return;
+    CItemObj* obj = CObjectManager::FindObject(serial);
+    if (!obj) return;
+    CDrawItem::Invalidate(obj);
+    if (obj->IsMobile()) CTargetGump::OpenCombatant(static_cast<CMobile*>(obj));
+}
+
+// 0x15: following starts or ends.
+void HandleFollow(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t follower = 0, followed = 0;
+    Packet_GetLong(packet, offset, follower);
+    Packet_GetLong(packet, offset, followed);
+    if (PacketIsShort(packet, "HandleFollow")) return;
+    if (follower == 0 || followed == 0) {
+        SetBarkPrefix(BarkPrefixMode(), "YOU");
+        ShowOver(CObjectManager::Player(), "No longer following.");
+        WalkManager::State().following = 0;
+    }
+    if (CItemObj* target = followed ? CObjectManager::FindObject(followed) : nullptr) {
+        SetBarkPrefix(BarkPrefixMode(), "???");
+        ShowOver(target, "Now following.");
+        WalkManager::State().following = 1;
+    }
+}
+
+// 0x39: the group notices.
+void HandleGroupNotice(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t first = 0, second = 0;
+    Packet_GetLong(packet, offset, first);
+    Packet_GetLong(packet, offset, second);
+    if (PacketIsShort(packet, "HandleGroupNotice")) return;
+    CPlayerMobile* player = CObjectManager::Player();
+    if (first == 0 && second == 0) ShowOver(player, "Illegal group.");
+    else if (first == 0 && second == 1) ShowOver(player, "Removed from group.");
+    else if (player && first == player->serial()) ShowOver(CObjectManager::FindObject(second), "Now grouped.");
 }
 
 // 0x2F, 0x30 and 0x31: read and without visible effect.

@@ -15,4 +15,9 @@ public:
     // Every health bar of the mobile shows the hits and maximum; every bar closes.
     static void SetHits(CMobile* mobile, int32_t hits, int32_t maxHits);
     static void CloseAll();
+    // The combatant's health bar.
+    static void OpenCombatant(CMobile* mobile);
 };
+
+// A skill's value changed: the change adds up and is told once it is large enough.
+void ReportSkillChange(int number, int value);
