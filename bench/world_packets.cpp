@@ -21,6 +21,7 @@ constexpr uint32_t FIRST_ITEM = 0x40000000;
 constexpr uint32_t FIRST_MOBILE = 0x100;
 constexpr int MOBILES = 200;
 constexpr int CONTAINERS = 100;
+constexpr int PLACED_ITEMS = 200;
 constexpr int RECORDS = 1000;
 
 uint32_t cellOf(int i) { return PackXY(982 + (i * 7) % 37, 982 + (i * 11) % 37); }
@@ -34,7 +35,8 @@ void be32(std::vector<uint8_t>& b, uint32_t v) {
     be16(b, uint16_t(v));
 }
 
-// The player, 200 mobiles and items up to the size: a tenth placed, the rest in containers.
+// The player, 200 mobiles and items up to the size: 100 containers and 200 items on the
+// ground in both sizes (so that the cells hold as much), the rest in the containers.
 void BuildStore(int size) {
     static bool started = false;
     if (!started) {
@@ -57,7 +59,7 @@ void BuildStore(int size) {
         if (i < CONTAINERS) {
             holders.push_back(new CContainerObj(serial, 200, 0, true));
             holders.back()->PlaceInWorld(cellOf(i), 0);
-        } else if (i < items / 10) {
+        } else if (i < CONTAINERS + PLACED_ITEMS) {
             NewDynamicObj(serial, 100 + i % 50, 0)->PlaceInWorld(cellOf(i), 0);
         } else {
             NewDynamicObj(serial, 100 + i % 50, 0)->PutInContainer(holders[size_t(i % CONTAINERS)], PackXY(i % 100, i % 80), 0);
