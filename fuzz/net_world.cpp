@@ -1,4 +1,4 @@
-// Feeds the movement, target, world object and status handlers arbitrary packets, each in a heap copy of exactly its
+// Feeds the movement, target, world object, status and world-state handlers arbitrary packets, each in a heap copy of exactly its
 // length, on a store that holds the player, another mobile and a few items, with and without a
 // placement preview; a flag of the input answers the cursor at once with one of the objects or
 // a cancel. After each input the store must agree with itself: the player and the others are
@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/multcli.h"
+#include "gumps/Effects.h"
+#include "gumps/Sequence.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
@@ -44,6 +47,7 @@ struct World {
     CMultiPreview preview;
     World() {
         preview.Init();
+        CGumpManager::startup();
         CApp::playerSerial = PLAYER;
         CApp::playerObject = new CPlayerMobile(PLAYER, 400, 0);
         CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
@@ -92,7 +96,9 @@ void check() {
 
 // The ids these handlers take, chosen by the packet's first byte.
 constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4, 0x1A, 0x1D, 0x77, 0x78, 0x25, 0x3C,
-                            0x2E, 0x89, 0xC4, 0x27, 0x28, 0x29, 0x6E, 0xAF, 0x11, 0x2D, 0xA1, 0xA2, 0xA3, 0x72};
+                            0x2E, 0x89, 0xC4, 0x27, 0x28, 0x29, 0x6E, 0xAF, 0x11, 0x2D, 0xA1, 0xA2, 0xA3, 0x72,
+                            0x3A, 0x2C, 0xAA, 0x15, 0x39, 0x54, 0x6D, 0x65, 0x4E, 0x70, 0xC0, 0xC7, 0x23, 0x7B,
+                            0xBC, 0x5B, 0xBA, 0xC8};
 
 }  // namespace
 
@@ -125,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check();
     }
     CApp::gameConnection->sendBuffer.clear();
+    Sequences::Clear();
+    TakeEffectCalls();
+    CGumpManager::CloseAllGumps();
+    CGumpManager::FreeRetired();
     MultiPreview = nullptr;
     world.preview.Clear();
     return 0;

@@ -15,20 +15,27 @@
 
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
+#include "app/DefTables.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "audio/SoundManager.h"
+#include "gumps/Effects.h"
 #include "gumps/Journal.h"
+#include "gumps/Sequence.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
+#include "support/DefFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "windows/PartyList.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
 #include "windows/SkillGump.h"
 #include "world/CObj.h"
+#include "world/ItemDrawing.h"
 #include "world/Mobiles.h"
 #include "world/WalkManager.h"
 #include "world/WorldLinks.h"
@@ -732,15 +739,13 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
 TEST_F(WorldObjectPacketsTest, DeathScreenActionOneOnlyClosesTheWindows) {
     CApp::fightingStyle[0] = CApp::fightingStyle[1] = CApp::fightingStyle[2] = 0;
     player->warMode = 1;
-    CallRecord::enable(true);
     CGumpManager::OpenWaitingGump("wait", nullptr, 0, 0, 0);
+    player->AddOverheadText("ouch", 0, 3, 0, false);
     handle({0x2C, 1});
     EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
-    std::vector<std::string> calls = CallRecord::take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicManager::PlaySong"), 0);
+    EXPECT_EQ(player->OverheadTextCount(), 1) << "the texts stay";
     EXPECT_TRUE(sent().empty()) << "war mode stays";
 
-    player->AddOverheadText("ouch", 0, 3, 0, false);
     handle({0x2C, 0});
     EXPECT_EQ(player->OverheadTextCount(), 0);
     EXPECT_EQ(sent(), (std::vector<Bytes>{{0x72, 0, 0, 0, 0}}));
@@ -777,6 +782,166 @@ TEST_F(WorldObjectPacketsTest, FollowAndGroupNoticesShowOverTheirMobiles) {
         EXPECT_EQ(player->overheadTexts ? player->overheadTexts->text() : "", c.overPlayer ? c.overPlayer : "");
         EXPECT_EQ(m->overheadTexts ? m->overheadTexts->text() : "", c.overGuard ? c.overGuard : "");
     }
+}
+
+TEST_F(WorldObjectPacketsTest, SoundsGoThroughTheDefinitionsThenTheLimitAndSequencesRecordThem) {
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteDefFolder(
+        dir.path(), {{"sound.def", kvtest::DefFileText({kvtest::DefRecordLine({10, {1146}, 0, ""}),
+                                                        kvtest::DefRecordLine({11, {1147}, 0, ""})})}}));
+    ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
+    Sequences::Clear();
+    guard();
+    auto sound = [](uint16_t id) {
+        Bytes b{0x54, 1};
+        be16(b, id);
+        be16(b, 0);
+        be16(b, 7);
+        be16(b, 8);
+        be16(b, 9);
+        return b;
+    };
+    handle({0x7B, 0});
+    ASSERT_NE(Sequences::Recording(), nullptr);
+    for (uint16_t id : {10, 11, 1147, 1146}) handle(sound(id));
+    handle({0x6E, 0, 0, 0, GUARD, 0, 12, 0, 5, 0, 1, 0, 1, 2});
+    const std::vector<CSequence::Command>& kept = Sequences::Recording()->commands();
+    ASSERT_EQ(kept.size(), 3u) << "1147, given or translated, plays nothing";
+    EXPECT_EQ(kept[0].type, CSequence::POSITIONAL_SOUND);
+    EXPECT_EQ(kept[0].data, (std::vector<uint8_t>{0x7A, 0x04, 7, 0, 8, 0, 9, 0}));
+    EXPECT_EQ(kept[1].data, kept[0].data);
+    EXPECT_EQ(kept[2].type, CSequence::MOBILE_ACTION);
+    EXPECT_EQ(kept[2].data, (std::vector<uint8_t>{GUARD, 0, 0, 0, 12, 0, 5, 0, 2, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(static_cast<CMobile*>(CObjectManager::FindObject(GUARD))->actionPlaying, 0) << "recorded, not played";
+
+    // Out of order: each shows its box and changes nothing.
+    handle({0x7B, 0});
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "already sequencing!");
+    EXPECT_EQ(Sequences::Recording()->commands().size(), 3u);
+    CGumpManager::waitingGump.get()->Close();
+    handle({0x7B, 2});
+    EXPECT_EQ(Sequences::Recording(), nullptr);
+    EXPECT_EQ(Sequences::PlayingCount(), 1u);
+    handle({0x7B, 1});
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "not sequencing!");
+    EXPECT_EQ(Sequences::PlayingCount(), 1u);
+
+    // Mode 0 is the ambience, untranslated.
+    handle({0x54, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(SoundManager::CurrentAmbience().id, 10);
+    Sequences::Clear();
+    DefTables::shutdown();
+}
+
+TEST_F(WorldObjectPacketsTest, EffectEndsAreMobilesOrPlaces) {
+    guard();
+    NewDynamicObj(COIN, COIN_ART, 0)->PlaceInWorld(PackXY(103, 100), 0);
+    auto effect = [](uint8_t id, uint32_t source, uint32_t target, uint16_t graphic) {
+        Bytes b{id, 3};
+        be32(b, source);
+        be32(b, target);
+        be16(b, graphic);
+        be16(b, 103), be16(b, 100), b.push_back(0xFE);
+        be16(b, 101), be16(b, 100), b.push_back(5);
+        for (uint8_t v = 1; v <= 6; ++v) b.push_back(v);
+        if (id != 0x70) be32(b, 0x21), be32(b, 2);
+        if (id == 0xC7) b.resize(49, 0);
+        return b;
+    };
+    TakeEffectCalls();
+    handle(effect(0x70, COIN, GUARD, 0x36D4));
+    handle(effect(0xC7, GUARD, 0, 1));
+    handle(effect(0xC7, GUARD, 0, 0x36D5));
+    const std::vector<EffectCall> calls = TakeEffectCalls();
+    ASSERT_EQ(calls.size(), 2u) << "graphic 1 shows nothing";
+    EXPECT_STREQ(calls[0].name, "CreateGraphicEffectEx");
+    EXPECT_EQ(calls[0].source, 0u) << "an item's end is its place";
+    EXPECT_EQ(calls[0].sourceXY, 103u | 100u << 16);
+    EXPECT_EQ(calls[0].sourceZ, -2);
+    EXPECT_EQ(calls[0].target, GUARD);
+    EXPECT_EQ(calls[0].bytes[5], 6);
+    EXPECT_STREQ(calls[1].name, "CreateGraphicEffect");
+    EXPECT_EQ(calls[1].source, GUARD);
+    EXPECT_EQ(calls[1].hue, 0x21u);
+    EXPECT_EQ(calls[1].renderMode, 2u);
+}
+
+TEST_F(WorldObjectPacketsTest, SeasonRulesAndTheRebuild) {
+    Option(BoolOption::Desolation) = 0;
+    CObj* rock = NewStaticObj(0x1363);
+    rock->PlaceInWorld(PackXY(101, 101), 0);
+    CItemObj* coin = NewDynamicObj(COIN, COIN_ART, 0);
+    coin->PlaceInWorld(PackXY(102, 101), 0);
+    auto placedStatics = [] {
+        int n = 0;
+        for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) n += !o->IsDynamic();
+        return n;
+    };
+    struct Case {
+        const char* what;
+        int current;
+        uint8_t season, change;
+        int after;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"the same season", 1, 1, 1, 1, false},
+        {"season 7 is 0", 1, 7, 1, 0, true},
+        {"desolation off keeps 2 but rebuilds", 2, 4, 1, 2, true},
+        {"current 4 with flag 0 is ignored", 4, 2, 0, 4, false},
+        {"current 4 with the flag leaves it", 4, 2, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        CurrentSeason = c.current;
+        if (placedStatics() == 0) NewStaticObj(0x1363)->PlaceInWorld(PackXY(101, 101), 0);
+        handle({0xBC, c.season, c.change});
+        EXPECT_EQ(CurrentSeason, c.after) << c.what;
+        EXPECT_EQ(placedStatics() == 0, c.rebuilt) << c.what;
+        EXPECT_EQ(CObjectManager::FindObject(COIN), coin) << c.what;
+        EXPECT_EQ(coin->notPlaced, 0) << c.what;
+        EXPECT_EQ(player->notPlaced, 0) << c.what;
+        const std::vector<CObj*>* cell = CObjectManager::ObjectsAt(100, 100);
+        EXPECT_TRUE(cell && std::find(cell->begin(), cell->end(), player) != cell->end()) << c.what;
+    }
+
+    // Another shard's connection only stores its season.
+    auto owned = std::make_unique<ServerConnection>();
+    owned->connection = std::make_unique<CClientSock>();
+    ServerConnection* other = ServerConnections::add(std::move(owned));
+    ServerConnections::setCurrent(other);
+    CurrentSeason = 1;
+    other->savedSeason = 3;
+    handle({0xBC, 7, 1});
+    EXPECT_EQ(other->savedSeason, 0);
+    handle({0xBC, 4, 1});
+    EXPECT_EQ(other->savedSeason, 0) << "desolation off keeps the stored season";
+    Option(BoolOption::Desolation) = 1;
+    handle({0xBC, 4, 1});
+    EXPECT_EQ(other->savedSeason, 4);
+    CurrentSeason = 4;
+    other->savedSeason = 2;
+    handle({0xBC, 1, 1});
+    EXPECT_EQ(other->savedSeason, 2) << "the game's desolation holds another shard's season";
+    EXPECT_EQ(CurrentSeason, 4);
+    ServerConnections::setCurrent(nullptr);
+    ServerConnections::clear();
+    Option(BoolOption::Desolation) = 0;
+    CurrentSeason = 1;
+}
+
+TEST_F(WorldObjectPacketsTest, ClockRangeAndPointerArrow) {
+    handle({0x5B, 13, 45, 7});
+    EXPECT_EQ(CApp::gameHour, 13);
+    EXPECT_EQ(CApp::gameMinute, 45);
+    EXPECT_EQ(CApp::gameTick, 7);
+    const int range = Option(IntOption::ObjectUpdateRange);
+    handle({0xC8, 24});
+    EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 24);
+    Option(IntOption::ObjectUpdateRange) = range;
+    handle({0xBA, 1, 0, 120, 0, 130});
+    auto* arrow = static_cast<CPointerGump*>(CGumpManager::pointerGump.get());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->visible, 1);
 }
 
 }  // namespace

@@ -188,7 +188,6 @@ void HandleLoginConfirm(PacketView&) {
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleDragEffect) \
     X(HandleOpenContainer) \
     X(HandleVendorClose) \
     X(HandlePatchVersions) \
@@ -199,22 +198,15 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleDataPatch43) \
     X(HandleDataPatch44) \
     X(HandleDataPatch45) \
-    X(HandlePersonalLight) \
     X(HandleLoginError) \
-    X(HandleSound) \
     X(HandleLoginComplete) \
     X(HandleMapPlot) \
     X(HandlePatchRegion) \
-    X(HandleTime) \
-    X(HandleWeather) \
     X(HandleBookPages) \
-    X(HandleMusic) \
     X(HandleSecureTrade) \
-    X(HandleGraphicEffect) \
     X(HandleBulletinBoard) \
     X(HandleBuyList) \
     X(HandleServerChange) \
-    X(HandleSequence) \
     X(HandlePickerMenu) \
     X(HandleCharacterServerList) \
     X(HandleDeleteRefused) \
@@ -237,17 +229,10 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleGenericGump) \
     X(HandleObjectHelp) \
     X(HandleFeatureFlags) \
-    X(HandlePointerArrow) \
-    X(HandlePacketBB) \
-    X(HandleSeason) \
     X(HandleVersionRequest) \
     X(HandleAssistVersion) \
     X(HandleExtended) \
-    X(HandleHuedEffect) \
-    X(HandleUnicodePrompt) \
-    X(HandleParticleEffect) \
-    X(HandleUpdateRange) \
-    X(HandleTripTime)
+    X(HandleUnicodePrompt)
 
 #define KV_NOTE_HANDLER(name) \
     void name(PacketView&) { CallRecord::note("PacketManager::" #name); }

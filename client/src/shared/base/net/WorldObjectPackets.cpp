@@ -4,12 +4,14 @@
 // the packet holds and the tables take, and acts on the object store.
 #include <set>
 
+#include "app/ByteOrder.h"
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
 #include "gumps/Journal.h"
+#include "gumps/Sequence.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/HandlerChecks.h"
@@ -506,7 +508,7 @@ void HandleEndDragWithPoint(PacketView& packet) {
 
 void HandleEndDrag(PacketView&) { CObjectManager::ClearPickUpPending(); }
 
-// 0x6E: a mobile plays an action.
+// 0x6E: a mobile plays an action, or a recording sequence keeps it.
 void HandleAnimation(PacketView& packet) {
     size_t offset = 0;
     uint32_t serial = 0;
@@ -522,6 +524,15 @@ void HandleAnimation(PacketView& packet) {
     if (PacketIsShort(packet, "HandleAnimation")) return;
     CItemObj* obj = CObjectManager::FindObject(serial);
     if (!obj || !obj->IsMobile()) return;
+    // While a sequence records, the action is kept: the mobile, then its six values.
+    if (CSequence* recording = Sequences::Recording()) {
+        uint8_t record[16];
+        ByteOrder::writeLE32(record, serial);
+        const uint16_t values[6] = {action, frames, delay, repeats, backward, repeat};
+        for (int i = 0; i < 6; ++i) ByteOrder::writeLE16(record + 4 + 2 * i, values[i]);
+        recording->Add(CSequence::MOBILE_ACTION, record, sizeof record);
+        return;
+    }
     static_cast<CMobile*>(obj)->SetAnimation(action, frames, delay, repeats, backward != 0, repeat != 0);
 }
 
