@@ -9,6 +9,7 @@
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
 #include "platform/Platform.h"
+#include "support/IndexedFileWriter.h"
 #include "world/CObj.h"
 #include "world/DrawManager.h"
 #include "world/MapManager.h"
@@ -26,14 +27,6 @@ constexpr int RECORDS = 1000;
 
 uint32_t cellOf(int i) { return PackXY(982 + (i * 7) % 37, 982 + (i * 11) % 37); }
 
-void be16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void be32(std::vector<uint8_t>& b, uint32_t v) {
-    be16(b, uint16_t(v >> 16));
-    be16(b, uint16_t(v));
-}
 
 // The player, 200 mobiles and items up to the size: 100 containers and 200 items on the
 // ground in both sizes (so that the cells hold as much), the rest in the containers.
@@ -69,13 +62,13 @@ void BuildStore(int size) {
 
 std::vector<uint8_t> Moving(uint32_t serial, int x, int y) {
     std::vector<uint8_t> b{0x77};
-    be32(b, serial);
-    be16(b, 400);
-    be16(b, uint16_t(x));
-    be16(b, uint16_t(y));
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, 400);
+    kvtest::appendBE16(b, uint16_t(x));
+    kvtest::appendBE16(b, uint16_t(y));
     b.push_back(0);
     b.push_back(uint8_t(x & 7));
-    be16(b, 0);
+    kvtest::appendBE16(b, 0);
     b.push_back(0);
     b.push_back(1);
     return b;
@@ -107,16 +100,16 @@ void BM_ContainerContents(benchmark::State& state) {
     BuildStore(20000);
     const uint32_t backpack = FIRST_ITEM;  // the first container
     std::vector<uint8_t> b{0x3C, 0, 0};
-    be16(b, RECORDS);
+    kvtest::appendBE16(b, RECORDS);
     for (int i = 0; i < RECORDS; ++i) {
-        be32(b, FIRST_ITEM + 0x100000 + uint32_t(i));
-        be16(b, uint16_t(100 + i % 50));
+        kvtest::appendBE32(b, FIRST_ITEM + 0x100000 + uint32_t(i));
+        kvtest::appendBE16(b, uint16_t(100 + i % 50));
         b.push_back(0);
-        be16(b, 1);
-        be16(b, uint16_t(i % 100));
-        be16(b, uint16_t(i % 80));
-        be32(b, backpack);
-        be16(b, 0);
+        kvtest::appendBE16(b, 1);
+        kvtest::appendBE16(b, uint16_t(i % 100));
+        kvtest::appendBE16(b, uint16_t(i % 80));
+        kvtest::appendBE32(b, backpack);
+        kvtest::appendBE16(b, 0);
     }
     b[1] = uint8_t(b.size() >> 8);
     b[2] = uint8_t(b.size());

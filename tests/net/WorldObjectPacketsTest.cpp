@@ -27,6 +27,7 @@
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
 #include "support/DefFileWriter.h"
+#include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
@@ -52,14 +53,6 @@ constexpr uint16_t COIN_ART = 0x0EED;
 constexpr uint16_t BOX_ART = 0x0E75;
 constexpr uint16_t SHIRT_ART = 0x1517;
 
-void be16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void be32(Bytes& b, uint32_t v) {
-    be16(b, uint16_t(v >> 16));
-    be16(b, uint16_t(v));
-}
 // A variable packet's length bytes set to its size.
 Bytes& sized(Bytes& b) {
     b[1] = uint8_t(b.size() >> 8);
@@ -74,13 +67,13 @@ void handle(const Bytes& bytes) {
 
 Bytes mobileMoving(uint32_t serial, uint16_t body, int16_t x, int16_t y, uint8_t dir, uint8_t flags, uint8_t noto) {
     Bytes b{0x77};
-    be32(b, serial);
-    be16(b, body);
-    be16(b, uint16_t(x));
-    be16(b, uint16_t(y));
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, body);
+    kvtest::appendBE16(b, uint16_t(x));
+    kvtest::appendBE16(b, uint16_t(y));
     b.push_back(0);
     b.push_back(dir);
-    be16(b, 0);
+    kvtest::appendBE16(b, 0);
     b.push_back(flags);
     b.push_back(noto);
     return b;
@@ -94,52 +87,52 @@ struct Worn {
 };
 Bytes mobileIncoming(uint32_t serial, uint16_t body, uint8_t flags, const std::vector<Worn>& worn, bool end = true) {
     Bytes b{0x78, 0, 0};
-    be32(b, serial);
-    be16(b, body);
-    be16(b, 101);
-    be16(b, 100);
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, body);
+    kvtest::appendBE16(b, 101);
+    kvtest::appendBE16(b, 100);
     b.push_back(0);
     b.push_back(2);
-    be16(b, 0);
+    kvtest::appendBE16(b, 0);
     b.push_back(flags);
     b.push_back(1);
     for (const Worn& w : worn) {
-        be32(b, w.serial);
-        be16(b, w.graphic);
+        kvtest::appendBE32(b, w.serial);
+        kvtest::appendBE16(b, w.graphic);
         b.push_back(w.layer);
-        if (w.graphic & 0x8000) be16(b, w.hue);
+        if (w.graphic & 0x8000) kvtest::appendBE16(b, w.hue);
     }
-    if (end) be32(b, 0);
+    if (end) kvtest::appendBE32(b, 0);
     return sized(b);
 }
 
 Bytes containerRecord(uint32_t serial, uint16_t graphic, uint16_t amount, int16_t x, int16_t y, uint32_t container) {
     Bytes b;
-    be32(b, serial);
-    be16(b, graphic);
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, graphic);
     b.push_back(0);
-    be16(b, amount);
-    be16(b, uint16_t(x));
-    be16(b, uint16_t(y));
-    be32(b, container);
-    be16(b, 0);
+    kvtest::appendBE16(b, amount);
+    kvtest::appendBE16(b, uint16_t(x));
+    kvtest::appendBE16(b, uint16_t(y));
+    kvtest::appendBE32(b, container);
+    kvtest::appendBE16(b, 0);
     return b;
 }
 Bytes contents(uint16_t announced, const std::vector<Bytes>& records) {
     Bytes b{0x3C, 0, 0};
-    be16(b, announced);
+    kvtest::appendBE16(b, announced);
     for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
     return sized(b);
 }
 
 Bytes equip(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t mobile) {
     Bytes b{0x2E};
-    be32(b, serial);
-    be16(b, graphic);
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, graphic);
     b.push_back(0);
     b.push_back(layer);
-    be32(b, mobile);
-    be16(b, 0);
+    kvtest::appendBE32(b, mobile);
+    kvtest::appendBE16(b, 0);
     return b;
 }
 
@@ -149,23 +142,23 @@ struct Stats {
 };
 Bytes status(uint32_t serial, const char* name, uint8_t rename, const Stats* extended) {
     Bytes b{0x11, 0, 0};
-    be32(b, serial);
+    kvtest::appendBE32(b, serial);
     Bytes field(30, 0);
     for (size_t i = 0; name[i] && i < 30; ++i) field[i] = uint8_t(name[i]);
     b.insert(b.end(), field.begin(), field.end());
-    be16(b, 40);
-    be16(b, 50);
+    kvtest::appendBE16(b, 40);
+    kvtest::appendBE16(b, 50);
     b.push_back(rename);
     b.push_back(extended ? 1 : 0);
     if (extended) {
         b.push_back(1);
-        be16(b, extended->str);
-        be16(b, extended->dex);
-        be16(b, extended->intel);
-        for (int i = 0; i < 4; ++i) be16(b, uint16_t(10 + i));
-        be32(b, extended->gold);
-        be16(b, 7);
-        be16(b, 8);
+        kvtest::appendBE16(b, extended->str);
+        kvtest::appendBE16(b, extended->dex);
+        kvtest::appendBE16(b, extended->intel);
+        for (int i = 0; i < 4; ++i) kvtest::appendBE16(b, uint16_t(10 + i));
+        kvtest::appendBE32(b, extended->gold);
+        kvtest::appendBE16(b, 7);
+        kvtest::appendBE16(b, 8);
     }
     return sized(b);
 }
@@ -267,21 +260,21 @@ TEST_F(WorldObjectPacketsTest, WorldItemReadsOnlyTheFieldsItsFlagsAnnounce) {
         int y;
     };
     Bytes none{0x1A, 0, 0};
-    be32(none, COIN);
-    be16(none, COIN_ART);
-    be16(none, 102);
-    be16(none, 103);
+    kvtest::appendBE32(none, COIN);
+    kvtest::appendBE16(none, COIN_ART);
+    kvtest::appendBE16(none, 102);
+    kvtest::appendBE16(none, 103);
     none.push_back(4);
     Bytes all{0x1A, 0, 0};
-    be32(all, COIN | 0x80000000u);
-    be16(all, COIN_ART | 0x8000);
+    kvtest::appendBE32(all, COIN | 0x80000000u);
+    kvtest::appendBE16(all, COIN_ART | 0x8000);
     all.push_back(1);
-    be16(all, 25);
-    be16(all, 102 | 0x8000);
-    be16(all, 103 | 0xC000);
+    kvtest::appendBE16(all, 25);
+    kvtest::appendBE16(all, 102 | 0x8000);
+    kvtest::appendBE16(all, 103 | 0xC000);
     all.push_back(0x29);  // a light id, not limited to eight
     all.push_back(4);
-    be16(all, 0x0455);
+    kvtest::appendBE16(all, 0x0455);
     all.push_back(0x40);
     const Case cases[] = {
         {"no optional field: 14 bytes", sized(none), 1, 0, 0, 0, 0, 103},
@@ -305,7 +298,7 @@ TEST_F(WorldObjectPacketsTest, WorldItemReadsOnlyTheFieldsItsFlagsAnnounce) {
     // Cut short of its announced hue, the packet is dropped; the player's own serial is ignored.
     Bytes cut = all;
     cut.resize(all.size() - 2);
-    be32(cut, 0);  // pad with other bytes, then cut the length to the real size
+    kvtest::appendBE32(cut, 0);  // pad with other bytes, then cut the length to the real size
     cut.resize(all.size() - 2);
     handle(sized(cut));
     EXPECT_EQ(CObjectManager::FindObject(COIN)->hue, 0x0455);
@@ -561,10 +554,10 @@ TEST_F(WorldObjectPacketsTest, CorpseLayersAndTheHighlightSet) {
     auto* corpse = new CCorpse(0x40000500, 0x2006);
     corpse->PlaceInWorld(PackXY(101, 101), 0);
     Bytes b{0x89, 0, 0};
-    be32(b, 0x40000500);
+    kvtest::appendBE32(b, 0x40000500);
     for (int i = 1; i <= 41; ++i) {
         b.push_back(uint8_t(i));
-        be32(b, 0x40000600u + uint32_t(i));
+        kvtest::appendBE32(b, 0x40000600u + uint32_t(i));
     }
     handle(sized(b));
     for (int l = 1; l <= 26; ++l) EXPECT_EQ(corpse->layerSerials[l], 0x40000600u + uint32_t(l)) << l;
@@ -672,12 +665,12 @@ TEST_F(WorldObjectPacketsTest, WarModeRequestsUntilTheServerConfirms) {
 Bytes skills(uint8_t type, const std::vector<std::array<uint16_t, 4>>& entries, bool end = true) {
     Bytes b{0x3A, 0, 0, type};
     for (const auto& e : entries) {
-        be16(b, e[0]);
-        be16(b, e[1]);
-        be16(b, e[2]);
+        kvtest::appendBE16(b, e[0]);
+        kvtest::appendBE16(b, e[1]);
+        kvtest::appendBE16(b, e[2]);
         b.push_back(uint8_t(e[3]));
     }
-    if (end) be16(b, 0);
+    if (end) kvtest::appendBE16(b, 0);
     return sized(b);
 }
 
@@ -685,7 +678,7 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
     auto& table = SkillTables::skills();
     // One skill, numbered from 0: only entry 5 changes; number 50 is outside the table.
     Bytes one{0x3A, 0, 0, 0xFF};
-    be16(one, 5), be16(one, 333), be16(one, 300), one.push_back(1);
+    kvtest::appendBE16(one, 5), kvtest::appendBE16(one, 333), kvtest::appendBE16(one, 300), one.push_back(1);
     handle(sized(one));
     EXPECT_EQ(table[5].value, 333);
     EXPECT_EQ(table[5].lock, 1);
@@ -722,7 +715,7 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
 
     // The names: at most 50, each cut at 79 characters, stopping at the packet's end.
     Bytes names{0x3A, 0, 0, 0xFE};
-    be16(names, 500);
+    kvtest::appendBE16(names, 500);
     names.push_back(1), names.push_back(5);
     for (char c : std::string("Alchemy")) names.push_back(uint8_t(c));  // two bytes too many
     names.resize(names.size() - 2);
@@ -776,8 +769,8 @@ TEST_F(WorldObjectPacketsTest, FollowAndGroupNoticesShowOverTheirMobiles) {
         player->ClearOverheadTexts();
         m->ClearOverheadTexts();
         Bytes b{0x39};
-        be32(b, c.first);
-        be32(b, c.second);
+        kvtest::appendBE32(b, c.first);
+        kvtest::appendBE32(b, c.second);
         handle(b);
         EXPECT_EQ(player->overheadTexts ? player->overheadTexts->text() : "", c.overPlayer ? c.overPlayer : "");
         EXPECT_EQ(m->overheadTexts ? m->overheadTexts->text() : "", c.overGuard ? c.overGuard : "");
@@ -794,11 +787,11 @@ TEST_F(WorldObjectPacketsTest, SoundsGoThroughTheDefinitionsThenTheLimitAndSeque
     guard();
     auto sound = [](uint16_t id) {
         Bytes b{0x54, 1};
-        be16(b, id);
-        be16(b, 0);
-        be16(b, 7);
-        be16(b, 8);
-        be16(b, 9);
+        kvtest::appendBE16(b, id);
+        kvtest::appendBE16(b, 0);
+        kvtest::appendBE16(b, 7);
+        kvtest::appendBE16(b, 8);
+        kvtest::appendBE16(b, 9);
         return b;
     };
     handle({0x7B, 0});
@@ -838,13 +831,13 @@ TEST_F(WorldObjectPacketsTest, EffectEndsAreMobilesOrPlaces) {
     NewDynamicObj(COIN, COIN_ART, 0)->PlaceInWorld(PackXY(103, 100), 0);
     auto effect = [](uint8_t id, uint32_t source, uint32_t target, uint16_t graphic) {
         Bytes b{id, 3};
-        be32(b, source);
-        be32(b, target);
-        be16(b, graphic);
-        be16(b, 103), be16(b, 100), b.push_back(0xFE);
-        be16(b, 101), be16(b, 100), b.push_back(5);
+        kvtest::appendBE32(b, source);
+        kvtest::appendBE32(b, target);
+        kvtest::appendBE16(b, graphic);
+        kvtest::appendBE16(b, 103), kvtest::appendBE16(b, 100), b.push_back(0xFE);
+        kvtest::appendBE16(b, 101), kvtest::appendBE16(b, 100), b.push_back(5);
         for (uint8_t v = 1; v <= 6; ++v) b.push_back(v);
-        if (id != 0x70) be32(b, 0x21), be32(b, 2);
+        if (id != 0x70) kvtest::appendBE32(b, 0x21), kvtest::appendBE32(b, 2);
         if (id == 0xC7) b.resize(49, 0);
         return b;
     };

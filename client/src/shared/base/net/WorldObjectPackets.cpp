@@ -112,6 +112,24 @@ void SendClick(uint32_t serial) {
     CClientSock::SendPacket(CApp::gameConnection, click);
 }
 
+// The fields 0x77 and 0x78 share: serial, body, place, facing, hue, flags and notoriety.
+void ReadMobileFields(PacketView& packet, size_t& offset, ObjectInfo& info, uint8_t& notoriety) {
+    uint16_t x = 0, y = 0;
+    uint8_t z = 0;
+    Packet_GetLong(packet, offset, info.serial);
+    Packet_GetShort(packet, offset, info.graphic);
+    Packet_GetShort(packet, offset, x);
+    Packet_GetShort(packet, offset, y);
+    Packet_GetByte(packet, offset, z);
+    Packet_GetByte(packet, offset, info.direction);
+    Packet_GetShort(packet, offset, info.hue);
+    Packet_GetByte(packet, offset, info.statusFlags);
+    Packet_GetByte(packet, offset, notoriety);
+    info.x = int16_t(x);
+    info.y = int16_t(y);
+    info.z = int8_t(z);
+}
+
 // Reads one 19-byte container record at the view's offset.
 ContainerItemInfo ReadContainerRecord(PacketView& packet, size_t& offset) {
     ContainerItemInfo info;
@@ -211,17 +229,8 @@ void HandleDeleteObject(PacketView& packet) {
 void HandleMobileMoving(PacketView& packet) {
     size_t offset = 0;
     ObjectInfo info;
-    uint16_t x = 0, y = 0;
-    uint8_t z = 0, notoriety = 0;
-    Packet_GetLong(packet, offset, info.serial);
-    Packet_GetShort(packet, offset, info.graphic);
-    Packet_GetShort(packet, offset, x);
-    Packet_GetShort(packet, offset, y);
-    Packet_GetByte(packet, offset, z);
-    Packet_GetByte(packet, offset, info.direction);
-    Packet_GetShort(packet, offset, info.hue);
-    Packet_GetByte(packet, offset, info.statusFlags);
-    Packet_GetByte(packet, offset, notoriety);
+    uint8_t notoriety = 0;
+    ReadMobileFields(packet, offset, info, notoriety);
     if (PacketIsShort(packet, "HandleMobileMoving")) return;
     CItemObj* obj = CObjectManager::FindObject(info.serial);
     if (!obj) return;
@@ -233,9 +242,6 @@ void HandleMobileMoving(PacketView& packet) {
     }
     obj->active = 1;
     info.amount = 0;
-    info.x = int16_t(x);
-    info.y = int16_t(y);
-    info.z = int8_t(z);
     CObjectManager::HandleMove(info);
 }
 
@@ -244,22 +250,10 @@ void HandleMobileMoving(PacketView& packet) {
 void HandleMobileIncoming(PacketView& packet) {
     size_t offset = 0;
     ObjectInfo info;
-    uint16_t x = 0, y = 0;
-    uint8_t z = 0, notoriety = 0;
-    Packet_GetLong(packet, offset, info.serial);
-    Packet_GetShort(packet, offset, info.graphic);
-    Packet_GetShort(packet, offset, x);
-    Packet_GetShort(packet, offset, y);
-    Packet_GetByte(packet, offset, z);
-    Packet_GetByte(packet, offset, info.direction);
-    Packet_GetShort(packet, offset, info.hue);
-    Packet_GetByte(packet, offset, info.statusFlags);
-    Packet_GetByte(packet, offset, notoriety);
+    uint8_t notoriety = 0;
+    ReadMobileFields(packet, offset, info, notoriety);
     if (PacketIsShort(packet, "HandleMobileIncoming")) return;
     if (!IsMobileDirection(info.direction, "HandleMobileIncoming")) return;
-    info.x = int16_t(x);
-    info.y = int16_t(y);
-    info.z = int8_t(z);
     const bool known = CObjectManager::FindObject(info.serial) != nullptr;
     CPlayerMobile* player = CObjectManager::Player();
     const bool isPlayer = player && info.serial == player->serial();
