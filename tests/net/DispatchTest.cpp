@@ -34,7 +34,7 @@ const Expected kTable[] = {
     {0x21, ""},
     {0x22, kWalkAckNote},
     {0x23, ""},
-    {0x24, "PacketManager::HandleOpenContainer"},
+    {0x24, ""},
     {0x25, ""},
     {0x27, ""},
     {0x28, ""},

@@ -937,4 +937,43 @@ TEST_F(WorldObjectPacketsTest, ClockRangeAndPointerArrow) {
     EXPECT_EQ(arrow->visible, 1);
 }
 
+TEST_F(WorldObjectPacketsTest, OpenGumpRoutesByIdAndSerial) {
+    auto open = [](uint32_t serial, uint16_t id) {
+        Bytes b{0x24};
+        kvtest::appendBE32(b, serial);
+        kvtest::appendBE16(b, id);
+        handle(b);
+    };
+    // The radar: serial 2 neither opens nor closes it, serial 0 closes it.
+    CRadarGump* radar = new CRadarGump(5010);
+    radar->Attach(nullptr);
+    open(2, 5010);
+    EXPECT_TRUE(radar->IsOpen());
+    open(0, 5011);
+    EXPECT_FALSE(radar->IsOpen());
+
+    // A spellbook whose window is open rebuilds its pages; no second window opens.
+    static uint32_t rebuilt = 0;
+    rebuilt = 0;
+    WorldLink().redrawSpellbook = [](uint32_t window) { rebuilt = window; };
+    auto* book = new CContainerObj(0x40000300, 3834, 0, true);
+    book->PlaceInWorld(PackXY(101, 101), 0);
+    CContainerGump* pages = new CContainerGump(0, 0, nullptr, book, 1, 100, 80, 61);
+    pages->Attach(nullptr);
+    open(0x40000300, 0xFFFF);
+    EXPECT_EQ(rebuilt, pages->id());
+    int windows = 0;
+    for (CGump* g = CGumpManager::Front(); g; g = g->next) windows += g->owner() == book;
+    EXPECT_EQ(windows, 1);
+
+    // No object: the id opens alone; an unknown object opens nothing.
+    open(0xFFFFFFFF, 7);
+    bool journal = false;
+    for (CGump* g = CGumpManager::Front(); g; g = g->next) journal |= g->IsTextGump();
+    EXPECT_TRUE(journal);
+    CGump* front = CGumpManager::Front();
+    open(0x40000999, 60);
+    EXPECT_EQ(CGumpManager::Front(), front);
+}
+
 }  // namespace

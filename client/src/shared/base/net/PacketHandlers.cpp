@@ -188,7 +188,6 @@ void HandleLoginConfirm(PacketView&) {
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleOpenContainer) \
     X(HandleVendorClose) \
     X(HandlePatchVersions) \
     X(HandlePatchStatics) \

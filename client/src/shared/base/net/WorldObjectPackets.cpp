@@ -46,6 +46,14 @@ constexpr int kCorpseLastLayer = 26;
 // The corpse graphic a refused pick-up rebuilds as a corpse.
 constexpr uint16_t kCorpseGraphic = 0x2006;
 
+// The gump ids 0x24 treats apart: the spellbook, the paperdoll and the vendor window (each
+// with the container step), the radar (by serial) and the two plain windows.
+constexpr uint16_t kSpellbookWindow = 0xFFFF;
+constexpr uint16_t kPaperdollWindow = 10;
+constexpr uint16_t kVendorWindow = 48;
+constexpr uint16_t kRadarArt = 5010;
+constexpr uint16_t kPlainWindow = 500;
+
 // The pick-up refusal texts by reason; 5 and above show none.
 constexpr const char* kRefusalTexts[] = {
     "You can not pick that up.",
@@ -315,6 +323,54 @@ void HandleMobileIncoming(PacketView& packet) {
     if (Option(BoolOption::ShowIncomingNames) && !known && !(info.statusFlags & kHiddenFlag) && info.graphic != 0 &&
         !isPlayer)
         SendClick(info.serial);
+}
+
+// 0x24: a window by its gump id, for an object or for none.
+void HandleOpenContainer(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    uint16_t gumpId = 0;
+    Packet_GetLong(packet, offset, serial);
+    Packet_GetShort(packet, offset, gumpId);
+    if (PacketIsShort(packet, "HandleOpenContainer")) return;
+    if (serial == 0xFFFFFFFFu) {
+        CGumpManager::OpenGump(nullptr, gumpId, nullptr, 0, 0);
+        return;
+    }
+    switch (gumpId) {
+    case kRadarArt:
+    case kRadarArt + 1:
+        // The radar opens for serial 1 and closes for serial 0.
+        if (serial == 1) {
+            CGumpManager::OpenGump(nullptr, gumpId, nullptr, 0, 0);
+        } else if (serial == 0) {
+            if (CGump* radar = CGumpManager::radarGump.get()) radar->Close();
+        }
+        return;
+    default: break;
+    }
+    CPlayerMobile* player = CObjectManager::Player();
+    CObj* obj = player && serial == player->serial() ? player : CObjectManager::FindObject(serial);
+    if (!obj) return;
+    switch (gumpId) {
+    case kSpellbookWindow:
+        if (!obj->IsContainer()) return;
+        if (CGump* open = CGumpManager::FindGumpForObject(obj, 0, 0, CGumpManager::Front(), 0))
+            WorldLink().redrawSpellbook(open->id());
+        else
+            CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+        return;
+    case kPaperdollWindow:
+    case kVendorWindow:
+        CGumpManager::OpenGump(obj, gumpId, nullptr, 0, 0);
+        if (obj->IsContainer()) CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+        return;
+    case kPlainWindow:
+    case kPlainWindow + 1: CGumpManager::OpenGump(obj, gumpId, nullptr, 0, 0); return;
+    default:
+        if (obj->IsContainer()) CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+        return;
+    }
 }
 
 // 0x25: one item into a container.
