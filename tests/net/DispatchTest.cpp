@@ -122,7 +122,7 @@ const Expected kTable[] = {
     {0xB5, "HandleChatPacketB5"},
     {0xB7, "PacketManager::HandleObjectHelp"},
     {0xB8, "OpenProfileGump"},
-    {0xB9, "PacketManager::HandleFeatureFlags"},
+    {0xB9, ""},
     {0xBA, ""},
     {0xBB, ""},
     {0xBC, ""},

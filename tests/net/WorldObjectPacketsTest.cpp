@@ -22,6 +22,7 @@
 #include "gumps/Effects.h"
 #include "gumps/Journal.h"
 #include "gumps/Sequence.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -922,7 +923,7 @@ TEST_F(WorldObjectPacketsTest, SeasonRulesAndTheRebuild) {
     CurrentSeason = 1;
 }
 
-TEST_F(WorldObjectPacketsTest, ClockRangeAndPointerArrow) {
+TEST_F(WorldObjectPacketsTest, ClockRangeFeatureFlagsAndPointerArrow) {
     handle({0x5B, 13, 45, 7});
     EXPECT_EQ(CApp::gameHour, 13);
     EXPECT_EQ(CApp::gameMinute, 45);
@@ -931,6 +932,10 @@ TEST_F(WorldObjectPacketsTest, ClockRangeAndPointerArrow) {
     handle({0xC8, 24});
     EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 24);
     Option(IntOption::ObjectUpdateRange) = range;
+    handle({0xB9, 0x80, 0x01});
+    EXPECT_TRUE(GetServerFeatureFlag());
+    handle({0xB9, 0x00, 0x02});
+    EXPECT_FALSE(GetServerFeatureFlag()) << "only bit 0 counts";
     handle({0xBA, 1, 0, 120, 0, 130});
     auto* arrow = static_cast<CPointerGump*>(CGumpManager::pointerGump.get());
     ASSERT_NE(arrow, nullptr);

@@ -227,7 +227,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleTextEntryQuery) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \
-    X(HandleFeatureFlags) \
     X(HandleVersionRequest) \
     X(HandleAssistVersion) \
     X(HandleExtended) \

@@ -14,6 +14,7 @@
 #include "audio/SoundManager.h"
 #include "gumps/Effects.h"
 #include "gumps/Sequence.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
@@ -329,6 +330,15 @@ void HandleUpdateRange(PacketView& packet) {
     Packet_GetByte(packet, offset, range);
     if (PacketIsShort(packet, "HandleUpdateRange")) return;
     Option(IntOption::ObjectUpdateRange) = range;
+}
+
+// 0xB9: the feature flags; bit 0 enables chat (a paperdoll built without it greys its button).
+void HandleFeatureFlags(PacketView& packet) {
+    size_t offset = 0;
+    uint16_t flags = 0;
+    Packet_GetShort(packet, offset, flags);
+    if (PacketIsShort(packet, "HandleFeatureFlags")) return;
+    SetServerFeatureFlag((flags & 1) != 0);
 }
 
 // 0xBB, 0xC9 and 0xCA: read and without effect.
