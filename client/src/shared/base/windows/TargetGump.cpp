@@ -10,3 +10,13 @@ void CTargetGump::OpenSelected(CMobile* mobile) {
     CApp::lastTarget.kind = 1;
     CApp::lastTarget.serial = mobile->serial();
 }
+
+void CTargetGump::CloseKind(int) { CallRecord::note("CTargetGump::CloseKind"); }
+
+void CTargetGump::SetHits(CMobile*, int32_t, int32_t) { CallRecord::note("CTargetGump::SetHits"); }
+
+void CTargetGump::CloseAll() { CallRecord::note("CTargetGump::CloseAll"); }
+
+void CTargetGump::OpenCombatant(CMobile*) { CallRecord::note("CTargetGump::OpenCombatant"); }
+
+void ReportSkillChange(int, int) { CallRecord::note("ReportSkillChange"); }
