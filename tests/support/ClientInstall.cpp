@@ -10,6 +10,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
+#include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
@@ -31,6 +32,9 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleControls(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
+    // The credits screen: its background and its text.
+    AddSampleCreditsArt(data);
+    if (!WriteSampleCredits(folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
