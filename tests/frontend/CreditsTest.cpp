@@ -23,7 +23,10 @@
 #include "support/CreditsFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/MidiFileWriter.h"
+#include "support/ObjectWorld.h"
 #include "support/ReviewPng.h"
+#include "support/SampleCredits.h"
+#include "support/SampleFonts.h"
 #include "support/TempDir.h"
 #include "world/BackBuffer.h"
 
@@ -406,6 +409,42 @@ TEST_F(CreditsTest, TheRunDrawsTheMainMenuBackgroundBackWhenItEnds) {
     kvtest::writeReviewPng555("credits_end.png", back.data(), 640, 480, BackBuffer::width());
     for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {320, 240}, {639, 479}, {100, 470}})
         EXPECT_EQ(back[size_t(y) * 640 + size_t(x)], menu) << x << "," << y;
+}
+
+// ---- the sample installation's credits ----
+
+TEST(SampleCreditsTest, TheSampleCreditsNameTheirSongsAndShowOverTheirSky) {
+    ASSERT_FALSE(kvtest::UnifontHex().empty()) << "the unifont package is not installed";
+    kvtest::DataSetWriter data;
+    kvtest::AddSampleCreditsArt(data);
+    kvtest::ObjectWorld world(kvtest::TileDataWriter{}, data);
+    ASSERT_TRUE(kvtest::WriteSampleCredits(world.hd()));
+    ASSERT_TRUE(kvtest::WriteSampleFonts(world.hd()));
+    LoadUnicodeFont();
+    CreditsScroller s;
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(std::vector<int>(s.songs.values, s.songs.values + s.songs.count), (std::vector<int>{8, 12}));
+    ASSERT_GE(s.lines.size(), 5u);
+    EXPECT_EQ(std::u16string(s.lines[0].text.GetBuffer()), u"Kestravel Online");
+    EXPECT_EQ(s.lines[0].font, 1);
+    EXPECT_NE(s.lines[0].colour, s.lines[2].colour);
+    int32_t w = 0, h = 0;
+    GetGumpArtSize(kvtest::SAMPLE_CREDITS_ART, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // The title at y 100: some of its pixels in its colour, the sky beside it.
+    s.offset = 479 - 100;
+    s.Step();
+    const std::vector<uint16_t> back(BackBuffer::pixels(), BackBuffer::pixels() + 640 * 480);
+    kvtest::writeReviewPng555("credits_sample.png", back.data(), 640, 480, 640);
+    const int32_t left = (640 - s.lines[0].width) / 2;
+    int ink = 0;
+    for (int y = 100; y < 100 + s.lines[0].height; ++y)
+        for (int x = left; x < left + s.lines[0].width; ++x) ink += back[size_t(y) * 640 + size_t(x)] == s.lines[0].colour;
+    EXPECT_GT(ink, 40);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {left - 2, 105}, {630, 470}})
+        EXPECT_EQ(back[size_t(y) * 640 + size_t(x)], GetGumpArtPixel(kvtest::SAMPLE_CREDITS_ART, x, y)) << x << "," << y;
+    UnloadUnicodeFonts();
 }
 
 // ---- songs ----

@@ -15,9 +15,11 @@ void AddSampleCreditsArt(DataSetWriter& data) {
         for (int x = 0; x < W; ++x) sky.at(x, y) = uint16_t(green << 5 | blue);
     }
     // Stars on a fixed scatter, so that every sample shows the same sky.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF; };
     for (int i = 0; i < 160; ++i) {
-        const int x = (i * 373 + 17) % W, y = (i * 211 + 29) % (H - 80);
-        sky.at(x, y) = 0x6F7B;
+        const int x = int(next()) % W, y = int(next()) % (H - 80);
+        sky.at(x, y) = (i % 5 == 0) ? 0x7FFF : 0x5AD6;
     }
     // A dark line of hills along the bottom.
     for (int x = 0; x < W; ++x)
@@ -31,7 +33,7 @@ bool WriteSampleCredits(const std::string& folder) {
         .directives({{"color", "#F8D048"}, {"font", "1"}})
         .line("Kestravel Online")
         .line("")
-        .line("A small client for Linux, written from its description")
+        .line("An online role-playing client for Linux")
         .line("")
         .directives({{"color", "#90C8F8"}})
         .line("Platform layer")
