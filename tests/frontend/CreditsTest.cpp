@@ -328,25 +328,28 @@ TEST_F(CreditsTest, AKeyOrAClickEndsTheRunOtherEventsDoNot) {
 }
 
 TEST_F(CreditsTest, ClosingTheWindowEndsTheProgramNormallyAndAQuitReachesTheMainLoop) {
-    {
+    // A close takes the window's close steps (a quit with code 0, not a failure); a quit that
+    // comes during the credits is handed on with its code.
+    struct Case {
+        const char* name;
+        void (*request)();
+        uint32_t exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"close", [] { kvp::headless::requestClose(); }, 0},
+        {"quit", [] { kvp::headless::requestQuit(7); }, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::unique_ptr<CreditsScroller> s = loaded(CreditsFileWriter().line("ONE"));
-        kvp::headless::requestClose();
+        c.request();
         s->Step();
         EXPECT_TRUE(s->done);
         kvp::Event e;
         ASSERT_TRUE(takeEvent(e));
         EXPECT_EQ(e.type, kvp::EventType::Quit);
-        EXPECT_EQ(e.code, 0u);
-    }
-    {
-        std::unique_ptr<CreditsScroller> s = loaded(CreditsFileWriter().line("ONE"));
-        kvp::headless::requestQuit(7);
-        s->Step();
-        EXPECT_TRUE(s->done);
-        kvp::Event e;
-        ASSERT_TRUE(takeEvent(e));
-        EXPECT_EQ(e.type, kvp::EventType::Quit);
-        EXPECT_EQ(e.code, 7u);
+        EXPECT_EQ(e.code, c.exitCode);
+        EXPECT_FALSE(takeEvent(e));
     }
 }
 
