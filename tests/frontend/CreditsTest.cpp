@@ -70,6 +70,12 @@ protected:
         e.button = button;
         return e;
     }
+    static kvp::Event systemKey() {
+        kvp::Event e = event(kvp::EventType::KeyDown);
+        e.virtualKey = 0x79;  // F10
+        e.systemKey = true;
+        return e;
+    }
     static bool takeEvent(kvp::Event& e) { return kvp::backend().events().peek(e); }
 
     std::unique_ptr<kvtest::GumpWorld> world;
@@ -311,6 +317,7 @@ TEST_F(CreditsTest, AKeyOrAClickEndsTheRunOtherEventsDoNot) {
         {"middle down", event(kvp::EventType::MouseDown, kvp::MouseMiddle), false},
         {"mouse move", event(kvp::EventType::MouseMove), false},
         {"key up", event(kvp::EventType::KeyUp), false},
+        {"system key down", systemKey(), false},
         {"character", event(kvp::EventType::Char), false},
         {"expose", event(kvp::EventType::Expose), false},
     };

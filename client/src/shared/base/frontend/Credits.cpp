@@ -77,7 +77,7 @@ void FrameRateRegulator::Account() {
 
 // ---- CreditsScroller ----
 
-CreditsScroller::CreditsScroller() : m_frame(SCREEN_WIDTH, SCREEN_HEIGHT) { songs.Clear(); }
+CreditsScroller::CreditsScroller() : m_frame(SCREEN_WIDTH, SCREEN_HEIGHT) {}
 
 bool CreditsScroller::Load() {
     std::FILE* file = FileManager::open(FILE_NAME, "rt");
@@ -248,7 +248,8 @@ void CreditsScroller::HandleEvent(const kvp::Event& event) {
             kvp::backend().events().post(event);
             return;
         case kvp::EventType::KeyDown:
-            done = true;
+            // A system key (Alt held, or F10) is the window's, not a key press of the screen.
+            if (!event.systemKey) done = true;
             return;
         case kvp::EventType::MouseDown:
         case kvp::EventType::MouseUp:
