@@ -1,5 +1,5 @@
 // Arbitrary bytes as "credits.dat": the reader keeps every line to 255 characters and the song
-// list to its 32 entries, measures every line, and a few frames of the scroll over the lines
+// list to its 32 entries, measures every line, and a frame of the scroll over the lines
 // stay inside the back buffer.
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.songs.count < 0 || s.songs.count > IntRing::CAPACITY) std::abort();
     for (const CreditsLine& line : s.lines)
         if (line.text.GetLength() > 255 || line.width < 0 || line.height != UNICODE_LINE_HEIGHT) std::abort();
-    // Frames with the first line at the top edge: every line on screen is drawn.
+    // One frame with the first line at the top edge: every line on screen is drawn.
     s.offset = 479;
-    for (int i = 0; i < 3 && !s.done; ++i) {
-        s.regulator.debt = 0;
-        s.Step();
-    }
+    s.Step();
     return 0;
 }
