@@ -12,6 +12,7 @@
 #include "support/SampleControls.h"
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
+#include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
@@ -39,6 +40,9 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleCursors(data);
     if (!WriteSampleTooltips(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
+    // The credits screen: its background and its text.
+    AddSampleCreditsArt(data);
+    if (!WriteSampleCredits(folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
