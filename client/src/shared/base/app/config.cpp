@@ -116,10 +116,10 @@ char* passwordTarget(int d, size_t& size) {
     }
 }
 
-bool acctPasswordKept() { return Option(BoolOption::RememberAcctPW) && !DontRememberAcctPassword; }
+bool acctPasswordKept() { return Option(BoolOption::RememberAcctPW) && !PasswordSaveLocked; }
 
 void applyPassword(int d, const char* value) {
-    if (d == CFG_AcctPassword && DontRememberAcctPassword) return;
+    if (d == CFG_AcctPassword && PasswordSaveLocked) return;
     size_t size;
     char* target = passwordTarget(d, size);
     if (target) copyText(target, size, value);
@@ -454,13 +454,13 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     bool ok = true;
     if (isPasswordDirective(d)) {
         suppress = true;
-        if (d == CFG_AcctPassword && DontRememberAcctPassword) {
+        if (d == CFG_AcctPassword && PasswordSaveLocked) {
             storePassword(d, "");
         } else {
             ok = storePassword(d, value);
         }
     } else if (d == CFG_RememberAcctPW || d == CFG_NumPassTries) {
-        suppress = namesSet || DontRememberAcctPassword;
+        suppress = namesSet || PasswordSaveLocked;
     }
 
     std::string bytes;

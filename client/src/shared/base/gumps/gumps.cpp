@@ -553,16 +553,6 @@ void CGump::MoveOutOfGameArea() {
     ClampToScreen();
 }
 
-void CGump::Restore() {
-    if (!minimised) return;
-    minimisedX = x;
-    minimisedY = y;
-    x = restoreX;
-    y = restoreY;
-    minimised = 0;
-    cascadeSlotX = cascadeSlotY = 0;
-}
-
 // ---- Save-under and drawing ----
 
 void CGump::SaveBackground(const KVRect& dirty) {

@@ -152,8 +152,9 @@ public:
     void MoveBy(int32_t dx, int32_t dy, int keepOnScreen);
     void ClampToScreen();
     void MoveOutOfGameArea();
-    // Restores a minimised gump (the minimising is the window classes'): back to the restore
-    // position and the full size.
+    // Minimises the gump to its cascade slot (or where it was left while minimised) and
+    // restores it to where it stood; the bodies are the front end's shared window routines.
+    void Minimize();
     void Restore();
 
     // ---- Shared slot bodies ----

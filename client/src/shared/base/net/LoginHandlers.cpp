@@ -1,16 +1,24 @@
 // The login server's answers: the refusal and the relay to the game server; the map record
 // report request and the hardware profile comparison.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ByteOrder.h"
 #include "app/CallRecord.h"
 #include "app/HWProfile.h"
+#include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
+#include "app/UnicodeString.h"
+#include "app/config.h"
 #include "app/multcli.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
+#include "frontend/ShardChoice.h"
 #include "gumps/Journal.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
@@ -234,6 +242,147 @@ void HandleRelay(PacketView& packet) {
     main->EnterGameMode();
     sendGameLogin(main);
     LoginSession.ShowShardInTitle = true;
+}
+
+}  // namespace PacketManager
+
+// ---- The shard list (0xA8) ----
+
+namespace {
+
+// One shard entry of the list: index, name, load, time zone and address.
+constexpr size_t SERVER_ENTRY_SIZE = 40;
+constexpr size_t SERVER_NAME_SIZE = 32;
+
+constexpr const char* kServersDown =
+    "The Kestravel Online servers are currently down.  Please try again in a few moments.";
+
+// Sends the hardware profile when none was saved or the machine changed, and saves it.
+void sendHardwareProfileIfChanged(CClientSock* connection) {
+    uint8_t bytes[HWProfile::SIZE + 8];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildHardwareProfile(packet);
+    HWProfile saved;
+    if (HWProfile::Load(saved) && PacketManager::HWProfilePacketsMatch(saved.bytes, packet.data())) return;
+    if (connection) CClientSock::SendPacket(connection, packet);
+    HWProfile fresh;
+    std::memcpy(fresh.bytes, packet.data(), HWProfile::SIZE);
+    HWProfile::Save(fresh);
+}
+
+void setLoginTitle() {
+    std::string title = LoginSession.AccountName;
+    title += " ";
+    title += LoginSession.AccountLastName;
+    if (LoginSession.ShowShardInTitle) title += std::string(" (") + LoginSession.ShardName + ")";
+    SetMainWindowTitle(title.c_str());
+}
+
+// Hours between a zone and the local one, round the 24-hour circle.
+uint8_t zoneDistance(int zone, int local) {
+    const int d = zone - local;
+    const int around = (12 - zone < zone + 12) ? local - zone + 24 : zone - local + 24;
+    int distance = std::min(d < 0 ? -d : d, around);
+    if (distance < 0) distance = 0;
+    return uint8_t(std::min(distance, 255));
+}
+
+// An extra shard's connection asked again: select its server by name, or lose the shard.
+void reselectExtraShard(ServerConnection* entry) {
+    for (const ServerListEntry& e : ServerListInfo.Entries)
+        if (!e.Name.empty() && EqualNoCase(e.Name.c_str(), entry->name.c_str())) {
+            uint8_t bytes[8];
+            PacketBuffer request(bytes);
+            PacketManager::BuildSelectServer(request, e.Index);
+            CClientSock::SendPacket(entry->connection.get(), request);
+            return;
+        }
+    char line[96];
+    std::snprintf(line, sizeof line, "%s is not in the server list!", entry->name.c_str());
+    ShowSystemBark(33, 3, line);
+    if (entry->connection) entry->connection->Close();
+    ServerConnections::remove(entry);
+    ServerConnections::setCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace PacketManager {
+
+// 0xA8: the shards of the account. The list is rebuilt whole and the shard choice opens with
+// its entries in order of time-zone distance.
+void HandleServerList(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleServerList");
+    size_t offset = 0;
+    uint8_t key = 0;
+    uint16_t count16 = 0;
+    if (!Packet_GetByte(packet, offset, key) || !Packet_GetShort(packet, offset, count16)) return;
+    const size_t count = count16 & 0xFF;
+    const size_t payload = packet.length() > packet.headerSize() ? packet.length() - packet.headerSize() : 0;
+    const size_t available = payload > offset ? payload - offset : 0;
+    if (count * SERVER_ENTRY_SIZE > available) {
+        KVReport::error("HandleServerList: %u entries announced, room for %u.\n", unsigned(count),
+                        unsigned(available / SERVER_ENTRY_SIZE));
+        return;
+    }
+    ServerConnection* current = ServerConnections::current();
+    sendHardwareProfileIfChanged(current && current->connection ? current->connection.get() : CApp::gameConnection);
+    setLoginTitle();
+    LoginSession.NextLoginKey = key;
+    char keyText[8];
+    std::snprintf(keyText, sizeof keyText, "%u", unsigned(key));
+    saveConfigDirective(CFG_NextLoginKey, keyText);
+
+    if (count == 0) {
+        closeWaitingBox();
+        CGumpManager::OpenWaitingGump(kServersDown, AccountPanel.get(), 1, 0, 0);
+        LoginSession.LoginPending = false;
+        if (CApp::gameConnection) CApp::gameConnection->Close();
+        return;
+    }
+
+    std::vector<ServerListEntry> entries(count);
+    for (ServerListEntry& e : entries) {
+        uint16_t index = 0;
+        uint8_t full = 0, zone = 0;
+        uint32_t address = 0;
+        Packet_GetShort(packet, offset, index);
+        const uint8_t* name = Packet_GetBytes(packet, offset, SERVER_NAME_SIZE);
+        Packet_GetByte(packet, offset, full);
+        Packet_GetByte(packet, offset, zone);
+        Packet_GetLong(packet, offset, address);
+        char text[SERVER_NAME_SIZE + 1] = {};
+        if (name) std::memcpy(text, name, SERVER_NAME_SIZE);
+        if (text[0] == '\0') continue;
+        e.Name = text;
+        e.Index = index;
+        e.PercentFull = full;
+        e.TimeZone = int8_t(zone);
+        e.Address = address;
+    }
+    ServerListInfo.Entries = std::move(entries);
+
+    if (current && current->connection && current->connection->reconnectInPlace) {
+        reselectExtraShard(current);
+        return;
+    }
+    closeWaitingBox();
+    if (CGump* panel = AccountPanel.get()) panel->visible = 0;
+    for (ServerListEntry& e : ServerListInfo.Entries) e.ZoneDistance = zoneDistance(e.TimeZone, HWProfile::timeZoneHours);
+
+    if (CGump* old = ShardScreen.get()) old->Close();
+    auto* screen = new CShardChoiceGump;
+    for (int32_t at : ShardSortOrder(ShardSortKey::TimeZone)) {
+        const ServerListEntry& e = ServerListInfo.Entries[size_t(at)];
+        // A low index byte with its top bit set lists as 256 less that byte, greyed.
+        const uint8_t low = uint8_t(e.Index & 0xFF);
+        const bool greyed = (low & 0x80) != 0;
+        screen->GetList()->AddEntry(greyed ? 256 - low : e.Index, e.Name.empty() ? "Unknown Server" : e.Name.c_str(),
+                                    greyed ? 995 : 0);
+    }
+    screen->GetList()->Redraw();
+    screen->Attach(nullptr);
+    CreateMainMenuButtons(screen);
 }
 
 }  // namespace PacketManager

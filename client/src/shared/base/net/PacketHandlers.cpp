@@ -256,7 +256,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleStaminaUpdate) \
     X(HandleOpenWebPage) \
     X(HandleTipWindow) \
-    X(HandleServerList) \
     X(HandleCharacterList) \
     X(HandleCombatant) \
     X(HandleTextEntryQuery) \
