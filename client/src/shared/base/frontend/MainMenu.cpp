@@ -111,6 +111,7 @@ CMainMenuGump::CMainMenuGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SCRE
     DirtyRect_FullScreen();
 
     CApp::ClearGameView();
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     Bitmap16* background = frame(0);
     if (background) {
         DrawTiledFill(3604, *background);
@@ -159,6 +160,7 @@ CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SC
     nameTag = "AcctLogin gump";
     artId = 1040;
     const bool locked = settleSaveLock();
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     if (Bitmap16* face = frame(0)) {
         DrawResizableFrame(128, 288, 451, 157, 5054, *face, 1);
         DrawGumpArt(CopySpan, 1418, 286, 45, face->data(), face->width, face->height);
@@ -251,7 +253,8 @@ void CAcctLoginGump::Submit() {
         saveConfigDirective(CFG_RememberAcctPW, "yes");
         saveConfigDirective(CFG_AcctPassword, LoginSession.AccountPassword);
     } else {
-        saveConfigDirective(CFG_RememberAcctPW, "no");
+        // A run locked already leaves the line as it stands (the writer would drop it).
+        if (!PasswordSaveLocked) saveConfigDirective(CFG_RememberAcctPW, "no");
         PasswordSaveLocked = true;
         saveConfigDirective(CFG_AcctPassword, "");
     }

@@ -49,6 +49,7 @@ CShardListGump::CShardListGump(int32_t px, int32_t py, int32_t w, int32_t h)
     : CGump(px, py, nullptr, nullptr, 1, w, h) {
     nameTag = "ScrollChoice gump";
     artId = 3500;
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     Redraw();
 }
 
@@ -105,6 +106,7 @@ CShardChoiceGump::CShardChoiceGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480
         const ServerListEntry* e = s ? entryWithIndex(s->currentIndex) : nullptr;
         if (e && !e->Name.empty()) s->SelectShard(s->currentIndex);
     });
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     if (Bitmap16* face = frame(0)) {
         drawLabel(*face, 240, 418, 160, 30, 9, TITLE_HUE, preferredName.c_str());
         drawLabel(*face, 230, 60, 300, 30, 9, TITLE_HUE, "Select which shard to play on:");
