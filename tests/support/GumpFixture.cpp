@@ -4,6 +4,7 @@
 
 #include "app/ConfigOptions.h"
 #include "gumps/mouse.h"
+#include "support/FontFileWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/TileDataWriter.h"
 #include "world/BackBuffer.h"
@@ -54,6 +55,15 @@ TestGump::TestGump(int32_t px, int32_t py, int32_t w, int32_t h, uint16_t colour
 
 void TestGump::paint(int32_t px, int32_t py, uint16_t colour) {
     frame(0)->pixels[size_t(py) * size_t(stride) + size_t(px)] = colour;
+}
+
+bool WriteSolidUnicodeFonts(const std::string& folder, const std::u16string& codes) {
+    UnifontWriter uni;
+    const std::vector<std::string> rows(8, std::string(5, '#'));
+    for (char16_t c : codes) uni.setGlyph(c, UnicodeGlyphFromRows(rows, 0, 4));
+    for (const char* name : {"/unifont.mul", "/unifont1.mul", "/unifont2.mul"})
+        if (!uni.write(folder + name)) return false;
+    return true;
 }
 
 TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {

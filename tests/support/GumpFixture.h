@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gumps/gumps.h"
@@ -25,6 +26,8 @@ public:
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;
+    // The installation's folder (for files a test adds, such as fonts).
+    const std::string& hd() const { return m_world->hd(); }
 
 private:
     std::unique_ptr<ObjectWorld> m_world;
@@ -63,6 +66,10 @@ public:
     // Paints one pixel of the frame (frame coordinates, rows stride apart).
     void paint(int32_t px, int32_t py, uint16_t colour);
 };
+
+// Writes the three unicode font files into folder, each code of codes a solid 5 x 8 glyph
+// from row 4; false when a file cannot be written.
+bool WriteSolidUnicodeFonts(const std::string& folder, const std::u16string& codes);
 
 // Links (top level when parent is null).
 TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour = 0x1234);

@@ -12,7 +12,9 @@
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/EditList.h"
 #include "gumps/Effects.h"
+#include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
 #include "gumps/ToolTip.h"
 #include "gumps/mouse.h"
@@ -822,11 +824,11 @@ void ReleaseInputFocus() {
         else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
-            CallRecord::note("CTextEntry::Redraw");
+            RedrawInputField(had);
         } else if (had->IsBookGump()) CallRecord::note("CBookGump::Redraw");
         else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
         else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
-        else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) CallRecord::note("CEditList::EndEditing");
+        else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) DeselectEditList(had);
     }
     if (InGame && CApp::inputWindow) CApp::inputWindow->UpdatePrompt();
 }
