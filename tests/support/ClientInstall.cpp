@@ -10,6 +10,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
+#include "support/SampleFrontEnd.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
@@ -29,6 +30,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!AddSampleWorld(data, folder)) return false;
     AddSampleCreatures(data);
     AddSampleControls(data);
+    AddSampleFrontEnd(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     if (!data.write(folder)) return false;
