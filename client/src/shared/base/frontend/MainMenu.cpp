@@ -40,21 +40,14 @@ constexpr int LABEL_HUE = 847, SAVE_HUE = 902, LOCKED_HUE = 995;
 constexpr const char* kConnecting = "Connecting... ";
 constexpr const char* kNoConnect = "Couldn't connect to Kestravel Online.  Please try again in a few moments.";
 
-// A label: text in a font and hue at (x, y) of a w x h box of the bitmap, centred on its height.
-void drawLabel(Bitmap16& bitmap, int32_t lx, int32_t ly, int32_t w, int32_t h, int font, int hue, const char* text) {
-    int tw = 0, th = 0, baseline = 0;
-    FontManager::CalcInfo(font, text, &tw, &th, &baseline);
-    FontManager::Drawstring(lx, ly + (h - th) / 2 + baseline, font, hue, text, bitmap.data(), bitmap.width,
-                            KVRect{lx, ly, lx + w, ly + h});
-}
-
-CButtonGump* addButton(CGump* screen, int32_t bx, int32_t by, int32_t up, int32_t down, int32_t hover,
-                       int32_t tooltip, ButtonCallback action) {
-    auto* button = new CButtonGump(bx, by, screen, CButtonGump::PUSH, 0, std::move(action), up, down, 0);
-    button->hoverArt = hover;
-    button->tooltipNumber = tooltip;
-    button->Attach(screen);
-    return button;
+// Updates every child; a child's update may close the screen.
+void updateChildren(CGump& screen) {
+    const GumpRef self(&screen);
+    for (CGump* c = screen.firstChild; c && self;) {
+        const GumpRef nextChild(c->next);
+        c->Update();
+        c = nextChild.get();
+    }
 }
 
 void openWebPage(const char* value, const char* fallback) {
@@ -88,6 +81,23 @@ bool settleSaveLock() {
 
 }  // namespace
 
+void DrawScreenLabel(Bitmap16& bitmap, int32_t lx, int32_t ly, int32_t w, int32_t h, int font, int hue,
+                     const char* text) {
+    int tw = 0, th = 0, baseline = 0;
+    FontManager::CalcInfo(font, text, &tw, &th, &baseline);
+    FontManager::Drawstring(lx, ly + (h - th) / 2 + baseline, font, hue, text, bitmap.data(), bitmap.width,
+                            KVRect{lx, ly, lx + w, ly + h});
+}
+
+CButtonGump* AddScreenButton(CGump* screen, int32_t bx, int32_t by, int32_t up, int32_t down, int32_t hover,
+                             int32_t tooltip, ButtonCallback action) {
+    auto* button = new CButtonGump(bx, by, screen, CButtonGump::PUSH, 0, std::move(action), up, down, 0);
+    button->hoverArt = hover;
+    button->tooltipNumber = tooltip;
+    button->Attach(screen);
+    return button;
+}
+
 std::string MenuWebAddress(const char* value) {
     std::string address;
     if (!kvp::settings::getString(FileManager::INSTALL_KEY, value, address)) address.clear();
@@ -96,7 +106,17 @@ std::string MenuWebAddress(const char* value) {
 
 // ---- The main menu ----
 
-CMainMenuGump::CMainMenuGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SCREEN_H) {
+CMenuScreenGump::CMenuScreenGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SCREEN_H) {
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
+}
+
+void CMenuScreenGump::Draw(const KVRect& dirty) {
+    if (visible) DrawFrameAndChildren(dirty);
+}
+
+void CMenuScreenGump::HandleLButtonDown(int32_t, int32_t) { BringToFront(0); }
+
+CMainMenuGump::CMainMenuGump() {
     nameTag = "MainMenu gump";
     LoginSession.InWorld = false;
     // The front end always runs in a 640 x 480 game area.
@@ -111,7 +131,6 @@ CMainMenuGump::CMainMenuGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SCRE
     DirtyRect_FullScreen();
 
     CApp::ClearGameView();
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     Bitmap16* background = frame(0);
     if (background) {
         DrawTiledFill(3604, *background);
@@ -132,21 +151,10 @@ CMainMenuGump::~CMainMenuGump() {
     if (MainMenu.id() == id()) MainMenu.reset();
 }
 
-void CMainMenuGump::Draw(const KVRect& dirty) {
-    if (visible) DrawFrameAndChildren(dirty);
-}
-
-void CMainMenuGump::HandleLButtonDown(int32_t, int32_t) { BringToFront(0); }
-
 void CMainMenuGump::HandleMouseMove(int32_t, int32_t) { MouseManager::SetCursorKind(MouseManager::KIND_NORMAL); }
 
 void CMainMenuGump::Update() {
-    const GumpRef self(this);
-    for (CGump* c = firstChild; c && self;) {
-        const GumpRef nextChild(c->next);
-        c->Update();
-        c = nextChild.get();
-    }
+    updateChildren(*this);
 }
 
 void OpenMainMenu() {
@@ -156,21 +164,20 @@ void OpenMainMenu() {
 
 // ---- The account panel ----
 
-CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SCREEN_H) {
+CAcctLoginGump::CAcctLoginGump() {
     nameTag = "AcctLogin gump";
     artId = 1040;
     const bool locked = settleSaveLock();
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     if (Bitmap16* face = frame(0)) {
         DrawResizableFrame(128, 288, 451, 157, 5054, *face, 1);
         DrawGumpArt(CopySpan, 1418, 286, 45, face->data(), face->width, face->height);
-        drawLabel(*face, 250, 303, 320, 30, 2, LABEL_HUE, "Log in to Kestravel Online");
+        DrawScreenLabel(*face, 250, 303, 320, 30, 2, LABEL_HUE, "Log in to Kestravel Online");
         char version[40];
         std::snprintf(version, sizeof version, "KV Version %s.", CLIENT_VERSION);
-        drawLabel(*face, 283, 453, 360, 30, 9, 846, version);
-        drawLabel(*face, 180, 343, 160, 30, 2, LABEL_HUE, "Account Name");
-        drawLabel(*face, 180, 383, 140, 30, 2, LABEL_HUE, "Password");
-        drawLabel(*face, 348, 419, 320, 30, 9, locked ? LOCKED_HUE : SAVE_HUE, "Save Password");
+        DrawScreenLabel(*face, 283, 453, 360, 30, 9, 846, version);
+        DrawScreenLabel(*face, 180, 343, 160, 30, 2, LABEL_HUE, "Account Name");
+        DrawScreenLabel(*face, 180, 383, 140, 30, 2, LABEL_HUE, "Password");
+        DrawScreenLabel(*face, 348, 419, 320, 30, 9, locked ? LOCKED_HUE : SAVE_HUE, "Save Password");
     }
     nameField = CreateLoginField(this, 328, 343, 210, 30, 5, LABEL_HUE, 16, false, 100009);
     passwordField = CreateLoginField(this, 328, 383, 210, 30, 5, LABEL_HUE, 16, true, 100010);
@@ -179,7 +186,7 @@ CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SC
     saveToggle->tooltipNumber = 1053;
     saveToggle->Attach(this);
     const GumpRef self(this);
-    nextButton = addButton(this, 610, 445, 5540, 5542, 5541, 100008, [self] {
+    nextButton = AddScreenButton(this, 610, 445, 5540, 5542, 5541, 100008, [self] {
         if (auto* p = static_cast<CAcctLoginGump*>(self.get())) p->Submit();
     });
     CreateMainMenuButtons(this);
@@ -191,12 +198,6 @@ CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, SCREEN_W, SC
 CAcctLoginGump::~CAcctLoginGump() {
     if (AccountPanel.id() == id()) AccountPanel.reset();
 }
-
-void CAcctLoginGump::Draw(const KVRect& dirty) {
-    if (visible) DrawFrameAndChildren(dirty);
-}
-
-void CAcctLoginGump::HandleLButtonDown(int32_t, int32_t) { BringToFront(0); }
 
 void CAcctLoginGump::HandleTab() {
     CGump* from = LoginFieldActive(nameField) ? nameField : passwordField;
@@ -219,12 +220,7 @@ void CAcctLoginGump::Update() {
         const bool ready = LoginFieldText(nameField)[0] != '\0' && LoginFieldText(passwordField)[0] != '\0';
         nextButton->artId = ready ? 5541 : 5540;
     }
-    const GumpRef self(this);
-    for (CGump* c = firstChild; c && self;) {
-        const GumpRef nextChild(c->next);
-        c->Update();
-        c = nextChild.get();
-    }
+    updateChildren(*this);
 }
 
 void CAcctLoginGump::Submit() {
@@ -274,18 +270,18 @@ void CAcctLoginGump::HandleEscape() {
 void CreateMainMenuButtons(CGump* screen) {
     if (!screen) return;
     const GumpRef self(screen);
-    addButton(screen, 14, 268, 5516, 5518, 5517, 100003,
+    AddScreenButton(screen, 14, 268, 5516, 5518, 5517, 100003,
               [] { openWebPage("AccountPageURL", "https://accounts.kestravel.example/account"); });
-    addButton(screen, 14, 146, 5519, 5521, 5520, 100000,
+    AddScreenButton(screen, 14, 146, 5519, 5521, 5520, 100000,
               [] { openWebPage("AccountSiteURL", "https://accounts.kestravel.example/"); });
-    addButton(screen, 555, 4, 5513, 5515, 5514, 100011, [] { kvp::backend().events().postQuit(0); });
-    addButton(screen, 14, 434, 5525, 5527, 5526, 100002,
+    AddScreenButton(screen, 555, 4, 5513, 5515, 5514, 100011, [] { kvp::backend().events().postQuit(0); });
+    AddScreenButton(screen, 14, 434, 5525, 5527, 5526, 100002,
               [] { openWebPage("SupportURL", "https://support.kestravel.example/"); });
     if (screen->IsAcctLoginGump())
-        addButton(screen, 14, 386, 5510, 5512, 5511, 100005, [self] {
+        AddScreenButton(screen, 14, 386, 5510, 5512, 5511, 100005, [self] {
             if (CGump* s = self.get()) ReplayIntro(s);
         });
-    addButton(screen, 14, 410, 5507, 5509, 5508, 100006, [] { CreditsScroller::Run(); });
+    AddScreenButton(screen, 14, 410, 5507, 5509, 5508, 100006, [] { CreditsScroller::Run(); });
 }
 
 void ReplayIntro(CGump* screen) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gumps/Controls.h"
 #include "gumps/gumps.h"
@@ -12,29 +13,33 @@
 extern GumpRef MainMenu;
 extern GumpRef AccountPanel;
 
-class CMainMenuGump : public CGump {
+// What the menu and the panel share: a 640 x 480 screen at (0, 0) drawn and hit only while
+// shown, raised by a press.
+class CMenuScreenGump : public CGump {
+public:
+    CMenuScreenGump();
+    void Draw(const KVRect& dirty) override;
+    bool IsPointInside(int32_t x, int32_t y) override { return visible && HitTestFrameBounds(x, y); }
+    void HandleLButtonDown(int32_t x, int32_t y) override;
+};
+
+class CMainMenuGump : public CMenuScreenGump {
 public:
     // Resets the game area to 640 x 480, builds the background, the account panel (with the
     // account name and, when remembered, the saved password) and the menu buttons.
     CMainMenuGump();
     ~CMainMenuGump() override;
 
-    void Draw(const KVRect& dirty) override;
-    bool IsPointInside(int32_t x, int32_t y) override { return visible && HitTestFrameBounds(x, y); }
-    void HandleLButtonDown(int32_t x, int32_t y) override;
     void HandleMouseMove(int32_t x, int32_t y) override;
     void Update() override;
 };
 
-class CAcctLoginGump : public CGump {
+class CAcctLoginGump : public CMenuScreenGump {
 public:
     static constexpr const char* CLIENT_VERSION = "2.0.8k";
     CAcctLoginGump();
     ~CAcctLoginGump() override;
 
-    void Draw(const KVRect& dirty) override;
-    bool IsPointInside(int32_t x, int32_t y) override { return visible && HitTestFrameBounds(x, y); }
-    void HandleLButtonDown(int32_t x, int32_t y) override;
     void HandleTab() override;
     void HandleEnter() override { Submit(); }
     void HandleEscape() override;
@@ -62,6 +67,14 @@ void ReplayIntro(CGump* screen);
 // The address a menu button opens: the settings-store value of the installation's key, or the
 // built-in one.
 std::string MenuWebAddress(const char* value);
+
+// The front-end screens' parts: a label drawn into a bitmap (text in a font and hue, centred on
+// the height of its w x h box at (x, y)), and a push button with up, down and hover arts and a
+// tooltip, attached to the screen.
+void DrawScreenLabel(Bitmap16& bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int font, int hue,
+                     const char* text);
+CButtonGump* AddScreenButton(CGump* screen, int32_t x, int32_t y, int32_t up, int32_t down, int32_t hover,
+                             int32_t tooltip, ButtonCallback action);
 
 // Connects the display link to the main menu.
 void ConnectFrontendDisplayLinks();

@@ -25,22 +25,6 @@ const ServerListEntry* entryWithIndex(int32_t index) {
     return nullptr;
 }
 
-void drawLabel(Bitmap16& bitmap, int32_t lx, int32_t ly, int32_t w, int32_t h, int font, int hue, const char* text) {
-    int tw = 0, th = 0, baseline = 0;
-    FontManager::CalcInfo(font, text, &tw, &th, &baseline);
-    FontManager::Drawstring(lx, ly + (h - th) / 2 + baseline, font, hue, text, bitmap.data(), bitmap.width,
-                            KVRect{lx, ly, lx + w, ly + h});
-}
-
-CButtonGump* addButton(CGump* screen, int32_t bx, int32_t by, int32_t up, int32_t down, int32_t hover,
-                       int32_t tooltip, ButtonCallback action) {
-    auto* button = new CButtonGump(bx, by, screen, CButtonGump::PUSH, 0, std::move(action), up, down, 0);
-    button->hoverArt = hover;
-    button->tooltipNumber = tooltip;
-    button->Attach(screen);
-    return button;
-}
-
 }  // namespace
 
 // ---- The list ----
@@ -65,7 +49,7 @@ void CShardListGump::Redraw() {
     int32_t rowY = TEXT_TOP;
     for (const Row& row : rows) {
         if (rowY + ROW_HEIGHT > height - TEXT_TOP) break;
-        drawLabel(*face, TEXT_LEFT, rowY, width - 2 * TEXT_LEFT, ROW_HEIGHT, LIST_FONT, row.hue, row.name.c_str());
+        DrawScreenLabel(*face, TEXT_LEFT, rowY, width - 2 * TEXT_LEFT, ROW_HEIGHT, LIST_FONT, row.hue, row.name.c_str());
         rowY += ROW_HEIGHT;
     }
 }
@@ -101,20 +85,20 @@ CShardChoiceGump::CShardChoiceGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480
     decoration->hoverArt = 1417;
     decoration->Attach(this);
     const GumpRef self(this);
-    pickButton = addButton(this, 160, 400, 5608, 5610, 5609, 100015, [self] {
+    pickButton = AddScreenButton(this, 160, 400, 5608, 5610, 5609, 100015, [self] {
         auto* s = static_cast<CShardChoiceGump*>(self.get());
         const ServerListEntry* e = s ? entryWithIndex(s->currentIndex) : nullptr;
         if (e && !e->Name.empty()) s->SelectShard(s->currentIndex);
     });
     setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     if (Bitmap16* face = frame(0)) {
-        drawLabel(*face, 240, 418, 160, 30, 9, TITLE_HUE, preferredName.c_str());
-        drawLabel(*face, 230, 60, 300, 30, 9, TITLE_HUE, "Select which shard to play on:");
+        DrawScreenLabel(*face, 240, 418, 160, 30, 9, TITLE_HUE, preferredName.c_str());
+        DrawScreenLabel(*face, 230, 60, 300, 30, 9, TITLE_HUE, "Select which shard to play on:");
     }
-    nextButton = addButton(this, 610, 445, 5540, 5542, 5541, 100019, [self] {
+    nextButton = AddScreenButton(this, 610, 445, 5540, 5542, 5541, 100019, [self] {
         if (auto* s = static_cast<CShardChoiceGump*>(self.get())) s->SelectShard(s->preferredIndex);
     });
-    backButton = addButton(this, 586, 445, 5537, 5539, 5538, 100018, ShardChoiceBack);
+    backButton = AddScreenButton(this, 586, 445, 5537, 5539, 5538, 100018, ShardChoiceBack);
     CGumpManager::SetInputFocus(this);
     ShardScreen = this;
 }

@@ -57,23 +57,14 @@ CYesNoGump::~CYesNoGump() {
     if (CurrentYesNoGump.id() == id()) CurrentYesNoGump.reset();
 }
 
-void CYesNoGump::HandleLButtonDown(int32_t px, int32_t py) {
-    const GumpRef self(this);
-    BringToFront(0);
-    if (!self) return;
-    dragging = 1;
-    grabX = px;
-    grabY = py;
-}
+void CYesNoGump::HandleLButtonDown(int32_t px, int32_t py) { GrabButtonDown(px, py, dragging); }
 
 void CYesNoGump::HandleLButtonUp(int32_t px, int32_t py) {
     dragging = 0;
     ReleaseCaptureHandler(px, py);
 }
 
-void CYesNoGump::HandleMouseDrag(int32_t px, int32_t py) {
-    if (dragging) MoveBy(px - grabX, py - grabY, 1);
-}
+void CYesNoGump::HandleMouseDrag(int32_t px, int32_t py) { GrabMouseDrag(px, py, dragging); }
 
 // ---- The cascade of minimised windows ----
 

@@ -435,6 +435,19 @@ void CGump::DragButtonUp(int32_t, int32_t) {
     MouseManager::ReleaseCapture();
 }
 
+void CGump::GrabButtonDown(int32_t px, int32_t py, int32_t& dragging) {
+    const GumpRef self(this);
+    BringToFront(0);
+    if (!self) return;
+    dragging = 1;
+    grabX = px;
+    grabY = py;
+}
+
+void CGump::GrabMouseDrag(int32_t px, int32_t py, int32_t dragging) {
+    if (dragging) MoveBy(px - grabX, py - grabY, 1);
+}
+
 void CGump::DragMouseDrag(int32_t px, int32_t py) {
     MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
     if (buttonHeld && clickState != 0 && (std::abs(px - grabX) > 4 || std::abs(py - grabY) > 4)) {

@@ -174,6 +174,10 @@ public:
     void DragButtonUp(int32_t x, int32_t y);
     void DragMouseDrag(int32_t x, int32_t y);
     void DragIdle();
+    // A press that raises the gump and starts a drag from the grab point, and the drag that
+    // follows it while dragging is set (the sign and the yes/no box).
+    void GrabButtonDown(int32_t x, int32_t y, int32_t& dragging);
+    void GrabMouseDrag(int32_t x, int32_t y, int32_t dragging);
     void DeleteSelf() { Close(); }
 
     // The owner object, empty once it is gone.
