@@ -17,6 +17,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
+#include "app/ServerConnection.h"
 #include "app/config.h"
 #include "app/multcli.h"
 #include "frontend/LoginFields.h"
@@ -284,6 +285,41 @@ TEST_F(MainMenuTest, TheMenuShowsItsArtAtTheProbePixels) {
     CGumpManager::DrawAllGumps(KVRect{}, 1);
     EXPECT_EQ(GraphicManager::getGameplayWindowPixelWidth(), 640);
     EXPECT_FALSE(LoginSession.InWorld);
+}
+
+TEST_F(MainMenuTest, TheIntroReplayStartsOverWithAFreshConnectionAndMenu) {
+    OpenMainMenu();
+    openConnection();
+    CClientSock* old = CApp::gameConnection;
+    LoginSession.InWorld = true;
+    LoginSession.LoginPending = true;
+    LoginSession.AtFrontEnd = false;
+    LoginSession.ShowShardInTitle = true;
+    const GumpRef oldMenu = MainMenu, oldPanel = AccountPanel;
+    CallRecord::take();
+    ReplayIntro(AccountPanel.get());
+    EXPECT_FALSE(oldPanel);
+    EXPECT_FALSE(oldMenu);
+    ASSERT_TRUE(MainMenu);
+    EXPECT_TRUE(AccountPanel);
+    ASSERT_NE(CApp::gameConnection, nullptr);
+    EXPECT_NE(CApp::gameConnection, old);
+    EXPECT_FALSE(CApp::gameConnection->isOpen());
+    EXPECT_FALSE(LoginSession.InWorld);
+    EXPECT_FALSE(LoginSession.LoginPending);
+    EXPECT_TRUE(LoginSession.AtFrontEnd);
+    EXPECT_FALSE(LoginSession.ShowShardInTitle);
+    // The main menu has no intro button; the panel has one.
+    auto introButtons = [](const CGump* screen) {
+        int n = 0;
+        for (const CGump* c = screen->firstChild; c; c = c->next)
+            if (c->IsButtonGump() && c->artId == 5510) ++n;
+        return n;
+    };
+    EXPECT_EQ(introButtons(MainMenu.get()), 0);
+    EXPECT_EQ(introButtons(AccountPanel.get()), 1);
+    CGumpManager::FreeRetired();
+    ServerConnections::releaseRetired();
 }
 
 }  // namespace

@@ -280,4 +280,26 @@ TEST_F(ShardChoiceTest, AnEmptyOrShortListOpensNoScreen) {
     EXPECT_STREQ(ServerListInfo.Entries[0].Name.c_str(), "Kept");
 }
 
+TEST_F(ShardChoiceTest, BackRetiresTheScreenFromItsOwnButtonAndOpensAFreshMenu) {
+    fillList({{"Fern", 3, 10, 0}});
+    OpenMainMenu();
+    const GumpRef oldMenu = MainMenu;
+    auto* screen = new CShardChoiceGump;
+    screen->Attach(nullptr);
+    const GumpRef ref(screen);
+    {
+        GumpCodeScope dispatch;  // the button's press is under way
+        screen->backButton->HandleLButtonDown(1, 1);
+        screen->backButton->HandleLButtonUp(1, 1);
+        EXPECT_FALSE(ref);
+        EXPECT_GT(CGumpManager::RetiredCount(), 0) << "nothing is freed while the press runs";
+    }
+    CGumpManager::FreeRetired();
+    EXPECT_EQ(CGumpManager::RetiredCount(), 0);
+    EXPECT_FALSE(ShardScreen);
+    EXPECT_FALSE(oldMenu);
+    EXPECT_TRUE(MainMenu);
+    EXPECT_TRUE(AccountPanel);
+}
+
 }  // namespace
