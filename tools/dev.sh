@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, then runs the client or every test.
-#   tools/dev.sh run     build the release client and play (sdl back end by default)
+#   tools/dev.sh run     build the release client and play on the local test shard (sdl back end by default)
 #   tools/dev.sh test    build with the sanitizers and run every test, then the fuzz targets
 #   tools/dev.sh bench   build the release benchmarks and print their figures
 set -euo pipefail
@@ -68,11 +68,37 @@ case "${1:-}" in
     run)
         install_missing
         build release
-        # Without an installation named in the settings, a small sample one is made first.
+        # The sample installation is (re)made, unless the settings name another installation.
         mkdir -p build/sample
-        build/release/tools/kvsampleinstall build/sample
+        status=0
+        build/release/tools/kvsampleinstall build/sample || status=$?
+        if [ "$status" -eq 3 ]; then
+            cd build/sample
+            exec ../release/kvclient
+        fi
+        [ "$status" -eq 0 ] || exit "$status"
+        # The test shard in play mode on a free port of 127.0.0.1, keyed from the sample's
+        # login file; the login file then names its port. It stops when the client ends.
+        build/release/tools/kvshard --play --keys build/sample/login.cfg --accounts tools/shard/accounts.txt \
+            >build/sample/shard.out 2>build/sample/shard.log &
+        shard=$!
+        trap 'kill "$shard" 2>/dev/null; wait "$shard" 2>/dev/null || true' EXIT
+        port=""
+        for _ in $(seq 50); do
+            port=$(sed -nE 's/^port ([0-9]+)$/\1/p' build/sample/shard.out)
+            [ -n "$port" ] && break
+            kill -0 "$shard" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -z "$port" ]; then
+            echo "dev.sh: the test shard did not start:" >&2; cat build/sample/shard.log >&2; exit 1
+        fi
+        sed -i -E "s/^LoginServer=.*/LoginServer=127.0.0.1,$port/" build/sample/login.cfg
+        echo "dev.sh: the test shard listens on 127.0.0.1:$port (its log: build/sample/shard.log)"
         cd build/sample
-        exec ../release/kvclient
+        code=0
+        ../release/kvclient || code=$?
+        exit "$code"
         ;;
     test)
         install_missing

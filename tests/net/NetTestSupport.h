@@ -55,6 +55,16 @@ inline std::string shardKeyStep(const KeySet& keys) {
     return text + "\n";
 }
 
+// Hex text (blanks ignored) to bytes.
+inline std::vector<uint8_t> hexBytes(const std::string& text) {
+    std::vector<uint8_t> out;
+    std::string digits;
+    for (char c : text)
+        if (c != ' ') digits += c;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
 inline std::string hex(const std::vector<uint8_t>& bytes) {
     std::string out;
     char b[4];

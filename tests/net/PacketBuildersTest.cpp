@@ -14,6 +14,7 @@
 #include "net/LanguageTranslationServer.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketSizeTable.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
@@ -24,15 +25,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Hex text (blanks ignored) to bytes.
-Bytes hexBytes(const std::string& text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using nettest::hexBytes;
 
 // The pieces of an expected packet.
 Bytes cat(std::initializer_list<Bytes> parts) {

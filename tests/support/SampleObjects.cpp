@@ -6,9 +6,9 @@
 
 namespace kvtest {
 
-namespace {
-
 using namespace SampleArt;
+
+namespace {
 
 // Item tile-data flags of the sample rows.
 constexpr uint32_t BACKGROUND = 0x1;
@@ -77,8 +77,10 @@ ItemTile item(uint32_t flags, uint8_t height, const char* name, uint8_t weight =
     return t;
 }
 
+}  // namespace
+
 // The row of a catalogue graphic.
-ItemTile catalogueRow(uint16_t graphic) {
+ItemTile sampleItemRow(uint16_t graphic) {
     switch (graphic) {
     case TREE_TRUNK: return item(IMPASSABLE | ARTICLE_AN, 20, "oak tree");
     case TREE_CANOPY: return item(FOLIAGE | ARTICLE_THE, 20, "leaves");
@@ -101,6 +103,8 @@ ItemTile catalogueRow(uint16_t graphic) {
     }
 }
 
+namespace {
+
 // The row of a catalogue land tile: hills of every solid terrain take a texture (so they may
 // be stretched); water is never stretched and cannot be walked.
 LandTile landRow(const SampleLandTile& tile) {
@@ -119,10 +123,16 @@ LandTile landRow(const SampleLandTile& tile) {
 
 }  // namespace
 
+LandTile sampleLandRow(uint16_t tile) {
+    for (const SampleLandTile& t : sampleLandTiles())
+        if (t.id == tile) return landRow(t);
+    return LandTile{};
+}
+
 TileDataWriter sampleTileData() {
     TileDataWriter w;
     for (const SampleLandTile& tile : sampleLandTiles()) w.setLand(tile.id, landRow(tile));
-    for (const SampleGraphic& g : sampleGraphics()) w.setItem(g.graphic, catalogueRow(g.graphic));
+    for (const SampleGraphic& g : sampleGraphics()) w.setItem(g.graphic, sampleItemRow(g.graphic));
     w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);

@@ -25,6 +25,9 @@ constexpr int HOUSE_MULTI = 1;
 
 // The tile data of the sample installation.
 TileDataWriter sampleTileData();
+// Its row of a catalogue graphic, and of a land tile (rows never set are empty).
+ItemTile sampleItemRow(uint16_t graphic);
+LandTile sampleLandRow(uint16_t tile);
 // The parts of the small house: the multi item's own graphic first, then floors, walls, a
 // door, roofs and one record with flags 0 that no component comes from.
 const std::vector<MultiPart>& sampleHouseParts();

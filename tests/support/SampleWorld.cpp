@@ -1,10 +1,14 @@
 #include "support/SampleWorld.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 #include "support/ArtCatalogue.h"
 #include "support/MapCheckTable.h"
+#include "support/SampleCreatures.h"
+#include "support/SampleObjects.h"
 #include "support/SampleStart.h"
 #include "support/TempDir.h"
 
@@ -105,7 +109,72 @@ std::vector<SampleStatic> makeStatics() {
     return out;
 }
 
+constexpr uint32_t IMPASSABLE = 0x40;
+constexpr uint32_t SURFACE = 0x200;
+
+bool inWorld(int x, int y) { return x >= 0 && y >= 0 && x < SampleWorld::WIDTH && y < SampleWorld::HEIGHT; }
+
+int floorHalf(int sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); }
+
+// What each cell holds for a walker, worked out once from the land and the statics.
+struct WalkCells {
+    std::vector<uint8_t> blocks;
+    std::vector<int8_t> standZ;
+};
+
+const WalkCells& walkCells() {
+    static const WalkCells cells = [] {
+        WalkCells c;
+        const size_t n = size_t(SampleWorld::WIDTH) * SampleWorld::HEIGHT;
+        c.blocks.assign(n, 0);
+        c.standZ.assign(n, 0);
+        for (int y = 0; y < SampleWorld::HEIGHT; ++y) {
+            for (int x = 0; x < SampleWorld::WIDTH; ++x) {
+                const size_t i = size_t(y) * SampleWorld::WIDTH + size_t(x);
+                const SampleLandCell land = sampleLandAt(x, y);
+                c.blocks[i] = (sampleLandRow(land.tile).flags & IMPASSABLE) ? 1 : 0;
+                const int z0 = land.z, z1 = sampleLandAt(x + 1, y).z, z2 = sampleLandAt(x + 1, y + 1).z,
+                          z3 = sampleLandAt(x, y + 1).z;
+                c.standZ[i] = int8_t(std::abs(z0 - z2) <= std::abs(z1 - z3) ? floorHalf(z0 + z2) : floorHalf(z1 + z3));
+            }
+        }
+        for (const SampleStatic& s : sampleStatics()) {
+            const size_t i = size_t(s.y) * SampleWorld::WIDTH + size_t(s.x);
+            const ItemTile row = sampleItemRow(s.graphic);
+            if (row.flags & IMPASSABLE) c.blocks[i] = 1;
+            else if ((row.flags & SURFACE) && s.z <= c.standZ[i]) c.standZ[i] = int8_t(std::max<int>(c.standZ[i], s.z + row.height));
+        }
+        return c;
+    }();
+    return cells;
+}
+
 }  // namespace
+
+bool sampleCellBlocks(int x, int y) {
+    return !inWorld(x, y) || walkCells().blocks[size_t(y) * SampleWorld::WIDTH + size_t(x)] != 0;
+}
+
+int sampleStandZ(int x, int y) {
+    return inWorld(x, y) ? walkCells().standZ[size_t(y) * SampleWorld::WIDTH + size_t(x)] : SampleWorld::WATER_Z;
+}
+
+const std::vector<SampleCreature>& sampleCreatures() {
+    static const std::vector<SampleCreature> creatures{
+        {0x00000101, uint16_t(SampleCreatures::MALE), 72, 79, 0, 4, 0x83EA, "Brannoc the smith"},
+        {0x00000102, uint16_t(SampleCreatures::FEMALE), 81, 76, 0, 2, 0x83F1, "Mirela"},
+        {0x00000103, uint16_t(SampleCreatures::MALE), 63, 77, 0, 6, 0x8405, "Old Tamsin"},
+    };
+    return creatures;
+}
+
+const std::vector<SampleItem>& sampleItems() {
+    static const std::vector<SampleItem> items{
+        {0x40000101, SampleObjects::BACKPACK, 1, 78, 79, 0, 0, "a backpack"},
+        {0x40000102, SampleObjects::COIN_PILE, 25, 79, 80, 0, 0, "25 gold coins"},
+    };
+    return items;
+}
 
 SampleLandCell sampleLandAt(int x, int y) {
     const SampleLandCell water{variant(LAND_WATER, x, y), int8_t(SampleWorld::WATER_Z)};

@@ -52,6 +52,43 @@ struct SampleStatic {
 // The statics, in the order they are written.
 const std::vector<SampleStatic>& sampleStatics();
 
+// Whether a cell stops a walker: water or void land, or a static of an impassable graphic
+// (creatures aside; see sampleCreatures). Cells outside the world block.
+bool sampleCellBlocks(int x, int y);
+// The height a walker stands at in an open cell: the land's surface (on a slope the mean of the
+// two opposite corners that differ least, rounded down), raised to the top of a floor there.
+int sampleStandZ(int x, int y);
+// From the start point, this many cells in the start direction (east) are open.
+namespace SampleWorld {
+constexpr int START_PATH_DIRECTION = 2;
+constexpr int START_PATH_CELLS = 12;
+}  // namespace SampleWorld
+
+// The people of the town, which stand in the way of walkers, and the things lying about.
+struct SampleCreature {
+    uint32_t serial;
+    uint16_t body;
+    int x;
+    int y;
+    int z;
+    uint8_t direction;
+    uint16_t hue;
+    const char* name;
+};
+const std::vector<SampleCreature>& sampleCreatures();
+
+struct SampleItem {
+    uint32_t serial;
+    uint16_t graphic;
+    uint16_t amount;
+    int x;
+    int y;
+    int z;
+    uint16_t hue;
+    const char* name;
+};
+const std::vector<SampleItem>& sampleItems();
+
 // Puts the world's map blocks and statics into the data set, and writes the map-block check's
 // table for that map into folder; false when the table cannot be written.
 bool AddSampleWorld(DataSetWriter& data, const std::string& folder);

@@ -282,6 +282,7 @@ bool ScriptedShard::runStep(const Step& step, std::string& why) {
                 why = "no client connected";
                 return false;
             }
+            if (m_peer >= 0) ::close(m_peer);
             m_peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (m_peer < 0) {
                 why = std::string("accept failed: ") + std::strerror(errno);
@@ -332,7 +333,7 @@ bool ScriptedShard::runStep(const Step& step, std::string& why) {
             m_plainCount -= length;
             char head[64];
             std::snprintf(head, sizeof head, "got packet 0x%02X of %zu bytes: ", id, length);
-            if (int(id) != step.id || (!step.bytes.empty() && packet != step.bytes)) {
+            if ((step.id >= 0 && int(id) != step.id) || (!step.bytes.empty() && packet != step.bytes)) {
                 why = head + hexOf(packet.data(), packet.size());
                 return false;
             }

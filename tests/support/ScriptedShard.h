@@ -40,7 +40,7 @@ struct Step {
     Kind kind = Kind::Wait;
     std::string text;           // the step as written, for reports
     uint32_t ms = 5000;         // deadline or pause
-    int id = -1;                // expect: the id
+    int id = -1;                // expect: the id (-1: any packet, for drivers that decide as they go)
     Bytes bytes;                // expect: the whole packet (empty: any); send/split/raw: what to send; seed
     std::vector<size_t> cuts;   // split: the offsets
     bool game = false;          // mode
@@ -80,8 +80,12 @@ public:
     // Bytes read from the client in all, as they came.
     size_t wireBytesRead() const { return m_wireRead; }
 
-private:
+    // Runs one step on this thread, for a driver that picks each step from what came before
+    // (the play mode); false with the reason in why.
     bool runStep(const Step& step, std::string& why);
+    void clearReceived() { m_received.clear(); }
+
+private:
     bool fill(size_t want, uint32_t deadlineMs, std::string& why);
     uint8_t plainAt(size_t index);
     bool sendWire(const Bytes& wire, const std::vector<size_t>& cuts, std::string& why);

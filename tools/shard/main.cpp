@@ -2,6 +2,7 @@
 // against the first client that connects, and ends with 0 when every step passed.
 //
 //   kvshard --script FILE [--port N]
+//   kvshard --play ...       (the play mode: see PlayMode.h)
 //
 // Once it listens it prints "port N" on standard output (N the port, a free one for 0), so
 // that the caller can point the client at it. A failed step is printed on standard error.
@@ -12,9 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "PlayMode.h"
 #include "support/ScriptedShard.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--play") == 0) return shard::playMain(argc, argv);
     const char* scriptFile = nullptr;
     unsigned long port = 0;
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,490 @@
+// The test shard's play mode over the loopback, against a client made of the client's own
+// ciphers, receive pad, Huffman decoder and packet table: each answer of the login road byte
+// for byte, walking with a refused step, the speech echo and the click labels, sessions one
+// after another, and streams that end only their own session.
+#include "PlayMode.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Accounts.h"
+#include "net/Huffman.h"
+#include "net/LoginCipher.h"
+#include "net/NetCipher.h"
+#include "net/NetTestSupport.h"
+#include "net/PacketSizeTable.h"
+#include "net/ReceivePad.h"
+#include "support/SampleLogin.h"
+#include "support/SampleStart.h"
+#include "support/SampleWorld.h"
+#include "support/ShardCodec.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using shard::Bytes;
+using shard::PacketWriter;
+
+constexpr const char* KEY_TEXT =
+    "LoginServer=127.0.0.1,2593\nLoginKey1=0x2C4B\nLoginKey2=0x91A7\nLoginKey3=0x0F3E\nLoginKey4=0xB802\n"
+    "LoginKey5=0x6D1F09A3\nLoginKey6=0xE4C27B15\nLoginKey7=0x3A9D5E61\n";
+constexpr uint32_t FIRST_SEED = 0x0A0B0C0D;
+
+using nettest::hexBytes;
+
+// Bytes as spaced hex, so that a mismatch shows where.
+std::string show(const Bytes& b) {
+    std::string out;
+    for (uint8_t v : b) out += nettest::hex({v}) + " ";
+    return out;
+}
+
+// A client end of one connection: the seed, then sends enciphered by the login keystream or
+// the game keystream, and receives cut by the client's packet table (in game mode after the
+// receive pad and the Huffman decoder).
+class Peer {
+public:
+    ~Peer() { close(); }
+    bool connect(uint16_t port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{5, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    }
+    void seed(uint32_t seed, const LoginKeyConstants& keys) {
+        const uint8_t b[4] = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)};
+        raw(Bytes(b, b + 4));
+        m_login.Init(seed, keys);
+        m_seed = seed;
+    }
+    void gameMode() {
+        m_net.Init(m_seed);
+        m_pad.Init(m_net.GetPad(), NetCipher::PAD_SIZE);
+        m_game = true;
+    }
+    void send(Bytes packet) {
+        if (m_game) m_net.Crypt(packet.data(), packet.size());
+        else m_login.Crypt(packet.data(), packet.data(), packet.size());
+        raw(packet);
+    }
+    void raw(const Bytes& bytes) { ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    // The next whole packet; empty when the connection closed or nothing came in time.
+    Bytes receive() {
+        for (;;) {
+            if (!m_plain.empty()) {
+                const unsigned id = m_plain[0];
+                size_t length = PacketSizes::tableLength(id);
+                if (PacketSizes::isVariable(id))
+                    length = m_plain.size() >= 3 ? size_t(m_plain[1]) << 8 | m_plain[2] : 0;
+                if (length && m_plain.size() >= length) {
+                    Bytes p(m_plain.begin(), m_plain.begin() + ptrdiff_t(length));
+                    m_plain.erase(m_plain.begin(), m_plain.begin() + ptrdiff_t(length));
+                    return p;
+                }
+            }
+            uint8_t buffer[4096];
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                m_closed = got == 0;
+                return {};
+            }
+            if (!m_game) {
+                m_plain.insert(m_plain.end(), buffer, buffer + got);
+                continue;
+            }
+            m_pad.Apply(buffer, size_t(got));
+            m_wire.insert(m_wire.end(), buffer, buffer + got);
+            uint8_t out[65536];
+            size_t outLength = 0;
+            const size_t done = m_decoder.Decode(m_wire.data(), m_wire.size(), out, outLength, sizeof out);
+            m_wire.erase(m_wire.begin(), m_wire.begin() + ptrdiff_t(done));
+            m_plain.insert(m_plain.end(), out, out + outLength);
+        }
+    }
+    // Whether the shard closed the connection (after receive() gave nothing).
+    bool closedByShard() {
+        if (!m_closed) receive();
+        return m_closed;
+    }
+    void close() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    uint32_t m_seed = 0;
+    bool m_game = false;
+    bool m_closed = false;
+    LoginCipher m_login;
+    NetCipher m_net;
+    ReceivePad m_pad;
+    HuffmanDecoder m_decoder;
+    Bytes m_wire, m_plain;
+};
+
+Bytes accountLogin(const std::string& name, const std::string& password) {
+    return PacketWriter(0x80).ascii(name, 30).ascii(password, 30).u8(0x05).finish();
+}
+Bytes walk(uint8_t direction, uint8_t sequence) { return PacketWriter(0x02).u8(direction).u8(sequence).u32(0).finish(); }
+Bytes click(uint32_t serial) { return PacketWriter(0x09).u32(serial).finish(); }
+
+class PlayModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ReadLoginKeyConstants(KEY_TEXT, clientKeys));
+        ASSERT_TRUE(shard::readLoginKeys(KEY_TEXT, shardKeys));
+        std::vector<shard::Account> accounts;
+        std::string error;
+        const std::string file = "# two accounts\n" + shard::accountLine("tester", "tarnwick", {"Aldric", "Brenna"}) +
+                                 "\n\n" + shard::accountLine("other", "secret", {"Corin"}) + "\n";
+        ASSERT_TRUE(shard::readAccounts(file, accounts, error)) << error;
+        server = std::make_unique<shard::PlayShard>(shardKeys, std::move(accounts));
+        server->setLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> hold(logLock);
+            logLines.push_back(line);
+        });
+        ASSERT_TRUE(server->listen());
+        ASSERT_TRUE(BuildHuffmanTree());
+    }
+    void TearDown() override {
+        server->stop();
+        if (serving.joinable()) serving.join();
+    }
+    void serve(unsigned sessions) {
+        serving = std::thread([this, sessions] { server->serve(sessions); });
+    }
+    // Waits for the shard to end its sessions.
+    void finish() {
+        if (serving.joinable()) serving.join();
+    }
+    bool logged(const std::string& text) {
+        std::lock_guard<std::mutex> hold(logLock);
+        for (const std::string& l : logLines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    // The login road up to the character list, its answers kept in `road`; the peer ends on
+    // the game connection: a new one seeded with the relay key, or with `keep` the login
+    // connection carrying on in game mode with its first seed (the client does that when the
+    // relay names its own address).
+    void toCharacterList(Peer& peer, const std::string& account = "tester", const std::string& password = "tarnwick",
+                         bool keep = false) {
+        ASSERT_TRUE(peer.connect(server->port()));
+        peer.seed(FIRST_SEED, clientKeys);
+        peer.send(accountLogin(account, password));
+        road.push_back(peer.receive());
+        peer.send(PacketWriter(0xA4).finish());  // the hardware profile: not the shard's business
+        peer.send(PacketWriter(0xA0).u16(0).finish());
+        const Bytes relay = peer.receive();
+        road.push_back(relay);
+        ASSERT_EQ(relay.size(), 11u) << show(relay);
+        relayKey = uint32_t(relay[7]) << 24 | uint32_t(relay[8]) << 16 | uint32_t(relay[9]) << 8 | relay[10];
+        const uint16_t port = uint16_t(relay[5] << 8 | relay[6]);
+        if (!keep) {
+            peer.close();
+            peer = Peer();
+            ASSERT_TRUE(peer.connect(port));
+            peer.seed(relayKey, clientKeys);
+        }
+        peer.gameMode();
+        peer.send(PacketWriter(0x91).u32(relayKey).ascii(account, 30).ascii(password, 30).finish());
+        road.push_back(peer.receive());
+    }
+    // On into the world with the character of the slot: the confirm, the people, the things
+    // and the login complete.
+    void enterWorld(Peer& peer, uint32_t slot = 0, const std::string& name = "Aldric") {
+        peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
+        for (size_t i = 0; i < 1 + kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
+            road.push_back(peer.receive());
+    }
+
+    LoginKeyConstants clientKeys;
+    shard::LoginKeys shardKeys;
+    std::unique_ptr<shard::PlayShard> server;
+    std::thread serving;
+    std::mutex logLock;
+    std::vector<std::string> logLines;
+    std::vector<Bytes> road;
+    uint32_t relayKey = 0;
+};
+
+TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + 2 + 1);
+    // The shard list: the login key byte back, one shard, index 0, on the loopback.
+    EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374205368617264" +
+                                      std::string(24, '0') + "00 00 7F000001")));
+    // The relay to this shard's own port, with a key that is not 0.
+    EXPECT_EQ(show(Bytes(road[1].begin(), road[1].begin() + 5)), show(hexBytes("8C 7F000001")));
+    EXPECT_EQ((road[1][5] << 8 | road[1][6]), server->port());
+    EXPECT_NE(relayKey, 0u);
+    // The character list: five slots, the account's two characters first, and one town.
+    const Bytes slots = road[2];
+    ASSERT_EQ(slots.size(), size_t(4 + 5 * 60 + 1 + 63)) << show(slots);
+    EXPECT_EQ(show(Bytes(slots.begin(), slots.begin() + 4)), show(hexBytes("A9 0170 05")));
+    EXPECT_EQ(std::string(slots.begin() + 4, slots.begin() + 10), "Aldric");
+    EXPECT_EQ(std::string(slots.begin() + 64, slots.begin() + 70), "Brenna");
+    EXPECT_EQ(slots[124], 0);
+    EXPECT_EQ(slots[304], 1);
+    // The login confirm at the start point, facing along the open street.
+    EXPECT_EQ(show(road[3]), show(hexBytes("1B 00000001 00000000 0190 004C 004E 0000 02 00 00000000 0000 0000 1800 1000 "
+                                      "000000000000")));
+    // The people: Brannoc first, with body, place, facing and hue, no equipment.
+    EXPECT_EQ(show(road[4]), show(hexBytes("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
+    for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
+        const kvtest::SampleCreature& c = kvtest::sampleCreatures()[i];
+        const Bytes& m = road[4 + i];
+        ASSERT_EQ(m.size(), 23u);
+        EXPECT_EQ(uint32_t(m[3] << 24 | m[4] << 16 | m[5] << 8 | m[6]), c.serial);
+        EXPECT_EQ((m[9] << 8 | m[10]), c.x);
+        EXPECT_EQ((m[11] << 8 | m[12]), c.y);
+    }
+    // The things: the backpack as one, the coins with their amount.
+    EXPECT_EQ(show(road[7]), show(hexBytes("1A 000E 40000101 0270 004E 004F 00")));
+    EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
+    EXPECT_EQ(show(road[9]), show(hexBytes("55")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
+    EXPECT_TRUE(logged("\"Aldric\" enters the world"));
+    EXPECT_TRUE(logged("ends: the client closed the connection"));
+}
+
+TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer, "tester", "tarnwick", true);
+    ASSERT_EQ(road.size(), 3u);
+    EXPECT_EQ(show(Bytes(road[2].begin(), road[2].begin() + 4)), show(hexBytes("A9 0170 05")));
+    enterWorld(peer);
+    EXPECT_EQ(show(road.back()), "55 ");
+    peer.send(walk(2, 1));
+    EXPECT_EQ(show(peer.receive()), "22 01 01 ");
+    peer.close();
+    finish();
+    EXPECT_EQ(server->lastPlayer().x, kvtest::SampleStart::X + 1);
+}
+
+TEST_F(PlayModeTest, AWrongPasswordIsRefusedAndTheNextSessionLogsIn) {
+    serve(3);
+    // A wrong password, and the right password of another account, are refused alike.
+    for (const char* password : {"tarnwic", "secret"}) {
+        Peer peer;
+        ASSERT_TRUE(peer.connect(server->port()));
+        peer.seed(FIRST_SEED, clientKeys);
+        peer.send(accountLogin("tester", password));
+        EXPECT_EQ(show(peer.receive()), "82 00 ") << password;
+        EXPECT_TRUE(peer.closedByShard()) << password;
+    }
+    Peer peer;
+    toCharacterList(peer, "other", "secret");
+    EXPECT_EQ(road.back()[0], 0xA9);
+    EXPECT_EQ(std::string(road.back().begin() + 4, road.back().begin() + 9), "Corin");
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("the account \"tester\" or its password is wrong"));
+    EXPECT_FALSE(logged("tarnwic"));
+}
+
+// Ten steps east along the street, each acknowledged with its sequence; a turn south and two
+// steps; then the wall of the house ahead refuses the step with the player's place. An unknown
+// packet in between is skipped, and the logout leaves the player where the shard holds it.
+TEST_F(PlayModeTest, StepsIntoOpenCellsAreAcknowledgedAndAWallRefusesOne) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    // Each step sends the next sequence number and gives the answer, then that number.
+    uint8_t sequence = 0;
+    auto step = [&](uint8_t direction) {
+        peer.send(walk(direction, sequence));
+        return show(peer.receive()) + "for " + std::to_string(sequence++);
+    };
+    auto ack = [&] { return show(Bytes{0x22, sequence, 0x01}) + "for " + std::to_string(sequence); };
+    for (int i = 0; i < 10; ++i) {
+        const std::string expected = ack();
+        EXPECT_EQ(step(0x02 | (i % 2 ? 0x80 : 0)), expected) << i;
+    }
+    peer.send(PacketWriter(0x73).u8(0).finish());
+    for (int i = 0; i < 3; ++i) {  // the turn south, then two steps
+        const std::string expected = ack();
+        EXPECT_EQ(step(4), expected) << i;
+    }
+    // (86, 81) is the north wall of the house south of the street.
+    ASSERT_TRUE(kvtest::sampleCellBlocks(86, 81));
+    const std::string refused = show(Bytes{0x21, sequence, 0x00, 0x56, 0x00, 0x50, 0x04, 0x00}) + "for " +
+                                std::to_string(sequence);
+    EXPECT_EQ(step(4), refused);
+    peer.send(PacketWriter(0x01).u32(0xFFFFFFFF).finish());
+    EXPECT_TRUE(peer.closedByShard());
+    finish();
+    EXPECT_EQ(server->lastPlayer().x, kvtest::SampleStart::X + 10);
+    EXPECT_EQ(server->lastPlayer().y, kvtest::SampleStart::Y + 2);
+    EXPECT_EQ(server->lastPlayer().facing, 4);
+    EXPECT_TRUE(logged("packet 0x73 of 2 bytes is not handled"));
+    EXPECT_TRUE(logged("ends: the client logged out"));
+}
+
+// Speech in the plain and the keyword form comes back over the player with the character's
+// name, the hue, the font and the language; a click on a person, a thing or the player gets
+// its name as a label.
+TEST_F(PlayModeTest, SpeechIsEchoedOverThePlayerAndClicksGetLabels) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer, 1, "Brenna");
+    const std::string name = "4272656E6E61" + std::string(48, '0');  // "Brenna" in 30 bytes
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"Hi").u16(0).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("AE 0036 00000002 0190 00 0034 0003 454E5500" + name + "0048 0069 0000")));
+    // The keyword form: one keyword 0x010, then "héllo" in UTF-8.
+    peer.send(PacketWriter(0xAD).u8(0xC0).u16(0x0021).u16(3).raw("ENU", 4).raw(hexBytes("001010")).raw(hexBytes("68C3A96C6C6F 00 00")).finish());
+    EXPECT_EQ(show(peer.receive()),
+              show(hexBytes("AE 003C 00000002 0190 00 0021 0003 454E5500" + name + "0068 00E9 006C 006C 006F 0000")));
+
+    peer.send(click(0x00000101));
+    const Bytes label = peer.receive();
+    ASSERT_GT(label.size(), 48u) << show(label);
+    EXPECT_EQ(show(Bytes(label.begin(), label.begin() + 14)), show(hexBytes("AE 0054 00000101 0190 06 03B2 0003")));
+    std::u16string text;
+    for (size_t i = 48; i + 1 < label.size() && (label[i] | label[i + 1]); i += 2) text += char16_t(label[i] << 8 | label[i + 1]);
+    EXPECT_EQ(text, u"Brannoc the smith");
+    peer.send(click(0x40000102));
+    EXPECT_EQ(peer.receive()[9], 0x06);
+    peer.send(click(0x12345678));  // nothing: no answer, and the session goes on
+    peer.send(click(0x00000002));
+    const Bytes self = peer.receive();
+    ASSERT_GT(self.size(), 14u);
+    EXPECT_EQ(std::string(self.begin() + 18, self.begin() + 24), "Brenna");
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("a click on 0x12345678, which is nothing in the world"));
+}
+
+// A stream the packet table cannot cut (an id past it), a variable packet shorter than its
+// header and a client that vanishes mid-road each end their own session; the shard serves the
+// next client into the world.
+TEST_F(PlayModeTest, BadStreamsEndOnlyTheirOwnSession) {
+    serve(4);
+    for (const Bytes& bad : {Bytes{0xFE, 0x01, 0x02}, Bytes{0xAD, 0x00, 0x02}}) {
+        Peer peer;
+        ASSERT_TRUE(peer.connect(server->port()));
+        peer.seed(FIRST_SEED, clientKeys);
+        peer.send(bad);
+        EXPECT_TRUE(peer.closedByShard()) << show(bad);
+    }
+    {
+        Peer peer;
+        toCharacterList(peer);
+        // Gone before choosing a character.
+    }
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    EXPECT_EQ(road.back()[0], 0x55);
+    peer.send(walk(2, 0));
+    EXPECT_EQ(show(peer.receive()), "22 00 01 ");
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: ends: got id 254, past the packet table"));
+    EXPECT_TRUE(logged("session 2: ends: got packet 173 with a length of 2"));
+    EXPECT_TRUE(logged("session 3: ends: the client closed the connection"));
+    EXPECT_TRUE(logged("session 4: \"Aldric\" enters the world"));
+}
+
+TEST(PlayAccounts, LinesKeepNoPasswordAndBadLinesAreRefusedWithTheirNumber) {
+    const std::string line = shard::accountLine("tester", "tarnwick", {"Aldric", "Brenna"});
+    EXPECT_EQ(line.find("tarnwick"), std::string::npos);
+    std::vector<shard::Account> accounts;
+    std::string error;
+    ASSERT_TRUE(shard::readAccounts(line, accounts, error));
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].characters, (std::vector<std::string>{"Aldric", "Brenna"}));
+    EXPECT_NE(shard::findAccount(accounts, "tester", "tarnwick"), nullptr);
+    EXPECT_EQ(shard::findAccount(accounts, "tester", "Tarnwick"), nullptr);
+    EXPECT_EQ(shard::findAccount(accounts, "Tester", "tarnwick"), nullptr);
+    // Two lines of the same password differ by their salt.
+    EXPECT_NE(shard::accountLine("tester", "tarnwick", {"Aldric"}).substr(0, 40), line.substr(0, 40));
+
+    const std::string salt = " 00112233 " + std::string(64, 'a');
+    for (const std::string& bad : {std::string("tester 0011 abcd Aldric"), "tester" + salt,
+                                   "tester 0g112233 " + std::string(64, 'a') + " Aldric",
+                                   "tester" + salt + " A B C D E F", std::string(30, 'n') + salt + " Aldric"}) {
+        EXPECT_FALSE(shard::readAccounts("# fine\n\n" + bad + "\n", accounts, error)) << bad;
+        EXPECT_EQ(error.rfind("line 3:", 0), 0u) << error;
+    }
+    EXPECT_EQ(shard::accountLine("a b", "x", {"Aldric"}), "");
+    EXPECT_EQ(shard::accountLine("tester", "x", {}), "");
+}
+
+// The sample installation's login file holds fresh constants each time it is written; the
+// client and the shard read the same ones from it, and a shard keyed from it understands a
+// client keyed from it.
+TEST(PlayLoginFile, TheSampleLoginFileKeysTheClientAndTheShardAlike) {
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteSampleLoginFile(dir.path()));
+    const std::string text = kvtest::readFile(dir.file("login.cfg"));
+    EXPECT_EQ(text.rfind("LoginServer=127.0.0.1,2593\n", 0), 0u) << text;
+    LoginKeyConstants clientKeys;
+    shard::LoginKeys shardKeys;
+    ASSERT_TRUE(ReadLoginKeyConstants(text, clientKeys));
+    ASSERT_TRUE(shard::readLoginKeys(text, shardKeys));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(clientKeys.seedKey[i], shardKeys.k[i]) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(clientKeys.stepKey[i], shardKeys.k[4 + i]) << i;
+    ASSERT_TRUE(kvtest::WriteSampleLoginFile(dir.path()));
+    EXPECT_NE(kvtest::readFile(dir.file("login.cfg")), text);
+
+    std::vector<shard::Account> accounts;
+    std::string error;
+    ASSERT_TRUE(shard::readAccounts(shard::accountLine("tester", "tarnwick", {"Aldric"}), accounts, error));
+    shard::PlayShard server(shardKeys, std::move(accounts));
+    server.setLog([](const std::string&) {});
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.serve(1); });
+    Peer peer;
+    ASSERT_TRUE(peer.connect(server.port()));
+    peer.seed(FIRST_SEED, clientKeys);
+    peer.send(accountLogin("tester", "tarnwick"));
+    const Bytes answer = peer.receive();
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer[0], 0xA8);
+    peer.close();
+    serving.join();
+}
+
+// The sample account that tools/shard ships opens with the password the README gives.
+TEST(PlayAccounts, TheSampleAccountOpensWithItsPassword) {
+    std::FILE* f = std::fopen(KV_SOURCE_DIR "/tools/shard/accounts.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    std::vector<shard::Account> accounts;
+    std::string error;
+    ASSERT_TRUE(shard::readAccounts(text, accounts, error)) << error;
+    const shard::Account* a = shard::findAccount(accounts, "tester", "tarnwick");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->characters.size(), 2u);
+}
+
+}  // namespace
