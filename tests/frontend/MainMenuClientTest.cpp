@@ -1,0 +1,59 @@
+// The real kvclient on the headless back end, driven by a script: the main menu is the first
+// screen, and Next on the account panel with no login server to reach hides the panel behind
+// the waiting box.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Process.h"
+#include "support/ClientInstall.h"
+#include "support/EnvScope.h"
+#include "support/SampleFrontEnd.h"
+#include "support/ScriptedShard.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr size_t HEADER = sizeof "P6\n640 480\n255\n" - 1;
+
+// The pixel of a 640 x 480 frame as the 5-5-5 colour it was presented in.
+uint16_t pixel555(const std::string& ppm, int x, int y) {
+    const size_t at = HEADER + (size_t(y) * 640 + size_t(x)) * 3;
+    auto narrow = [&](size_t i) { return uint16_t(uint8_t(ppm[at + i]) >> 3); };
+    return uint16_t(narrow(0) << 10 | narrow(1) << 5 | narrow(2));
+}
+
+TEST(MainMenuClientTest, NextWithNoLoginServerToReachShowsTheBoxOverTheHiddenPanel) {
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstallAt(iso.file("hd"), false));
+    uint16_t port = 0;
+    {
+        shard::ScriptedShard closed;
+        ASSERT_TRUE(closed.listen());
+        port = closed.port();
+    }
+    ASSERT_TRUE(kvtest::writeFile(iso.file("hd/login.cfg"), "LoginServer=127.0.0.1," + std::to_string(port) + "\n"));
+    // The Next button stands at (610, 445).
+    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), "advance 500\nsave-frame menu.ppm\nclick left 615 450\n"
+                                                       "advance 500\nsave-frame box.ppm\nquit 0\n"));
+    kvtest::EnvScope env;
+    env.set("KV_PLATFORM", "headless");
+    env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
+    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kvp::waitProcess(pid), 0);
+
+    const std::string menu = kvtest::readFile(iso.file("menu.ppm"));
+    const std::string box = kvtest::readFile(iso.file("box.ppm"));
+    ASSERT_EQ(menu.size(), HEADER + 640u * 480u * 3u);
+    ASSERT_EQ(box.size(), menu.size());
+    // The logo's centre belongs to the panel.
+    EXPECT_EQ(pixel555(menu, 346, 85), kvtest::SAMPLE_LOGO_COLOUR);
+    EXPECT_EQ(pixel555(menu, 300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
+    EXPECT_NE(pixel555(box, 346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "the panel is hidden";
+    EXPECT_EQ(pixel555(box, 300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR) << "the menu stays";
+    EXPECT_EQ(pixel555(box, 320, 240), 0x2108) << "the waiting box in the middle";
+    EXPECT_NE(pixel555(menu, 320, 240), 0x2108);
+}
+
+}  // namespace
