@@ -22,10 +22,16 @@
 #include "app/multcli.h"
 #include "frontend/LoginFields.h"
 #include "frontend/LoginState.h"
+#include "frontend/ShardChoice.h"
+#include "app/hue.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/FontManager.h"
 #include "net/ClientSock.h"
 #include "platform/SecretStore.h"
 #include "support/GumpFixture.h"
+#include "support/HueFileWriter.h"
+#include "support/SampleFonts.h"
+#include "support/TempDir.h"
 #include "support/ReviewPng.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
@@ -65,7 +71,8 @@ const std::vector<kvtest::GumpWorld::Art> ARTS = {
     {3604, 32, 32}, {5500, 640, 4}, {5536, 120, 30}, {1418, 60, 40}, {5054, 8, 8}, {5055, 8, 8},
     {5056, 8, 8},   {5057, 8, 8},   {5058, 8, 8},    {5059, 8, 8},   {5060, 8, 8}, {5061, 8, 8},
     {5062, 8, 8},   {210, 14, 14},  {211, 14, 14},   {5540, 24, 24}, {5541, 24, 24}, {5542, 24, 24},
-    {5519, 30, 20}, {1150, 20, 12}, {1153, 20, 12},
+    {5519, 30, 20}, {1150, 20, 12}, {1153, 20, 12}, {3500, 8, 8},  {3501, 8, 8},  {3502, 8, 8},
+    {3503, 8, 8},   {3504, 8, 8},   {3505, 8, 8},    {3506, 8, 8},   {3507, 8, 8},  {3508, 8, 8},
 };
 
 std::string configValue(int directive) {
@@ -320,6 +327,66 @@ TEST_F(MainMenuTest, TheIntroReplayStartsOverWithAFreshConnectionAndMenu) {
     EXPECT_EQ(introButtons(AccountPanel.get()), 1);
     CGumpManager::FreeRetired();
     ServerConnections::releaseRetired();
+}
+
+TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
+    kvtest::TempDir fonts;
+    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
+    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
+    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    ASSERT_TRUE(FontManager::IsFontLoaded(2));
+    ASSERT_TRUE(FontManager::IsFontLoaded(9));
+    // Hues 847, 902 and 995 count up from bases of their own.
+    std::vector<kvtest::HueRecord> hues(995);
+    hues[846] = kvtest::MakeCountingHue(0x0400, "label");
+    hues[901] = kvtest::MakeCountingHue(0x0800, "save");
+    hues[994] = kvtest::MakeCountingHue(0x0C00, "greyed");
+    const std::string hueFile = kvtest::MakeHueFile(hues);
+    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
+
+    // Pixels of a hue in the rectangle (x, y, w, h) of the last pass (the menu makes the back
+    // buffer anew).
+    auto huedIn = [&](int32_t x, int32_t y, int32_t w, int32_t h, uint16_t base) {
+        const uint16_t* screen = BackBuffer::pixels();
+        int n = 0;
+        for (int32_t r = y; r < y + h; ++r)
+            for (int32_t c = x; c < x + w; ++c) n += screen[r * 640 + c] >= base && screen[r * 640 + c] < base + 32;
+        return n;
+    };
+    auto draw = [&](const char* png) {
+        uint16_t* screen = BackBuffer::pixels();
+        std::fill(screen, screen + BackBuffer::size(), uint16_t(0));
+        CGumpManager::DrawAllGumps(KVRect{0, 0, 640, 480}, 0);
+        kvtest::writeReviewPng555(png, screen, 640, 480, 640);
+    };
+
+    // "RememberAcctPW" is off: the save label is in the locked hue.
+    OpenMainMenu();
+    draw("main_menu_labels.png");
+    EXPECT_GT(huedIn(250, 303, 320, 30, 0x0400), 0) << "the title in 847";
+    EXPECT_GT(huedIn(180, 343, 140, 30, 0x0400), 0) << "the name label in 847";
+    EXPECT_GT(huedIn(348, 419, 200, 30, 0x0C00), 0) << "the locked save label in 995";
+    EXPECT_EQ(huedIn(348, 419, 200, 30, 0x0800), 0);
+    CGumpManager::DrawAllGumps(KVRect{}, 1);
+
+    // The shard list: the first row plain, the second greyed.
+    ServerListInfo.Entries.resize(2);
+    ServerListInfo.Entries[0].Name = "Home";
+    ServerListInfo.Entries[1].Name = "Near";
+    auto* shards = new CShardChoiceGump;
+    shards->GetList()->AddEntry(4, "Home", 0);
+    shards->GetList()->AddEntry(123, "Near", 995);
+    shards->GetList()->Redraw();
+    shards->Attach(nullptr);
+    draw("shard_list_greyed.png");
+    const int32_t left = 150 + CShardListGump::TEXT_LEFT, top = 90 + CShardListGump::TEXT_TOP;
+    const int32_t rowH = CShardListGump::ROW_HEIGHT;
+    EXPECT_EQ(huedIn(left, top, 200, rowH, 0x0C00), 0) << "the plain row";
+    EXPECT_GT(huedIn(left, top + rowH, 200, rowH, 0x0C00), 0) << "the greyed row";
+    EXPECT_EQ(BackBuffer::pixels()[90 * 640 + 150], GetGumpArtPixel(3500, 0, 0)) << "the list frame's corner";
+    CGumpManager::DrawAllGumps(KVRect{}, 1);
+    FontManager::shutdown();
+    HueManager::shutdown();
 }
 
 }  // namespace
