@@ -27,6 +27,8 @@
 #include "gumps/BasicGumps.h"
 #include "gumps/FontManager.h"
 #include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
 #include "platform/SecretStore.h"
 #include "support/GumpFixture.h"
 #include "support/HueFileWriter.h"
@@ -387,6 +389,27 @@ TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
     CGumpManager::DrawAllGumps(KVRect{}, 1);
     FontManager::shutdown();
     HueManager::shutdown();
+}
+
+TEST_F(MainMenuTest, ARefusedLoginShowsItsBoxAndThePanelComesBack) {
+    OpenMainMenu();
+    SetLoginFieldText(panel()->nameField, "wanderer");
+    panel()->visible = 0;  // hidden by the submit
+    const uint8_t refused[] = {0x82, 1};
+    PacketView packet(refused, sizeof refused);
+    CallRecord::take();
+    PacketManager::HandleLoginRefused(packet);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Someone is already using this account.");
+    auto* box = static_cast<CWaitingGump*>(CGumpManager::waitingGump.get());
+    EXPECT_TRUE(box->ownerGump.is(panel())) << "the box belongs to the panel";
+    EXPECT_EQ(panel()->visible, 1);
+    box->HandleKey(13);
+    const std::vector<std::string> notes = CallRecord::take();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "LogOutToMainMenu"), 0) << "reason 1 is no login wait";
+    EXPECT_FALSE(CGumpManager::waitingGump);
+    EXPECT_EQ(panel()->visible, 1);
+    EXPECT_STREQ(LoginFieldText(panel()->nameField), "wanderer");
 }
 
 }  // namespace

@@ -159,7 +159,14 @@ void HandleLoginRefused(PacketView& packet) {
         text = "There is some problem communicating with Tarnwick. Please restart Kestravel Online and try again.";
         break;
     }
-    if (text) CGumpManager::OpenWaitingGump(text, nullptr, 1, retry, 0);
+    // The box belongs to the account panel, which shows again; without a text the shard
+    // screen gives way to the panel.
+    if (text) {
+        CGumpManager::OpenWaitingGump(text, AccountPanel.get(), 1, retry, 0);
+    } else if (CGump* shards = ShardScreen.get()) {
+        shards->visible = 0;
+    }
+    if (CGump* panel = AccountPanel.get()) panel->visible = 1;
 }
 
 // 0x8C: the game server's address, port and key. The key seeds the game connection: a new
