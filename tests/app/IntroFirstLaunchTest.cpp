@@ -57,12 +57,7 @@ TEST(IntroFirstLaunchTest, TheFirstLaunchPlaysTheIntroAndGoesOn) {
     for (int i = 0; i < 60; ++i) script += "advance 66\n";
     script += "advance 1000\nsave-frame menu.ppm\nquit 0\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), script));
-    kvtest::EnvScope env;
-    env.set("KV_PLATFORM", "headless");
-    env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
-    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(kvp::waitProcess(pid), 0);
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
     std::string frames[3];
     const char* names[3] = {"early.ppm", "late.ppm", "menu.ppm"};

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "platform/Process.h"
 #include "support/ClientInstall.h"
-#include "support/EnvScope.h"
 #include "support/SampleFrontEnd.h"
 #include "support/ScriptedShard.h"
 #include "support/TempDir.h"
@@ -36,12 +34,7 @@ TEST(MainMenuClientTest, NextWithNoLoginServerToReachShowsTheBoxOverTheHiddenPan
     // The Next button stands at (610, 445).
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), "advance 500\nsave-frame menu.ppm\nclick left 615 450\n"
                                                        "advance 500\nsave-frame box.ppm\nquit 0\n"));
-    kvtest::EnvScope env;
-    env.set("KV_PLATFORM", "headless");
-    env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
-    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(kvp::waitProcess(pid), 0);
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
     const std::string menu = kvtest::readFile(iso.file("menu.ppm"));
     const std::string box = kvtest::readFile(iso.file("box.ppm"));

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include "app/FileManager.h"
+#include "platform/Process.h"
 #include "platform/Settings.h"
+#include "support/EnvScope.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/IntroMovie.h"
@@ -46,5 +48,13 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
 }
 
 bool WriteClientInstall(const IsolatedProcess& process) { return WriteClientInstallAt(process.file("hd")); }
+
+int RunHeadlessClient(const std::string& binary, const std::string& scriptPath) {
+    EnvScope env;
+    env.set("KV_PLATFORM", "headless");
+    env.set("KV_HEADLESS_SCRIPT", scriptPath);
+    const int pid = kvp::launchProcess(binary, {});
+    return pid > 0 ? kvp::waitProcess(pid) : -1;
+}
 
 }  // namespace kvtest
