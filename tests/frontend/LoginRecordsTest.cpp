@@ -23,8 +23,9 @@ TEST_F(LoginRecordsTest, TheRecordsStartEmptyButForThePlayerNameTheHuesAndTheFro
     LoginSession.SpeechHue = 1;
     LoginSession.ClientLoginCounter = 7;
     std::strcpy(LoginSession.AccountName, "someone");
-    LoginSession.CharacterNames[2] = "Wren";
+    std::strcpy(CharacterListInfo.CharacterNames[2], "Wren");
     ServerListInfo.Entries.resize(3);
+    CharacterListInfo.CityCount = 2;
     CharacterListInfo.CityIndexes = {0, 1};
     CharacterListInfo.CityTexts = {"a: b", "c: d"};
     NewCharacter.ShardIndex = 4;
@@ -40,9 +41,9 @@ TEST_F(LoginRecordsTest, TheRecordsStartEmptyButForThePlayerNameTheHuesAndTheFro
     EXPECT_EQ(LoginSession.ClientLoginCounter, 0);
     EXPECT_STREQ(LoginSession.AccountName, "");
     EXPECT_STREQ(LoginSession.ShardName, "");
-    for (const auto& name : LoginSession.CharacterNames) EXPECT_TRUE(name.empty());
+    for (const auto& name : CharacterListInfo.CharacterNames) EXPECT_STREQ(name, "");
     EXPECT_EQ(ServerListInfo.Count(), 0);
-    EXPECT_EQ(CharacterListInfo.CityCount(), 0);
+    EXPECT_EQ(CharacterListInfo.CityCount, 0);
     EXPECT_TRUE(CharacterListInfo.CityTexts.empty());
     EXPECT_EQ(NewCharacter.ShardIndex, 0);
 }
@@ -57,14 +58,14 @@ TEST_F(LoginRecordsTest, TextsAreCutToTheirCapacityOnCopy) {
     CopyLoginText(LoginSession.AccountName, longText.c_str());
     CopyLoginText(LoginSession.AccountLastName, longText.c_str());
     CopyLoginText(LoginSession.ShardName, longText.c_str());
-    LoginSession.CharacterNames[4] = longText.c_str();
+    LoginSession.CharacterPassword = longText.c_str();
     ServerListEntry entry;
     entry.Name = longText.c_str();
     const Case cases[] = {
         {"account name", 31, LoginSession.AccountName},
         {"account last name", 59, LoginSession.AccountLastName},
         {"shard name", 15, LoginSession.ShardName},
-        {"character name", 29, LoginSession.CharacterNames[4].c_str()},
+        {"character password", 31, LoginSession.CharacterPassword.c_str()},
         {"server name", 15, entry.Name.c_str()},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, std::string(c.kept, 'x')) << c.what;

@@ -11,6 +11,7 @@
 #include "support/ObjectWorld.h"
 #include "support/ReviewPng.h"
 #include "support/SampleControls.h"
+#include "support/SampleFields.h"
 #include "support/SampleGumps.h"
 #include "support/TileDataWriter.h"
 #include "world/SkipDrawHandler.h"
@@ -41,8 +42,11 @@ TEST(SampleGumpsTest, EachArtHasItsSizeARimAndTheRadarsAWindow) {
 TEST(SampleGumpsTest, ControlArtsAreThereWithTheirSizes) {
     kvtest::DataSetWriter data;
     kvtest::AddSampleControls(data);
+    kvtest::AddSampleFields(data);
     kvtest::ObjectWorld world(kvtest::TileDataWriter{}, data);
-    for (const kvtest::SampleControlSize& s : kvtest::SAMPLE_CONTROLS) {
+    std::vector<kvtest::SampleControlSize> sizes(std::begin(kvtest::SAMPLE_CONTROLS), std::end(kvtest::SAMPLE_CONTROLS));
+    sizes.insert(sizes.end(), std::begin(kvtest::SAMPLE_FIELDS), std::end(kvtest::SAMPLE_FIELDS));
+    for (const kvtest::SampleControlSize& s : sizes) {
         SCOPED_TRACE(s.art);
         int32_t w = 0, h = 0;
         GetGumpArtSize(s.art, &w, &h);

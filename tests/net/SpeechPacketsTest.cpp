@@ -11,6 +11,7 @@
 #include "app/multcli.h"
 #include "gumps/InputWindow.h"
 #include "gumps/Journal.h"
+#include "gumps/TextManager.h"
 #include "net/ClientSock.h"
 #include "net/LanguageTranslationServer.h"
 #include "net/Packet.h"
@@ -166,8 +167,14 @@ protected:
             EXPECT_EQ(b->data(), where == Shown::Label ? BOX_WINDOW : 0u);
             EXPECT_EQ(b->persistent(), where == Shown::Persistent);
             EXPECT_EQ(obj->OverheadTextCount(), where == Shown::Replaced ? 1 : overhead);
-            EXPECT_EQ(BarkPrefixMode(), where == Shown::Label ? 3 : 2);
-            EXPECT_EQ(BarkSpeakerName(), "Guard");
+            // The bark entered the journal as the handler's line kind formed it; the next
+            // bark is plain again.
+            const JournalEntry* line = TextManager::Newest();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->unicode ? narrow(line->unicodeText) : line->text,
+                      (where == Shown::Label ? "You see: " : "Guard: ") + text);
+            EXPECT_EQ(BarkPrefixMode(), 1);
+            EXPECT_EQ(BarkSpeakerName(), "");
         }
         }
         clearShown();

@@ -228,6 +228,7 @@ void ConnectDisplayLinks() {
     ConnectFrontendDisplayLinks();
     ConnectGumpWorldLinks();
     links.redrawInputLine = CApp::RedrawInputLine;
+    ConnectInputDisplayLinks();
     links.warMode = [] { return CApp::warMode != 0; };
     links.inWorld = [] { return InGame != 0; };
     links.targeting = [] { return CApp::targeting != 0; };

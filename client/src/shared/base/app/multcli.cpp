@@ -27,6 +27,7 @@
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
+#include "net/TargetPackets.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -41,6 +42,7 @@
 #include "world/MultiPreview.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
+#include "world/thelightthingie.h"
 
 bool CApp::started = false;
 CPlayerMobile* CApp::playerObject = nullptr;
@@ -66,6 +68,10 @@ int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
 uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
+const char* const CApp::versionText = "1.0.0";
+int CApp::gameScreen = 0;
+uint32_t CApp::chosenServerAddress = 0;
+uint16_t CApp::chosenServerPort = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
@@ -299,20 +305,6 @@ uint32_t CApp::ScanMapFiles() {
     return mask;
 }
 
-int CApp::ConnectToLoginServer() {
-    CallRecord::note("CApp::ConnectToLoginServer");
-    return 0;
-}
-
-void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
-
-void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
-
-void CApp::ActivateShard(ServerConnection* entry) {
-    CallRecord::note("CApp::ActivateShard");
-    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
-}
-
 void CApp::ResetWorld() {
     CallRecord::note("CApp::ResetWorld");
     ClearSpeechQueue();
@@ -321,6 +313,7 @@ void CApp::ResetWorld() {
     MapManager::Reset();
     WalkManager::Reset();
     CurrentSeason = 1;
+    thelightthingie::ResetLightLevels();
 }
 
 void CApp::ClearBackBuffer() {
@@ -392,5 +385,22 @@ void CApp::CancelTargeting() {
     MouseManager::SetCursorKind(kNormalCursorKind);
     if (MultiPreview) MultiPreview->Clear();
 }
+
+void CApp::HandleChar(uint16_t code) {
+    GumpCodeScope scope;
+    if (code == 27) {
+        if (inputWindow && inputWindow->promptPending) {
+            inputWindow->SendPromptReply(0, "");
+            return;
+        }
+        if (targeting) {
+            PacketManager::SendTargetCancel();
+            return;
+        }
+    }
+    if (CGump* focus = CGumpManager::inputFocusGump.get()) focus->HandleKey(code);
+    else if (code != 9 && code != 27 && inputWindow) inputWindow->OnChar(code);
+}
+
 
 void CApp::PingServers() { CallRecord::note("CApp::PingServers"); }

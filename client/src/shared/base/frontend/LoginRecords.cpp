@@ -9,12 +9,14 @@ void ResetLoginRecords() {
     LoginSession = LoginSessionRecord{};
     NewCharacter = NewCharacterInfo{};
     FreeLoginRecordServerLists();
+    CharacterListInfo = CharacterListRecord{};
 }
 
 void FreeLoginRecordServerLists() {
     ServerListInfo.Entries = {};
     CharacterListInfo.CityIndexes = {};
     CharacterListInfo.CityTexts = {};
+    CharacterListInfo.CityCount = 0;
 }
 
 void ClearLoginForMainMenu() {

@@ -45,10 +45,6 @@ struct LoginSessionRecord {
     char AccountLastName[60] = {};
     // The slot key (0 to 4) of the character being played or created.
     int32_t SelectedSlot = 0;
-    FixedText<30> CharacterPasswords[SLOTS];
-    // Empty for a free slot.
-    FixedText<30> CharacterNames[SLOTS];
-    uint8_t CharacterCount = 0;
     // The byte sent as the last field of the next account login.
     uint8_t NextLoginKey = 0;
     char PlayerName[32] = "KV Player";
@@ -91,13 +87,6 @@ struct ServerListRecord {
 };
 extern ServerListRecord ServerListInfo;
 
-struct CharacterListRecord {
-    // The city number of each starting city and its "city: building" text.
-    std::vector<int32_t> CityIndexes;
-    std::vector<std::string> CityTexts;
-    int32_t CityCount() const { return int32_t(CityIndexes.size()); }
-};
-extern CharacterListRecord CharacterListInfo;
 
 // The choices of the new-character screen that the create-character packet carries.
 struct NewCharacterInfo {
@@ -122,6 +111,22 @@ struct NewCharacterInfo {
     uint16_t PantsHue = 0;
     uint16_t ShirtHue = 0;
 };
+// ---- The character list: the account's five slots and the starting cities, as the game
+// server's character list (or the login server's combined list) sent them. ----
+struct CharacterListRecord {
+    static constexpr int SLOTS = 5;
+    // 29 characters and the terminator.
+    static constexpr int NAME_SIZE = 30;
+    uint8_t CharacterCount = 0;
+    char CharacterNames[SLOTS][NAME_SIZE] = {};
+    char CharacterPasswords[SLOTS][NAME_SIZE] = {};
+    // The starting cities: "city: building" and the city number of each.
+    int CityCount = 0;
+    std::vector<std::string> CityTexts;
+    std::vector<int> CityIndexes;
+};
+extern CharacterListRecord CharacterListInfo;
+
 extern NewCharacterInfo NewCharacter;
 
 // Every record back to its start values (the application's start-up, before the configuration

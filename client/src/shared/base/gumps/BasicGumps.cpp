@@ -1,10 +1,21 @@
 #include "gumps/BasicGumps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "app/ConfigOptions.h"
+#include "app/KVReport.h"
+#include "app/UnicodeString.h"
+#include "app/config.h"
+#include "app/hue.h"
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
+#include "gumps/UnicodeFonts.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "windows/BarkGump.h"
 #include "world/GraphicManager.h"
 
 namespace {
@@ -31,6 +42,11 @@ CWaitingGump::CWaitingGump(int32_t px, int32_t py, const char* message, CGump* o
     setFrame(0, std::move(face));
     previousFocus = CGumpManager::inputFocusGump;
     CGumpManager::SetInputFocus(this);
+}
+
+void CWaitingGump::PressFirstButton() {
+    if (firstButton) firstButton();
+    Close();
 }
 
 void CWaitingGump::CloseSteps() {
@@ -152,3 +168,114 @@ CSignGump::CSignGump(int32_t px, int32_t py, int32_t art, const char*, const cha
 void CSignGump::HandleLButtonDown(int32_t px, int32_t py) { GrabButtonDown(px, py, dragging); }
 
 void CSignGump::HandleMouseDrag(int32_t px, int32_t py) { GrabMouseDrag(px, py, dragging); }
+
+// ---- The typed-text display ----
+
+namespace {
+
+// The display's pixels: one buffer for every display, kept until the program ends.
+Bitmap16& sharedPixels() {
+    static Bitmap16 pixels;
+    return pixels;
+}
+
+// Resizes the shared buffer to width x height (grown, never shrunk) and clears it.
+Bitmap16& layOut(CGump& gump, int32_t w, int32_t h, const char* who) {
+    Bitmap16& shared = sharedPixels();
+    const size_t needed = size_t(w) * size_t(h);
+    if (shared.pixels.size() < needed) shared.pixels.resize(needed);
+    shared.width = uint16_t(w);
+    shared.height = uint16_t(h);
+    std::fill(shared.pixels.begin(), shared.pixels.begin() + long(needed), uint16_t(0));
+    KVReport::print("%s: %d bytes of pixelFrameMemory at address %p\n", who, int(shared.pixels.size() * 2 + 4),
+                    static_cast<void*>(shared.pixels.data()));
+    gump.width = w;
+    gump.height = h;
+    gump.stride = w;
+    gump.x = 0;
+    gump.y = GraphicManager::getGameplayWindowPixelHeight() - h;
+    return shared;
+}
+
+}  // namespace
+
+CInputGump::CInputGump() : CGump() {
+    nameTag = "input gump";
+    artId = 0;
+    Attach(nullptr);
+    width = height = 1;
+}
+
+CInputGump::CInputGump(const char* text, uint16_t hue, uint16_t font) : CInputGump() { Redraw(text, hue, font); }
+
+CInputGump::CInputGump(const char16_t* text, uint16_t hue, uint16_t font) : CInputGump() {
+    RedrawUnicode(text, hue, font);
+}
+
+const Bitmap16& CInputGump::SharedPixels() { return sharedPixels(); }
+
+void CInputGump::Redraw(const char* text, uint16_t hue, uint16_t font) {
+    BringToFront(1);
+    std::string shown = text ? text : "";
+    if (Config.frameCounter) {
+        const uint32_t now = kvp::backend().clock().tickCount();
+        const uint32_t elapsed = now - m_lastRedraw;
+        m_lastRedraw = now;
+        char counter[16];
+        std::snprintf(counter, sizeof counter, "%3d fps ", elapsed ? int(1000 / elapsed) : 0);
+        shown = counter + shown;
+    }
+    int32_t w = width, h = height;
+    int tw = 0, th = 0, baseline = 0;
+    if (FontManager::IsFontLoaded(font)) {
+        FontManager::CalcInfo(font, shown.c_str(), &tw, &th, &baseline);
+        w = std::max(tw, 2);
+        h = std::max(th, 1);
+    }
+    Bitmap16& shared = layOut(*this, w, h, "CInputGump::Redraw");
+    const KVRect clip{0, 0, w - 1, h - 1};
+    FontManager::Drawstring(0, baseline, font, hue, shown.c_str(), shared.data(), w, clip);
+}
+
+void CInputGump::RedrawUnicode(const char16_t* text, uint16_t hue, int) {
+    BringToFront(1);
+    const char16_t* shown = text ? text : u"";
+    const int savedFont = UnicodeGetFont();
+    const int savedSpace = UnicodeGetSpaceWidth();
+    const int savedStyle = UnicodeGetStyle();
+    UnicodePushStyle(savedStyle);
+    UnicodeSetFont(Option(FontOption::BarkFontNumber));
+    int tw = 0, th = 0, baseline = 0;
+    UnicodeCalcInfo(shown, &tw, &th, &baseline);
+    const int32_t w = tw > 0 ? tw + 2 : 2;
+    const int32_t h = std::max(th + 2, 1);
+    Bitmap16& shared = layOut(*this, w, h, "CInputGump::RedrawUnicode");
+    const HueEntry* entry = HueManager::GetHue(hue);
+    uint16_t colour = entry ? entry->colors[30] : uint16_t(0x7FFF);
+    if (GraphicManager::getUse565()) colour = GraphicManager::Widen565(colour);
+    UnicodeDrawString(shared.data(), w, shown, 1, baseline + 1, colour, KVRect{0, 0, w, h});
+    OutlineGlyphs(shared.data(), w, h, 1);
+    UnicodePopStyle();
+    UnicodeSetFont(savedFont);
+    UnicodeSetSpaceWidth(savedSpace);
+}
+
+void CInputGump::Draw(const KVRect& dirty) {
+    const Bitmap16& shared = sharedPixels();
+    uint16_t* back = CGumpManager::ScreenPixel(0, 0);
+    if (!visible || !back || shared.pixels.empty()) return;
+    int32_t sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    const int32_t w = std::min<int32_t>(width, shared.width), h = std::min<int32_t>(height, shared.height);
+    KVRect clip;
+    ClipRect(KVRect{sx, sy, sx + w, sy + h}, dirty, clip);
+    ClipRect(clip, KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, clip);
+    if (clip.empty() || sx < 0 || sy < 0) return;
+    BlitBitmap16Clipped(CopySpan, shared.data(), clip, shared.width, h, sx, sy, back, GraphicManager::screenWidth,
+                        GraphicManager::screenHeight);
+}
+
+bool CInputGump::IsPointInside(int32_t px, int32_t py) {
+    return visible && px >= 0 && py >= 0 && px < width && py < height;
+}
+

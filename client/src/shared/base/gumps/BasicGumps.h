@@ -25,6 +25,10 @@ public:
     GumpRef ownerGump;
     GumpRef previousFocus;
     int32_t options[3] = {};
+    // What the box's first button runs before the box closes; null: the button only closes it.
+    void (*firstButton)() = nullptr;
+    // The first button pressed: its call, then the box closes.
+    void PressFirstButton();
 
 protected:
     // Gives the focus back to the gump that had it when the box opened.
@@ -74,4 +78,39 @@ public:
     bool IsSignGump() const override { return true; }
 
     int32_t dragging = 0;
+};
+
+// The one-line display of the text typed into the speech entry line, at the bottom of the
+// game area. Every display draws from one pixel buffer the class owns (grown when a larger
+// line needs it), not a frame of its own. Clicks on it only release the capture; it stays
+// through the closing of all windows.
+class CInputGump : public CGump {
+public:
+    // Linked at the front of the top-level list, then laid out.
+    CInputGump(const char* text, uint16_t hue, uint16_t font);
+    CInputGump(const char16_t* text, uint16_t hue, uint16_t font);
+
+    // Lays the line out again: raised (keeping the focus), sized to the text in the font (an
+    // unloaded font keeps the size), placed on the game area's bottom line, drawn in the hue.
+    void Redraw(const char* text, uint16_t hue, uint16_t font);
+    // The same for 16-bit text in the unicode font, outlined; the third value is not used.
+    void RedrawUnicode(const char16_t* text, uint16_t hue, int);
+
+    void Draw(const KVRect& dirty) override;
+    bool IsPointInside(int32_t px, int32_t py) override;
+    void HandleLButtonDown(int32_t px, int32_t py) override { ReleaseCaptureHandler(px, py); }
+    void HandleLButtonUp(int32_t px, int32_t py) override { ReleaseCaptureHandler(px, py); }
+    void HandleRButtonDown(int32_t px, int32_t py) override { ReleaseCaptureHandler(px, py); }
+    void HandleRButtonUp(int32_t px, int32_t py) override { ReleaseCaptureHandler(px, py); }
+    bool IsInputGump() const override { return true; }
+    bool IsViewportRelative() const override { return true; }
+    bool IsClosable() const override { return false; }
+
+    // The shared pixels (width x height of the last layout, rows width apart).
+    static const Bitmap16& SharedPixels();
+
+private:
+    // Linked at the front with no size; the public constructors lay it out.
+    CInputGump();
+    uint32_t m_lastRedraw = 0;
 };

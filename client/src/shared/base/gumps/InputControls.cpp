@@ -341,8 +341,7 @@ void CTextFieldGump<Ch, Capacity>::HandleLButtonUp(int32_t, int32_t) {
         doubleClicked();
         if (self && parent) parent->HandleChildDoubleClick(this);
     }
-    if (self) MouseManager::ReleaseCapture(this);
-    else MouseManager::ReleaseCapture();
+    MouseManager::ReleaseCapture();
 }
 
 template <class Ch, int Capacity>

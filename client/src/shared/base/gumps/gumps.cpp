@@ -16,6 +16,7 @@
 #include "gumps/Effects.h"
 #include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
+#include "gumps/Journal.h"
 #include "gumps/ToolTip.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
@@ -734,7 +735,10 @@ void shutdown() {
     while (g_front) g_front->Close();
     if (CGump* tip = tooltipGump.get()) tip->Close();
     tooltipGump.reset();
+    ToolTip::Reset();
     helpTextGump.reset();
+    // The system lines' barks are gumps too: they go with the manager, not at process exit.
+    ReleaseSystemBarks();
     FreeRetiredGumps();
     g_front = g_back = nullptr;
     g_hasDC = false;

@@ -15,8 +15,11 @@ class CObj;
 
 class CBarkGump : public CGump {
 public:
-    // Linked first in the object's chain (the object may be null: a system bark).
-    CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent);
+    // Linked first in the object's chain (the object may be null: a system bark). The text
+    // enters the journal as the next line kind forms it, and the kind is plain again after; a
+    // 16-bit bark journals its own line (journal false).
+    CBarkGump(CObj* owner, const std::string& text, uint16_t hue, uint16_t font, uint32_t data, bool persistent,
+              bool journal = true);
     ~CBarkGump() override;
     CBarkGump(const CBarkGump&) = delete;
     CBarkGump& operator=(const CBarkGump&) = delete;
@@ -97,3 +100,8 @@ void ClearUnicodeSystemBarks();
 // The answer of a translation asked for a bark: shows the translated text over the speaker.
 // Not built yet: notes its call.
 void OnBarkTranslated(int requestId, const char16_t* text, void* context, uint32_t serial);
+
+// Outlines the glyphs of a width x height text image: each pixel off the border that is neither
+// 0 nor colour makes its 8 neighbours that are 0 the colour (pixels so set are not outlined in
+// turn).
+void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour);

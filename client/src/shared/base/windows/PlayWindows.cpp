@@ -2,8 +2,6 @@
 
 #include "app/CallRecord.h"
 
-CTextGump::CTextGump(int32_t px, int32_t py) : CGump(px, py, nullptr, nullptr, 1, 0, 0) { nameTag = "text gump"; }
-
 CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, mobile, 1, 0, 0), other(otherMobile) {
     nameTag = "status gump";
 }

@@ -7,14 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
-
-// The journal window (gump 7).
-class CTextGump : public CGump {
-public:
-    CTextGump(int32_t x, int32_t y);
-    bool IsTextGump() const override { return true; }
-};
 
 // A status bar (gump 8) of a mobile; a bar in a group of joined bars knows the group's
 // outermost bars.
