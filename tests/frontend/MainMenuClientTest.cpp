@@ -3,12 +3,15 @@
 // the waiting box.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/ClientInstall.h"
 #include "support/SampleFrontEnd.h"
 #include "support/ScriptedShard.h"
 #include "support/TempDir.h"
+#include "net/NetTestSupport.h"
 
 namespace {
 
@@ -47,6 +50,39 @@ TEST(MainMenuClientTest, NextWithNoLoginServerToReachShowsTheBoxOverTheHiddenPan
     EXPECT_EQ(pixel555(box, 300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR) << "the menu stays";
     EXPECT_EQ(pixel555(box, 320, 240), 0x2108) << "the waiting box in the middle";
     EXPECT_NE(pixel555(menu, 320, 240), 0x2108);
+}
+
+// The account login as the protocol lays it out, written field by field here.
+std::vector<uint8_t> accountLogin(const char* account, const char* password, uint8_t key) {
+    std::vector<uint8_t> bytes = {0x80};
+    for (const char* text : {account, password}) {
+        const size_t n = std::strlen(text);
+        for (size_t i = 0; i < 30; ++i) bytes.push_back(i < n ? uint8_t(text[i]) : 0);
+    }
+    bytes.push_back(key);
+    return bytes;
+}
+
+TEST(MainMenuClientTest, TheTypedNameAndPasswordReachTheShardWithTheKeyByte) {
+    using namespace nettest;
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstallAt(iso.file("hd"), false));
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardKeyStep(kKeysA) + "accept 10000\nseed\nexpect 0x80 10000\n"));
+    std::string loginFile = clientKeyText(kKeysA);
+    loginFile.replace(loginFile.find("2593"), 4, std::to_string(server.port()));
+    ASSERT_TRUE(kvtest::writeFile(iso.file("hd/login.cfg"), loginFile));
+    ASSERT_TRUE(kvtest::writeFile(iso.file("hd/kv.cfg"), "NextLoginKey=7\n"));
+    // The password field has the focus; Tab moves it to the name; Enter submits.
+    std::string run = "advance 200\nchar secret words\nkey Tab\nchar traveller\nkey Enter\n";
+    for (int i = 0; i < 200; ++i) run += "advance 20\n";
+    run += "quit 0\n";
+    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
+    ASSERT_TRUE(server.finish()) << server.failure();
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(hex(server.received()[0]), hex(accountLogin("traveller", "secret words", 7)));
 }
 
 }  // namespace

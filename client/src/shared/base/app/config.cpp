@@ -295,7 +295,10 @@ void applyDirective(int d, const char* v) {
         if (LoginServers.add(v) && CurrentLoginServer < 0) CurrentLoginServer = 0;
         break;
     case CFG_BackupLoginServer: BackupLoginServers.add(v); break;
-    case CFG_NextLoginKey: Config.nextLoginKey = static_cast<uint8_t>(ParseConfigInt(v) & 0xFF); break;
+    case CFG_NextLoginKey:
+        Config.nextLoginKey = static_cast<uint8_t>(ParseConfigInt(v) & 0xFF);
+        LoginSession.NextLoginKey = Config.nextLoginKey;
+        break;
     case CFG_DefaultChar: {
         const int slot = ParseConfigInt(v);
         if (slot >= 0 && slot < CApp::CHARACTER_SLOTS) CApp::characterSlot = slot;
