@@ -3,7 +3,3 @@
 #include "app/CallRecord.h"
 
 void LogOutToMainMenu() { CallRecord::note("LogOutToMainMenu"); }
-
-namespace CreditsScroller {
-void Run() { CallRecord::note("CreditsScroller::Run"); }
-}  // namespace CreditsScroller

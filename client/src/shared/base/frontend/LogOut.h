@@ -1,8 +1,4 @@
-// The log-out to the main menu and the credits screen (not built yet: they note their calls).
+// The log-out to the main menu (not built yet: it notes its call).
 #pragma once
 
 void LogOutToMainMenu();
-
-namespace CreditsScroller {
-void Run();
-}
