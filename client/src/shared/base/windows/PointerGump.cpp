@@ -11,6 +11,7 @@
 #include "net/WorldStatePackets.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
+#include "windows/TargetGump.h"
 #include "world/objects.h"
 
 namespace {
@@ -82,17 +83,7 @@ void CPointerGump::Update() {
 
 void CPointerGump::Draw(const KVRect& dirty) {
     const Bitmap16* bitmap = frame(0);
-    uint16_t* back = CGumpManager::ScreenPixel(0, 0);
-    if (!visible || !LoginSession.InWorld || !bitmap || !back) return;
-    int32_t sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    const KVRect area{sx, sy, sx + bitmap->width, sy + bitmap->height};
-    if (!RectsOverlap(area, dirty) || sx < 0 || sy < 0) return;
-    KVRect clip;
-    ClipRect(area, dirty, clip);
-    ClipRect(clip, KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, clip);
-    BlitBitmap16Clipped(CopySpan, bitmap->data(), clip, bitmap->width, bitmap->height, sx, sy, back,
-                        GraphicManager::screenWidth, GraphicManager::screenHeight);
+    if (visible && LoginSession.InWorld && bitmap) BlitGumpBitmap(*this, *bitmap, dirty, CopySpan);
 }
 
 bool CPointerGump::IsPointInside(int32_t px, int32_t py) { return HitTestFramePixel(px, py); }

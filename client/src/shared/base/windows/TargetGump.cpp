@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/CallRecord.h"
 #include "app/multcli.h"
 #include "gumps/Bitmap16.h"
 #include "gumps/mouse.h"
@@ -121,20 +122,24 @@ void CTargetGump::Update() {
     MoveBy(px - x, py - y, 1);
 }
 
-void CTargetGump::Draw(const KVRect& dirty) {
-    const Bitmap16* bitmap = frame(0);
+void BlitGumpBitmap(const CGump& gump, const Bitmap16& bitmap, const KVRect& dirty, SpanHandler rowCopy) {
     uint16_t* back = CGumpManager::ScreenPixel(0, 0);
-    if (!visible || !bitmap || !back) return;
+    if (!back) return;
     int32_t sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    const KVRect area{sx, sy, sx + bitmap->width, sy + bitmap->height};
+    gump.GumpToScreenCoords(sx, sy);
+    const KVRect area{sx, sy, sx + bitmap.width, sy + bitmap.height};
     if (!RectsOverlap(area, dirty) || sx < 0 || sy < 0) return;
-    // Three quarters of the bar over one quarter of what lies below.
     KVRect clip;
     ClipRect(area, dirty, clip);
     ClipRect(clip, KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, clip);
-    BlitBitmap16Clipped(TranslucentSpanSkipZero, bitmap->data(), clip, bitmap->width, bitmap->height, sx, sy, back,
+    BlitBitmap16Clipped(rowCopy, bitmap.data(), clip, bitmap.width, bitmap.height, sx, sy, back,
                         GraphicManager::screenWidth, GraphicManager::screenHeight);
+}
+
+// Three quarters of the bar over one quarter of what lies below.
+void CTargetGump::Draw(const KVRect& dirty) {
+    const Bitmap16* bitmap = frame(0);
+    if (visible && bitmap) BlitGumpBitmap(*this, *bitmap, dirty, TranslucentSpanSkipZero);
 }
 
 void CTargetGump::HandleLButtonDown(int32_t, int32_t) { MouseManager::ReleaseCapture(); }
@@ -151,6 +156,7 @@ CTargetGump* CTargetGump::open(CMobile* mobile, int32_t barKind) {
 }
 
 void CTargetGump::OpenSelected(CMobile* mobile) {
+    CallRecord::note("CTargetGump::OpenSelected");
     if (!mobile) return;
     open(mobile, 1);
     CApp::lastTarget.kind = 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gumps/Bitmap16.h"
 #include "gumps/gumps.h"
 
 class CMobile;
@@ -52,3 +53,7 @@ private:
     void leave();
     bool m_left = false;
 };
+
+// Copies the bitmap to the gump's screen place through the row copy, cut to the dirty rectangle
+// and the screen (the bars and the pointer arrow).
+void BlitGumpBitmap(const CGump& gump, const Bitmap16& bitmap, const KVRect& dirty, SpanHandler rowCopy);
