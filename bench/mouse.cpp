@@ -1,17 +1,26 @@
 // The mouse manager's per-frame update over 30 overlapping windows of 200 x 150 at 800 x 600,
 // each with three children, with the pointer over the front window while a window behind it
-// holds the capture (the drag, move-away, move and idle calls every frame); and the back-buffer
-// cursor put into a frame and taken out again, a 64 x 64 cursor across the ring's wrap.
+// holds the capture (the drag, move-away, move and idle calls every frame); the back-buffer
+// cursor put into a frame and taken out again, a 64 x 64 cursor across the ring's wrap; and a
+// tooltip of 500 characters built (layout, frame and text).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gumps/gumps.h"
 #include "app/ConfigOptions.h"
 #include "app/DisplayOptions.h"
+#include "gumps/ToolTip.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
+#include "platform/Events.h"
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+#include "support/SampleFonts.h"
+#include "support/GumpArtWriter.h"
 #include "support/ArtWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ObjectWorld.h"
@@ -65,6 +74,11 @@ void BM_PollCursor_AcrossTheWrap(benchmark::State& state) {
     DisplayOptions::setMouseThread(false);
     // The wrap at screen pixel (420, 300), inside the cursor.
     BackBuffer::setRingStart(BackBuffer::size() - (300 * BackBuffer::width() + 420));
+    // The system pointer there too, as the present reads it.
+    kvp::headless::mouseMove(400, 280);
+    kvp::Event e;
+    while (kvp::backend().events().peek(e)) {
+    }
     MouseManager::OnMouseMove(400, 280);
     for (auto _ : state) {
         MouseManager::PollCursor();
@@ -77,5 +91,34 @@ void BM_PollCursor_AcrossTheWrap(benchmark::State& state) {
     MouseManager::shutdown();
 }
 BENCHMARK(BM_PollCursor_AcrossTheWrap)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolTip_FiveHundredCharacters(benchmark::State& state) {
+    // The frame arts at their sizes and the sample installation's fonts (from GNU Unifont).
+    kvtest::DataSetWriter data;
+    for (const auto& p : ToolTipGump::FRAME_PIECES)
+        kvtest::AddGumpArt(data.pair("gumpidx.mul"), p.art, kvtest::GumpPicture(p.width, p.height, 0x2108));
+    kvtest::ObjectWorld objects(kvtest::TileDataWriter{}, data);
+    kvtest::WriteSampleFonts(objects.hd());
+    UnloadUnicodeFonts();
+    CGumpManager::startup();
+    // Words of 3 to 9 letters, 500 characters in all.
+    std::u16string text;
+    for (int i = 0; text.size() < 500; ++i) {
+        if (!text.empty()) text += u' ';
+        for (int k = 0; k < 3 + i % 7 && text.size() < 500; ++k) text += char16_t(u'a' + (i + k) % 26);
+    }
+    int32_t w = 0, h = 0;
+    for (auto _ : state) {
+        ToolTipGump* tip = new ToolTipGump(0, 0, text.c_str());
+        w = tip->width;
+        h = tip->height;
+        tip->Close();
+        CGumpManager::FreeRetired();
+    }
+    state.SetLabel("500 characters, a box of " + std::to_string(w) + " x " + std::to_string(h));
+    CGumpManager::shutdown();
+    UnloadUnicodeFonts();
+}
+BENCHMARK(BM_ToolTip_FiveHundredCharacters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

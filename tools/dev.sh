@@ -9,7 +9,7 @@ root=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
           libsdl2-dev libsecret-1-dev gnome-keyring dbus clang libclang-rt-14-dev xvfb xauth x11-utils openbox
-          libxtst6 libx11-dev x11-xkb-utils unifont libfluidsynth-dev timgm6mb-soundfont
+          libxtst6 libxfixes3 libx11-dev x11-xkb-utils unifont libfluidsynth-dev timgm6mb-soundfont
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
 
 install_missing() {

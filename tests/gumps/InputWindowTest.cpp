@@ -14,6 +14,7 @@
 #include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
 #include "app/MainWindow.h"
+#include "app/ServerConnection.h"
 #include "app/WinMain.h"
 #include "app/hue.h"
 #include "app/multcli.h"
@@ -266,10 +267,14 @@ TEST_F(InputWindowTest, StaffShardWordsAndTheHelpRequest) {
     CInputWindow& l = line();
     CPlayerMobile player(PLAYER, 987, 0);
     CApp::playerObject = &player;
-    CallRecord::take();
+    // ".con" opens a further shard by name; before the login has finished ".dis" and ".sw"
+    // find no shard the player may pick, so they close and switch nothing.
+    ServerConnections::clear();
     type(l, u".con 10.0.0.1\r.dis\r.sw\r");
-    EXPECT_EQ(CallRecord::take(),
-              (std::vector<std::string>{"CApp::OpenShard", "CApp::CloseShardFromMenu", "CApp::SwitchToShard"}));
+    ASSERT_EQ(ServerConnections::count(), 1);
+    EXPECT_EQ(ServerConnections::at(0)->name, "10.0.0.1");
+    EXPECT_EQ(ServerConnections::at(0)->closing, 0);
+    ServerConnections::clear();
     EXPECT_TRUE(sent().empty());
     type(l, u".next  Shard Two\r");
     std::vector<Bytes> out = sent();

@@ -24,6 +24,12 @@
 #include "windows/BarkGump.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
+#include "app/hue.h"
+#include "platform/Events.h"
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+#include "world/MapManager.h"
+#include "world/WorldLinks.h"
 
 namespace {
 
@@ -38,6 +44,16 @@ ArtPicture cursorArt(int w, int h, int hx, int hy) {
     if (hx >= 0) p.set(hx, 0, MouseManager::HOT_SPOT_COLOUR);
     if (hy >= 0) p.set(0, hy, MouseManager::HOT_SPOT_COLOUR);
     return p;
+}
+
+// The pointer at (x, y) as the system has it (the present reads it) and as the mouse manager
+// was told of it.
+void pointAt(int x, int y) {
+    kvp::headless::mouseMove(x, y);
+    kvp::Event e;
+    while (kvp::backend().events().peek(e)) {
+    }
+    MouseManager::OnMouseMove(x, y);
 }
 
 // The object world with cursor arts written at their art numbers, and the mouse and gump
@@ -445,8 +461,8 @@ TEST(SoftwareCursor, DrawnIntoTheFrameAndTakenOutAfterIt) {
         std::copy(before.begin(), before.end(), BackBuffer::pixels());
         MouseManager::EnableSoftwareCursor(c.software ? 1 : 0);
         DisplayOptions::setMouseThread(c.thread);
-        MouseManager::OnMouseMove(c.px, c.py);
-        MouseManager::OnMouseMove(c.px, c.py);
+        pointAt(c.px, c.py);
+        pointAt(c.px, c.py);
         ASSERT_EQ(MouseManager::GetCurrentKind(), 40);
         MouseManager::PollCursor();
         const std::vector<uint16_t> ring(BackBuffer::pixels(), BackBuffer::pixels() + N);
@@ -493,6 +509,260 @@ TEST(SoftwareCursor, DrawnIntoTheFrameAndTakenOutAfterIt) {
         EXPECT_EQ(BackBuffer::pixels()[0], before[0] ^ 1);
     }
     DisplayOptions::setMouseThread(true);
+}
+
+
+// ---- The platform cursor ("MouseThread" on) and the facet colouring ----
+
+// The platform image of a cursor art in the headless record, or null.
+const kvp::headless::CursorImageRecord* recordOf(uint32_t id) {
+    static std::vector<kvp::headless::CursorImageRecord> records;
+    records = kvp::headless::cursorImages();
+    for (const auto& r : records)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+TEST(PlatformCursor, TheChoiceFollowsTheKindAndFramesCarryNoCursor) {
+    // The peace pointer (kind 40, art 24691, hot spot (3, 4)), the peace busy form (kind 43,
+    // art 24695, hot spot (5, 2)) and the war pointer (kind 17, art 24668).
+    MouseWorld world({{24691, cursorArt(10, 12, 3, 4)}, {24695, cursorArt(8, 10, 5, 2)}, {24668, cursorArt(6, 6, 1, 1)}});
+    DisplayOptions::setMouseThread(true);
+    MouseManager::LoadCursors();
+    // Both sets of every image there is are made, each with its kind's hot spot.
+    struct Made {
+        int art, width, height, hotX, hotY;
+    } made[] = {{24691, 10, 12, 3, 4}, {24695, 8, 10, 5, 2}, {24668, 6, 6, 1, 1}};
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.art);
+        for (bool facet : {false, true}) {
+            const auto* r = recordOf(MouseManager::CursorImageId(m.art - MouseManager::FIRST_CURSOR_ART, facet));
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->width, m.width);
+            EXPECT_EQ(r->height, m.height);
+            EXPECT_EQ(r->hotX, m.hotX);
+            EXPECT_EQ(r->hotY, m.hotY);
+            EXPECT_EQ(r->pixels, MouseManager::GetImage(m.art - MouseManager::FIRST_CURSOR_ART, facet).pixels);
+        }
+    }
+    EXPECT_EQ(MouseManager::CursorImageId(0, false), 0u);  // no art 24659: no image
+    const uint32_t pointerId = MouseManager::CursorImageId(24691 - MouseManager::FIRST_CURSOR_ART, false);
+    const uint32_t busyId = MouseManager::CursorImageId(24695 - MouseManager::FIRST_CURSOR_ART, false);
+    const uint32_t warId = MouseManager::CursorImageId(24668 - MouseManager::FIRST_CURSOR_ART, false);
+
+    InGame = 1;
+    MouseManager::EnableSoftwareCursor(1);
+    kvp::headless::clearCursorChoices();
+    const int32_t N = BackBuffer::width() * BackBuffer::height();
+    std::vector<uint16_t> before(static_cast<size_t>(N));
+    for (int32_t i = 0; i < N; ++i) before[size_t(i)] = kvtest::pixelCode(uint32_t(i));
+    std::copy(before.begin(), before.end(), BackBuffer::pixels());
+    // Each step: what the program does, then the image the present or the timer chooses.
+    struct Step {
+        const char* what;
+        void (*act)();
+        bool fromTimer;
+        uint32_t expected;
+    } steps[] = {
+        {"the pointer at peace", [] { MouseManager::SetCursorKind(MouseManager::KIND_NORMAL); }, false, pointerId},
+        {"busy, chosen by the timer", [] { MouseManager::SetCursorKind(MouseManager::KIND_BUSY); }, true, busyId},
+        {"busy ends", [] { MouseManager::EndBusy(); MouseManager::SetCursorKind(MouseManager::KIND_NORMAL); }, false,
+         pointerId},
+        {"war mode", [] { CApp::warMode = 1; }, true, warId},
+        {"the software cursor off", [] { MouseManager::EnableSoftwareCursor(0); }, false, 0},
+        {"on again at peace", [] { CApp::warMode = 0; MouseManager::EnableSoftwareCursor(1); }, true, pointerId},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        pointAt(100, 100);
+        if (st.fromTimer) MouseManager::DrawCursor(1);
+        else MouseManager::PollCursor();
+        EXPECT_EQ(MouseManager::ChosenCursorImage(), st.expected);
+        ASSERT_FALSE(kvp::headless::cursorChoices().empty());
+        EXPECT_EQ(kvp::headless::cursorChoices().back(), st.expected);
+        MouseManager::EndCursorFrame();
+        // No frame carries the cursor: the back buffer is untouched.
+        EXPECT_EQ(kvtest::firstDifference(std::vector<uint16_t>(BackBuffer::pixels(), BackBuffer::pixels() + N), before),
+                  -1);
+    }
+    // A choice is passed on only when it changes.
+    const size_t choices = kvp::headless::cursorChoices().size();
+    MouseManager::PollCursor();
+    MouseManager::DrawCursor(1);
+    EXPECT_EQ(kvp::headless::cursorChoices().size(), choices);
+    // The back end applies the choice at its next poll.
+    kvp::Event e;
+    kvp::backend().events().peek(e);
+    EXPECT_EQ(kvp::headless::shownCursor(), pointerId);
+    // While gumps are being deleted the timer leaves the cursor alone.
+    MouseManager::SetCursorKind(MouseManager::KIND_BUSY);
+    pointAt(100, 100);
+    CGumpManager::deletingChildren = 1;
+    MouseManager::DrawCursor(1);
+    CGumpManager::deletingChildren = 0;
+    EXPECT_EQ(MouseManager::ChosenCursorImage(), pointerId);
+    // Shutting down frees the images and chooses none.
+    MouseManager::EndBusy();
+    MouseManager::shutdown();
+    EXPECT_TRUE(kvp::headless::cursorImages().empty());
+    EXPECT_EQ(kvp::headless::cursorChoices().back(), 0u);
+    MouseManager::startup();
+}
+
+// The facet set at peace on facet 2: recoloured from hue entry 50 by each pixel's red level,
+// once per run, in both cursor paths.
+TEST(PlatformCursor, TheFacetColouringHappensOncePerRun) {
+    // Red levels 31 (the fill), 0 (the green marker: level 1 is taken) at the pointer art.
+    MouseWorld world({{24691, cursorArt(10, 12, 3, 4)}});
+    HueEntry& hue = HueManager::Table()[50];
+    const HueEntry saved = hue;
+    for (int i = 0; i < 32; ++i) hue.colors[i] = uint16_t(0x0400 + i);
+    const int index = 24691 - MouseManager::FIRST_CURSOR_ART;
+    for (bool thread : {false, true}) {
+        SCOPED_TRACE(thread ? "platform cursor" : "back-buffer cursor");
+        DisplayOptions::setMouseThread(thread);
+        MouseManager::LoadCursors();
+        InGame = 1;
+        MouseManager::EnableSoftwareCursor(1);
+        MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
+        pointAt(50, 50);
+        const std::vector<uint16_t> plain = MouseManager::GetImage(index, false).pixels;
+        // Facet 0 and war mode on facet 2: the plain set, no colouring.
+        MouseManager::PollCursor();
+        MouseManager::EndCursorFrame();
+        MapManager::SetFacet(2);
+        CApp::warMode = 1;
+        pointAt(51, 50);
+        MouseManager::PollCursor();
+        MouseManager::EndCursorFrame();
+        EXPECT_FALSE(MouseManager::IsFacetCursorHued());
+        EXPECT_EQ(MouseManager::GetImage(index, true).pixels, plain);
+        // At peace on facet 2: coloured.
+        CApp::warMode = 0;
+        pointAt(50, 50);
+        const uint32_t oldFacetId = MouseManager::CursorImageId(index, true);
+        MouseManager::PollCursor();
+        EXPECT_TRUE(MouseManager::IsFacetCursorHued());
+        const std::vector<uint16_t> hued = MouseManager::GetImage(index, true).pixels;
+        ASSERT_EQ(hued.size(), plain.size());
+        for (size_t i = 0; i < hued.size(); ++i) {
+            const uint16_t p = plain[i];
+            const uint16_t want = p == 0 ? 0 : uint16_t(0x0400 + std::max((p >> 10) & 0x1F, 1));
+            ASSERT_EQ(hued[i], want) << "pixel " << i;
+        }
+        if (thread) {
+            // The platform's facet image was made again from the coloured pixels and chosen.
+            const uint32_t newId = MouseManager::CursorImageId(index, true);
+            EXPECT_NE(newId, oldFacetId);
+            EXPECT_EQ(MouseManager::ChosenCursorImage(), newId);
+            ASSERT_NE(recordOf(newId), nullptr);
+            EXPECT_EQ(recordOf(newId)->pixels, hued);
+            EXPECT_EQ(recordOf(oldFacetId), nullptr);
+        } else {
+            // The frame shows the coloured image at pointer - hot spot.
+            const int32_t d = BackBuffer::presentStart(GraphicManager::gameAreaX, GraphicManager::gameAreaY);
+            const std::vector<uint16_t> frame =
+                kvtest::unrollRing(std::vector<uint16_t>(BackBuffer::pixels(), BackBuffer::pixels() + BackBuffer::width() * BackBuffer::height()), d);
+            int px = 0, py = 0;
+            MouseManager::GetCursorPos(px, py);
+            EXPECT_EQ(frame[size_t(py - 4) * size_t(BackBuffer::width()) + size_t(px - 3)], hued[0]);
+        }
+        MouseManager::EndCursorFrame();
+        // Another hue table and more frames: no second colouring; war mode shows the plain set.
+        hue.colors[31] = 0x7FFF;
+        MouseManager::PollCursor();
+        MouseManager::EndCursorFrame();
+        EXPECT_EQ(MouseManager::GetImage(index, true).pixels, hued);
+        CApp::warMode = 1;
+        pointAt(52, 50);
+        MouseManager::PollCursor();
+        MouseManager::EndCursorFrame();
+        if (thread) {
+            EXPECT_EQ(MouseManager::ChosenCursorImage(), 0u);  // kind 17 (war) has no art here
+        }
+        EXPECT_EQ(MouseManager::GetImage(index, true).pixels, hued);   // not undone
+        CApp::warMode = 0;
+        hue.colors[31] = 0x0400 + 31;
+        MapManager::SetFacet(0);
+        MouseManager::shutdown();
+        MouseManager::startup();
+    }
+    hue = saved;
+    DisplayOptions::setMouseThread(true);
+}
+
+// A popup help text that closed behind the mouse manager's back is reported once and counts
+// as none: its handle is cleared and the hovering goes on.
+TEST_F(MouseDispatch, AClosedPopupCountsAsNone) {
+    LogGump* popup = add("popup", 100, 100, 50, 30);
+    CGumpManager::helpTextGump = GumpRef(popup);
+    popup->Close();
+    CGumpManager::FreeRetired();
+    ASSERT_NE(CGumpManager::helpTextGump.id(), 0u);
+    MouseManager::OnMouseMove(120, 110);
+    MouseManager::UpdateHelpHovering();
+    EXPECT_EQ(CGumpManager::helpTextGump.id(), 0u);
+    EXPECT_EQ(MouseManager::HelpHoverState(), 0);
+    // A right click where it was finds no popup to close.
+    MouseManager::OnRButtonDown(120, 110);
+    MouseManager::OnRButtonUp(120, 110);
+    EXPECT_EQ(CGumpManager::helpTextGump.get(), nullptr);
+}
+
+// The popup help of the object under the pointer on a manual clock, with the game connection's
+// send buffer as the packet recorder: one request once the pointer has rested for
+// "PopupHelpPreDelay", the wait for the popup given up after 1999 ms, and the popup kept while
+// persistent.
+TEST_F(MouseDispatch, HelpHoveringAsksOnceAfterTheDelay) {
+    static uint32_t under = 0;
+    WorldLink().objectUnderPointer = [](int32_t, int32_t) { return under; };
+    CApp::gameConnection = new CClientSock;
+    const int savedDelay = PopupHelp.preDelay;
+    PopupHelp.preDelay = 500;
+    auto frame = [](uint32_t tick, int x = 200, int y = 200) {
+        kvp::headless::setTick(tick);
+        MouseManager::OnMouseMove(x, y);
+        MouseManager::UpdateHelpHovering();
+        return MouseManager::HelpHoverState();
+    };
+    under = 0x40001234;
+    EXPECT_EQ(frame(1000), 1);          // the object is found
+    EXPECT_EQ(frame(1200), 1);          // resting, not long enough
+    EXPECT_EQ(frame(1499), 1);
+    EXPECT_EQ(frame(1500), 2);          // the delay has passed with the pointer still
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 0);
+    EXPECT_EQ(frame(1520), 3);          // the request goes out
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 1);
+    ASSERT_GE(CApp::gameConnection->sendBuffer.size(), 5u);
+    EXPECT_EQ(CApp::gameConnection->sendBuffer[1], 0x40);  // the serial, big-endian
+    EXPECT_EQ(CApp::gameConnection->sendBuffer[4], 0x34);
+    EXPECT_EQ(frame(3519), 3);          // no popup: waiting up to 1999 ms
+    EXPECT_EQ(frame(3520), 4);
+    EXPECT_EQ(frame(3540), 0);          // still no popup
+    EXPECT_EQ(frame(6000), 0);          // the same object asks no more
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 1);
+    // Another object: a request again; the popup comes and, persistent, holds state 4.
+    under = 0x40005678;
+    EXPECT_EQ(frame(7000), 1);
+    EXPECT_EQ(frame(7600), 2);
+    EXPECT_EQ(frame(7620), 3);
+    EXPECT_EQ(CApp::gameConnection->packetsQueued, 2);
+    LogGump* popup = add("popup", 150, 150, 100, 100);
+    CGumpManager::helpTextGump = GumpRef(popup);
+    EXPECT_EQ(frame(7640), 4);
+    EXPECT_EQ(frame(9000), 4);
+    // Not persistent: back to 0 though the popup is up.
+    PopupHelp.persistent = 0;
+    EXPECT_EQ(frame(9020), 0);
+    PopupHelp.persistent = 1;
+    // A pointer moved out of the popup closes it.
+    frame(9040, 20, 20);
+    EXPECT_EQ(CGumpManager::helpTextGump.get(), nullptr);
+    PopupHelp.preDelay = savedDelay;
+    delete CApp::gameConnection;
+    CApp::gameConnection = nullptr;
+    ResetWorldLinks();
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "app/FileManager.h"
+#include "app/Random.h"
+#include "platform/Settings.h"
+#include "frontend/CharSelectGump.h"
 #include "gumps/Journal.h"
 #include "net/NetTestSupport.h"
 #include "net/Packet.h"
@@ -58,6 +62,12 @@ protected:
         std::strcpy(CApp::accountName, "traveller");
         std::strcpy(CApp::accountPassword, "secret words");
         ClearSystemBarkLines();
+        CharSelectGump::Delete();
+        CharacterListInfo = CharacterListRecord();
+    }
+    void TearDown() override {
+        CharSelectGump::Delete();
+        ConnectionTest::TearDown();
     }
 };
 
@@ -268,3 +278,247 @@ TEST(HWProfileMatchTest, TheProfileFieldsDecideAndTheClockMayDrift) {
 }
 
 }  // namespace
+
+// ---- The character lists ----
+
+namespace {
+
+struct Slot {
+    std::string name, password;
+};
+struct CityEntry {
+    uint8_t number;
+    std::string city, building;
+};
+
+void putText(std::vector<uint8_t>& b, const std::string& text, size_t field) {
+    for (size_t i = 0; i < field; ++i) b.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+void putSlots(std::vector<uint8_t>& b, const std::vector<Slot>& slots) {
+    for (size_t i = 0; i < 5; ++i) {
+        putText(b, i < slots.size() ? slots[i].name : "", 30);
+        putText(b, i < slots.size() ? slots[i].password : "", 30);
+    }
+}
+void putCities(std::vector<uint8_t>& b, uint8_t announced, const std::vector<CityEntry>& cities) {
+    b.push_back(announced);
+    for (const CityEntry& c : cities) {
+        b.push_back(c.number);
+        putText(b, c.city, 31);
+        putText(b, c.building, 31);
+    }
+}
+void setLength(std::vector<uint8_t>& b) {
+    b[1] = uint8_t(b.size() >> 8);
+    b[2] = uint8_t(b.size());
+}
+
+// 0xA9: count, five slots, cities.
+std::vector<uint8_t> characterList(uint8_t count, const std::vector<Slot>& slots, const std::vector<CityEntry>& cities,
+                                   int announced = -1) {
+    std::vector<uint8_t> b = {0xA9, 0, 0, count};
+    putSlots(b, slots);
+    putCities(b, announced < 0 ? uint8_t(cities.size()) : uint8_t(announced), cities);
+    setLength(b);
+    return b;
+}
+
+// 0x81: count, key, five slots, servers {index, name 16}, cities.
+std::vector<uint8_t> combinedList(uint8_t count, uint8_t key, const std::vector<Slot>& slots,
+                                  const std::vector<std::string>& servers, const std::vector<CityEntry>& cities) {
+    std::vector<uint8_t> b = {0x81, 0, 0, count, key};
+    putSlots(b, slots);
+    b.push_back(uint8_t(servers.size()));
+    for (size_t i = 0; i < servers.size(); ++i) {
+        b.push_back(uint8_t(i));
+        putText(b, servers[i], 16);
+    }
+    putCities(b, uint8_t(cities.size()), cities);
+    setLength(b);
+    return b;
+}
+
+// The classic generator's values from seed 1, worked here from its formula.
+std::vector<int> classicRandoms(size_t n) {
+    std::vector<int> out;
+    uint32_t next = 1;
+    for (size_t i = 0; i < n; ++i) {
+        next = next * 1103515245u + 12345u;
+        out.push_back(int((next / 65536u) % 32768u));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LoginHandlersTest, TheCharacterListFillsTheRecordsAndTheWindow) {
+    CClientSock* connection = addConnection("", true);
+    CGumpManager::OpenWaitingGump("Entering Veldmark...", nullptr, 0, 0, 0);
+    // A name of 30 characters keeps 29; a city announced beyond the packet is not read.
+    const std::string longName(30, 'n');
+    receive(connection, characterList(3, {{"Ash", "pw1"}, {"", ""}, {longName, "pw3"}},
+                                      {{0, "Tarnwick", "The Inn"}, {1, "", "Nothing"}, {4, "Brookmere", "Docks"}}, 5));
+    EXPECT_EQ(CharacterListInfo.CharacterCount, 3);
+    EXPECT_STREQ(CharacterListInfo.CharacterNames[0], "Ash");
+    EXPECT_STREQ(CharacterListInfo.CharacterPasswords[0], "pw1");
+    EXPECT_EQ(std::string(CharacterListInfo.CharacterNames[2]), std::string(29, 'n'));
+    ASSERT_TRUE(CharSelectGump::Exists());
+    EXPECT_EQ(CharSelectGump::RowCount(), 2);
+    EXPECT_EQ(CharSelectGump::RowName(2), std::string(29, 'n'));
+    EXPECT_EQ(CharacterListInfo.CityTexts, (std::vector<std::string>{"Tarnwick: The Inn", "Brookmere: Docks"}));
+    EXPECT_EQ(CharacterListInfo.CityIndexes, (std::vector<int>{0, 4}));
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_EQ(countOf(CallRecord::take(), "CharSelectGump::NewCharacter"), 0);
+
+    // Five empty slots start the creation at once.
+    receive(connection, characterList(0, {}, {{0, "Tarnwick", "The Inn"}}));
+    EXPECT_EQ(countOf(CallRecord::take(), "CharSelectGump::NewCharacter"), 1);
+
+    // A packet without its five slots changes nothing.
+    std::strcpy(CharacterListInfo.CharacterNames[0], "Kept");
+    std::vector<uint8_t> cut = characterList(1, {{"Other", ""}}, {});
+    cut.resize(100);
+    setLength(cut);
+    receive(connection, cut);
+    EXPECT_STREQ(CharacterListInfo.CharacterNames[0], "Kept");
+}
+
+TEST_F(LoginHandlersTest, AnExtraShardsCharacterListPlaysItsFirstCharacter) {
+    CClientSock* main = addConnection("", true);
+    main->Close();
+    CClientSock* extra = addConnection("Second Shard", false);
+    extra->reconnectInPlace = true;
+    CApp::mapFileMask = 0x0A05;
+    CApp::speechHues[1] = 33;
+    CApp::emoteHues[1] = 44;
+    receive(extra, characterList(2, {{"", ""}, {"Rowan", "x"}, {"Yew", "y"}}, {}));
+    EXPECT_EQ(CApp::characterSlot, 1);
+    EXPECT_STREQ(CApp::name, "Rowan");
+    EXPECT_EQ(CApp::speechHue, 33);
+    EXPECT_EQ(CApp::emoteHue, 44);
+    EXPECT_FALSE(CharSelectGump::Exists()) << "no window on an extra shard";
+    EXPECT_EQ(CApp::gameConnection, extra) << "the main connection was closed";
+    ASSERT_FALSE(SystemBarkLines().empty());
+    EXPECT_EQ(SystemBarkLines().back().text, "Connected to Second Shard with Rowan");
+    // 0x5D: the account name, the block with the mask in bytes 5 and 6, the slot.
+    const std::vector<uint8_t>& sent = extra->sendBuffer;
+    ASSERT_EQ(sent.size(), 73u);
+    EXPECT_EQ(sent[0], 0x5D);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data() + 5)), "traveller");
+    std::vector<uint8_t> block(30, 0);
+    block[5] = 0x05;
+    block[6] = 0x0A;
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 35, sent.begin() + 65), block);
+    EXPECT_EQ(sent[68], 1) << "the slot";
+
+    // No character: the line and the entry marked for closing.
+    CClientSock* third = addConnection("Empty Shard", false);
+    third->reconnectInPlace = true;
+    receive(third, characterList(0, {}, {}));
+    EXPECT_EQ(SystemBarkLines().back().text, "You have no characters on Empty Shard!");
+    EXPECT_EQ(ServerConnections::at(2)->closing, 1);
+    EXPECT_TRUE(third->sendBuffer.empty());
+}
+
+TEST_F(LoginHandlersTest, DeleteRefusalsAndTheListAfterADeleteNeedTheWindow) {
+    CClientSock* connection = addConnection("", true);
+    // Without the window both are ignored.
+    receive(connection, {0x85, 0});
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+    std::vector<uint8_t> update = {0x86, 0, 0, 1};
+    putSlots(update, {{"Gone", ""}});
+    setLength(update);
+    receive(connection, update);
+    EXPECT_EQ(CharSelectGump::RowCount(), 0);
+
+    CharSelectGump::Create();
+    const char* texts[] = {
+        "That character password is invalid.",
+        "That character does not exist.",
+        "That character is being played right now.",
+        "That character is not old enough to delete. The character must be 7 days old before it can be deleted.",
+        "That character is currently queued for backup and cannot be deleted.",
+        "Couldn't carry out your request.",
+        "Couldn't carry out your request.",
+    };
+    const uint8_t reasons[] = {0, 1, 2, 3, 4, 5, 0xFF};
+    for (size_t i = 0; i < sizeof reasons; ++i) {
+        SCOPED_TRACE(int(reasons[i]));
+        receive(connection, {0x85, reasons[i]});
+        ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+        EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), texts[i]);
+    }
+
+    CharSelectGump::AddCharacter("Old", "", 0);
+    CharSelectGump::AddCharacter("Older", "", 3);
+    std::vector<uint8_t> after = {0x86, 0, 0, 2};
+    putSlots(after, {{"", ""}, {"New", "p"}, {"", ""}, {"", ""}, {"Last", "q"}});
+    setLength(after);
+    receive(connection, after);
+    EXPECT_EQ(CharacterListInfo.CharacterCount, 2);
+    EXPECT_EQ(CharSelectGump::RowCount(), 2);
+    EXPECT_EQ(CharSelectGump::RowName(0), "");
+    EXPECT_EQ(CharSelectGump::RowName(3), "");
+    EXPECT_EQ(CharSelectGump::RowName(1), "New");
+    EXPECT_EQ(CharSelectGump::RowName(4), "Last");
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+}
+
+TEST_F(LoginHandlersTest, TheCombinedListAsACharacterListAndAsAShardList) {
+    CClientSock* connection = addConnection("", true);
+    // After a relay it is a character list: no profile, no key; the cities are not touched.
+    LoginSession.ShowShardInTitle = true;
+    CharacterListInfo.CityTexts = {"kept"};
+    receive(connection, combinedList(1, 77, {{"Ash", ""}}, {"Shard"}, {{0, "Tarnwick", "Inn"}}));
+    EXPECT_EQ(CharSelectGump::RowName(0), "Ash");
+    EXPECT_EQ(CharacterListInfo.CityTexts, std::vector<std::string>{"kept"});
+    EXPECT_NE(LoginSession.NextLoginKey, 77);
+    EXPECT_TRUE(connection->sendBuffer.empty()) << "no hardware profile";
+    receive(connection, combinedList(0, 77, {}, {"Shard"}, {}));
+    EXPECT_EQ(countOf(CallRecord::take(), "CharSelectGump::NewCharacter"), 1) << "five empty slots";
+
+    // As a shard list: the profile (none is saved yet) and the key; the city groups in a
+    // seeded random order.
+    kvp::settings::removeValue(std::string(FileManager::INSTALL_KEY) + "\\HWProfile", "processorType");
+    LoginSession.ShowShardInTitle = false;
+    CharSelectGump::Delete();
+    Random::Seed(1);
+    const std::vector<CityEntry> cities = {
+        {0, "Tarnwick", "Inn"}, {1, "Tarnwick", "Bank"}, {2, "Brookmere", "Docks"}, {3, "Ashford", "Gate"},
+        {3, "Ashford", "Repeated"}, {9, "Outside", "Table"},
+    };
+    receive(connection, combinedList(0, 42, {}, {"Greenhollow", "Second"}, cities));
+    EXPECT_EQ(LoginSession.NextLoginKey, 42);
+    EXPECT_FALSE(CharSelectGump::Exists());
+    ASSERT_FALSE(connection->sendBuffer.empty());
+    EXPECT_EQ(connection->sendBuffer[0], 0xA4) << "the profile goes first";
+    EXPECT_EQ(CharacterListInfo.CityCount, 6);
+    // Groups: Tarnwick {0, 1}, Brookmere {2}, Ashford {3}; picks r % 3, then r % 2, then 0.
+    std::vector<std::vector<int>> groups = {{0, 1}, {2}, {3}};
+    std::vector<int> order;
+    const std::vector<int> r = classicRandoms(3);
+    for (size_t k = 0; !groups.empty(); ++k) {
+        const size_t pick = size_t(r[k] % int(groups.size()));
+        order.insert(order.end(), groups[pick].begin(), groups[pick].end());
+        groups[pick] = groups.back();
+        groups.pop_back();
+    }
+    EXPECT_EQ(CharacterListInfo.CityIndexes, order);
+    const char* text[] = {"Tarnwick: Inn", "Tarnwick: Bank", "Brookmere: Docks", "Ashford: Gate"};
+    ASSERT_EQ(CharacterListInfo.CityTexts.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(CharacterListInfo.CityTexts[i], text[order[i]]);
+
+    // The saved profile matches: it is not sent again.
+    connection->sendBuffer.clear();
+    receive(connection, combinedList(0, 43, {}, {"Greenhollow"}, {}));
+    EXPECT_TRUE(connection->sendBuffer.empty());
+    EXPECT_EQ(LoginSession.NextLoginKey, 43);
+
+    // No servers: the servers-down box ends the login.
+    LoginSession.LoginPending = true;
+    receive(connection, combinedList(0, 42, {}, {}, {}));
+    EXPECT_FALSE(LoginSession.LoginPending);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_EQ(std::string(CGumpManager::OpenWaitingGumpText()).rfind("The Kestravel Online servers are currently down.", 0),
+              0u);
+}

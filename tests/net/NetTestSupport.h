@@ -21,6 +21,7 @@
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
+#include "support/IndexedFileWriter.h"
 #include "support/ScriptedShard.h"
 #include "support/ShardCodec.h"
 
@@ -73,6 +74,18 @@ inline std::string hex(const std::vector<uint8_t>& bytes) {
         out += b;
     }
     return out;
+}
+
+// Big-endian fields of a packet written in a test, through the shared writers.
+inline void be16(std::vector<uint8_t>& b, uint16_t v) {
+    std::string field;
+    kvtest::appendBE16(field, v);
+    b.insert(b.end(), field.begin(), field.end());
+}
+inline void be32(std::vector<uint8_t>& b, uint32_t v) {
+    std::string field;
+    kvtest::appendBE32(field, v);
+    b.insert(b.end(), field.begin(), field.end());
 }
 
 // A shard script parsed; a fault fails the test.

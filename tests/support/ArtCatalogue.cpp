@@ -49,6 +49,8 @@ const std::vector<SampleGraphic>& sampleGraphics() {
         {FENCE_ALONG_Y, "fence along y", "brown posts and two rails slanting down to the left, open between"},
         {LAMP_POST, "lamp post", "a black pole on a wide foot, a yellow lantern on top"},
         {SIGN, "sign", "a post with a pale board hung from it on two chains, dark marks for letters"},
+        {STOOL, "stool", "a square brown seat on four dark legs"},
+        {CHAIR_WITH_BACK, "chair with a back", "a brown seat on four legs, a tall back of slats on its upper side"},
     };
     return graphics;
 }

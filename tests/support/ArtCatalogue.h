@@ -37,6 +37,10 @@ constexpr uint16_t FENCE_ALONG_X = 0x0240;
 constexpr uint16_t FENCE_ALONG_Y = 0x0241;
 constexpr uint16_t LAMP_POST = 0x0250;
 constexpr uint16_t SIGN = 0x0260;
+// Two chairs the seated pose knows: a stool (seats facing 2) and a chair with a back (seats
+// facing 0, its back drawn again over the sitter).
+constexpr uint16_t STOOL = 2863;
+constexpr uint16_t CHAIR_WITH_BACK = 2896;
 
 }  // namespace SampleArt
 

@@ -11,9 +11,11 @@
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
 #include "support/SampleFields.h"
+#include "support/SampleCursors.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGumps.h"
+#include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleWorld.h"
@@ -33,6 +35,10 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFields(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
+    // The cursors and the tooltips.
+    AddSampleCursors(data);
+    if (!WriteSampleTooltips(folder)) return false;
+    if (!WriteSampleLights(data, folder)) return false;
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

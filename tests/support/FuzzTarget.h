@@ -23,6 +23,11 @@ public:
     void use();
     // True when every guard pixel still holds the fill.
     bool guardIntact() const;
+    // The buffer, the index of the target's first pixel in it and its row stride, for drawers
+    // that take their target as arguments.
+    uint16_t* pixels() { return m_buffer.data(); }
+    int64_t base() const { return int64_t(m_guard) * m_stride + m_guard; }
+    int32_t stride() const { return m_stride; }
 
 private:
     int32_t m_width, m_height, m_guard, m_stride;

@@ -37,6 +37,7 @@ ObjectWorld::ObjectWorld(const TileDataWriter& tiles, const DataSetWriter& data)
 
 ObjectWorld::~ObjectWorld() {
     CObjectManager::shutdown();
+    DrawManager::ResetRoofLevels();
     delete CApp::playerObject;
     CApp::playerObject = nullptr;
     CApp::playerSerial = 0;
@@ -58,6 +59,14 @@ ObjectWorld::~ObjectWorld() {
     m_install.reset();
     KVReport::resetForTest();
     kvp::stop();
+}
+
+CPlayerMobile* ObjectWorld::AddPlayer(uint32_t serial) {
+    delete CApp::playerObject;
+    CApp::playerSerial = serial;
+    CApp::playerObject = new CPlayerMobile(serial);
+    DrawManager::UpdateRoofLevel();
+    return CApp::playerObject;
 }
 
 void ObjectWorld::CentreAt(int x, int y) {

@@ -3,6 +3,7 @@
 // the object store started. Everything stops again at the end, leaving nothing behind.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "support/TileDataWriter.h"
+
+class CPlayerMobile;
 
 namespace kvtest {
 
@@ -24,6 +27,10 @@ public:
     const std::string& hd() const { return m_install->hd(); }
     // Moves the view centre and the draw window there.
     static void CentreAt(int x, int y);
+    // Makes the player object (not placed; the world deletes it) and works out the roof levels,
+    // both 127 while it stands nowhere: the hiding rules hide every object while there is no
+    // player or no roof level yet.
+    static CPlayerMobile* AddPlayer(uint32_t serial = 0x00000007);
 
 private:
     IsolatedProcess m_process;

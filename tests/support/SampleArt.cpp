@@ -5,6 +5,7 @@
 
 #include "support/ArtCatalogue.h"
 #include "support/IndexedFileWriter.h"
+#include "support/TextureWriter.h"
 
 namespace kvtest {
 
@@ -72,6 +73,34 @@ ArtPicture drawLand(const SampleLandTile& tile) {
             p.set(x, y, px);
         }
     return p;
+}
+
+// --- Land textures: the terrain's colours over a whole square, for the stretched hills. ---
+
+TextureWriter drawTexture(const SampleLandTile& tile) {
+    TextureWriter t;
+    const uint32_t seed = tile.id * 57u + 3u;
+    const int v = tile.variant;
+    for (int32_t y = 0; y < t.side(); ++y)
+        for (int32_t x = 0; x < t.side(); ++x) {
+            const int noise = int(scramble(x, y, seed) % 3) - 1;
+            const uint32_t h = scramble(x, y, seed + 1);
+            uint16_t px = 0;
+            switch (tile.terrain) {
+            case Terrain::Grass:
+                px = h % 17 == 0 ? Colour{10, 25, 7}.lit(0) : Colour{6, 18 + v, 5}.lit(noise);
+                break;
+            case Terrain::Dirt: px = h % 23 == 0 ? Colour{21, 18, 13}.lit(0) : Colour{16 + v, 11, 6}.lit(noise); break;
+            case Terrain::Sand: px = Colour{27, 24, 15}.lit(noise); break;
+            case Terrain::Rock:
+                px = (x - y + 64 + 3 * v) % 13 == 0 ? Colour{8, 8, 9}.lit(noise)
+                                                    : Colour{15 + v % 2, 15, 16 + v / 2}.lit(noise);
+                break;
+            default: px = Colour{3, 9, 22}.lit(noise); break;
+            }
+            t.setPixel(x, y, px);
+        }
+    return t;
 }
 
 // --- Items. ---
@@ -200,6 +229,21 @@ ArtPicture sign() {
     return p;
 }
 
+// A seat on four legs, with a back of slats rising behind it for the chair.
+ArtPicture chair(bool back) {
+    ArtPicture p(44, 60);
+    const Colour wood{18, 11, 5}, dark{9, 5, 2};
+    for (int32_t x : {12, 14, 29, 31})
+        for (int32_t y = 44; y < 58; ++y) p.set(x, y, dark.lit(0));
+    for (int32_t y = 38; y < 46; ++y)
+        for (int32_t x = 10; x < 34; ++x) p.set(x, y, wood.lit(y == 38 ? 3 : x < 12 ? -2 : 0));
+    if (back)
+        for (int32_t y = 6; y < 38; ++y)
+            for (int32_t x = 10; x < 22; ++x)
+                if (y < 10 || x % 4 != 3) p.set(x, y, wood.lit(y < 10 ? 3 : 1));
+    return p;
+}
+
 }  // namespace
 
 ArtPicture drawSampleLandTile(uint16_t id) {
@@ -247,6 +291,8 @@ ArtPicture drawSampleGraphic(uint16_t graphic) {
     case FENCE_ALONG_Y: return fence(true);
     case LAMP_POST: return lampPost();
     case SIGN: return sign();
+    case STOOL: return chair(false);
+    case CHAIR_WITH_BACK: return chair(true);
     default: return ArtPicture{};
     }
 }
@@ -256,6 +302,11 @@ void AddSampleArt(DataSetWriter& data) {
     for (const SampleLandTile& tile : sampleLandTiles()) art.add(tile.id, encodeLandArt(drawSampleLandTile(tile.id)));
     for (const SampleGraphic& g : sampleGraphics())
         art.add(0x4000 + g.graphic, encodeItemArt(drawSampleGraphic(g.graphic)));
+    // The textures the land tile data names (a texture per solid land tile, by its number).
+    for (const SampleLandTile& tile : sampleLandTiles()) {
+        if (tile.terrain == Terrain::Void || tile.terrain == Terrain::Water) continue;
+        drawTexture(tile).addTo(data.pair("texidx.mul"), tile.id);
+    }
 }
 
 }  // namespace kvtest

@@ -1,5 +1,6 @@
 // The sample installation's art, drawn in code (the same pictures on every run): the land tiles
-// and item graphics of the art catalogue, written into "artidx.mul" and "art.mul".
+// and item graphics of the art catalogue, written into "artidx.mul" and "art.mul", and the
+// textures of its solid land tiles in "texidx.mul" and "texmaps.mul".
 #pragma once
 
 #include <cstdint>

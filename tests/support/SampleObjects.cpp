@@ -1,8 +1,12 @@
 #include "support/SampleObjects.h"
 
+#include "support/AnimWriter.h"
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleLights.h"
+#include "support/SampleCreatures.h"
+#include "support/TempDir.h"
 
 namespace kvtest {
 
@@ -12,7 +16,6 @@ namespace {
 
 // Item tile-data flags of the sample rows.
 constexpr uint32_t BACKGROUND = 0x1;
-constexpr uint32_t ROOF_PART = 0x4;
 constexpr uint32_t IMPASSABLE = 0x40;
 constexpr uint32_t SURFACE = 0x200;
 constexpr uint32_t STACKABLE = 0x800;
@@ -23,6 +26,7 @@ constexpr uint32_t ARTICLE_THE = 0xC000;
 constexpr uint32_t FOLIAGE = 0x20000;
 constexpr uint32_t CONTAINER = 0x200000;
 constexpr uint32_t LIGHT_SOURCE = 0x800000;
+constexpr uint32_t ANIMATED = 0x1000000;
 constexpr uint32_t ROOF = 0x10000000;
 constexpr uint32_t DOOR = 0x20000000;
 
@@ -44,6 +48,21 @@ ArtPicture backpack() {
     for (int32_t y = 2; y < 4; ++y) {
         p.set(11, y, rgb(8, 5, 2));
         p.set(18, y, rgb(8, 5, 2));
+    }
+    return p;
+}
+
+// A brazier's flame, frame f of FLAME_FRAMES: a dark bowl on a stand, the fire above it
+// leaning a little further each frame.
+ArtPicture flame(int f) {
+    ArtPicture p(24, 40);
+    for (int32_t y = 30; y < 40; ++y) p.set(11, y, rgb(6, 5, 5));
+    for (int32_t y = 24; y < 30; ++y)
+        for (int32_t x = 4 + (y - 24) / 2; x < 20 - (y - 24) / 2; ++x) p.set(x, y, rgb(8, 7, 6));
+    for (int32_t y = 4; y < 24; ++y) {
+        const int32_t half = (y - 2) / 3, lean = (24 - y) * (f - 1) / 12;
+        for (int32_t x = 12 - half + lean; x < 12 + half + lean; ++x)
+            if (x >= 0 && x < 24) p.set(x, y, y > 16 ? rgb(31, 28, 8) : rgb(31, 14 + (y + f) % 4, 3));
     }
     return p;
 }
@@ -93,12 +112,16 @@ ItemTile sampleItemRow(uint16_t graphic) {
     case FLOOR_WOOD: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "wooden floor");
     case FLOOR_STONE: return item(BACKGROUND | SURFACE | ARTICLE_A, 0, "stone floor");
     case ROOF_ALONG_X:
-    case ROOF_ALONG_Y: return item(ROOF | ROOF_PART | SURFACE | ARTICLE_A, 4, "roof tile%s%");
+    // A roof only: no floor to stand on and no awning (0x4), so that it is cut away over a
+    // player inside the house.
+    case ROOF_ALONG_Y: return item(ROOF | ARTICLE_A, 4, "roof tile%s%");
     case FENCE_ALONG_X:
     case FENCE_ALONG_Y: return item(IMPASSABLE | ARTICLE_A, 10, "fence");
     // The lamp's quality byte is its light shape.
     case LAMP_POST: return item(IMPASSABLE | LIGHT_SOURCE | ARTICLE_A, 20, "lamp post", 255, 2);
     case SIGN: return item(ARTICLE_THE, 12, "town sign");
+    case STOOL: return item(ARTICLE_A, 3, "stool");
+    case CHAIR_WITH_BACK: return item(ARTICLE_A, 3, "chair");
     default: return item(0, 0, "");
     }
 }
@@ -133,10 +156,29 @@ TileDataWriter sampleTileData() {
     TileDataWriter w;
     for (const SampleLandTile& tile : sampleLandTiles()) w.setLand(tile.id, landRow(tile));
     for (const SampleGraphic& g : sampleGraphics()) w.setItem(g.graphic, sampleItemRow(g.graphic));
+    // What the sample creatures wear and ride: the layer byte and the animation of each.
+    for (const SampleCreatures::Equipment& e : SampleCreatures::EquipmentItems()) {
+        ItemTile row;
+        row.flags = e.light ? 0x800000u : 0;
+        row.quality = uint8_t(e.layer);
+        row.animation = uint16_t(e.animation);
+        row.weight = 1;
+        row.name = e.name;
+        w.setItem(e.graphic, row);
+    }
+    ItemTile mount;
+    mount.quality = 25;
+    mount.animation = uint16_t(SampleCreatures::RIDDEN_ANIM);
+    mount.name = "horse";
+    w.setItem(SampleCreatures::MOUNT_ITEM, mount);
     w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);
     for (int i = 0; i < 3; ++i) w.setItem(SampleObjects::COIN_PILE + i, gold);
+    // The flame: its first graphic animated and lit, the frames after it plain pictures.
+    w.setItem(SampleObjects::FLAME, item(ANIMATED | LIGHT_SOURCE | ARTICLE_A, 8, "brazier", 255, 2));
+    for (int i = 1; i < SampleObjects::FLAME_FRAMES; ++i) w.setItem(SampleObjects::FLAME + i, item(ARTICLE_A, 8, "brazier"));
+    AddSampleLightTiles(w);
     return w;
 }
 
@@ -163,7 +205,13 @@ bool WriteSampleObjects(DataSetWriter& data, const std::string& folder) {
     IndexedFileWriter& art = data.pair("artidx.mul");
     art.add(0x4000 + SampleObjects::BACKPACK, encodeItemArt(backpack()));
     for (int i = 0; i < 3; ++i) art.add(0x4000 + SampleObjects::COIN_PILE + i, encodeItemArt(coins(i)));
+    for (int i = 0; i < SampleObjects::FLAME_FRAMES; ++i) art.add(0x4000 + SampleObjects::FLAME + i, encodeItemArt(flame(i)));
     AddMulti(data, SampleObjects::HOUSE_MULTI, sampleHouseParts());
+    AnimDataSpec fire;
+    for (int i = 0; i < SampleObjects::FLAME_FRAMES; ++i) fire.offsets.push_back(int8_t(i));
+    fire.frameCount = uint8_t(SampleObjects::FLAME_FRAMES);
+    fire.interval = uint8_t(SampleObjects::FLAME_INTERVAL);
+    if (!writeFile(folder + "/animdata.mul", animDataFile({{SampleObjects::FLAME, fire}}))) return false;
     return sampleTileData().write(folder + "/tiledata.mul");
 }
 

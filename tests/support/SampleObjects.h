@@ -20,6 +20,11 @@ constexpr uint16_t BACKPACK = 0x0270;
 // The coin pile's art: one coin, a few (2-5) and a heap (6 or more), at 3821, 3822 and 3823.
 constexpr uint16_t COIN_PILE = 3821;
 constexpr int HOUSE_MULTI = 1;
+// An animated flame in a brazier: FLAME_FRAMES pictures at FLAME and the graphics after it,
+// cycled by its "animdata.mul" entry every FLAME_INTERVAL ticks; a light source.
+constexpr uint16_t FLAME = 0x0290;
+constexpr int FLAME_FRAMES = 4;
+constexpr int FLAME_INTERVAL = 2;
 
 }  // namespace SampleObjects
 
@@ -32,7 +37,8 @@ LandTile sampleLandRow(uint16_t tile);
 // door, roofs and one record with flags 0 that no component comes from.
 const std::vector<MultiPart>& sampleHouseParts();
 
-// Adds the items' art and the house to the data set and writes "tiledata.mul" into the folder.
+// Adds the items' art and the house to the data set and writes "tiledata.mul" and
+// "animdata.mul" into the folder.
 bool WriteSampleObjects(DataSetWriter& data, const std::string& folder);
 
 }  // namespace kvtest

@@ -86,8 +86,12 @@ std::vector<SampleStatic> makeStatics() {
         out.push_back({60, y, 0, FENCE_ALONG_Y});
         out.push_back({65, y, 0, FENCE_ALONG_Y});
     }
+    out.push_back({63, 82, 0, SampleObjects::FLAME});  // a brazier burning in the garden
     out.push_back({62, 84, 0, TREE_TRUNK});
     out.push_back({62, 84, 0, TREE_CANOPY});
+    // A stool and a chair with a back in the first house.
+    out.push_back({67, 72, 0, STOOL});
+    out.push_back({69, 72, 0, CHAIR_WITH_BACK});
     out.push_back({74, 76, 0, LAMP_POST});
     out.push_back({67, 76, 0, SIGN});
     // Trees on the grass outside the town; pines on the hills' slopes.

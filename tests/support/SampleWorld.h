@@ -2,7 +2,8 @@
 // map, drawn in code (the same world on every run). A grass island lies in a water border at
 // least 20 cells wide; hills of grass and rock rise to z 40 in the north-west; a lake with sand
 // shores lies in the north-east; a dirt road comes down from the hills to a small town of
-// houses, fences, trees, a lamp post and a sign. Its land and statics name the art catalogue's
+// houses (a stool and a chair with a back in the first), fences, trees, a lamp post, a sign
+// and a brazier burning in the garden. Its land and statics name the art catalogue's
 // tiles and graphics; its start position is SampleStart.h's.
 #pragma once
 

@@ -17,7 +17,18 @@ namespace kvtest {
 
 namespace {
 
-// The Xlib and XTest functions this helper uses.
+// The image record of XFixesGetCursorImage, as the extension's ABI lays it out.
+struct XFixesImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+    unsigned long cursorSerial;
+    unsigned long* pixels;
+    Atom atom;
+    const char* name;
+};
+
+// The Xlib, XTest and XFixes functions this helper uses.
 struct Api {
     Display* (*openDisplay)(const char*) = nullptr;
     int (*closeDisplay)(Display*) = nullptr;
@@ -34,6 +45,8 @@ struct Api {
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+    XFixesImage* (*getCursorImage)(Display*) = nullptr;
     XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
 };
 Api g_api;
@@ -70,6 +83,9 @@ XDesktop::XDesktop(const std::string& display) {
               load(m_xlib, "XKeysymToKeycode", g_api.keysymToKeycode) && load(m_xlib, "XSync", g_api.sync) &&
               load(m_xlib, "XSetErrorHandler", g_api.setErrorHandler);
     if (m_xtst) load(m_xtst, "XTestFakeKeyEvent", g_api.fakeKey);
+    if (m_xtst) load(m_xtst, "XTestFakeMotionEvent", g_api.fakeMotion);
+    m_xfixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (m_xfixes) load(m_xfixes, "XFixesGetCursorImage", g_api.getCursorImage);
     if (!ok) {
         m_problem = "libX11 lacks a function";
         return;
@@ -86,6 +102,7 @@ XDesktop::~XDesktop() {
     }
     if (m_display) g_api.closeDisplay(dpy(m_display));
     if (m_xtst) dlclose(m_xtst);
+    if (m_xfixes) dlclose(m_xfixes);
     if (m_xlib) dlclose(m_xlib);
 }
 
@@ -190,6 +207,28 @@ bool XDesktop::pressKeys(const std::vector<std::string>& keys) {
     for (unsigned c : codes) g_api.fakeKey(d, c, True, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) g_api.fakeKey(d, *it, False, 0);
     g_api.sync(d, False);
+    return true;
+}
+
+bool XDesktop::movePointer(int x, int y) {
+    if (!m_display || !g_api.fakeMotion) return false;
+    Display* d = dpy(m_display);
+    g_api.fakeMotion(d, -1, x, y, 0);
+    g_api.sync(d, False);
+    return true;
+}
+
+bool XDesktop::cursorImage(CursorImage& out) {
+    if (!m_display || !g_api.getCursorImage) return false;
+    XFixesImage* image = g_api.getCursorImage(dpy(m_display));
+    if (!image) return false;
+    out.width = image->width;
+    out.height = image->height;
+    out.hotX = image->xhot;
+    out.hotY = image->yhot;
+    out.argb.assign(size_t(out.width) * size_t(out.height), 0);
+    for (size_t i = 0; i < out.argb.size(); ++i) out.argb[i] = uint32_t(image->pixels[i]);
+    g_api.freeX(image);
     return true;
 }
 

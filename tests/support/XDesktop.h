@@ -1,7 +1,7 @@
 // A desktop on a private X server for tests of the sdl back end: a window manager (openbox),
-// screenshots of the screen, the geometry of a top-level window by its class, and key presses
-// through the XTest extension. Xlib and XTest are loaded at run time, so the test programs do
-// not link them.
+// screenshots of the screen, the geometry of a top-level window by its class, key presses and
+// pointer moves through the XTest extension, and the pointer's image through XFixes. Xlib,
+// XTest and XFixes are loaded at run time, so the test programs do not link them.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,21 @@ public:
     // Presses the keys in order and releases them in reverse (X key names: "Alt_L", "Return").
     bool pressKeys(const std::vector<std::string>& keys);
 
+    // Moves the pointer to a screen position.
+    bool movePointer(int x, int y);
+
+    // The image the X server shows for the pointer now: its size, hot spot and pixels as
+    // 0xAARRGGBB, row by row. False without XFixes.
+    struct CursorImage {
+        int width = 0, height = 0, hotX = 0, hotY = 0;
+        std::vector<uint32_t> argb;
+    };
+    bool cursorImage(CursorImage& out);
+
 private:
     void* m_xlib = nullptr;
     void* m_xtst = nullptr;
+    void* m_xfixes = nullptr;
     void* m_display = nullptr;  // Display*
     int m_wmPid = -1;
     std::string m_problem;

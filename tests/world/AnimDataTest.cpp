@@ -6,9 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/ByteOrder.h"
 #include "app/CallRecord.h"
 #include "support/AnimWriter.h"
+#include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleObjects.h"
+#include "support/SampleWorld.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/AnimTables.h"
@@ -110,6 +114,7 @@ TEST_F(AnimDataTest, ItemsOfOneGraphicShareAFramePerTickOnTheirPhase) {
     entries[SPARK] = {{1, 2, 3}, 0, 3, 1, 0};
     ASSERT_TRUE(writeAnimData(animDataFile(entries)));
     LoadAnimData();
+    ObjectWorld::AddPlayer();
 
     CItemObj* a = NewDynamicObj(0x40000001, FLAME, 0);
     CItemObj* b = NewDynamicObj(0x40000002, FLAME, 0);
@@ -149,6 +154,36 @@ TEST(AngleTest, RadiansToSteps) {
     } const cases[] = {{0.0f, 0}, {3.14152f, 128}, {-1.5708f, -64}, {6.3f, 256}, {0.0245f, 0}, {0.0246f, 1},
                        {-0.0246f, -1}};
     for (const Case& c : cases) EXPECT_EQ(RadiansToAngle256(c.radians), c.steps) << c.radians;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleFlameTest, TheSampleBrazierCyclesItsFourFramesAndBurnsAsALight) {
+    kvtest::TempDir folder;
+    kvtest::DataSetWriter data;
+    ASSERT_TRUE(kvtest::WriteSampleObjects(data, folder.path()));
+    const std::string bytes = kvtest::readFile(folder.file("animdata.mul"));
+    ClearAnimData();
+    EXPECT_EQ(LoadAnimDataFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), long(bytes.size())),
+              ANIM_DATA_ENTRY_COUNT);
+    namespace SO = kvtest::SampleObjects;
+    const AnimDataEntry& e = AnimDataTable[SO::FLAME];
+    EXPECT_EQ(e.frameCount, SO::FLAME_FRAMES);
+    EXPECT_EQ(e.interval, SO::FLAME_INTERVAL);
+    for (int i = 0; i < SO::FLAME_FRAMES; ++i) EXPECT_EQ(e.frameOffsets[i], i);
+    EXPECT_EQ(AnimDataTable[SO::FLAME + 1].frameCount, 0) << "only the first graphic animates";
+    ClearAnimData();
+    // Its row is animated and lit; it stands in the sample world.
+    const std::string tiles = kvtest::readFile(folder.file("tiledata.mul"));
+    const size_t row = 428032 + size_t(SO::FLAME / 32) * 1188 + 4 + size_t(SO::FLAME % 32) * 37;
+    ASSERT_LE(row + 4, tiles.size());
+    const uint32_t flags = ByteOrder::readLE32(reinterpret_cast<const uint8_t*>(tiles.data()) + row);
+    EXPECT_EQ(flags & 0x1800000u, 0x1800000u);
+    int placed = 0;
+    for (const kvtest::SampleStatic& s : kvtest::sampleStatics()) placed += s.graphic == SO::FLAME;
+    EXPECT_EQ(placed, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/DHDCache.h"
 #include "app/DefTables.h"
 #include "app/KVReport.h"
@@ -805,6 +806,63 @@ TEST_F(AnimCacheTest, SampleCreaturesHoldEveryPromisedActionInAllFiveFacings) {
                 if (a.action == 0) sheet.insert(sheet.end(), pixels.begin(), pixels.end());
             }
     kvtest::writeReviewPng555("sample_creatures.png", sheet.data(), W, int32_t(sheet.size()) / W, W);
+}
+
+TEST_F(AnimCacheTest, TheSampleMountLargeCreatureAndEquipmentHoldTheirActionsAndCorpses) {
+    kvtest::AddSampleCreatures(data);
+    start();
+    namespace SC = kvtest::SampleCreatures;
+    // Every action of each animation, through the frame choice while it plays, in every
+    // direction: all its frames and none past them.
+    auto holds = [](int32_t animation, const AnimMobileState& m, const SC::Action& a) {
+        for (int32_t d = 0; d < 8; ++d) {
+            int32_t record = -1, frame = -1;
+            GetAnimFrame(animation, d, 0, 0, a.action, false, record, frame, m);
+            for (int32_t f = 0; f < a.frames; ++f) {
+                AnimFrame af;
+                EXPECT_TRUE(LoadAnimFrame(record, f, af)) << animation << " " << a.action << " " << d << " " << f;
+            }
+            AnimFrame past;
+            EXPECT_FALSE(LoadAnimFrame(record, a.frames, past)) << animation << " " << a.action;
+        }
+    };
+    AnimMobileState beast;
+    beast.graphic = SC::MOUNT_BODY;
+    for (const SC::Action& a : SC::MountActions()) holds(SC::MOUNT_BODY, beast, a);
+    beast.graphic = SC::LARGE_BODY;
+    for (const SC::Action& a : SC::LargeActions()) holds(SC::LARGE_BODY, beast, a);
+    AnimMobileState rider;
+    rider.graphic = SC::MALE;
+    rider.hasMount = true;
+    for (const SC::Action& a : SC::Actions()) {
+        if (a.action >= 23) holds(SC::RIDDEN_ANIM, rider, a);
+        for (const SC::Equipment& e : SC::EquipmentItems()) holds(e.animation, rider, a);
+    }
+    // The corpses of both creatures and of a person in worn equipment: both deaths' last
+    // frames in every direction.
+    for (int32_t body : {SC::MOUNT_BODY, SC::LARGE_BODY, SC::MALE, 433, 580})
+        for (uint8_t d = 0; d < 8; ++d)
+            for (uint8_t second : {uint8_t(0), uint8_t(0x80)}) {
+                int32_t record = -1, frame = -1;
+                GetCorpseFrame(body, uint8_t(d | second), record, frame);
+                AnimFrame af;
+                EXPECT_TRUE(LoadAnimFrame(record, frame, af)) << body << " " << int(d) << " " << int(second);
+            }
+    // The equipment is grey but for the torch's flame, so that a hue colours it.
+    for (const SC::Equipment& e : SC::EquipmentItems()) {
+        AnimFrame af;
+        ASSERT_TRUE(LoadAnimFrame(35000 + 175 * (e.animation - 400) + 5 * 4, 0, af)) << e.name;
+        int32_t coloured = 0;
+        for (const uint8_t* q = af.runs; q < af.runsEnd;) {
+            const AnimRun r = UnpackRun(ByteOrder::readLE32(q));
+            for (int32_t i = 0; i < r.n; ++i) {
+                const uint16_t c = af.palette[q[4 + i]];
+                coloured += ((c >> 10) & 31) != (c & 31) || ((c >> 5) & 31) != (c & 31);
+            }
+            q += 4 + r.n;
+        }
+        EXPECT_EQ(coloured > 0, e.light) << e.name;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "world/CObj.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
+#include "world/Mobiles.h"
 #include "world/TileData.h"
 #include "world/objects.h"
 
@@ -116,6 +117,7 @@ protected:
         if (CObjectManager::isStarted()) CObjectManager::shutdown();
         CApp::playerObject = nullptr;
         player.reset();
+        DrawManager::ResetRoofLevels();
         MapManager::shutdown();
         CDHDCache::shutdown();
         CallRecord::enable(false);
@@ -570,6 +572,39 @@ TEST_F(MapTest, BelowGroundClearsTheViewSetsTheCutLevelFollowsItAndLeaves) {
     EXPECT_TRUE(DirtyRectList::fullRedraw());
 }
 
+TEST_F(MapTest, BelowGroundWhatLiesAboveTheCutIsHidden) {
+    map.setUniformBlock(blockOf(100, 100), GRASS, 40);
+    addStatic(101, 100, 10, WALL);
+    addStatic(102, 100, 20, WALL);
+    finishStatics(blockOf(100, 100) + 1);
+    start();
+    placePlayer();
+    MapManager::SetCenter(100, 100, 0, -1);
+    ASSERT_TRUE(MapManager::isBelowGround());
+    ASSERT_EQ(MapManager::cutLevel(), 16);
+    DrawManager::UpdateRoofLevel();
+    // The land at 40 lies above the cut; a wall at 10 below it shows, one at 20 does not.
+    CDrawItem* land = DrawMap_Head(100, 100);
+    ASSERT_NE(land, nullptr);
+    ASSERT_TRUE(land->IsMapTile());
+    EXPECT_TRUE(land->IsHidden());
+    EXPECT_FALSE((*CObjectManager::ObjectsAt(101, 100))[0]->IsHidden());
+    EXPECT_TRUE((*CObjectManager::ObjectsAt(102, 100))[0]->IsHidden());
+    // A creature listed after the land of its cell (above it) is hidden; one below it is not.
+    auto* above = new CMobile(0x00000400, 400, 0);
+    above->PlaceInWorld(PackXY(103, 100), 45);
+    auto* below = new CMobile(0x00000401, 400, 0);
+    below->PlaceInWorld(PackXY(104, 100), 5);
+    EXPECT_TRUE(above->IsHidden());
+    EXPECT_FALSE(below->IsHidden());
+    delete above;
+    delete below;
+    // Above the ground again, the land shows.
+    MapManager::MoveCenter(0, 0, 40);
+    ASSERT_FALSE(MapManager::isBelowGround());
+    EXPECT_FALSE(DrawMap_Head(100, 100)->IsHidden());
+}
+
 // ---- Surface ----
 
 TEST_F(MapTest, SurfaceIsTheMeanOfTwoCornersOrTheTopOfWhatStandsThere) {
@@ -581,6 +616,8 @@ TEST_F(MapTest, SurfaceIsTheMeanOfTwoCornersOrTheTopOfWhatStandsThere) {
     start();
     MapManager::SetCenter(100, 100, 0, -1);
     MapManager::RefreshView();
+    placePlayer();  // objects show only while there is a player, under a roof level
+    DrawManager::UpdateRoofLevel();
     ASSERT_NE(CObjectManager::ObjectsAt(100, 100), nullptr);
     EXPECT_EQ(MapManager::GetSurfaceZ(100, 100), -1);
     // (101, 100): corner 3 is (101, 101) at 0, corner 1 (102, 100) at 0; the wall on (102, 100)
@@ -818,6 +855,10 @@ TEST_F(MapTest, TheSampleInstallationsHillsAreStretchedAndItsHousesBlockSight) {
     const int sx = kvtest::SampleStart::X, sy = kvtest::SampleStart::Y;
     MapManager::SetCenter(sx, sy, 0, -1);
     MapManager::RefreshView();
+    // The walls count for the surface only while they show, which needs a player and a roof
+    // level over it.
+    placePlayer();
+    DrawManager::UpdateRoofLevel();
     // Along the street; into the first house through its closed door (68, 75).
     EXPECT_TRUE(MapManager::IsLineOfSightClear(sx - 8, sy, 0, sx, sy, 12, 0x40));
     EXPECT_FALSE(MapManager::IsLineOfSightClear(68, 78, 5, 68, 72, 5, 0x40));

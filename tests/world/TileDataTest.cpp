@@ -219,9 +219,10 @@ TEST_F(TileDataUpdateTest, HiddenFoliageIsDrawnTranslucentAndItsRowRestored) {
     hiddenPlain->InitStatic(GRAPHIC + 1);
     shown->PlaceInWorld(PackXY(100, 100), 0);
     hidden->PlaceInWorld(PackXY(101, 100), 0);
-    hiddenPlain->PlaceInWorld(PackXY(102, 100), 0);
+    hiddenPlain->PlaceInWorld(PackXY(102, 100), 127);  // at the roof level with no roof: hidden
     hidden->foliageHidden = 1;
-    hiddenPlain->foliageHidden = 1;
+    ObjectWorld::AddPlayer();
+    ASSERT_TRUE(hiddenPlain->IsHidden());
 
     DrawManager::DrawWorldInRect(KVRect{0, 0, 640, 480});
     EXPECT_EQ(shown->seen, (std::vector<uint32_t>{0}));

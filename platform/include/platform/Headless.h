@@ -51,6 +51,14 @@ struct Frame {
     std::vector<uint16_t> pixels;    // width x height, rows packed
 };
 
+// A cursor image as the program made it (platform/Cursor.h).
+struct CursorImageRecord {
+    uint32_t id = 0;
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    PixelFormat format = PixelFormat::RGB555;
+    std::vector<uint16_t> pixels;  // width x height, rows packed
+};
+
 struct RecordedBox {
     std::string text, caption;
     BoxButtons buttons = BoxButtons::Ok;
@@ -97,6 +105,10 @@ std::vector<Frame> frames();
 Frame lastFrame();
 size_t frameCount();
 std::vector<RecordedBox> boxes();
+// The answer of the choice boxes from here on: the index of a choice (a disabled or missing
+// one answers -1), or kFirstEnabledChoice (the start) for the first enabled one.
+constexpr int kFirstEnabledChoice = -2;
+void setChoiceAnswer(int index);
 void clearRecords();
 
 // The desktop depth the display reports (16 by default).
@@ -128,5 +140,12 @@ void setFullScreenFormat(PixelFormat format);
 bool fullScreen();
 // The desktop's size (default 1920 x 1080).
 void setDesktopSize(int width, int height);
+
+// The cursor service's record: the images that exist (by id), every choice in order, and the
+// image applied at the last poll or present (0: none). clearCursorChoices forgets the choices.
+std::vector<CursorImageRecord> cursorImages();
+std::vector<uint32_t> cursorChoices();
+uint32_t shownCursor();
+void clearCursorChoices();
 
 }  // namespace kvp::headless

@@ -15,6 +15,7 @@ class DisplayService;
 class MessageBoxService;
 class ClockService;
 class ClipboardService;
+class CursorService;
 
 // A back end bundles the services that depend on the host's display and devices. Services that
 // are the same everywhere (instance marks, settings, process launch) are free functions of
@@ -29,6 +30,7 @@ public:
     virtual MessageBoxService& messageBoxes() = 0;
     virtual ClockService& clock() = 0;
     virtual ClipboardService& clipboard() = 0;
+    virtual CursorService& cursor() = 0;
 };
 
 // Starts the back end of the given name ("sdl" or "headless"); an empty name reads

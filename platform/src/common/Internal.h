@@ -20,3 +20,16 @@ std::string escapeFileName(const std::string& name);
 bool makeFolders(const std::string& path);
 
 }  // namespace kvp::internal
+
+namespace kvp::internal {
+
+// The largest side of a cursor image the back ends take.
+constexpr int kMaxCursorSide = 256;
+// Whether makeImage's arguments describe an image: pixels given, each side 1 to kMaxCursorSide.
+inline bool cursorImageFits(const void* pixels, int width, int height) {
+    return pixels && width > 0 && height > 0 && width <= kMaxCursorSide && height <= kMaxCursorSide;
+}
+// The hot spot kept inside the image.
+inline int clampHotSpot(int value, int side) { return value < 0 ? 0 : value >= side ? side - 1 : value; }
+
+}  // namespace kvp::internal

@@ -285,6 +285,7 @@ bool HeadlessBackend::pop(Event& out) {
 }
 
 bool HeadlessBackend::peek(Event& out) {
+    cursor_.apply();
     if (pop(out)) return true;
     std::lock_guard<std::mutex> lock(scriptMutex_);
     bool moved = false;
@@ -298,6 +299,7 @@ bool HeadlessBackend::peek(Event& out) {
 bool HeadlessBackend::waitUntil(Event& out, uint32_t deadlineTick) {
     auto reached = [&] { return int32_t(deadlineTick - clock_.tickCount()) <= 0; };
     for (;;) {
+        cursor_.apply();
         if (pop(out)) return true;
         bool moved = false;
         bool stepped;
@@ -434,6 +436,7 @@ bool HeadlessBackend::present(const uint16_t* pixels, int width, int height, int
     for (int y = 0; y < height; ++y)
         std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + width,
                   f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
+    cursor_.apply();
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (!exists_) return false;
     frames_.push_back(std::move(f));
@@ -474,6 +477,7 @@ bool HeadlessBackend::unlockFrame(bool show) {
         f = std::move(lockedFrame_);
         pitch = lockedPitch_;
     }
+    cursor_.apply();
     f.fullScreen = fullScreen();
     f.tick = clock_.tickCount();
     f.pixels.resize(size_t(f.width) * size_t(f.height));
@@ -594,6 +598,27 @@ size_t HeadlessBackend::frameCount() const {
     return frameTotal_;
 }
 
+int HeadlessBackend::choose(const std::string& text, const std::string& caption,
+                            const std::vector<BoxChoice>& choices) {
+    int answer = -1;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        boxes_.push_back(RecordedBox{text, caption, BoxButtons::Ok, BoxIcon::None});
+        answer = choiceAnswer_;
+    }
+    if (answer == kFirstEnabledChoice) {
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].enabled) return int(i);
+        return -1;
+    }
+    return answer >= 0 && size_t(answer) < choices.size() && choices[size_t(answer)].enabled ? answer : -1;
+}
+
+void HeadlessBackend::setChoiceAnswer(int index) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    choiceAnswer_ = index;
+}
+
 std::vector<RecordedBox> HeadlessBackend::boxes() const {
     std::lock_guard<std::mutex> lock(stateMutex_);
     return boxes_;
@@ -703,6 +728,9 @@ std::vector<RecordedBox> boxes() {
 void clearRecords() {
     if (HeadlessBackend* b = active()) b->clearRecords();
 }
+void setChoiceAnswer(int index) {
+    if (HeadlessBackend* b = active()) b->setChoiceAnswer(index);
+}
 void setDesktopDepth(int bits) {
     if (HeadlessBackend* b = active()) b->setDesktopDepth(bits);
 }
@@ -752,6 +780,21 @@ void setDesktopSize(int width, int height) {
 bool loadScript(const std::string& text, const std::string& sourceName) {
     HeadlessBackend* b = active();
     return b && b->loadScript(text, sourceName);
+}
+std::vector<CursorImageRecord> cursorImages() {
+    HeadlessBackend* b = active();
+    return b ? b->headlessCursor().images() : std::vector<CursorImageRecord>();
+}
+std::vector<uint32_t> cursorChoices() {
+    HeadlessBackend* b = active();
+    return b ? b->headlessCursor().choices() : std::vector<uint32_t>();
+}
+uint32_t shownCursor() {
+    HeadlessBackend* b = active();
+    return b ? b->headlessCursor().shown() : 0;
+}
+void clearCursorChoices() {
+    if (HeadlessBackend* b = active()) b->headlessCursor().clear();
 }
 
 }  // namespace headless

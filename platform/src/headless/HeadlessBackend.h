@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "headless/HeadlessCursor.h"
 #include "headless/HeadlessScript.h"
 #include "headless/ManualClock.h"
 #include "platform/Headless.h"
@@ -28,6 +29,8 @@ public:
     MessageBoxService& messageBoxes() override { return *this; }
     ClockService& clock() override { return clock_; }
     ClipboardService& clipboard() override { return *this; }
+    CursorService& cursor() override { return cursor_; }
+    HeadlessCursor& headlessCursor() { return cursor_; }
 
     // WindowService
     bool create(const WindowDesc& desc) override;
@@ -72,6 +75,8 @@ public:
 
     // MessageBoxService
     BoxResult show(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override;
+    int choose(const std::string& text, const std::string& caption, const std::vector<BoxChoice>& choices) override;
+    void setChoiceAnswer(int index);
 
     // Control (platform/Headless.h)
     void key(uint16_t virtualKey, bool down);
@@ -102,6 +107,7 @@ private:
     uint16_t mouseModifiers() const;  // under inputMutex_
 
     ManualClock clock_;
+    HeadlessCursor cursor_;
     Script script_;
     std::mutex scriptMutex_;
 
@@ -122,6 +128,7 @@ private:
     std::deque<Frame> frames_;
     size_t frameTotal_ = 0;
     std::vector<RecordedBox> boxes_;
+    int choiceAnswer_ = -2;
 
     bool focused_ = false, captured_ = false;
     std::string clipboard_;

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "sdl/SdlCursor.h"
 #include "sdl/SdlKeyMap.h"
 
 namespace kvp {
@@ -32,6 +33,7 @@ class SdlBackend final : public Backend, WindowService, EventQueue, DisplayServi
 public:
     SdlBackend() = default;
     ~SdlBackend() override {
+        cursor_.reset();
         destroy();
         SDL_Quit();
     }
@@ -51,6 +53,7 @@ public:
             return false;
         }
         wakeType_ = SDL_RegisterEvents(1);
+        cursor_ = std::make_unique<SdlCursor>([this] { wake(); });
         return true;
     }
 
@@ -61,6 +64,7 @@ public:
     MessageBoxService& messageBoxes() override { return *this; }
     ClockService& clock() override { return clock_; }
     ClipboardService& clipboard() override { return *this; }
+    CursorService& cursor() override { return *cursor_; }
 
     // --- window ---------------------------------------------------------------------------
     bool create(const WindowDesc& desc) override {
@@ -72,7 +76,9 @@ public:
         if (desc.className != videoClass_ && !desc.className.empty()) {
             setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const int restarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            cursor_->videoRestarted();
+            if (restarted != 0) {
                 std::fprintf(stderr, "platform: SDL video cannot start: %s\n", SDL_GetError());
                 classMark_.reset();
                 return false;
@@ -183,7 +189,8 @@ public:
     bool keyDown(int virtualKey) const override {
         return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey].load();
     }
-    void showSystemCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    // The system arrow, or the cursor service's chosen image while the system cursor is hidden.
+    void showSystemCursor(bool visible) override { cursor_->showSystemCursor(visible); }
     void captureMouse(bool on) override {
         if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
     }
@@ -197,6 +204,7 @@ public:
     // that event, not of keys pressed after it.
     bool peek(Event& out) override {
         if (onMainThread()) {
+            cursor_->apply();
             SDL_Event e;
             while (queueEmpty() && SDL_PollEvent(&e)) translate(e);
         }
@@ -213,17 +221,21 @@ public:
         }
     }
 
+    // Wakes a wait on the main thread.
+    void wake() {
+        if (wakeType_ == Uint32(-1)) return;
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = wakeType_;
+        SDL_PushEvent(&e);
+    }
+
     void post(const Event& event) override {
         {
             std::lock_guard<std::mutex> lock(queueMutex_);
             queue_.push_back(event);
         }
-        if (wakeType_ != Uint32(-1)) {  // wakes a wait on the main thread
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = wakeType_;
-            SDL_PushEvent(&e);
-        }
+        wake();
     }
 
     // --- display --------------------------------------------------------------------------
@@ -235,6 +247,7 @@ public:
         if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return false;
         if (!draw()) return false;
         SDL_RenderPresent(renderer_);
+        cursor_->apply();
         return true;
     }
 
@@ -261,6 +274,7 @@ public:
         if (!show) return true;
         if (!draw()) return false;
         SDL_RenderPresent(renderer_);
+        cursor_->apply();
         return true;
     }
 
@@ -397,6 +411,41 @@ public:
         // No display (or not the main thread): the text goes to stderr and the default answers.
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return list[0].result;
+    }
+
+    int choose(const std::string& text, const std::string& caption, const std::vector<BoxChoice>& choices) override {
+        // The box shows the enabled choices (a button cannot be greyed) and a closing button.
+        std::vector<SDL_MessageBoxButtonData> data;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (!choices[i].enabled) continue;
+            SDL_MessageBoxButtonData button;
+            SDL_zero(button);
+            button.buttonid = int(i);
+            button.text = choices[i].label.c_str();
+            data.push_back(button);
+        }
+        if (data.empty()) return -1;
+        data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        SDL_MessageBoxButtonData close;
+        SDL_zero(close);
+        close.flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        close.buttonid = -1;
+        close.text = "Cancel";
+        data.push_back(close);
+        if (!onMainThread()) {
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            return data.front().buttonid;
+        }
+        SDL_MessageBoxData box;
+        SDL_zero(box);
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.title = caption.c_str();
+        box.message = text.c_str();
+        box.numbuttons = int(data.size());
+        box.buttons = data.data();
+        int hit = -1;
+        if (SDL_ShowMessageBox(&box, &hit) != 0) return -1;
+        return hit;
     }
 
     std::string rendererName() const {
@@ -634,6 +683,7 @@ private:
     }
 
     PosixClock clock_;
+    std::unique_ptr<SdlCursor> cursor_;
     std::string videoClass_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -4,6 +4,7 @@
 #include "app/KVReport.h"
 #include "world/DrawManager.h"
 #include "world/MultiPreview.h"
+#include "world/thelightthingie.h"
 
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@ DisplayLinks defaults() {
     DisplayLinks l;
     l.storeArt = storeArtInCache;
     l.drawWorldInRect = DrawManager::DrawWorldInRect;
+    l.drawLight = thelightthingie::DrawLight;
     l.refreshArt = DrawMap_RefreshArt;
     l.placePreview = PlacePreviewAtPointer;
     l.removePreview = RemovePreview;

@@ -16,6 +16,7 @@
 
 struct ServerConnection {
     std::string name;  // the shard name; empty for the first connection
+    std::string characterName;  // the character played there (an extra shard's automatic play)
     std::unique_ptr<CClientSock> connection;
     uint32_t savedSerial = 0xFFFFFFFFu;
     int16_t savedX = 0, savedY = 0, savedZ = 0;
@@ -30,6 +31,8 @@ struct ServerConnection {
     int menuValue = 0;
     // 1 asks the main loop to close this connection's socket.
     int closing = 0;
+    // Serials the mobile drawing highlights (hue 8) while this connection is the current one.
+    std::vector<uint32_t> serialSet;
 };
 
 namespace ServerConnections {

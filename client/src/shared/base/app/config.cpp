@@ -595,6 +595,12 @@ std::string ReplaceDirectiveLines(const std::string& bytes, int directive, const
 
 bool saveConfigDirective(int directive, const char* value) { return writeDirective(directive, value, true); }
 
+bool DirectServerConfigured() {
+    for (uint8_t part : Config.editServerAddress)
+        if (part != 0) return true;
+    return false;
+}
+
 bool saveMainConfigDirective(int directive, const char* value) { return writeDirective(directive, value, false); }
 
 bool getKVCfgDirective(int directive, char* buffer, size_t capacity) {

@@ -113,6 +113,8 @@ void ResetConfigSettings();
 // is replaced in place and later ones removed; without one a line is appended. False when
 // nothing could be written.
 bool saveConfigDirective(int directive, const char* value);
+// A direct server address ("EditServer") is configured.
+bool DirectServerConfigured();
 // The same, always in the installation's "kv.cfg".
 bool saveMainConfigDirective(int directive, const char* value);
 // True, and the value copied into buffer (cut to capacity - 1 characters), when the directive

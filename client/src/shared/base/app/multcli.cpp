@@ -42,6 +42,7 @@
 #include "world/MultiPreview.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
+#include "world/thelightthingie.h"
 
 bool CApp::started = false;
 char CApp::name[CApp::NAME_SIZE] = "KV Player";
@@ -74,6 +75,10 @@ int64_t CApp::lastKeepAlive = 0;
 int CApp::quiet = 0;
 uint32_t CApp::connectionSeed = 0;
 int CApp::gameMode = 0;
+const char* const CApp::versionText = "1.0.0";
+int CApp::gameScreen = 0;
+uint32_t CApp::chosenServerAddress = 0;
+uint16_t CApp::chosenServerPort = 0;
 int CApp::warMode = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
@@ -310,20 +315,6 @@ uint32_t CApp::ScanMapFiles() {
     return mask;
 }
 
-int CApp::ConnectToLoginServer() {
-    CallRecord::note("CApp::ConnectToLoginServer");
-    return 0;
-}
-
-void CApp::SendAccountLogin(const char*, const char*, uint8_t) { CallRecord::note("CApp::SendAccountLogin"); }
-
-void CApp::ClearWorldForSwitch() { CallRecord::note("CApp::ClearWorldForSwitch"); }
-
-void CApp::ActivateShard(ServerConnection* entry) {
-    CallRecord::note("CApp::ActivateShard");
-    if (entry && entry->connection) ServerConnections::setMainConnection(entry->connection.get());
-}
-
 void CApp::ResetWorld() {
     CallRecord::note("CApp::ResetWorld");
     ClearSpeechQueue();
@@ -332,6 +323,7 @@ void CApp::ResetWorld() {
     MapManager::Reset();
     WalkManager::Reset();
     CurrentSeason = 1;
+    thelightthingie::ResetLightLevels();
 }
 
 void CApp::ClearBackBuffer() {
@@ -420,6 +412,3 @@ void CApp::HandleChar(uint16_t code) {
     else if (code != 9 && code != 27 && inputWindow) inputWindow->OnChar(code);
 }
 
-void CApp::OpenShard(const char*) { CallRecord::note("CApp::OpenShard"); }
-void CApp::CloseShardFromMenu() { CallRecord::note("CApp::CloseShardFromMenu"); }
-void CApp::SwitchToShard(int) { CallRecord::note("CApp::SwitchToShard"); }

@@ -91,6 +91,10 @@ public:
     static uint32_t connectionSeed;
     // Set while the client is logged in to a game server.
     static int gameMode;
+    // The client's version text, which the version requests are answered with.
+    static const char* const versionText;
+    // Set once the game screen is up (the login is complete).
+    static int gameScreen;
     // War mode and target mode of the player.
     static int warMode;
     static int targeting;
@@ -109,10 +113,6 @@ public:
     // cancels target mode at the server; every character goes to the focused gump's keys, or
     // without one to the speech entry line.
     static void HandleChar(uint16_t code);
-    // The shard commands of the staff words. Not built yet: each notes its call.
-    static void OpenShard(const char* address);
-    static void CloseShardFromMenu();
-    static void SwitchToShard(int index);
 
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;
@@ -181,13 +181,39 @@ public:
     // Tests which of the map files "map0.mul" to "map15.mul" are in the hard-disk data folder.
     static uint32_t ScanMapFiles();
 
-    // The login steps (not built yet: they note their call). ConnectToLoginServer dials the
-    // login servers and gives non-zero when a connection is under way; SendAccountLogin sends
-    // the account login on the game connection.
+    // The login steps. ConnectToLoginServer dials the login servers from a random one on and
+    // gives 1 when a connect is under way (or the main connection is open), 0 when every try
+    // failed at once; a connect that fails later moves on to the next server, one try more
+    // than there are servers in all. LoginTriesMade counts the tries of the last round.
     static int ConnectToLoginServer();
+    static int LoginTriesMade();
+    // Each opens its waiting box and sends its request on the game connection: the account
+    // login, the choice of a character, the creation of one (the last two with the client
+    // record and the slot).
     static void SendAccountLogin(const char* account, const char* password, uint8_t key);
-    // Switches the world to another connection entry when the main connection is lost while
-    // other entries remain: the entry's connection becomes the main connection.
+    static void SendGameLogin(const char* character, int slot);
+    static void SendCreateCharacter(const char* character, const struct NewCharacterInfo& info);
+    // The server the last try of a login round chose (address 0 when none); a further shard
+    // connects there.
+    static uint32_t chosenServerAddress;
+    static uint16_t chosenServerPort;
+
+    // The further shards of the connection list. OpenShard connects to a shard by name
+    // (ConnectShard with -1); a name already in the list, whatever its case, is not opened
+    // again: with a value other than -1 the player is switched to that entry (picking another
+    // when its connection is closed). PickShardFromMenu lets the player choose an entry (the
+    // game connection's cannot be chosen when save is set; none can before the login is
+    // finished) and gives it, or null. SwitchToShard switches to an entry (null: the player
+    // picks one); CloseShardFromMenu marks the picked one for closing. SaveShardState keeps
+    // the player's state in the game connection's entry; ClearWorldForSwitch forgets the
+    // world, and ActivateShard makes the entry's connection the game connection and restores
+    // the player's state from it.
+    static void OpenShard(const char* name);
+    static void ConnectShard(const char* name, int value);
+    static struct ServerConnection* PickShardFromMenu(int save);
+    static void SwitchToShard(struct ServerConnection* entry);
+    static void CloseShardFromMenu();
+    static void SaveShardState();
     static void ClearWorldForSwitch();
     static void ActivateShard(struct ServerConnection* entry);
 

@@ -6,3 +6,5 @@ void ResetLoginRecords() { CallRecord::note("ResetLoginRecords"); }
 
 void FreeLoginRecordServerLists() { CallRecord::note("FreeLoginRecordServerLists"); }
 LoginSessionRecord LoginSession;
+
+CharacterListRecord CharacterListInfo;

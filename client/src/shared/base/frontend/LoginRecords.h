@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The login session: the least of it that the connections read.
 struct LoginSessionRecord {
@@ -45,3 +47,19 @@ struct NewCharacterInfo {
     uint16_t PantsHue = 0;
     uint16_t ShirtHue = 0;
 };
+
+// ---- The character list: the account's five slots and the starting cities, as the game
+// server's character list (or the login server's combined list) sent them. ----
+struct CharacterListRecord {
+    static constexpr int SLOTS = 5;
+    // 29 characters and the terminator.
+    static constexpr int NAME_SIZE = 30;
+    uint8_t CharacterCount = 0;
+    char CharacterNames[SLOTS][NAME_SIZE] = {};
+    char CharacterPasswords[SLOTS][NAME_SIZE] = {};
+    // The starting cities: "city: building" and the city number of each.
+    int CityCount = 0;
+    std::vector<std::string> CityTexts;
+    std::vector<int> CityIndexes;
+};
+extern CharacterListRecord CharacterListInfo;

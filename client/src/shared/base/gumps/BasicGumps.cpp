@@ -15,6 +15,7 @@
 #include "gumps/UnicodeFonts.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "windows/BarkGump.h"
 #include "world/GraphicManager.h"
 
 namespace {
@@ -41,6 +42,11 @@ CWaitingGump::CWaitingGump(int32_t px, int32_t py, const char* message, CGump* o
     setFrame(0, std::move(face));
     previousFocus = CGumpManager::inputFocusGump;
     CGumpManager::SetInputFocus(this);
+}
+
+void CWaitingGump::PressFirstButton() {
+    if (firstButton) firstButton();
+    Close();
 }
 
 void CWaitingGump::CloseSteps() {
@@ -282,18 +288,3 @@ bool CInputGump::IsPointInside(int32_t px, int32_t py) {
     return visible && px >= 0 && py >= 0 && px < width && py < height;
 }
 
-void OutlineGlyphs(uint16_t* pixels, int32_t w, int32_t h, uint16_t colour) {
-    // Marked first, written after: an outline pixel must not grow an outline of its own.
-    std::vector<size_t> marks;
-    for (int32_t y = 1; y + 1 < h; ++y)
-        for (int32_t x = 1; x + 1 < w; ++x) {
-            const uint16_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
-            if (p == 0 || p == colour) continue;
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const size_t at = size_t(y + dy) * size_t(w) + size_t(x + dx);
-                    if (pixels[at] == 0) marks.push_back(at);
-                }
-        }
-    for (size_t at : marks) pixels[at] = colour;
-}

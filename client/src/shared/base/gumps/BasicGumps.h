@@ -19,6 +19,10 @@ public:
     GumpRef ownerGump;
     GumpRef previousFocus;
     int32_t options[3] = {};
+    // What the box's first button runs before the box closes; null: the button only closes it.
+    void (*firstButton)() = nullptr;
+    // The first button pressed: its call, then the box closes.
+    void PressFirstButton();
 
 protected:
     // Gives the focus back to the gump that had it when the box opened.
@@ -104,7 +108,3 @@ private:
     CInputGump();
     uint32_t m_lastRedraw = 0;
 };
-
-// Every pixel off the border that is neither 0 nor the colour turns each of its 8 neighbours
-// that is 0 to the colour.
-void OutlineGlyphs(uint16_t* pixels, int32_t width, int32_t height, uint16_t colour);

@@ -378,7 +378,7 @@ int CInputWindow::HandleStaffWords() {
     } else if (std::strcmp(word, "dis") == 0) {
         CApp::CloseShardFromMenu();
     } else if (std::strcmp(word, "sw") == 0) {
-        CApp::SwitchToShard(-1);
+        CApp::SwitchToShard(nullptr);
     } else {
         return 0;
     }

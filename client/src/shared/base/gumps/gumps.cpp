@@ -732,6 +732,7 @@ void shutdown() {
     while (g_front) g_front->Close();
     if (CGump* tip = tooltipGump.get()) tip->Close();
     tooltipGump.reset();
+    ToolTip::Reset();
     helpTextGump.reset();
     // The system lines' barks are gumps too: they go with the manager, not at process exit.
     ReleaseSystemBarks();

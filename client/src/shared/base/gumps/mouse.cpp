@@ -15,11 +15,16 @@
 #include "net/PacketManager.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 #include "app/DisplayOptions.h"
+#include "app/hue.h"
+#include "platform/Cursor.h"
 #include "world/BackBuffer.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
+#include "world/MapManager.h"
 #include "world/SkipDrawHandler.h"
+#include "world/WorldLinks.h"
 
 namespace {
 
@@ -36,6 +41,12 @@ struct MouseState {
     // The kind table and the two image sets (plain and facet).
     std::array<MouseManager::CursorKind, MouseManager::KIND_COUNT> kinds;
     std::array<MouseManager::CursorImage, MouseManager::IMAGE_COUNT> plain, facet;
+    // The same images as platform cursors (0 where none could be made), the hot spot of each
+    // art, the image last chosen, and whether the facet set has had its colouring.
+    std::array<kvp::CursorService::ImageId, MouseManager::IMAGE_COUNT> plainIds{}, facetIds{};
+    std::array<std::array<uint8_t, 2>, MouseManager::IMAGE_COUNT> imageHotSpots{};
+    kvp::CursorService::ImageId chosenImage = 0;
+    bool facetHued = false;
     int32_t currentArt = -1, currentWidth = 0, currentHeight = 0;
     // Help hovering: the state, the tick it was entered, the hovered object's serial (0 none),
     // the tick of the request and the pointer of the last frame.
@@ -188,8 +199,52 @@ void forEachCursorRun(const KVRect& r, Fn&& fn) {
                                });
 }
 
-// The game view's picking is not built yet: no world object is under the pointer.
-uint32_t objectUnderPointer(int, int) { return 0; }
+// The platform cursors of one image set. They are made and freed on the main thread.
+kvp::CursorService::ImageId makePlatformImage(const MouseState& s, int index, const MouseManager::CursorImage& image) {
+    if (image.pixels.empty() || !kvp::running()) return 0;
+    return kvp::backend().cursor().makeImage(image.pixels.data(), image.width, image.height,
+                                             GraphicManager::getUse565() ? kvp::PixelFormat::RGB565
+                                                                         : kvp::PixelFormat::RGB555,
+                                             s.imageHotSpots[size_t(index)][0], s.imageHotSpots[size_t(index)][1]);
+}
+
+void freePlatformSet(std::array<kvp::CursorService::ImageId, MouseManager::IMAGE_COUNT>& ids) {
+    for (kvp::CursorService::ImageId& id : ids) {
+        if (id && kvp::running()) kvp::backend().cursor().freeImage(id);
+        id = 0;
+    }
+}
+
+void freePlatformImages(MouseState& s) {
+    if (s.chosenImage && kvp::running()) kvp::backend().cursor().choose(0);
+    s.chosenImage = 0;
+    freePlatformSet(s.plainIds);
+    freePlatformSet(s.facetIds);
+}
+
+// The facet set is shown while the player is at peace on a facet other than 0.
+bool facetSetShown() { return !CApp::warMode && MapManager::facet() != 0; }
+
+// Chooses the platform cursor of the current art (none while the software cursor is off or no
+// kind is current); the choice is passed on only when it changes.
+void choosePlatformImage(MouseState& s) {
+    kvp::CursorService::ImageId id = 0;
+    if (s.softwareCursor) {
+        std::lock_guard<std::mutex> kind(s.kindLock);
+        const int32_t index = s.currentArt - MouseManager::FIRST_CURSOR_ART;
+        if (index >= 0 && index < MouseManager::IMAGE_COUNT)
+            id = (facetSetShown() ? s.facetIds : s.plainIds)[size_t(index)];
+    }
+    if (id == s.chosenImage) return;
+    s.chosenImage = id;
+    kvp::backend().cursor().choose(id);
+}
+
+// The dynamic world object under the pointer, from the game view's picking (none until the
+// game view sets its link).
+uint32_t objectUnderPointer(int x, int y) {
+    return WorldLink().objectUnderPointer ? WorldLink().objectUnderPointer(x, y) : 0;
+}
 
 }  // namespace
 
@@ -211,6 +266,8 @@ void startup() {
     s.capture.reset();
     fillKindTable(s.kinds);
     for (size_t i = 0; i < size_t(IMAGE_COUNT); ++i) s.plain[i] = s.facet[i] = CursorImage{};
+    freePlatformImages(s);
+    s.facetHued = false;
     s.currentArt = -1;
     s.currentWidth = s.currentHeight = 0;
     s.helpState = 0;
@@ -230,6 +287,8 @@ void shutdown() {
     s.requestedKind = 0;
     s.changed = 1;
     for (size_t i = 0; i < size_t(IMAGE_COUNT); ++i) s.plain[i] = s.facet[i] = CursorImage{};
+    freePlatformImages(s);
+    s.facetHued = false;
     fillKindTable(s.kinds);
     s.currentArt = -1;
     s.currentWidth = s.currentHeight = 0;
@@ -277,6 +336,53 @@ void LoadCursors() {
         s.plain[size_t(i)] = image;
         s.facet[size_t(i)] = std::move(image);
     }
+    // The platform's copies, for the cursor chosen rather than drawn ("MouseThread" on), with
+    // the hot spot of the kinds that show them (a kind shows its first art).
+    s.imageHotSpots = {};
+    for (const CursorKind& k : s.kinds)
+        if (k.loaded && k.firstArt >= FIRST_CURSOR_ART && k.firstArt < FIRST_CURSOR_ART + IMAGE_COUNT)
+            s.imageHotSpots[size_t(k.firstArt - FIRST_CURSOR_ART)] = {k.hotX, k.hotY};
+    freePlatformImages(s);
+    s.facetHued = false;
+    for (int i = 0; i < IMAGE_COUNT; ++i) {
+        s.plainIds[size_t(i)] = makePlatformImage(s, i, s.plain[size_t(i)]);
+        s.facetIds[size_t(i)] = makePlatformImage(s, i, s.facet[size_t(i)]);
+    }
+}
+
+void ApplyFacetCursorHue() {
+    MouseState& s = state();
+    if (s.facetHued || !facetSetShown()) return;
+    s.facetHued = true;
+    // Each drawn pixel takes the colour of hue entry 50 at the level of its red component.
+    const HueEntry& hue = HueManager::Table()[50];
+    const bool use565 = GraphicManager::getUse565();
+    {
+        std::lock_guard<std::mutex> guard(s.imageLock);
+        for (CursorImage& image : s.facet)
+            for (uint16_t& p : image.pixels) {
+                if (!p) continue;
+                const uint16_t c = hue.colors[std::max(use565 ? p >> 11 : (p >> 10) & 0x1F, 1)];
+                p = use565 ? GraphicManager::Widen565(c) : c;
+            }
+    }
+    // The platform's facet cursors are made again from the coloured images.
+    const bool wasFacet = s.chosenImage && std::find(s.facetIds.begin(), s.facetIds.end(), s.chosenImage) != s.facetIds.end();
+    if (wasFacet) {
+        kvp::backend().cursor().choose(0);
+        s.chosenImage = 0;
+    }
+    freePlatformSet(s.facetIds);
+    for (int i = 0; i < IMAGE_COUNT; ++i) s.facetIds[size_t(i)] = makePlatformImage(s, i, s.facet[size_t(i)]);
+}
+
+bool IsFacetCursorHued() { return state().facetHued; }
+
+kvp::CursorService::ImageId ChosenCursorImage() { return state().chosenImage; }
+
+kvp::CursorService::ImageId CursorImageId(int index, bool facet) {
+    if (index < 0 || index >= IMAGE_COUNT) return 0;
+    return (facet ? state().facetIds : state().plainIds)[size_t(index)];
 }
 
 const CursorKind& GetKind(int kind) {
@@ -509,7 +615,13 @@ void UpdateHelpHovering() {
     const uint32_t now = kvp::backend().clock().tickCount();
     const uint32_t picked = objectUnderPointer(px, py);
     if (!picked) s.hovered = 0;
+    // A popup that closed meanwhile is reported and counts as none from here on.
     CGump* help = CGumpManager::helpTextGump.get();
+    if (!help && CGumpManager::helpTextGump.id() != 0) {
+        KVReport::error("MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not valid, "
+                        "or the data it points to is not valid. the program may crash!\n");
+        CGumpManager::helpTextGump.reset();
+    }
     switch (s.helpState) {
         case 0:
             s.helpTick = now;
@@ -584,7 +696,19 @@ void Update() {
 bool IsCursorSaveValid() { return state().saveValid; }
 const std::vector<uint16_t>& CursorSave() { return state().save; }
 
-void DrawCursor(int fromTimer) { CallRecord::note(fromTimer ? "MouseManager::DrawCursor(1)" : "MouseManager::DrawCursor"); }
+// The timer's step. With "MouseThread" on the cursor is the platform's: the current kind's image
+// is chosen and no pixel is drawn. With it off nothing reaches the screen between frames (every
+// frame carries the cursor).
+void DrawCursor(int fromTimer) {
+    CallRecord::note(fromTimer ? "MouseManager::DrawCursor(1)" : "MouseManager::DrawCursor");
+    MouseState& s = state();
+    if (CGumpManager::deletingChildren || !DisplayOptions::mouseThread()) return;
+    std::unique_lock<std::recursive_mutex> drawing(drawingLock(), std::defer_lock);
+    if (fromTimer) drawing.lock();
+    if (s.currentKind < 0) return;
+    choosePlatformImage(s);
+    s.changed.exchange(0);
+}
 
 void SaveUnderCursor() {
     MouseState& s = state();
@@ -610,7 +734,27 @@ void BlitCursorPixels(const uint16_t* source, bool transparent) {
 // pixels under it come back after the present.
 void PollCursor() {
     MouseState& s = state();
-    if (!s.softwareCursor || DisplayOptions::mouseThread()) return;
+    if (!s.softwareCursor && !DisplayOptions::mouseThread()) return;
+    // The pointer where the system has it now: a move since the last frame is taken in first.
+    {
+        std::lock_guard<std::recursive_mutex> drawing(drawingLock());
+        int sx = 0, sy = 0, px = 0, py = 0;
+        kvp::backend().window().cursorPosition(sx, sy);
+        GetCursorPos(px, py);
+        if (sx != px || sy != py) {
+            storePosition(sx, sy);
+            UpdateCursorKind();
+            DrawCursor(1);
+        }
+    }
+    if (DisplayOptions::mouseThread()) {
+        // The platform's cursor: the facet set's colouring and the choice, no pixels.
+        std::lock_guard<std::recursive_mutex> drawing(drawingLock());
+        if (s.softwareCursor) ApplyFacetCursorHue();
+        choosePlatformImage(s);
+        return;
+    }
+    if (!s.softwareCursor) return;
     std::lock_guard<std::recursive_mutex> drawing(drawingLock());
     int px, py;
     GetCursorPos(px, py);
@@ -620,7 +764,7 @@ void PollCursor() {
         std::lock_guard<std::mutex> kind(s.kindLock);
         std::lock_guard<std::mutex> images(s.imageLock);
         const int32_t index = s.currentArt - FIRST_CURSOR_ART;
-        if (index >= 0 && index < IMAGE_COUNT) image = &s.plain[size_t(index)];
+        if (index >= 0 && index < IMAGE_COUNT) image = &(facetSetShown() ? s.facet : s.plain)[size_t(index)];
         const int32_t w = image ? image->width : 0, h = image ? image->height : 0;
         s.drawn = KVRect{s.x, s.y, s.x + w, s.y + h};
     }
@@ -629,6 +773,7 @@ void PollCursor() {
         s.drawn.top >= H)
         return;
     SaveUnderCursor();
+    ApplyFacetCursorHue();
     BlitCursorPixels(image->pixels.data(), true);
 }
 

@@ -1,9 +1,10 @@
 // The mouse: the pointer position, the gump that captures the mouse, the dispatch of button and
 // move events to the gumps, the per-frame hover tracking with the popup help of objects, and the
 // cursor: 46 kinds over the 39 cursor arts 24659 to 24697, chosen from the requested kind, the
-// direction from the game area's centre and war mode. The software cursor is drawn into the
-// back buffer around each present while "MouseThread" is off; the timer's drawing
-// (DrawCursor) is not built yet and notes its calls (CallRecord).
+// direction from the game area's centre and war mode. While "MouseThread" is on the cursor is
+// the platform's (platform/Cursor.h): the timer and the present choose the current art's image
+// and no frame carries a cursor. While it is off the cursor is drawn into the back buffer around
+// each present.
 //
 // Positions are kept as the pointer minus the hot spot of the current kind; GetCursorPos gives
 // the pointer back. No kind is loaded before LoadCursors reads the images, so the hot spot is
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/Cursor.h"
 
 class CGump;
 
@@ -106,10 +109,23 @@ void Update();
 // The popup help of the object under the pointer: its state (0 to 4) and the serial hovered.
 void UpdateHelpHovering();
 int HelpHoverState();
-// Draws the software cursor (from the cursor timer with 1).
+// The cursor timer's step (fromTimer 1 takes the display lock): with "MouseThread" on, chooses
+// the platform image of the current art (none while the software cursor is off), from the facet
+// set while the player is at peace on a facet other than 0; nothing while gumps are being
+// deleted or no kind is current. It draws no pixels.
 void DrawCursor(int fromTimer);
-// The software cursor put into the back buffer before a present, and taken out after it; only
-// while the software cursor is on and "MouseThread" is off. The cursor's rectangle (its image at
+// Once per run, the first time it is called at peace on a facet other than 0: every drawn pixel
+// of the facet set takes the colour of hue entry 50 at the level of its red component, and the
+// facet set's platform images are made again.
+void ApplyFacetCursorHue();
+bool IsFacetCursorHued();
+// The platform image last chosen, and the platform image of cursor image index in either set.
+kvp::CursorService::ImageId ChosenCursorImage();
+kvp::CursorService::ImageId CursorImageId(int index, bool facet);
+// With "MouseThread" on, PollCursor colours the facet set when due and chooses the platform
+// image as DrawCursor does, drawing nothing. With it off, the software cursor is put into the
+// back buffer before a present (from the facet or plain set) and taken out after it, while the
+// software cursor is on. The cursor's rectangle (its image at
 // the pointer minus the hot spot) is saved and drawn where it lies on the screen, across the
 // ring's wrap pixel by pixel.
 void PollCursor();

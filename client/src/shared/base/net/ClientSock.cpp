@@ -39,13 +39,6 @@ int g_retryCountdown = 0;
 // The pause after each loss while a login is under way, so that the box shows.
 constexpr uint32_t kLossPauseMs = 76;
 
-// A direct server address is configured: connections send no seed and run without ciphers.
-bool directServer() {
-    for (uint8_t part : Config.editServerAddress)
-        if (part != 0) return true;
-    return false;
-}
-
 }  // namespace
 
 bool SetLoginKeyConstants(std::string_view loginServerFileText) {
@@ -126,7 +119,7 @@ bool CClientSock::Connect(uint32_t address, uint16_t port) {
     connecting = false;
     Close();
 
-    const bool direct = directServer();
+    const bool direct = DirectServerConfigured();
     if (!direct && !g_loginKeysRead) {
         KVReport::error("CClientSock::Connect: the login keystream constants were not read from the login server "
                         "file; no connection is made.\n");

@@ -1,16 +1,23 @@
-// The login server's answers: the refusal and the relay to the game server; the map record
-// report request and the hardware profile comparison.
+// The login server's answers: the refusal and the relay to the game server; the game server's
+// character lists and delete refusal; the map record report request and the hardware profile
+// comparison.
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ByteOrder.h"
 #include "app/CallRecord.h"
+#include "app/KVReport.h"
+#include "app/config.h"
 #include "app/HWProfile.h"
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "frontend/CharSelectGump.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/LoginState.h"
 #include "gumps/Journal.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
@@ -89,9 +96,210 @@ void onRelayConnectFailed(CClientSock& connection, void*) {
     failRelay(&connection);
 }
 
+// ---- The character lists ----
+
+// Five slots of {name 30, password 30}, and city entries of {number 1, city 31, building 31}.
+constexpr size_t kSlotField = 30;
+constexpr size_t kSlotsBytes = CharacterListRecord::SLOTS * 2 * kSlotField;
+constexpr size_t kCityBytes = 63;
+constexpr size_t kCityField = 31;
+// A character's name and password keep 29 characters, a city's and a building's 30.
+constexpr size_t kSlotChars = CharacterListRecord::NAME_SIZE - 1;
+constexpr size_t kCityChars = 30;
+
+// A text field of the packet cut to chars characters and terminated (out holds chars + 1).
+void copyField(char* out, const uint8_t* field, size_t fieldSize, size_t chars) {
+    size_t n = 0;
+    while (n < chars && n < fieldSize && field[n]) {
+        out[n] = char(field[n]);
+        ++n;
+    }
+    out[n] = 0;
+}
+
+// The packet's bytes from payload offset on; 0 when the packet is shorter.
+size_t bytesFrom(const PacketView& packet, size_t offset) {
+    const size_t start = packet.headerSize() + offset;
+    return packet.length() > start ? packet.length() - start : 0;
+}
+
+// Reads the five slots at the offset into the character list record; false, with a report,
+// when the packet does not hold them.
+bool readSlots(PacketView& packet, size_t& offset, const char* name) {
+    if (bytesFrom(packet, offset) < kSlotsBytes) {
+        KVReport::warning("%s: packet of %u bytes holds no five character slots; dropped.\n", name,
+                          unsigned(packet.length()));
+        return false;
+    }
+    for (int slot = 0; slot < CharacterListRecord::SLOTS; ++slot) {
+        copyField(CharacterListInfo.CharacterNames[slot], Packet_GetBytes(packet, offset, kSlotField), kSlotField,
+                  kSlotChars);
+        copyField(CharacterListInfo.CharacterPasswords[slot], Packet_GetBytes(packet, offset, kSlotField),
+                  kSlotField, kSlotChars);
+    }
+    return true;
+}
+
+// A row of the window for each named slot; how many there are.
+int addCharacterRows() {
+    int rows = 0;
+    for (int slot = 0; slot < CharacterListRecord::SLOTS; ++slot) {
+        if (!CharacterListInfo.CharacterNames[slot][0]) continue;
+        CharSelectGump::AddCharacter(CharacterListInfo.CharacterNames[slot],
+                                     CharacterListInfo.CharacterPasswords[slot], slot);
+        ++rows;
+    }
+    return rows;
+}
+
+struct City {
+    int number = 0;
+    std::string name;
+    std::string text;  // "city: building"
+};
+
+// The city count at the offset and the entries after it, the count cut to the whole entries
+// the packet holds.
+std::vector<City> readCities(PacketView& packet, size_t& offset, const char* name) {
+    std::vector<City> cities;
+    uint8_t count = 0;
+    if (!Packet_GetByte(packet, offset, count)) return cities;
+    size_t whole = bytesFrom(packet, offset) / kCityBytes;
+    if (whole < count)
+        KVReport::warning("%s: %u cities announced, %u in the packet.\n", name, unsigned(count), unsigned(whole));
+    else
+        whole = count;
+    for (size_t i = 0; i < whole; ++i) {
+        uint8_t number = 0;
+        Packet_GetByte(packet, offset, number);
+        char city[kCityChars + 1], building[kCityChars + 1];
+        copyField(city, Packet_GetBytes(packet, offset, kCityField), kCityField, kCityChars);
+        copyField(building, Packet_GetBytes(packet, offset, kCityField), kCityField, kCityChars);
+        cities.push_back(City{number, city, std::string(city) + ": " + building});
+    }
+    return cities;
+}
+
+// The account's name and last name, and the shard's name once a relay went through.
+void setLoginTitle() {
+    std::string title = std::string(CApp::accountName) + " " + CApp::accountLastName;
+    if (LoginSession.ShowShardInTitle) title += std::string(" (") + Servername + ")";
+    SetMainWindowTitle(title.c_str());
+}
+
+// The client record of the automatic play: the map-file mask in bytes 5 and 6, low byte first.
+void sendAutoPlay(CClientSock* connection, int slot) {
+    uint8_t block[PacketManager::LOGIN_BLOCK_SIZE] = {};
+    const uint32_t mask = CApp::GetMapFileMask();
+    block[5] = uint8_t(mask);
+    block[6] = uint8_t(mask >> 8);
+    uint8_t bytes[73];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildPlayCharacter(packet, CApp::accountName, block, uint32_t(slot));
+    CClientSock::SendPacket(connection, packet);
+}
+
+// An extra shard's character list: its first character plays at once.
+void autoPlay(ServerConnection* entry) {
+    int slot = 0;
+    while (slot < CharacterListRecord::SLOTS && !CharacterListInfo.CharacterNames[slot][0]) ++slot;
+    char line[128];
+    if (slot == CharacterListRecord::SLOTS) {
+        std::snprintf(line, sizeof line, "You have no characters on %s!", entry->name.c_str());
+        ShowSystemBark(0, 3, line);
+        entry->closing = 1;
+        return;
+    }
+    CApp::characterSlot = slot;
+    std::snprintf(CApp::name, sizeof CApp::name, "%s", CharacterListInfo.CharacterNames[slot]);
+    CApp::emoteHue = CApp::emoteHues[slot];
+    CApp::speechHue = CApp::speechHues[slot];
+    entry->characterName = CApp::name;
+    sendAutoPlay(entry->connection.get(), slot);
+    if (!CApp::gameConnection || !CApp::gameConnection->isOpen())
+        ServerConnections::setMainConnection(entry->connection.get());
+    std::snprintf(line, sizeof line, "Connected to %s with %s", entry->name.c_str(), CApp::name);
+    ShowSystemBark(0, 3, line);
+}
+
+// The window is filled: with no row the creation starts, else it is attached.
+void openCharacterWindow(int rows) {
+    closeWaitingBox();
+    if (rows == 0)
+        CharSelectGump::NewCharacter();
+    else
+        CharSelectGump::Attach();
+}
+
+constexpr const char* kServersDown =
+    "The Kestravel Online servers are currently down.  Please try again in a few moments.";
+// 0x81's server entries: {index 1, name 16}.
+constexpr size_t kServerBytes = 17;
+
+// The starting cities of the combined list: slot n of the tables is city number n, so an
+// entry whose number lies outside the table, or repeats one, is skipped. Runs of entries of
+// one city form groups, which are taken in a random order; each keeps its slots' order.
+void storeShuffledCities(const std::vector<City>& cities) {
+    std::vector<bool> taken(cities.size(), false);
+    std::vector<std::vector<const City*>> groups;
+    for (const City& city : cities) {
+        if (city.name.empty()) continue;
+        if (size_t(city.number) >= cities.size() || taken[size_t(city.number)]) {
+            KVReport::warning("HandleCharacterServerList: city number %d is outside the %u cities or repeated; "
+                              "skipped.\n",
+                              city.number, unsigned(cities.size()));
+            continue;
+        }
+        taken[size_t(city.number)] = true;
+        if (groups.empty() || groups.back().front()->name != city.name) groups.emplace_back();
+        groups.back().push_back(&city);
+    }
+    CharacterListInfo.CityCount = int(cities.size());
+    CharacterListInfo.CityTexts.clear();
+    CharacterListInfo.CityIndexes.clear();
+    while (!groups.empty()) {
+        const size_t pick = size_t(GetRandom(int(groups.size())));
+        for (const City* city : groups[pick]) {
+            CharacterListInfo.CityTexts.push_back(city->text);
+            CharacterListInfo.CityIndexes.push_back(city->number);
+        }
+        groups[pick] = std::move(groups.back());
+        groups.pop_back();
+    }
+}
+
+// The servers-down box ends the login: the main connection closes.
+void serversDown() {
+    closeWaitingBox();
+    CGumpManager::OpenWaitingGump(kServersDown, nullptr, 1, 1, 0);
+    LoginSession.LoginPending = false;
+    if (CApp::gameConnection) CApp::gameConnection->Close();
+}
+
+// The login server's next login key, kept for the next account login and saved.
+void storeNextLoginKey(uint8_t key) {
+    LoginSession.NextLoginKey = key;
+    Config.nextLoginKey = key;
+    char text[8];
+    std::snprintf(text, sizeof text, "%u", unsigned(key));
+    saveConfigDirective(CFG_NextLoginKey, text);
+}
+
 }  // namespace
 
 namespace PacketManager {
+
+void SendHardwareProfile(CClientSock* connection) {
+    uint8_t bytes[HWProfile::SIZE];
+    PacketBuffer packet(bytes);
+    BuildHardwareProfile(packet);
+    HWProfile saved;
+    if (HWProfile::Load(saved) && HWProfilePacketsMatch(saved.bytes, bytes)) return;
+    CClientSock::SendPacket(connection, packet);
+    HWProfile fresh;
+    std::memcpy(fresh.bytes, bytes, HWProfile::SIZE);
+    HWProfile::Save(fresh);
+}
 
 bool HWProfilePacketsMatch(const uint8_t* saved, const uint8_t* fresh) {
     if (saved[HWProfile::PROCESSOR_TYPE] != fresh[HWProfile::PROCESSOR_TYPE]) return false;
@@ -234,6 +442,124 @@ void HandleRelay(PacketView& packet) {
     main->EnterGameMode();
     sendGameLogin(main);
     LoginSession.ShowShardInTitle = true;
+}
+
+// 0xA9: the game server's character list. On an extra shard the first character plays at
+// once; otherwise the character selection window opens with a row per named slot.
+void HandleCharacterList(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleCharacterList");
+    size_t offset = 0;
+    uint8_t count = 0;
+    Packet_GetByte(packet, offset, count);
+    if (!readSlots(packet, offset, "HandleCharacterList")) return;
+    setLoginTitle();
+    CharacterListInfo.CharacterCount = count;
+    ServerConnection* entry = ServerConnections::current();
+    if (entry && entry->connection && entry->connection->reconnectInPlace) {
+        autoPlay(entry);
+        return;
+    }
+    CharSelectGump::Create();
+    const int rows = addCharacterRows();
+    const std::vector<City> cities = readCities(packet, offset, "HandleCharacterList");
+    CharacterListInfo.CityCount = int(cities.size());
+    CharacterListInfo.CityTexts.clear();
+    CharacterListInfo.CityIndexes.clear();
+    for (const City& city : cities) {
+        if (city.name.empty()) continue;
+        CharacterListInfo.CityTexts.push_back(city.text);
+        CharacterListInfo.CityIndexes.push_back(city.number);
+    }
+    openCharacterWindow(rows);
+}
+
+// 0x85: a delete was refused; shown only while the character selection window is up.
+void HandleDeleteRefused(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleDeleteRefused");
+    if (!CharSelectGump::Exists()) return;
+    size_t offset = 0;
+    uint8_t reason = 0xFF;
+    Packet_GetByte(packet, offset, reason);
+    static const char* const kTexts[] = {
+        "That character password is invalid.",
+        "That character does not exist.",
+        "That character is being played right now.",
+        "That character is not old enough to delete. The character must be 7 days old before it can be deleted.",
+        "That character is currently queued for backup and cannot be deleted.",
+    };
+    const char* text = reason < sizeof kTexts / sizeof kTexts[0] ? kTexts[reason] : "Couldn't carry out your request.";
+    closeWaitingBox();
+    CGumpManager::OpenWaitingGump(text, nullptr, 1, 0, 0);
+}
+
+// 0x86: the character list after a delete; the window's rows are made again.
+void HandleCharacterListUpdate(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleCharacterListUpdate");
+    if (!CharSelectGump::Exists()) return;
+    size_t offset = 0;
+    uint8_t count = 0;
+    Packet_GetByte(packet, offset, count);
+    if (!readSlots(packet, offset, "HandleCharacterListUpdate")) return;
+    for (int slot = 0; slot < CharacterListRecord::SLOTS; ++slot) CharSelectGump::RemoveCharacter(slot);
+    CharacterListInfo.CharacterCount = count;
+    addCharacterRows();
+    closeWaitingBox();
+    CharSelectGump::Show();
+}
+
+// 0x81: character slots, servers and cities in one packet. With a direct server, or after a
+// relay, it is the character list; otherwise its servers are the shard list.
+void HandleCharacterServerList(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleCharacterServerList");
+    const bool characterUse = DirectServerConfigured() || LoginSession.ShowShardInTitle;
+    size_t offset = 0;
+    uint8_t count = 0, key = 0;
+    Packet_GetByte(packet, offset, count);
+    Packet_GetByte(packet, offset, key);
+    if (bytesFrom(packet, offset) < kSlotsBytes + 1) {
+        KVReport::warning("HandleCharacterServerList: packet of %u bytes is too short; dropped.\n",
+                          unsigned(packet.length()));
+        return;
+    }
+    // 1. The profile step and the next login key come before a relay only.
+    if (!LoginSession.ShowShardInTitle) {
+        SendHardwareProfile(CApp::gameConnection);
+        storeNextLoginKey(key);
+    }
+    setLoginTitle();
+    // 2. The slots.
+    int rows = 0;
+    if (characterUse) {
+        CharSelectGump::Create();
+        CharacterListInfo.CharacterCount = count;
+        readSlots(packet, offset, "HandleCharacterServerList");
+        rows = addCharacterRows();
+    } else {
+        offset += kSlotsBytes;
+    }
+    // 3. The servers, cut to the whole entries the packet holds.
+    uint8_t servers = 0;
+    Packet_GetByte(packet, offset, servers);
+    const size_t whole = bytesFrom(packet, offset) / kServerBytes;
+    if (whole < servers) {
+        KVReport::warning("HandleCharacterServerList: %u servers announced, %u in the packet.\n", unsigned(servers),
+                          unsigned(whole));
+        servers = uint8_t(whole);
+    }
+    if (servers == 0 && !characterUse) {
+        serversDown();
+        return;
+    }
+    offset += size_t(servers) * kServerBytes;
+    // 4. The cities.
+    if (!LoginSession.ShowShardInTitle) storeShuffledCities(readCities(packet, offset, "HandleCharacterServerList"));
+    // 5 and 6.
+    if (characterUse) {
+        openCharacterWindow(rows);
+        if (Config.autoLogIn && CharSelectGump::Exists()) CharSelectGump::HandleEnter();
+        return;
+    }
+    closeWaitingBox();
 }
 
 }  // namespace PacketManager

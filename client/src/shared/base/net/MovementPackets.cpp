@@ -31,13 +31,6 @@ constexpr uint8_t kReplyPlace = 1;
 // 0xB4's entries: five 16-bit values each, from payload offset 13 (packet byte 16).
 constexpr size_t kListEntryValues = 5;
 
-// A handler's fixed fields were not all there: the packet is dropped with a report.
-bool Short(PacketView& packet, const char* name) {
-    if (!packet.isShort()) return false;
-    KVReport::warning("%s: packet of %u bytes is too short; dropped.\n", name, unsigned(packet.length()));
-    return true;
-}
-
 // A facing the mobile tables hold: 0-7, the run bit aside.
 bool IsDirection(uint8_t direction, const char* name) {
     if ((direction & 0x7F) <= 7) return true;
@@ -69,7 +62,7 @@ bool BeginCursor(PacketView& packet, size_t& offset, const char* name) {
     uint32_t cursorId = 0;
     Packet_GetByte(packet, offset, type);
     Packet_GetLong(packet, offset, cursorId);
-    if (Short(packet, name)) return false;
+    if (Packet_DroppedShort(packet, name)) return false;
     CApp::BeginTargeting();
     CApp::targetType = type;
     CApp::targetCursorId = cursorId;
@@ -97,7 +90,7 @@ void HandlePlayerUpdate(PacketView& packet) {
     Packet_GetShort(packet, offset, area);
     Packet_GetByte(packet, offset, direction);
     Packet_GetByte(packet, offset, z);
-    if (Short(packet, "HandlePlayerUpdate")) return;
+    if (Packet_DroppedShort(packet, "HandlePlayerUpdate")) return;
     CPlayerMobile* player = CObjectManager::Player();
     if (!player || serial != player->serial()) return;
     if (!IsDirection(direction, "HandlePlayerUpdate")) return;
@@ -139,7 +132,7 @@ void HandleWalkReject(PacketView& packet) {
     Packet_GetShort(packet, offset, y);
     Packet_GetByte(packet, offset, direction);
     Packet_GetByte(packet, offset, z);
-    if (Short(packet, "HandleWalkReject")) return;
+    if (Packet_DroppedShort(packet, "HandleWalkReject")) return;
     WalkManager::ResetToPosition(sequence, int16_t(x), int16_t(y), int8_t(z));
     CPlayerMobile* player = CObjectManager::Player();
     if (player && IsDirection(direction, "HandleWalkReject")) player->lightId = direction;
@@ -151,7 +144,7 @@ void HandleWalkAck(PacketView& packet) {
     uint8_t sequence = 0, notoriety = 0;
     Packet_GetByte(packet, offset, sequence);
     Packet_GetByte(packet, offset, notoriety);
-    if (Short(packet, "HandleWalkAck")) return;
+    if (Packet_DroppedShort(packet, "HandleWalkAck")) return;
     if (CPlayerMobile* player = CObjectManager::Player()) player->SetNotoriety(notoriety);
     WalkManager::OnWalkAck(sequence);
 }
@@ -161,7 +154,7 @@ void HandleForcedStep(PacketView& packet) {
     size_t offset = 0;
     uint8_t direction = 0;
     Packet_GetByte(packet, offset, direction);
-    if (Short(packet, "HandleForcedStep")) return;
+    if (Packet_DroppedShort(packet, "HandleForcedStep")) return;
     WalkManager::ForcedStep(direction);
 }
 
@@ -172,7 +165,7 @@ void HandlePathfind(PacketView& packet) {
     Packet_GetShort(packet, offset, x);
     Packet_GetShort(packet, offset, y);
     Packet_GetShort(packet, offset, z);
-    if (Short(packet, "HandlePathfind")) return;
+    if (Packet_DroppedShort(packet, "HandlePathfind")) return;
     WalkManager::PathfindTo(x, y, z);
 }
 

@@ -170,3 +170,9 @@ const uint8_t* Packet_GetBytes(PacketView& packet, size_t& offset, size_t n) {
     }
     return n <= kLargestPacket ? kZeros : nullptr;
 }
+
+bool Packet_DroppedShort(const PacketView& packet, const char* handler) {
+    if (!packet.isShort()) return false;
+    KVReport::warning("%s: packet of %u bytes is too short; dropped.\n", handler, unsigned(packet.length()));
+    return true;
+}

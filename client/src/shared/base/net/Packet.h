@@ -88,3 +88,6 @@ bool Packet_GetLong(PacketView& packet, size_t& offset, uint32_t& out);
 // A pointer to the n bytes at that place (no copy). When they are not all inside the packet
 // the pointer leads to n zero bytes instead (n up to 65536; larger gives null).
 const uint8_t* Packet_GetBytes(PacketView& packet, size_t& offset, size_t n);
+// After a handler read its fields: true, with a report naming the handler, when the view was
+// short (the handler then drops the packet).
+bool Packet_DroppedShort(const PacketView& packet, const char* handler);

@@ -7,6 +7,7 @@
 #include "net/PacketSizeTable.h"
 #include "world/BackBuffer.h"
 #include "world/LightLevels.h"
+#include "world/thelightthingie.h"
 
 namespace {
 
@@ -172,19 +173,11 @@ void HandleGlobalLight(PacketView& packet) {
     size_t offset = 0;
     uint8_t level = 0;
     if (!Packet_GetByte(packet, offset, level) || level == GlobalLightLevel) return;
-    GlobalLightLevel = level;
+    thelightthingie::SetGlobalLightLevel(level);
     if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
-    DirtyRect_FullScreen();
 }
 
 void HandlePacket5C(PacketView&) {}
-
-// 0x1B: entering the world is not built yet; the login connection that the relay kept is let
-// go here (it is deleted after the poll pass).
-void HandleLoginConfirm(PacketView&) {
-    CallRecord::note("PacketManager::HandleLoginConfirm");
-    ServerConnections::releaseKeptLoginConnection();
-}
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
@@ -217,9 +210,7 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleDataPatch44) \
     X(HandleDataPatch45) \
     X(HandlePersonalLight) \
-    X(HandleLoginError) \
     X(HandleSound) \
-    X(HandleLoginComplete) \
     X(HandleMapPlot) \
     X(HandlePatchRegion) \
     X(HandleTime) \
@@ -232,14 +223,10 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleBulletinBoard) \
     X(HandleWarMode) \
     X(HandleBuyList) \
-    X(HandleServerChange) \
     X(HandleMobileMoving) \
     X(HandleMobileIncoming) \
     X(HandleSequence) \
     X(HandlePickerMenu) \
-    X(HandleCharacterServerList) \
-    X(HandleDeleteRefused) \
-    X(HandleCharacterListUpdate) \
     X(HandleOpenPaperdoll) \
     X(HandleCorpseEquipment) \
     X(HandleOpenSign) \
@@ -257,7 +244,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandleOpenWebPage) \
     X(HandleTipWindow) \
     X(HandleServerList) \
-    X(HandleCharacterList) \
     X(HandleCombatant) \
     X(HandleTextEntryQuery) \
     X(HandleDeathAnimation) \
@@ -267,8 +253,6 @@ void HandleLoginConfirm(PacketView&) {
     X(HandlePointerArrow) \
     X(HandlePacketBB) \
     X(HandleSeason) \
-    X(HandleVersionRequest) \
-    X(HandleAssistVersion) \
     X(HandleExtended) \
     X(HandleHuedEffect) \
     X(HandleUnicodePrompt) \

@@ -7,6 +7,7 @@
 
 class PacketBuffer;
 class PacketView;
+class CClientSock;
 struct NewCharacterInfo;
 
 namespace PacketManager {
@@ -92,6 +93,9 @@ void BuildSelectServer(PacketBuffer& buffer, uint16_t index);
 void BuildGameLogin(PacketBuffer& buffer, uint32_t key, const char* account, const char* password);
 // Collects the hardware profile at the call and writes its 149-byte record.
 void BuildHardwareProfile(PacketBuffer& buffer);
+// The profile step of the login: the hardware profile is built and, when the settings store
+// holds none or one of another machine, sent on the connection and saved.
+void SendHardwareProfile(CClientSock* connection);
 // Two hardware-profile packets (HWProfile::SIZE bytes each) describe the same machine: the same
 // processor class, texts, memory, disk and time-zone bias, and the high bytes of the clocks
 // within a quarter of the larger one.
@@ -215,5 +219,9 @@ void HandleParticleEffect(PacketView& packet);
 void HandleUpdateRange(PacketView& packet);
 void HandleTripTime(PacketView& packet);
 void HandleLocalizedMessageAffix(PacketView& packet);
+
+// The switch into the game at the end of the login: the login complete runs it, or the button
+// of the box that was open when the login complete came.
+void OnLoginComplete();
 
 }  // namespace PacketManager

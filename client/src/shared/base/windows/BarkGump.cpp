@@ -129,3 +129,37 @@ bool CBarkGump::StopsClicks(const CGump* bark) {
 void CBarkGump::Redraw() { CallRecord::note("CBarkGump::Redraw"); }
 
 void CBarkGump::TrimStack() { CallRecord::note("CBarkGump::TrimStack"); }
+
+namespace {
+
+// Whether the four pixels from p are all 0 (read as one word).
+inline bool fourZero(const uint16_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v == 0;
+}
+
+}  // namespace
+
+void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour) {
+    // Row by row with the rows above and below at hand; most pixels are 0 and are passed over
+    // four at a time.
+    for (int32_t y = 1; y + 1 < height; ++y) {
+        uint16_t* above = buffer + size_t(y - 1) * size_t(width);
+        uint16_t* row = above + width;
+        uint16_t* below = row + width;
+        for (int32_t x = 1; x + 1 < width; ++x) {
+            if (x + 4 < width && fourZero(row + x)) {
+                x += 3;
+                continue;
+            }
+            const uint16_t p = row[x];
+            if (p == 0 || p == colour) continue;
+            for (uint16_t* r : {above, row, below}) {
+                if (r[x - 1] == 0) r[x - 1] = colour;
+                if (r[x] == 0) r[x] = colour;
+                if (r[x + 1] == 0) r[x + 1] = colour;
+            }
+        }
+    }
+}

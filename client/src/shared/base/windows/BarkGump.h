@@ -100,3 +100,8 @@ void ClearUnicodeSystemBarks();
 // The answer of a translation asked for a bark: shows the translated text over the speaker.
 // Not built yet: notes its call.
 void OnBarkTranslated(int requestId, const char16_t* text, void* context, uint32_t serial);
+
+// Outlines the glyphs of a width x height text image: each pixel off the border that is neither
+// 0 nor colour makes its 8 neighbours that are 0 the colour (pixels so set are not outlined in
+// turn).
+void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour);

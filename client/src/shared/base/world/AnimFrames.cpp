@@ -110,20 +110,7 @@ constexpr int32_t FRAME_TABLE = 516;
 constexpr int32_t FRAME_HEADER_SIZE = 8;
 
 // One run header, unpacked.
-struct Run {
-    int32_t n;
-    int32_t dy;
-    int32_t dx;
-};
-inline Run UnpackRun(uint32_t h) {
-    Run r;
-    r.n = int32_t(h & 0xFFF);
-    r.dy = int32_t((h >> 12) & 0x3FF);
-    if (r.dy & 0x200) r.dy -= 0x400;
-    r.dx = int32_t(h >> 22);
-    if (r.dx & 0x200) r.dx -= 0x400;
-    return r;
-}
+using Run = AnimRun;
 
 std::unordered_set<int32_t>& ReportedRecords() {
     static std::unordered_set<int32_t> reported;
@@ -424,18 +411,39 @@ bool CheckAnimFrame(const uint8_t* bytes, int32_t length, int32_t frame, AnimFra
     return true;
 }
 
-bool LoadAnimFrame(int32_t record, int32_t frame, AnimFrame& out) {
-    if (record < 0) return false;
+AnimFetch FetchAnimFrame(int32_t record, int32_t frame, AnimFrame& out, int32_t& count) {
+    count = 0;
+    if (record < 0) return AnimFetch::NoRecord;
     int32_t length = 0;
     int32_t extra = 0;
     const uint8_t* bytes = CDHDCache::GetCacheItem(DATAFILE_ANIMIDX, DATAFILE_ANIM, record, &length, &extra);
-    if (!bytes) return false;
+    if (!bytes) return AnimFetch::NoRecord;
     bool bad = false;
-    if (CheckAnimFrame(bytes, length, frame, out, bad)) return true;
+    if (CheckAnimFrame(bytes, length, frame, out, bad)) {
+        count = out.frameCount;
+        return AnimFetch::Ok;
+    }
     if (bad && ReportedRecords().insert(record).second)
         KVReport::warning("LoadAnimFrame: animation record %d is damaged (frame %d, %d bytes); not drawn.\n", record,
                           frame, length);
-    return false;
+    count = std::max(AnimRecordFrameCount(bytes, length), 0);
+    if (AnimRecordFrameCount(bytes, length) < 0) return AnimFetch::NoRecord;
+    return frame >= count || frame < 0 ? AnimFetch::PastCount : AnimFetch::Empty;
+}
+
+AnimRun UnpackRun(uint32_t h) {
+    AnimRun r;
+    r.n = int32_t(h & 0xFFF);
+    r.dy = int32_t((h >> 12) & 0x3FF);
+    if (r.dy & 0x200) r.dy -= 0x400;
+    r.dx = int32_t(h >> 22);
+    if (r.dx & 0x200) r.dx -= 0x400;
+    return r;
+}
+
+bool LoadAnimFrame(int32_t record, int32_t frame, AnimFrame& out) {
+    int32_t count = 0;
+    return FetchAnimFrame(record, frame, out, count) == AnimFetch::Ok;
 }
 
 void ResetAnimFrameReports() { ReportedRecords().clear(); }

@@ -98,6 +98,19 @@ bool CheckAnimFrame(const uint8_t* bytes, int32_t length, int32_t frame, AnimFra
 // The frame through the data cache (files "anim.idx" and "anim.mul"). False for a missing
 // record or frame; a bad frame is reported once per record and not drawn.
 bool LoadAnimFrame(int32_t record, int32_t frame, AnimFrame& out);
+// A run header: n pixels on row dy from column dx (both signed, from the anchor).
+struct AnimRun {
+    int32_t n;
+    int32_t dy;
+    int32_t dx;
+};
+AnimRun UnpackRun(uint32_t header);
+// What a fetch of a frame found: no record (or a record too short for its frame count), a
+// frame number at or past the count, an empty (or damaged) frame, or the frame.
+enum class AnimFetch { NoRecord, PastCount, Empty, Ok };
+// The frame through the data cache with what stood in its way; count is the record's frame
+// count (0 without a record). A damaged frame is reported as LoadAnimFrame does.
+AnimFetch FetchAnimFrame(int32_t record, int32_t frame, AnimFrame& out, int32_t& count);
 // Forgets which records were reported.
 void ResetAnimFrameReports();
 

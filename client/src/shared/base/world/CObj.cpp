@@ -245,8 +245,6 @@ int32_t CObj::GetTopZ() const {
     return z + ((GetTileFlags() & 0x400) ? h / 2 : h);
 }
 
-bool CObj::IsHidden() const { return CDrawItem::IsHidden() || foliageHidden != 0; }
-
 void CObj::AddToDrawList() {
     if (inList) RemoveFromDrawList();
     LinkIntoCell(x, y, DrawKey::object(z, GetTileFlags(), GetHeight()));

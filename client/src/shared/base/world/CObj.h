@@ -367,6 +367,8 @@ public:
     void AddToDrawList() override;
     bool IsMapTile() const override { return true; }
     bool IsDynamic() const override { return false; }
+    // Below the ground, a tile above the cut level is hidden.
+    bool IsHidden() const override;
     // Stores the land id and the position.
     void Set(int32_t id, int16_t px, int16_t py, int16_t pz);
     // The 44 x 44 diamond box and its land art drawn flat (ItemDrawing).
@@ -380,11 +382,27 @@ public:
     void Release() override;
     void AddToDrawList() override;
     bool IsStretchedMapTile() const override { return true; }
-    // The box over the four corner points (ItemDrawing). Its textured drawing is not built
-    // yet: until then it draws nothing rather than the flat diamond.
+    // Below the ground, hidden when the highest corner of each of its two triangles lies above
+    // the cut level.
+    bool IsHidden() const override;
+    // Stores the land id, the position and the corner heights (top, right, bottom, left), then
+    // works out once what the drawing needs (ItemDrawing): the hidden slope (the bottom corner
+    // 11 or more above the top), each corner's shade 0 to 15 from the normals of the nine
+    // cells round the tile (MapManager::GetCornerZs; flat ground gives 5), the split into two
+    // triangles along the flatter diagonal and each triangle's highest corner.
+    void Set(int32_t id, int16_t px, int16_t py, int16_t pz, const int8_t corners[4]);
+    // The box over the four corner points (ItemDrawing).
     void UpdateBounds() override;
-    void Draw(const KVRect&) override {}
+    // The two triangles of its land texture ("texidx.mul", "texmaps.mul"), shaded per corner,
+    // grey in the ghost's view; below ground only those whose highest corner is at most the
+    // cut level.
+    void Draw(const KVRect& dirty) override;
     int16_t corner(int k) const { return m_corners[k & 3]; }
+    int32_t shade(int k) const { return m_shades[k & 3]; }
+    // Corner i (0 to 2) of triangle t (0 or 1), and the highest corner of triangle t.
+    int32_t triangleCorner(int t, int i) const { return m_triangles[t & 1][i < 0 || i > 2 ? 0 : i]; }
+    int32_t highestCorner(int t) const { return m_highest[t & 1]; }
+    bool hiddenSlope() const { return m_hiddenSlope != 0; }
     // The middle of the diagonal whose corners differ less (the 0-2 one on a tie).
     int32_t GetTopZ() const override;
     // The lowest corner.
@@ -397,6 +415,10 @@ public:
 
 private:
     int16_t m_corners[4] = {};
+    int32_t m_shades[4] = {5, 5, 5, 5};
+    int32_t m_triangles[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    int32_t m_highest[2] = {0, 2};
+    int32_t m_hiddenSlope = 0;
 };
 
 // Pooled objects and their counts.

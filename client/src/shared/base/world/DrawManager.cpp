@@ -6,12 +6,20 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/CallRecord.h"
+#include "app/ConfigOptions.h"
 #include "app/KVReport.h"
+#include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
+#include "world/CircleTrans.h"
 #include "world/GraphicManager.h"
+#include "world/ItemDrawing.h"
 #include "world/MapManager.h"
+#include "world/MobileBounds.h"
+#include "world/Mobiles.h"
+#include "world/TileData.h"
+#include "world/WalkManager.h"
 #include "world/SkipDrawHandler.h"
+#include "windows/PartyList.h"
 #include "world/objects.h"
 
 namespace {
@@ -343,7 +351,8 @@ void DrawMap_FlushCell(int32_t x, int32_t y) {
             if (item->IsPlayer()) {
                 DirtyRect_FullScreen();
                 player = item;
-            } else {
+            } else if (!(item->IsMobile() && PartyList::Find(static_cast<CItemObj*>(item)->serial()))) {
+                // A party member's creature stays alive unlisted.
                 item->Release();
             }
         }
@@ -451,6 +460,7 @@ int32_t viewY = 0;
 void startup() {
     KVReport::message("DrawManager::startup: begin.\n");
     belowGround = false;
+    ResetRoofLevels();
 }
 
 void SetViewOffset(int32_t x, int32_t y) {
@@ -496,6 +506,132 @@ void DrawWorldInRect(const KVRect& r) {
     }
 }
 
-void UpdateRoofLevel() { CallRecord::note("DrawManager::UpdateRoofLevel"); }
+}  // namespace DrawManager
+
+// ---- Picking ----
+
+namespace {
+
+bool containsPoint(const KVRect& b, int32_t wx, int32_t wy) {
+    return wx >= b.left && wx < b.right && wy >= b.top && wy < b.bottom;
+}
+
+// The 44 x 44 land diamond, relative to the bounds' top-left corner.
+bool inDiamond(int32_t u, int32_t v) { return u + v >= 21 && u + v <= 65 && v - u >= -22 && v - u <= 22; }
+
+// The last item of a cell's list.
+CDrawItem* lastOf(CDrawItem* head) {
+    CDrawItem* i = head;
+    while (i && i->next) i = i->next;
+    return i;
+}
+
+// The frame an animation number shows for the creature hit at (wx, wy), anchored at (ax, ay).
+bool hitsAnimation(const CMobile& m, int32_t animation, const AnimMobileState& state, int32_t ax, int32_t ay,
+                   int32_t wx, int32_t wy) {
+    int32_t record = -1, frame = 0;
+    GetAnimFrame(animation, m.Direction(), uint32_t(m.frameCounter), m.GetActionFrame(), m.action + m.repeatIndex,
+                 m.running != 0, record, frame, state);
+    AnimFrame f;
+    if (record < 0 || !LoadAnimFrame(record, frame, f)) return false;
+    return HitTestAnimFrame(wx, wy, IsMirroredDirection(m.Direction()), ax, ay, f);
+}
+
+// A creature or the player: its body frame at its walking position, then (for people) what it
+// wears. A body of 1000 or more is never hit.
+bool hitsMobile(const CMobile& m, int32_t wx, int32_t wy) {
+    const int32_t body = m.graphic;
+    if (body >= 1000) return false;
+    int32_t ax = 0, ay = 0;
+    if (m.IsPlayer()) {
+        CreatureOverheadAnchor(m.x, m.y, m.drawZ, -WalkManager::PlayerStepOffsetX, -WalkManager::PlayerStepOffsetY, ax,
+                               ay);
+    } else {
+        CreatureOverheadAnchor(m.x, m.y, m.drawZ, m.stepOffsetX, m.stepOffsetY, ax, ay);
+    }
+    const AnimMobileState state = m.AnimState();
+    const int32_t shown = body == 402 ? 400 : body == 403 ? 401 : body;
+    if (hitsAnimation(m, shown, state, ax, ay, wx, wy)) return true;
+    if (body < 400) return false;
+    // The worn layers (the order does not change whether one is hit); layer 21 is never drawn.
+    for (int32_t layer = 1; layer < BodyDescription::MOUNT_LAYER; ++layer) {
+        if (layer == 21) continue;
+        const CItemObj* worn = m.Equipment(layer);
+        if (!worn) continue;
+        const int32_t animation = TileData::Item(worn->displayGraphic).animation;
+        if (animation < 400 || animation > 999) continue;
+        if (hitsAnimation(m, animation, state, ax, ay, wx, wy)) return true;
+    }
+    return false;
+}
+
+// A corpse of a body below 1000: its corpse frame at its cell's anchor.
+bool hitsCorpse(const CObj& c, int32_t wx, int32_t wy) {
+    const int32_t body = c.amount;
+    if (body >= 1000) return false;
+    int32_t record = -1, frame = 0;
+    GetCorpseFrame(body, c.lightId, record, frame);
+    AnimFrame f;
+    if (record < 0 || !LoadAnimFrame(record, frame, f)) return false;
+    const int32_t ax = 22 * (c.x + MapManager::mapWidth() - c.y) + 1, ay = 22 * (c.x + c.y) - 4 * c.z + 20;
+    return HitTestAnimFrame(wx, wy, IsMirroredDirection(c.lightId & 7), ax, ay, f);
+}
+
+}  // namespace
+
+namespace DrawManager {
+
+bool HitTestItem(const CDrawItem* item, int32_t wx, int32_t wy) {
+    const KVRect& b = item->bounds();
+    const int32_t u = wx - b.left, v = wy - b.top;
+    if (item->IsMapTile()) return inDiamond(u, v);
+    if (!item->IsObject()) return false;
+    const auto* obj = static_cast<const CObj*>(item);
+    if (Option(BoolOption::UseCircleTrans) && CircleTrans::ContainsItem(obj)) return false;
+    if (obj->IsCorpse()) return hitsCorpse(*obj, wx, wy);
+    if (obj->IsMobile()) return hitsMobile(*static_cast<const CMobile*>(obj), wx, wy);
+    if (obj->graphic == 1 || (obj->graphic >= 8600 && obj->graphic <= 8610)) return false;
+    const ArtRecord* art = ItemPicture(*obj);
+    if (!art) return inDiamond(u, v);
+    return GetRleArtPixel(art, u, v) != 0 || (obj->IsDoubleStack() && GetRleArtPixel(art, u - 5, v - 5) != 0);
+}
+
+CDrawItem* GetItemAtPoint(int32_t sx, int32_t sy, bool objectsOnly) {
+    const int32_t wx = sx + viewX, wy = sy + viewY;
+    const bool below = MapManager::isBelowGround();
+    const int32_t cut = MapManager::cutLevel();
+    // Front to back over the visible cells, each cell's items top to bottom.
+    for (int e = g_visibleCount - 1; e >= 0; --e) {
+        const Cell& cell = g_table.cells[slotOfEntry(g_visible[e])];
+        if (!cell.head || !containsPoint(cell.reach, wx, wy)) continue;
+        for (CDrawItem* i = lastOf(cell.head); i; i = i->prev) {
+            if (!containsPoint(i->bounds(), wx, wy) || i->IsBigMobComponent() || i->IsEffect() || i->IsHidden())
+                continue;
+            if (i->IsMapTile() && (objectsOnly || (below && i->z > cut))) continue;
+            if (HitTestItem(i, wx, wy)) return i;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace DrawManager
+
+CDrawItem* DrawMap_FindNearestTile(int32_t sx, int32_t sy) {
+    const int32_t wx = sx + DrawManager::viewX, wy = sy + DrawManager::viewY;
+    CDrawItem* nearest = nullptr;
+    int32_t best = 9999;
+    for (int e = g_visibleCount - 1; e >= 0; --e) {
+        const Cell& cell = g_table.cells[slotOfEntry(g_visible[e])];
+        if (!cell.head || !containsPoint(cell.reach, wx, wy)) continue;
+        for (CDrawItem* i = cell.head; i; i = i->next) {
+            if (!i->IsMapTile() || !containsPoint(i->bounds(), wx, wy)) continue;
+            const KVRect& b = i->bounds();
+            const int32_t d = std::abs(wx - ((b.left + b.right) >> 1)) + std::abs(wy - ((b.top + b.bottom) >> 1));
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+    }
+    return nearest;
+}

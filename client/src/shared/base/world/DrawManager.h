@@ -152,6 +152,10 @@ void DrawMap_RefreshArt(int32_t artIndex);
 // added one by one), for the art refresh and the map's wrap shift.
 void DrawMap_ReAddItems(const std::function<bool(CDrawItem*)>& pick);
 
+// The land tile whose bounds contain view pixel (sx, sy) and whose bounds centre lies nearest
+// it (the frontmost on a tie), or null.
+CDrawItem* DrawMap_FindNearestTile(int32_t sx, int32_t sy);
+
 // The head of table cell (x AND 63, y AND 63), the window corner and the base.
 CDrawItem* DrawMap_Head(int32_t x, int32_t y);
 int32_t DrawMap_CornerX();
@@ -172,9 +176,31 @@ extern int32_t viewX;
 extern int32_t viewY;
 void SetViewOffset(int32_t x, int32_t y);
 
-// The roof level above the player, looked at again after each step (not built yet: it notes
-// its call).
+// The roof cut: objects at or above the roof level are hidden (127 when no roof is over the
+// player; 0 at program start, until the first update); the ceiling level is the lowest height
+// of the roof structure over the player (127 when none).
+int32_t RoofLevel();
+int32_t CeilingLevel();
+// Set only while UpdateRoofLevel asks the foliage objects again whether they are hidden.
+bool RecomputingFoliage();
+// Both levels back to their program-start value 0.
+void ResetRoofLevels();
+// Works out the roof and ceiling levels around the player (a floor more than 14 above it in
+// its own cell, a roof in the cell in front of it and the roof tiles joined to that one),
+// recomputes which foliage hides, and redraws the whole view when either level changed.
 void UpdateRoofLevel();
+// The lowest height of the roof tiles joined to cell (x, y) that lie within 6 of the reference
+// (each tile is the reference of its neighbours), or lowest when it is lower. Only cells inside
+// the 64 x 64 draw window are visited, each once per fill (the visited table is cleared by the
+// caller, ClearRoofFill).
+int32_t RoofFill(int32_t lowest, int32_t x, int32_t y, int32_t reference);
+void ClearRoofFill();
+
+// The topmost visible draw item whose pixels cover view pixel (sx, sy), front to back, or
+// null; land tiles only when objectsOnly is false.
+CDrawItem* GetItemAtPoint(int32_t sx, int32_t sy, bool objectsOnly);
+// Whether a candidate item's pixels cover world pixel (wx, wy) (inside its bounds).
+bool HitTestItem(const CDrawItem* item, int32_t wx, int32_t wy);
 
 // The world pass inside one dirty rectangle (view pixels), through the back buffer's base.
 void DrawWorldInRect(const KVRect& r);

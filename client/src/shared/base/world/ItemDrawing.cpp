@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "app/ConfigOptions.h"
+#include "app/DHDCache.h"
 #include "app/DefTables.h"
+#include "app/KVReport.h"
 #include "app/WinMain.h"
 #include "app/config.h"
 #include "world/CObj.h"
 #include "world/CircleTrans.h"
 #include "world/DrawManager.h"
 #include "world/LandRaster.h"
+#include "world/MapManager.h"
 #include "world/TileData.h"
 #include "world/objects.h"
 
@@ -140,12 +146,6 @@ bool playerIsGhost() {
     return player && player->IsGhost();
 }
 
-// The picture an item's box and drawing use: its art, or the censored flesh picture.
-const ArtRecord* itemArt(const CObj& obj) {
-    if (Config.censorFlesh && obj.IsFleshGraphic()) return GetArtCacheItem(kCensoredFleshArt);
-    return obj.GetArt();
-}
-
 // A land id through the "art.def" table, when it has an entry for it.
 int32_t translatedLandId(int32_t id) {
     const DefTable* art = DefTables::Get(DefTables::ART);
@@ -153,6 +153,11 @@ int32_t translatedLandId(int32_t id) {
 }
 
 }  // namespace
+
+const ArtRecord* ItemPicture(const CObj& obj) {
+    if (Config.censorFlesh && obj.IsFleshGraphic()) return GetArtCacheItem(kCensoredFleshArt);
+    return obj.GetArt();
+}
 
 SpanHandler ItemSpanHandler(uint32_t flags) {
     // Rows by the hued and translucent bits, columns by the group 0, 0x20000, 0x40000, 0x60000.
@@ -168,7 +173,7 @@ SpanHandler ItemSpanHandler(uint32_t flags) {
 
 void CObj::UpdateBounds() {
     const int32_t ax = 22 * screenColumn, ay = 22 * screenRow - 4 * z;
-    const ArtRecord* art = itemArt(*this);
+    const ArtRecord* art = ItemPicture(*this);
     if (!art) {
         setBounds(KVRect{ax, ay, ax + 44, ay + 44});
         return;
@@ -188,7 +193,7 @@ void CObj::Draw(const KVRect& dirty) {
     if (g == 1 || (g >= 8600 && g <= 8610)) return;
     bool ghostly = IsDynamic() && (static_cast<const CItemObj*>(this)->statusFlags & 0x80);
 
-    const ArtRecord* art = itemArt(*this);
+    const ArtRecord* art = ItemPicture(*this);
     const bool twice = IsDoubleStack();
     if (!ghostly) ghostly = playerIsGhost();
     const uint32_t tileFlags = TileData::Item(g + frameOffset).flags;
@@ -256,3 +261,121 @@ void CStretchedMapTile::UpdateBounds() {
                            row - 4 * corner(3) + 22};
     setBounds(KVRect{left, *std::min_element(ys, ys + 4), left + 44, *std::max_element(ys, ys + 4)});
 }
+
+// ---- Stretched land ----
+
+namespace {
+
+// The light falling on the land, against a normal of length 256; the sum is divided by 1000.
+constexpr int32_t kLight[3] = {100, -30, 23};
+// A bottom corner this much above the top one hides the tile (a cliff seen from below).
+constexpr int32_t kHiddenSlopeRise = 11;
+
+// The normal of the cell (x, y) from its corner heights; every corner 0 outside the map.
+void cellNormal(int32_t x, int32_t y, int32_t n[3]) {
+    int32_t c[4] = {0, 0, 0, 0};
+    if (x >= 0 && y >= 0 && x < MapManager::mapWidth() && y < MapManager::mapHeight()) {
+        const int8_t* z = MapManager::GetCornerZs(x, y);
+        for (int k = 0; k < 4; ++k) c[k] = z[k];
+    }
+    n[0] = 88 * (c[3] - c[1]);
+    n[1] = 88 * (c[0] - c[2]);
+    n[2] = 968;
+}
+
+// Texture records found too short, reported once each.
+std::unordered_set<int32_t>& reportedTextures() {
+    static std::unordered_set<int32_t> reported;
+    return reported;
+}
+
+}  // namespace
+
+void CStretchedMapTile::Set(int32_t id, int16_t px, int16_t py, int16_t pz, const int8_t corners[4]) {
+    tileId = id;
+    SetPosition(px, py, pz);
+    SetCorners(corners[0], corners[1], corners[2], corners[3]);
+    const int32_t z0 = corners[0], z1 = corners[1], z2 = corners[2], z3 = corners[3];
+    m_hiddenSlope = z2 >= z0 + kHiddenSlopeRise ? 1 : 0;
+
+    // The normals of the nine cells round the tile, rows of y outermost.
+    int32_t normals[3][3][3];
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i) cellNormal(px - 1 + i, py - 1 + j, normals[j][i]);
+    // Each corner is shared by four cells: (i, j) of its top-left one in the 3 x 3.
+    static constexpr int32_t kFirstCell[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        int64_t n[3] = {0, 0, 0};
+        for (int32_t dj = 0; dj < 2; ++dj)
+            for (int32_t di = 0; di < 2; ++di)
+                for (int a = 0; a < 3; ++a) n[a] += normals[kFirstCell[k][1] + dj][kFirstCell[k][0] + di][a];
+        for (int64_t& v : n) v >>= 2;
+        const double length = std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+        int64_t dot = 0;
+        for (int a = 0; a < 3; ++a) dot += int64_t(double(n[a]) * 256.0 / length) * kLight[a];
+        m_shades[k] = std::clamp(int32_t(dot / 1000), 0, 15);
+    }
+
+    // The split along the flatter diagonal, and each triangle's highest corner.
+    const int32_t zs[4] = {z0, z1, z2, z3};
+    const bool on02 = std::abs(z0 - z2) <= std::abs(z1 - z3);
+    const int32_t first[3] = {0, 1, on02 ? 2 : 3};
+    const int32_t second[3] = {on02 ? 2 : 1, on02 ? 3 : 2, on02 ? 0 : 3};
+    std::copy(first, first + 3, m_triangles[0]);
+    std::copy(second, second + 3, m_triangles[1]);
+    int32_t h = z1 > z0 ? 1 : 0;
+    const int32_t third1 = on02 ? 2 : 3;
+    if (zs[third1] > zs[h]) h = third1;
+    m_highest[0] = h;
+    h = z3 > z2 ? 3 : 2;
+    const int32_t third2 = on02 ? 0 : 1;
+    if (zs[third2] > zs[h]) h = third2;
+    m_highest[1] = h;
+}
+
+void CStretchedMapTile::Draw(const KVRect& dirty) {
+    const int32_t id = translatedLandId(tileId);
+    if (m_hiddenSlope || id == 2) return;
+    const int32_t texture = TileData::Land(id & 0x3FFF).texture;
+    if (texture == 0 || texture >= 4096) return;
+    int32_t length = 0, extra = 0;
+    const uint8_t* texels = CDHDCache::GetCacheItem(DATAFILE_TEXIDX, DATAFILE_TEXMAPS, texture, &length, &extra);
+    if (!texels || length <= 0) return;
+    // Only the two sizes exist; a record too short for its size is refused.
+    if (extra != 0 && extra != 1) return;
+    if (length < LandTextureBytes(extra)) {
+        if (reportedTextures().insert(texture).second)
+            KVReport::warning("CStretchedMapTile::Draw: texture %d has %d bytes, fewer than its %d x %d pixels; "
+                              "not drawn.\n",
+                              texture, length, LandTextureSide(extra), LandTextureSide(extra));
+        return;
+    }
+
+    const int32_t l = bounds().left - DrawManager::viewX, t = 22 * screenRow - DrawManager::viewY;
+    const int32_t z0 = corner(0), z1 = corner(1), z2 = corner(2), z3 = corner(3);
+    LandVertex v[4] = {{l + 22, t - 4 * z0 - 1, 1}, {l + 46, t - 4 * z1 + 22, 2}, {l + 23, t - 4 * z2 + 45, 3},
+                       {l, t - 4 * z3 + 22, 4}};
+    const bool grey = playerIsGhost();
+    auto triangle = [&](int tri, const LandVertex* vs) {
+        const int32_t* c = m_triangles[tri];
+        if (grey)
+            DrawTexturedTriangleGrey(texels, length, extra, vs[c[0]], vs[c[1]], vs[c[2]], m_shades[c[0]], m_shades[c[1]],
+                                     m_shades[c[2]], dirty);
+        else
+            DrawTexturedTriangle(texels, length, extra, vs[c[0]], vs[c[1]], vs[c[2]], m_shades[c[0]], m_shades[c[1]],
+                                 m_shades[c[2]], dirty);
+    };
+    if (MapManager::isBelowGround()) {
+        // The roof cut: a triangle shows only when its highest corner is at most the cut level.
+        for (int tri = 0; tri < 2; ++tri)
+            if (corner(m_highest[tri]) <= MapManager::cutLevel()) triangle(tri, v);
+        return;
+    }
+    triangle(0, v);
+    // A steep drop at the left corner: the second triangle (2, 3, 0) takes corner 0's vertex one
+    // pixel right, so that the two meet without a gap.
+    if (z0 == z1 && z1 == z2 && z3 - z0 > 20) v[0].x += 1;
+    triangle(1, v);
+}
+
+void ResetTextureReports() { reportedTextures().clear(); }

@@ -20,6 +20,13 @@ class CObj;
 // game view sets it as the pointer moves.
 extern const CDrawItem* GameViewPointerItem;
 
+// The picture an item's box, drawing and hit test use: its art, or the censored flesh picture
+// ("CensorFlesh" on and a flesh graphic).
+const ArtRecord* ItemPicture(const CObj& obj);
+
 // The span handler of an item's draw flags: the tile-data bits 0x8 (translucent), 0x20000 and
 // 0x40000 (the group), plus 2 when the item is hued.
 SpanHandler ItemSpanHandler(uint32_t flags);
+
+// Forgets which short texture records were reported.
+void ResetTextureReports();

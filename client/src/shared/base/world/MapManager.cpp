@@ -257,8 +257,7 @@ void addLandItem(int32_t x, int32_t y, int32_t t, const std::array<int8_t, 4>& c
     }
     if (stretched) {
         CStretchedMapTile* tile = NewStretchedMapTile();
-        tile->Set(t, int16_t(x), int16_t(y), int16_t((c[0] + c[1] + c[2] + c[3]) >> 2));
-        tile->SetCorners(c[0], c[1], c[2], c[3]);
+        tile->Set(t, int16_t(x), int16_t(y), int16_t((c[0] + c[1] + c[2] + c[3]) >> 2), c.data());
         tile->AddToDrawList();
     } else {
         CMapTile* tile = NewMapTile();
@@ -610,5 +609,15 @@ MapLinks& MapLink() {
 void ResetMapLinks() { g_links = defaultLinks(); }
 
 int GetDistance(const short* a, const short* b) { return GetDistance(MapPoint{a[0], a[1]}, MapPoint{b[0], b[1]}); }
+
+namespace {
+uint16_t g_serverRect[4] = {};
+}  // namespace
+
+void SetServerRect(const uint16_t values[4]) {
+    for (int i = 0; i < 4; ++i) g_serverRect[i] = values[i];
+}
+
+const uint16_t* serverRect() { return g_serverRect; }
 
 }  // namespace MapManager

@@ -125,4 +125,9 @@ struct MapLinks {
 MapLinks& MapLink();
 void ResetMapLinks();
 
+// The server rectangle: the four values the login confirm and the server change give, in
+// their packet order; the map code limits the loaded blocks to them.
+void SetServerRect(const uint16_t values[4]);
+const uint16_t* serverRect();
+
 }  // namespace MapManager

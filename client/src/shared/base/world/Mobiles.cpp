@@ -12,8 +12,10 @@
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
 #include "world/MobileBounds.h"
+#include "world/MobileDrawing.h"
 #include "world/SkipDrawHandler.h"
 #include "world/TileData.h"
+#include "world/WalkManager.h"
 #include "world/objects.h"
 
 uint8_t g_criminalWarning = 1;
@@ -205,7 +207,56 @@ int32_t CMobile::GetMovesPerTile() {
     return running ? row.runFrames : row.walkFrames;
 }
 
+// ---- Draw lists ----
+
+void CMobile::AddToDrawList() {
+    if (inList) RemoveFromDrawList();
+    if (!active) return;
+    UpdateBounds();
+    // A stepping figure is listed in the front one of its two cells.
+    int32_t dx = 0, dy = 0;
+    if (IsPlayer()) {
+        if (WalkManager::State().stepProgress != 0) PlayerStepFrontCell(Direction(), dx, dy);
+    } else if (stepCountdown != 0) {
+        CreatureFrontCell(Direction(), dx, dy);
+    }
+    int32_t cx, cy;
+    ShiftedCell(x + dx, y + dy, cellShift, cx, cy);
+    LinkIntoCell(cx, cy, DrawKey::mobile(z, GetHeight()));
+    FinishListing();
+    if (graphic < 400) {
+        if (!pieces) pieces = std::make_unique<BigMobPieces>();
+        pieces->Release();
+        pieces->Make(*this, cx, cy, anchorRow);
+    }
+    PlayStepSound();
+}
+
+void CMobile::RemoveFromDrawList() {
+    if (!inList) return;
+    if (pieces) pieces->Release();
+    CDrawItem::RemoveFromDrawList();
+}
+
 // ---- Corpses ----
+
+void CCorpse::AddToDrawList() {
+    if (inList) RemoveFromDrawList();
+    if (!active) return;
+    UpdateBounds();
+    int32_t cx, cy;
+    ShiftedCell(x, y, cellShift, cx, cy);
+    LinkIntoCell(cx, cy, DrawKey::corpse(z));
+    FinishListing();
+    if (!pieces) pieces = std::make_unique<BigMobPieces>();
+    pieces->Release();
+    pieces->Make(*this, cx, cy, anchorRow);
+}
+
+void CCorpse::RemoveFromDrawList() {
+    if (pieces) pieces->Release();
+    CDrawItem::RemoveFromDrawList();
+}
 
 CCorpse::CCorpse(uint32_t serial, int32_t g) : CContainerObj(serial, g, 0, true) { lightId = 0; }
 
@@ -343,6 +394,7 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
     const bool moving = m->stepCountdown != 0 || m->queuedSteps > 0;
     if (moving) {
         m->lastActivity = Now();
+        m->InvalidateLights();
         LeaveDrawList(m, relist);
         if (m->actionPlaying && AnimList::Stop(m, 0) == 1) return false;
         ++m->frameCounter;
@@ -358,7 +410,9 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
         m->frameCounter = 3;
     }
     if (m->stepCountdown > 0) --m->stepCountdown;
+    bool stepped = false;
     if (m->stepCountdown == 0 && m->queuedSteps > 0) {
+        stepped = true;
         const StepQueueEntry e = m->stepQueue[0];
         m->lightId = e.direction & 0x7F;
         m->fallHeight = m->z - e.z;
@@ -380,6 +434,7 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
     if (relist) {
         m->drawZ = m->z;
         m->AddToDrawList();
+        if (stepped) m->InvalidateLights();
     }
     return true;
 }
@@ -455,8 +510,14 @@ KVRect CMobile::GetBodyBounds(const KVRect& r) {
     c.direction = Direction();
     c.body = graphic;
     c.action = action + repeatIndex;
-    for (int32_t layer = 1; layer < BodyDescription::LAYERS; ++layer)
-        if (const CItemObj* worn = Equipment(layer)) c.layerAnimations[size_t(layer)] = TileData::Item(worn->TileId()).animation;
+    // What it wears, or while a death link hides it what its corpse holds; the mount's
+    // animation comes through its mount body.
+    for (int32_t layer = 1; layer < BodyDescription::LAYERS; ++layer) {
+        const CItemObj* worn = ShownLayerItem(*this, layer);
+        if (!worn) continue;
+        c.layerAnimations[size_t(layer)] =
+            layer == MOUNT_LAYER ? MountAnimation(*worn) : TileData::Item(worn->TileId()).animation;
+    }
     CreatureFrames frames(*this);
     BodyBounds out;
     out.rect = r;

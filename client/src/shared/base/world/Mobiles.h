@@ -34,10 +34,19 @@ public:
     ~CMobile() override;
 
     bool IsMobile() const override { return true; }
-    // Creatures are not drawn as items; their drawing through the animation frames is not
-    // built yet.
-    void Draw(const KVRect&) override {}
-    void UpdateBounds() override {}
+    // Hidden at or above the roof level, below a land tile above the cut level, or when cover
+    // stands over it in its own cell and the four in front of it.
+    bool IsHidden() const override;
+    // The bounds over the current frames of the body, its shadow, what it wears and its mount
+    // (or the seated figure), and their drawing (MobileDrawing); the player's forms answer to
+    // IsPlayer.
+    void Draw(const KVRect& dirty) override;
+    void UpdateBounds() override;
+    // Bounds first, then the front cell of a step and the cell shift; small bodies get their
+    // large-creature pieces; the footstep of the frame sounds.
+    void AddToDrawList() override;
+    // Releases the pieces, then leaves the cell it was listed in.
+    void RemoveFromDrawList() override;
     uint32_t GetTileFlags() const override { return 0; }
     bool IsMovable() const override { return false; }
     int32_t GetHeight() const override { return 15; }
@@ -88,6 +97,9 @@ public:
     int32_t Direction() const { return lightId & 7; }
     // What the frame choice reads of the creature.
     AnimMobileState AnimState() const;
+    // While listed: the light area of each light source it wears needs drawing again, and for
+    // the player the transparency circle's rectangle (with "UseCircleTrans" on).
+    void InvalidateLights();
 
     ListLinks<CMobile> mobileLinks;
     int32_t stepCountdown = 0;
@@ -131,11 +143,19 @@ public:
     CCorpse(uint32_t serial, int32_t g);
     ~CCorpse() override;
     bool IsCorpse() const override { return true; }
-    // Corpses are drawn from the body's animation frames, not built yet.
-    void Draw(const KVRect&) override {}
-    void UpdateBounds() override {}
+    // The body (the amount field) in its death frame with the worn layers (MobileDrawing).
+    void Draw(const KVRect& dirty) override;
+    void UpdateBounds() override;
+    // Key z + 1, bounds before the cell shift, then the large-creature pieces.
+    void AddToDrawList() override;
+    void RemoveFromDrawList() override;
     uint32_t GetTileFlags() const override { return 0; }
     int32_t GetHeight() const override { return 6; }
+
+    // The item of its contents named by the layer table's serial for a layer (0 to 25).
+    CItemObj* LayerItem(int32_t layer) const;
+    static constexpr int32_t LAYER_TABLE_SIZE = 26;
+    uint32_t layers[LAYER_TABLE_SIZE] = {};
 };
 
 // The figurine item of a body, or 0.

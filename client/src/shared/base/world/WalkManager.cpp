@@ -559,7 +559,7 @@ void UpdatePlayerStep() {
     if (!haveEntry || (s.serverFollow && !s.queue[s.shownPosition].acknowledged)) return;
 
     p->StopAction();
-    CallRecord::note("CMobile::InvalidateLights");
+    p->InvalidateLights();
     if (p->inList) p->RemoveFromDrawList();
     p->lastActivity = Tick();
     ++s.walkFrameCounter;

@@ -48,6 +48,10 @@ struct WorldLinks {
     // The season (0-4) and the map cell under the pointer (false when none).
     int (*currentSeason)() = nullptr;
     bool (*pointerCell)(int32_t& x, int32_t& y) = nullptr;
+
+    // The serial of the dynamic world object the game view shows at a screen point, 0 for none
+    // (the game view's picking; the popup help of the mouse follows it).
+    uint32_t (*objectUnderPointer)(int32_t x, int32_t y) = nullptr;
 };
 
 // The links in use, and back to the defaults.

@@ -23,6 +23,8 @@ public:
     explicit CPlayerMobile(uint32_t serial, int32_t g = 0, int32_t frame = 0);
     ~CPlayerMobile() override;
     bool IsPlayer() const override { return true; }
+    // The player is hidden only when it is in no draw list.
+    bool IsHidden() const override { return !inList; }
     void SetNotoriety(int32_t value) override;
     bool CanHarmFreely() const override { return true; }
     bool CanHelpFreely() const override { return true; }
@@ -42,6 +44,11 @@ public:
     void SetWalkKey(uint32_t key, int slot);
     // The key of the first non-empty slot, which is emptied; 0 when all are empty.
     uint32_t TakeWalkKey();
+
+    // The combatant's serial (the attack confirmation sets it) and that of the mobile whose
+    // status bar is under the pointer (the status bars set it); 0 none. Drawing highlights both.
+    uint32_t combatantSerial = 0;
+    uint32_t hoveredStatusSerial = 0;
 
 private:
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};

@@ -1,0 +1,193 @@
+// The application's login steps: the choice of login server, the connect to it (one server
+// after another, each try advancing when the last one's connect fails, never waiting on the
+// main thread), and the account login, character choice and character creation requests,
+// each behind its waiting box.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/ByteOrder.h"
+#include "app/CallRecord.h"
+#include "app/ConfigValues.h"
+#include "app/KVReport.h"
+#include "app/LoginServerList.h"
+#include "app/Random.h"
+#include "app/ServerConnection.h"
+#include "app/config.h"
+#include "app/multcli.h"
+#include "frontend/LoginRecords.h"
+#include "gumps/UnicodeFonts.h"
+#include "gumps/gumps.h"
+#include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// The tries of the round under way: the connects made and the most a round makes.
+struct LoginRound {
+    int tries = 0;
+    int limit = 0;
+};
+LoginRound g_round;
+
+int loginServerCount() { return LoginServers.count; }
+
+// The address and port of the server a try goes to: the direct server when one is set, else
+// the entry of the list at the current index, resolved when it is a host name.
+// Address 0 when there is none or the name cannot be resolved.
+void chooseServer(uint32_t& address, uint16_t& port) {
+    KVReport::print("File:%s, Function:ChooseServer: begin.\n", "LoginSteps.cpp");
+    address = 0;
+    port = 0;
+    CApp::gameMode = 0;
+    if (CApp::gameConnection) {
+        CApp::gameConnection->gameLoginSent = false;
+        CApp::gameConnection->accountLoginSent = false;
+    }
+    if (DirectServerConfigured()) {
+        address = ByteOrder::readBE32(Config.editServerAddress);
+        port = Config.editServerPort;
+        return;
+    }
+    const LoginServerList& list = LoginServers;
+    const int index = CurrentLoginServer;
+    if (index == 0 && list.count == 0)
+        KVReport::print("File:%s, Function:ChooseServer: is there a \"login.cfg\" with a line such as "
+                        "\"LoginServer=login.example.net,7775\"?\n",
+                        "LoginSteps.cpp");
+    if (index < 0) {
+        CApp::quiet = 1;
+        return;
+    }
+    if (index >= list.count) return;
+    const LoginServerEntry& entry = list.entries[index];
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    uint16_t at = 0;
+    if (entry.numeric) {
+        std::memcpy(bytes, entry.address, sizeof bytes);
+        at = entry.port;
+    } else if (!ResolveHostPort(entry.text, bytes, at)) {
+        return;
+    }
+    address = ByteOrder::readBE32(bytes);
+    port = at;
+}
+
+void onLoginConnectFailed(CClientSock& connection, void*);
+
+// Tries the servers from the current index on until a connect is under way or the round's
+// tries are spent; true when one is under way.
+bool tryNextServers(CClientSock& connection) {
+    const int n = loginServerCount();
+    while (g_round.tries < g_round.limit) {
+        // Each try after the first goes to the next server, round to the first after the last.
+        if (g_round.tries > 0) CurrentLoginServer = n > 0 ? (CurrentLoginServer + 1) % n : 0;
+        ++g_round.tries;
+        uint32_t address = 0;
+        uint16_t port = 0;
+        chooseServer(address, port);
+        CApp::chosenServerAddress = address;
+        CApp::chosenServerPort = port;
+        // Address 0 reaches this machine on most systems: such a try fails without a connect.
+        if (address != 0 && connection.Connect(address, port)) {
+            connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A login connect under way failed: the next server takes the account login; after the last
+// try the connection is lost like any other login connection.
+void onLoginConnectFailed(CClientSock& connection, void*) {
+    if (tryNextServers(connection)) {
+        if (LoginSession.LoginPending)
+            CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
+        return;
+    }
+    connection.SetConnectFailureHook(nullptr, nullptr);
+    connection.OnConnectionLost("no login server answered");
+}
+
+// The waiting box of a step, in place of the one open.
+void openStepBox(const char* text) {
+    if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
+    CGumpManager::OpenWaitingGump(text, nullptr, 0, 0, 0);
+}
+
+// The client record of the play and create requests: the map-file mask in bytes 5 and 6
+// (low byte first) and the login counter in bytes 10-13, most significant first. Each request
+// counts one login, saved at once.
+void clientRecord(uint8_t (&block)[PacketManager::LOGIN_BLOCK_SIZE]) {
+    std::memset(block, 0, sizeof block);
+    const uint32_t mask = CApp::GetMapFileMask();
+    block[5] = uint8_t(mask);
+    block[6] = uint8_t(mask >> 8);
+    const uint32_t counter = uint32_t(++Config.clientLogin);
+    block[10] = uint8_t(counter >> 24);
+    block[11] = uint8_t(counter >> 16);
+    block[12] = uint8_t(counter >> 8);
+    block[13] = uint8_t(counter);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", Config.clientLogin);
+    saveConfigDirective(CFG_ClientLogin, text);
+}
+
+}  // namespace
+
+int CApp::ConnectToLoginServer() {
+    CallRecord::note("CApp::ConnectToLoginServer");
+    LoginSession.LoginPending = true;
+    if (gameConnection && gameConnection->isOpen()) return 1;
+    // The round starts at a random server and makes one try more than there are servers.
+    Random::Seed(kvp::backend().clock().tickCount());
+    const int n = loginServerCount();
+    CurrentLoginServer = n > 0 ? Random::Next() % n : 0;
+    g_round = LoginRound{0, n + 1};
+    auto connection = std::make_unique<CClientSock>();
+    if (!tryNextServers(*connection)) return 0;
+    connection->gameLoginSent = false;
+    connection->accountLoginSent = false;
+    CClientSock* made = connection.get();
+    auto entry = std::make_unique<ServerConnection>();
+    entry->connection = std::move(connection);
+    ServerConnections::setCurrent(ServerConnections::add(std::move(entry)));
+    ServerConnections::setMainConnection(made);
+    return 1;
+}
+
+int CApp::LoginTriesMade() { return g_round.tries; }
+
+void CApp::SendAccountLogin(const char* account, const char* password, uint8_t key) {
+    CallRecord::note("CApp::SendAccountLogin");
+    openStepBox("Verifying Account... ");
+    uint8_t bytes[62];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildLoginRequest(packet, account, password, key);
+    CClientSock::SendPacket(gameConnection, packet);
+}
+
+void CApp::SendGameLogin(const char* character, int slot) {
+    openStepBox("Entering Veldmark...");
+    uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
+    clientRecord(block);
+    uint8_t bytes[73];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildPlayCharacter(packet, character, block, uint32_t(slot));
+    CClientSock::SendPacket(gameConnection, packet);
+    Config.allowWindowResize = true;
+}
+
+void CApp::SendCreateCharacter(const char* character, const NewCharacterInfo& info) {
+    openStepBox("Creating character... ");
+    UnicodePushStyle(0);
+    uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
+    clientRecord(block);
+    uint8_t bytes[128];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildCreateCharacter(packet, character, block, info);
+    CClientSock::SendPacket(gameConnection, packet);
+}
