@@ -14,6 +14,7 @@
 #include "support/SampleCursors.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
+#include "support/SampleGameView.h"
 #include "support/SampleGumps.h"
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
@@ -39,6 +40,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleCursors(data);
     if (!WriteSampleTooltips(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
+    // The game view's edge strips, pointer arrows and health bar.
+    AddSampleGameView(data);
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

@@ -178,6 +178,25 @@ TEST_F(GameViewGumpsTest, ArrowArtByDirection) {
     delete player;
 }
 
+TEST_F(GameViewGumpsTest, ArrowThroughTheManager) {
+    CGumpManager::ShowPointerGump(120, 130, 1);
+    auto* g = static_cast<CPointerGump*>(CGumpManager::pointerGump.get());
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->IsPointerGump());
+    EXPECT_EQ(g->width, 12) << "the size of the kind's first arrow art";
+    EXPECT_FALSE(g->IsClosable());
+    CGumpManager::ShowPointerGump(0, 0, 0);
+    EXPECT_EQ(g->visible, 0);
+    CGumpManager::ShowPointerGump(140, 150, 1);
+    EXPECT_EQ(CGumpManager::pointerGump.get(), g) << "one arrow only";
+    EXPECT_EQ(g->visible, 1);
+    EXPECT_EQ(g->targetX, 140);
+    EXPECT_EQ(g->targetY, 150);
+    // A point hits only on the arrow's own pixels.
+    EXPECT_TRUE(g->IsPointInside(5, 5));
+    EXPECT_FALSE(g->IsPointInside(12, 5));
+}
+
 TEST_F(GameViewGumpsTest, ArrowFlashesEveryEleventhUpdate) {
     auto* g = new CPointerGump(0, 0, 0);
     g->Attach(nullptr);

@@ -13,6 +13,7 @@
 #include "net/PartyPackets.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
+#include "world/MobileDrawing.h"
 #include "world/Mobiles.h"
 #include "world/objects.h"
 
@@ -27,14 +28,6 @@ constexpr int32_t FILL_COLUMNS = 34;
 
 // Every bar, in creation order.
 std::vector<CTargetGump*> g_bars;
-
-// The hue of a mobile's notoriety (0 to 6); none for no mobile or a notoriety of 7 or more.
-uint16_t notorietyHue(const CMobile* mobile) {
-    static constexpr uint16_t HUES[7] = {0, 89, 63, 946, 946, 144, 34};
-    if (!mobile) return 0;
-    const int32_t n = mobile->GetNotoriety();
-    return n >= 0 && n < 7 ? HUES[n] : 0;
-}
 
 void drawHued(int art, uint16_t hue, const KVRect& clip, Bitmap16& bitmap) {
     const int32_t before = GetCurrentHueIndex();
@@ -93,7 +86,7 @@ void CTargetGump::Redraw() {
     std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), uint16_t(0));
     CMobile* mobile = mobileOf(serial);
     const KVRect whole{0, 0, bitmap->width, bitmap->height};
-    drawHued(FRAME_ART, notorietyHue(mobile), whole, *bitmap);
+    drawHued(FRAME_ART, GetNotorietyHue(mobile), whole, *bitmap);
     if (!mobile) return;
     // t columns of 34 by the hits; the fill shows t - 1 of them (33 at full health).
     const double fraction = (hits > maxHits || maxHits == 0) ? 1.0 : double(hits) / double(maxHits);
