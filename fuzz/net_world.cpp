@@ -1,8 +1,9 @@
-// Feeds the movement and target handlers arbitrary packets, each in a heap copy of exactly its
+// Feeds the movement, target, world object, status and world-state handlers arbitrary packets, each in a heap copy of exactly its
 // length, on a store that holds the player, another mobile and a few items, with and without a
 // placement preview; a flag of the input answers the cursor at once with one of the objects or
 // a cancel. After each input the store must agree with itself: the player and the others are
-// found by serial and each placed object is in its cell's index.
+// found by serial, each listed object is the one its serial finds, each placed object is in its
+// cell's index, and no chain of owners comes back to where it started.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "app/multcli.h"
+#include "gumps/Effects.h"
+#include "gumps/Sequence.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
@@ -27,12 +31,23 @@ namespace {
 constexpr uint32_t PLAYER = 0x10;
 constexpr uint32_t GUARD = 0x20;
 constexpr uint32_t COIN = 0x40000001;
+constexpr uint32_t BOX = 0x40000002;
+
+// A container graphic, so that worn and contained items can hold others.
+kvtest::TileDataWriter tiles() {
+    kvtest::TileDataWriter t;
+    kvtest::ItemTile box;
+    box.flags = TileFlag::CONTAINER;
+    t.setItem(0x0E75, box);
+    return t;
+}
 
 struct World {
-    kvtest::ObjectWorld store{kvtest::TileDataWriter{}, kvtest::DataSetWriter{}};
+    kvtest::ObjectWorld store{tiles(), kvtest::DataSetWriter{}};
     CMultiPreview preview;
     World() {
         preview.Init();
+        CGumpManager::startup();
         CApp::playerSerial = PLAYER;
         CApp::playerObject = new CPlayerMobile(PLAYER, 400, 0);
         CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
@@ -45,6 +60,8 @@ struct World {
             (new CMobile(GUARD, 400, 0))->PlaceInWorld(PackXY(player->x + 1, player->y), player->z);
         if (!CObjectManager::FindObject(COIN))
             NewDynamicObj(COIN, 0x0EED, 0)->PlaceInWorld(PackXY(player->x + 2, player->y), player->z);
+        if (!CObjectManager::FindObject(BOX))
+            (new CContainerObj(BOX, 0x0E75, 0, true))->PlaceInWorld(PackXY(player->x, player->y + 1), player->z);
     }
 };
 
@@ -65,10 +82,23 @@ void check() {
         if (obj && (obj->serial() != serial || (!obj->notPlaced && !placedInItsCell(obj)))) std::abort();
     }
     if ((player->lightId & 0x7F) > 7) std::abort();
+    int listed = 0;
+    for (CItemObj* o = CObjectManager::Lists().objects.head; o; o = o->objectList.next) {
+        if (++listed > 1000000) std::abort();
+        CItemObj* found = CObjectManager::FindObject(o->serial());
+        if (!found || found->serial() != o->serial()) std::abort();
+        const CObj* walk = o->owner;
+        for (int depth = 0; walk; ++depth, walk = walk->Owner())
+            if (walk == o || depth > 64) std::abort();
+        if (!o->owner && !o->notPlaced && !placedInItsCell(o)) std::abort();
+    }
 }
 
 // The ids these handlers take, chosen by the packet's first byte.
-constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4};
+constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4, 0x1A, 0x1D, 0x77, 0x78, 0x25, 0x3C,
+                            0x2E, 0x89, 0xC4, 0x27, 0x28, 0x29, 0x6E, 0xAF, 0x11, 0x2D, 0xA1, 0xA2, 0xA3, 0x72,
+                            0x3A, 0x2C, 0xAA, 0x15, 0x39, 0x54, 0x6D, 0x65, 0x4E, 0x70, 0xC0, 0xC7, 0x23, 0x7B,
+                            0xBC, 0x5B, 0xBA, 0xC8, 0xB9, 0x24};
 
 }  // namespace
 
@@ -101,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check();
     }
     CApp::gameConnection->sendBuffer.clear();
+    Sequences::Clear();
+    TakeEffectCalls();
+    CGumpManager::CloseAllGumps();
+    CGumpManager::FreeRetired();
     MultiPreview = nullptr;
     world.preview.Clear();
     return 0;

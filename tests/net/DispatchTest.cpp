@@ -24,33 +24,33 @@ struct Expected {
 };
 // The handler table as the protocol gives it.
 const Expected kTable[] = {
-    {0x11, "PacketManager::HandleMobileStatus"},
-    {0x15, "PacketManager::HandleFollow"},
-    {0x1A, "PacketManager::HandleWorldItem"},
+    {0x11, ""},
+    {0x15, ""},
+    {0x1A, ""},
     {0x1B, "PacketManager::HandleLoginConfirm"},
     {0x1C, ""},
-    {0x1D, "PacketManager::HandleDeleteObject"},
+    {0x1D, ""},
     {0x20, ""},
     {0x21, ""},
     {0x22, kWalkAckNote},
-    {0x23, "PacketManager::HandleDragEffect"},
-    {0x24, "PacketManager::HandleOpenContainer"},
-    {0x25, "PacketManager::HandleContainerItem"},
-    {0x27, "PacketManager::HandlePickUpRejected"},
-    {0x28, "PacketManager::HandleEndDragWithPoint"},
-    {0x29, "PacketManager::HandleEndDrag"},
-    {0x2C, "PacketManager::HandleDeathScreen"},
-    {0x2D, "PacketManager::HandleMobileAttributes"},
-    {0x2E, "PacketManager::HandleEquipItem"},
-    {0x2F, "PacketManager::HandleFightSwing"},
-    {0x30, "PacketManager::HandleAttackAccepted"},
-    {0x31, "PacketManager::HandleAttackEnded"},
+    {0x23, ""},
+    {0x24, ""},
+    {0x25, ""},
+    {0x27, ""},
+    {0x28, ""},
+    {0x29, ""},
+    {0x2C, ""},
+    {0x2D, ""},
+    {0x2E, ""},
+    {0x2F, ""},
+    {0x30, ""},
+    {0x31, ""},
     {0x33, ""},
     {0x38, ""},
-    {0x39, "PacketManager::HandleGroupNotice"},
-    {0x3A, "PacketManager::HandleSkills"},
+    {0x39, ""},
+    {0x3A, ""},
     {0x3B, "PacketManager::HandleVendorClose"},
-    {0x3C, "PacketManager::HandleContainerContents"},
+    {0x3C, ""},
     {0x3E, "PacketManager::HandlePatchVersions"},
     {0x3F, "PacketManager::HandlePatchStatics"},
     {0x40, "PacketManager::HandlePatchMapBlock"},
@@ -59,39 +59,39 @@ const Expected kTable[] = {
     {0x43, "PacketManager::HandleDataPatch43"},
     {0x44, "PacketManager::HandleDataPatch44"},
     {0x45, "PacketManager::HandleDataPatch45"},
-    {0x4E, "PacketManager::HandlePersonalLight"},
+    {0x4E, ""},
     {0x4F, ""},
     {0x53, "PacketManager::HandleLoginError"},
-    {0x54, "PacketManager::HandleSound"},
+    {0x54, ""},
     {0x55, "PacketManager::HandleLoginComplete"},
     {0x56, "PacketManager::HandleMapPlot"},
     {0x57, "PacketManager::HandlePatchRegion"},
-    {0x5B, "PacketManager::HandleTime"},
+    {0x5B, ""},
     {0x5C, ""},
-    {0x65, "PacketManager::HandleWeather"},
+    {0x65, ""},
     {0x66, "PacketManager::HandleBookPages"},
     {0x69, ""},
     {0x6A, ""},
     {0x6C, ""},
-    {0x6D, "PacketManager::HandleMusic"},
-    {0x6E, "PacketManager::HandleAnimation"},
+    {0x6D, ""},
+    {0x6E, ""},
     {0x6F, "PacketManager::HandleSecureTrade"},
-    {0x70, "PacketManager::HandleGraphicEffect"},
+    {0x70, ""},
     {0x71, "PacketManager::HandleBulletinBoard"},
-    {0x72, "PacketManager::HandleWarMode"},
+    {0x72, ""},
     {0x73, ""},
     {0x74, "PacketManager::HandleBuyList"},
     {0x76, "PacketManager::HandleServerChange"},
-    {0x77, "PacketManager::HandleMobileMoving"},
-    {0x78, "PacketManager::HandleMobileIncoming"},
-    {0x7B, "PacketManager::HandleSequence"},
+    {0x77, ""},
+    {0x78, ""},
+    {0x7B, ""},
     {0x7C, "PacketManager::HandlePickerMenu"},
     {0x81, "PacketManager::HandleCharacterServerList"},
     {0x82, "PacketManager::HandleLoginRefused"},
     {0x85, "PacketManager::HandleDeleteRefused"},
     {0x86, "PacketManager::HandleCharacterListUpdate"},
     {0x88, "PacketManager::HandleOpenPaperdoll"},
-    {0x89, "PacketManager::HandleCorpseEquipment"},
+    {0x89, ""},
     {0x8B, "PacketManager::HandleOpenSign"},
     {0x8C, "PacketManager::HandleRelay"},
     {0x90, "PacketManager::HandleCourseMap"},
@@ -104,17 +104,17 @@ const Expected kTable[] = {
     {0x99, ""},
     {0x9A, "PacketManager::HandlePrompt"},
     {0x9E, "PacketManager::HandleSellList"},
-    {0xA1, "PacketManager::HandleHitsUpdate"},
-    {0xA2, "PacketManager::HandleManaUpdate"},
-    {0xA3, "PacketManager::HandleStaminaUpdate"},
+    {0xA1, ""},
+    {0xA2, ""},
+    {0xA3, ""},
     {0xA5, "PacketManager::HandleOpenWebPage"},
     {0xA6, "PacketManager::HandleTipWindow"},
     {0xA8, "PacketManager::HandleServerList"},
     {0xA9, "PacketManager::HandleCharacterList"},
-    {0xAA, "PacketManager::HandleCombatant"},
+    {0xAA, ""},
     {0xAB, "PacketManager::HandleTextEntryQuery"},
     {0xAE, ""},
-    {0xAF, "PacketManager::HandleDeathAnimation"},
+    {0xAF, ""},
     {0xB0, "PacketManager::HandleGenericGump"},
     {0xB2, "HandleChatMessage"},
     {0xB3, "HandleChatText"},
@@ -122,23 +122,23 @@ const Expected kTable[] = {
     {0xB5, "HandleChatPacketB5"},
     {0xB7, "PacketManager::HandleObjectHelp"},
     {0xB8, "OpenProfileGump"},
-    {0xB9, "PacketManager::HandleFeatureFlags"},
-    {0xBA, "PacketManager::HandlePointerArrow"},
-    {0xBB, "PacketManager::HandlePacketBB"},
-    {0xBC, "PacketManager::HandleSeason"},
+    {0xB9, ""},
+    {0xBA, ""},
+    {0xBB, ""},
+    {0xBC, ""},
     {0xBD, "PacketManager::HandleVersionRequest"},
     {0xBE, "PacketManager::HandleAssistVersion"},
     {0xBF, "PacketManager::HandleExtended"},
-    {0xC0, "PacketManager::HandleHuedEffect"},
+    {0xC0, ""},
     {0xC1, ""},
     {0xC2, "PacketManager::HandleUnicodePrompt"},
     {0xC3, "HandleGMQueueEntry"},
-    {0xC4, "PacketManager::HandleObjectHighlight"},
+    {0xC4, ""},
     {0xC6, "PacketManager::HandleRecordReportRequest"},
-    {0xC7, "PacketManager::HandleParticleEffect"},
-    {0xC8, "PacketManager::HandleUpdateRange"},
-    {0xC9, "PacketManager::HandleTripTime"},
-    {0xCA, "PacketManager::HandleTripTime"},
+    {0xC7, ""},
+    {0xC8, ""},
+    {0xC9, ""},
+    {0xCA, ""},
     {0xCB, "HandleGMQueueCount"},
     {0xCC, ""},
 };
@@ -255,7 +255,7 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
     CClientSock* extra = addConnection("Second Shard", false);
     main->EnterGameMode();
     extra->EnterGameMode();
-    const shard::Bytes stream = huffman({packetOf(0x1A), packetOf(0x1B), packetOf(0x35), packetOf(0x1D)});
+    const shard::Bytes stream = huffman({packetOf(0x3B), packetOf(0x1B), packetOf(0x35), packetOf(0x66)});
     CallRecord::take();
     feed(extra, stream);
     EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{"PacketManager::HandleLoginConfirm"});
@@ -263,8 +263,8 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
     // The main connection passes them all.
     feed(main, stream);
     EXPECT_EQ(handlerNotes(CallRecord::take()),
-              (std::vector<std::string>{"PacketManager::HandleWorldItem", "PacketManager::HandleLoginConfirm",
-                                        "PacketManager::HandleDeleteObject"}));
+              (std::vector<std::string>{"PacketManager::HandleVendorClose", "PacketManager::HandleLoginConfirm",
+                                        "PacketManager::HandleBookPages"}));
     // A connection without an entry delivers nothing.
     CClientSock stray;
     feed(&stray, packetOf(0x22));
@@ -274,12 +274,12 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
 TEST_F(DispatchTest, AGroupIsHeldUntilItsEndAndASecondBeginVanishes) {
     CClientSock* connection = addConnection("", true);
     CallRecord::take();
-    feed(connection, join({{0x33, 1}, packetOf(0x1A), {0x33, 1}, packetOf(0x1D)}));
+    feed(connection, join({{0x33, 1}, packetOf(0x3B), {0x33, 1}, packetOf(0x66)}));
     EXPECT_TRUE(handlerNotes(CallRecord::take()).empty()) << "nothing before the end marker";
     EXPECT_TRUE(connection->groups().isGrouping());
     feed(connection, {0x33, 0});
     EXPECT_EQ(handlerNotes(CallRecord::take()),
-              (std::vector<std::string>{"PacketManager::HandleWorldItem", "PacketManager::HandleDeleteObject"}));
+              (std::vector<std::string>{"PacketManager::HandleVendorClose", "PacketManager::HandleBookPages"}));
     EXPECT_EQ(connection->rawLength(), 0u);
     EXPECT_FALSE(connection->groups().isGrouping());
 }
@@ -308,13 +308,13 @@ TEST_F(DispatchTest, ARelayOnAKeptConnectionEndsThePassAndTheBytesBehindItAreGam
     CallRecord::setObserver([](const char* name) {
         if (std::string(name) == "PacketManager::HandleRelay") s_connection->EnterGameMode();
     });
-    shard::Bytes game = huffman({packetOf(0x22), packetOf(0x1D)});
+    shard::Bytes game = huffman({packetOf(0x22), packetOf(0x66)});
     shard::PadStream(kOwnAddress).encipher(game.data(), game.size());
     CallRecord::take();
     feed(connection, join({shard::PacketWriter(0x8C).u32(kOwnAddress).u16(2593).u32(0xA1B2C3D4).finish(), game}));
     EXPECT_EQ(handlerNotes(CallRecord::take()),
               (std::vector<std::string>{"PacketManager::HandleRelay", kWalkAckNote,
-                                        "PacketManager::HandleDeleteObject"}));
+                                        "PacketManager::HandleBookPages"}));
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_TRUE(connection->inGameMode());
 }

@@ -20,6 +20,7 @@
 #include "net/TargetPackets.h"
 #include "net/WorldStatePackets.h"
 #include "support/DefFileWriter.h"
+#include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
@@ -36,26 +37,18 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t PLAYER = 0x10;
 constexpr uint32_t OTHER = 0x20;
 
-void be16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void be32(Bytes& b, uint32_t v) {
-    be16(b, uint16_t(v >> 16));
-    be16(b, uint16_t(v));
-}
 
 Bytes playerUpdate(uint32_t serial, uint16_t body, uint16_t hue, uint8_t flags, int16_t x, int16_t y, uint8_t dir,
                    int8_t z) {
     Bytes b{0x20};
-    be32(b, serial);
-    be16(b, body);
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, body);
     b.push_back(0);
-    be16(b, hue);
+    kvtest::appendBE16(b, hue);
     b.push_back(flags);
-    be16(b, uint16_t(x));
-    be16(b, uint16_t(y));
-    be16(b, 0);
+    kvtest::appendBE16(b, uint16_t(x));
+    kvtest::appendBE16(b, uint16_t(y));
+    kvtest::appendBE16(b, 0);
     b.push_back(dir);
     b.push_back(uint8_t(z));
     return b;
@@ -63,7 +56,7 @@ Bytes playerUpdate(uint32_t serial, uint16_t body, uint16_t hue, uint8_t flags, 
 
 Bytes cursor(uint8_t type, uint32_t id, uint8_t flags) {
     Bytes b{0x6C, type};
-    be32(b, id);
+    kvtest::appendBE32(b, id);
     b.push_back(flags);
     b.resize(19, 0);
     return b;
@@ -73,25 +66,25 @@ Bytes cursor(uint8_t type, uint32_t id, uint8_t flags) {
 Bytes reply(uint8_t type, uint32_t id, uint8_t flags, uint32_t serial, uint16_t x, uint16_t y, uint16_t z,
             uint16_t graphic) {
     Bytes b{0x6C, type};
-    be32(b, id);
+    kvtest::appendBE32(b, id);
     b.push_back(flags);
-    be32(b, serial);
-    be16(b, x);
-    be16(b, y);
-    be16(b, z);
-    be16(b, graphic);
+    kvtest::appendBE32(b, serial);
+    kvtest::appendBE16(b, x);
+    kvtest::appendBE16(b, y);
+    kvtest::appendBE16(b, z);
+    kvtest::appendBE16(b, graphic);
     return b;
 }
 
 Bytes objectList(uint32_t id, uint16_t announced, const std::vector<std::array<uint16_t, 5>>& entries) {
     Bytes b{0xB4, 0, 0, 1};
-    be32(b, id);
-    be16(b, 100);
-    be16(b, 200);
-    be16(b, 10);
-    be16(b, announced);
+    kvtest::appendBE32(b, id);
+    kvtest::appendBE16(b, 100);
+    kvtest::appendBE16(b, 200);
+    kvtest::appendBE16(b, 10);
+    kvtest::appendBE16(b, announced);
     for (const auto& e : entries)
-        for (uint16_t v : e) be16(b, v);
+        for (uint16_t v : e) kvtest::appendBE16(b, v);
     b[1] = uint8_t(b.size() >> 8);
     b[2] = uint8_t(b.size());
     return b;
@@ -304,7 +297,7 @@ TEST_F(MovementPacketsTest, PreviewCursorsWithAndWithoutAPreview) {
     // No preview: the cursor is up all the same and keeps the flags it had.
     CApp::targetFlags = 2;
     Bytes multi{0x99, 1};
-    be32(multi, 77);
+    kvtest::appendBE32(multi, 77);
     multi.resize(26, 0);
     handle(multi);
     EXPECT_EQ(CApp::targeting, 1);

@@ -12,6 +12,7 @@
 #include "support/SampleControls.h"
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
+#include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGameView.h"
@@ -40,6 +41,9 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleCursors(data);
     if (!WriteSampleTooltips(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
+    // The credits screen: its background and its text.
+    AddSampleCreditsArt(data);
+    if (!WriteSampleCredits(folder)) return false;
     // The game view's edge strips, pointer arrows and health bar.
     AddSampleGameView(data);
     if (!data.write(folder)) return false;

@@ -35,6 +35,16 @@ void appendBE32(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+void appendBE16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+void appendBE32(std::vector<uint8_t>& out, uint32_t value) {
+    appendBE16(out, uint16_t(value >> 16));
+    appendBE16(out, uint16_t(value));
+}
+
 void IndexedFileWriter::add(int index, const std::string& bytes, int32_t extra) {
     m_entries[index] = Entry{static_cast<int32_t>(m_data.size()), static_cast<int32_t>(bytes.size()), extra};
     m_data += bytes;

@@ -134,5 +134,8 @@ void appendLE16(std::string& out, uint16_t value);
 void appendLE32(std::string& out, int32_t value);
 void appendBE16(std::string& out, uint16_t value);
 void appendBE32(std::string& out, uint32_t value);
+// The same onto the bytes of a packet being written.
+void appendBE16(std::vector<uint8_t>& out, uint16_t value);
+void appendBE32(std::vector<uint8_t>& out, uint32_t value);
 
 }  // namespace kvtest

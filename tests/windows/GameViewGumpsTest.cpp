@@ -20,7 +20,7 @@
 #include "windows/GameAreaEdgeGump.h"
 #include "windows/PlayWindows.h"
 #include "windows/PointerGump.h"
-#include "windows/SkillNames.h"
+#include "windows/SkillGump.h"
 #include "windows/SkillReport.h"
 #include "windows/TargetGump.h"
 #include "world/BackBuffer.h"
@@ -344,21 +344,22 @@ TEST_F(GameViewGumpsTest, BarGoesWithItsMobile) {
 TEST_F(GameViewGumpsTest, SkillChangeLines) {
     ResetSkillChangeSums();
     ClearSystemBarkLines();
-    std::strcpy(SkillNameTable[7], "Blacksmithy");
+    SkillTables::Reset();
+    std::strcpy(SkillTables::names()[7].text, "Blacksmithy");
     Option(IntOption::SkillReportDiff) = 1;
-    SkillValues[7] = 500;
+    SkillTables::skills()[7].value = 500;
     ReportSkillChange(7, 501);
-    SkillValues[7] = 501;
+    SkillTables::skills()[7].value = 501;
     ReportSkillChange(7, 757);  // one large step is told as it is
-    SkillValues[7] = 757;
+    SkillTables::skills()[7].value = 757;
 
     Option(IntOption::SkillReportDiff) = 5;
     for (int i = 0; i < 5; ++i) {
-        ReportSkillChange(7, uint16_t(SkillValues[7] - 1));
-        SkillValues[7] = uint16_t(SkillValues[7] - 1);
+        ReportSkillChange(7, uint16_t(SkillTables::skills()[7].value - 1));
+        SkillTables::skills()[7].value = uint16_t(SkillTables::skills()[7].value - 1);
     }
     ReportSkillChange(60, 10);  // past the table: ignored
-    ReportSkillChange(7, SkillValues[7]);  // no change
+    ReportSkillChange(7, SkillTables::skills()[7].value);  // no change
     const std::vector<std::string> expected = {
         "Your skill in Blacksmithy has increased by 0.1%.  It is now 50.1%.",
         "Your skill in Blacksmithy has increased by 25.6%.  It is now 75.7%.",

@@ -102,6 +102,8 @@ protected:
         data.pair("artidx.mul").add(ART_ITEM_BASE + PANE, kvtest::encodeItemArt(Solid(20, 20, PANE_COLOUR)));
         data.pair("artidx.mul").add(ART_ITEM_BASE + BRICK, kvtest::encodeItemArt(Solid(10, 10, BRICK_COLOUR)));
         world = std::make_unique<kvtest::ObjectWorld>(tiles, data);
+        // A player stands off the view: without one the hiding rules hide every object.
+        world->AddPlayer(0x00001000);
 
         // The screen, the gump manager's back buffer and the window the present goes to.
         GraphicManager::screenWidth = W;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ServerConnection {
     int16_t savedX = 0, savedY = 0, savedZ = 0;
     uint8_t savedFacet = 0;
     int savedSeason = 0;
+    // The serials the server asked to highlight, in order (drawn with hue 8).
+    std::set<uint32_t> highlighted;
     uint8_t savedDirection = 0;
     int savedDrawZ = 0;
     uint8_t savedPlayerBlock[20] = {};

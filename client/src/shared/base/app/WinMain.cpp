@@ -228,6 +228,7 @@ void ConnectDisplayLinks() {
     links.redrawInputLine = CApp::RedrawInputLine;
     ConnectInputDisplayLinks();
     links.warMode = [] { return CApp::warMode != 0; };
+    links.setWarMode = CApp::SetWarMode;
     links.inWorld = [] { return InGame != 0; };
     links.targeting = [] { return CApp::targeting != 0; };
     links.setQuiet = [] { CApp::quiet = 1; };

@@ -19,6 +19,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/ObjectWatchList.h"
 #include "gumps/HTMLDocument.h"
 #include "gumps/InputWindow.h"
 #include "gumps/WeatherManager.h"
@@ -35,6 +36,7 @@
 #include "platform/Settings.h"
 #include "windows/Macros.h"
 #include "windows/PathFollow.h"
+#include "windows/PlayWindows.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
 #include "world/ItemDrawing.h"
@@ -80,6 +82,8 @@ int CApp::gameScreen = 0;
 uint32_t CApp::chosenServerAddress = 0;
 uint16_t CApp::chosenServerPort = 0;
 int CApp::warMode = 0;
+int CApp::requestedWarState = -1;
+uint32_t CApp::combatant = 0;
 int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
 uint8_t CApp::targetType = 0;
@@ -161,6 +165,8 @@ void CApp::startup() {
     lastInterfaceUpdate = lastClockSecond = lastWorldTick = 0;
     lastKeepAlive = 0;
     quiet = gameMode = warMode = targeting = 0;
+    requestedWarState = -1;
+    combatant = 0;
     connectionSeed = 0;
     installFolder.clear();
 
@@ -412,3 +418,40 @@ void CApp::HandleChar(uint16_t code) {
     else if (code != 9 && code != 27 && inputWindow) inputWindow->OnChar(code);
 }
 
+void CApp::SetWarMode(int state) {
+    CPlayerMobile* player = CObjectManager::Player();
+    uint8_t bytes[8];
+    if (player && player->IsGhost()) {
+        PacketBuffer reply(bytes);
+        PacketManager::BuildDeathScreenReply(reply, 0);
+        CClientSock::SendPacket(gameConnection, reply);
+    }
+    if (state == -1) state = (player ? player->warMode : warMode) == 0 ? 1 : 0;
+    requestedWarState = state;
+    PacketBuffer request(bytes);
+    PacketManager::BuildWarMode(request, uint8_t(state), fightingStyle);
+    CClientSock::SendPacket(gameConnection, request);
+    ObjectWatchList::FreeAll();
+}
+
+void CApp::UpdateWarModeButtons(int state) {
+    if (state == requestedWarState) requestedWarState = -1;
+    CPlayerMobile* player = CObjectManager::Player();
+    warMode = state;
+    if (player) {
+        const bool listed = player->inList;
+        if (listed) player->RemoveFromDrawList();
+        player->warMode = state;
+        if (listed) player->AddToDrawList();
+    }
+    for (CGump* g = CGumpManager::Front(); g; g = g->next) {
+        if (!player || g->owner() != player) continue;
+        if (g->IsStatusGump()) {
+            static_cast<CStatusGump*>(g)->Redraw();
+        } else if (g->IsPaperdollGump()) {
+            int32_t* art = static_cast<CPaperdollGump*>(g)->warButtonArt;
+            const int32_t first = state ? 2024 : 2021;
+            for (int i = 0; i < 3; ++i) art[i] = first + i;
+        }
+    }
+}

@@ -113,6 +113,14 @@ public:
     // cancels target mode at the server; every character goes to the focused gump's keys, or
     // without one to the speech entry line.
     static void HandleChar(uint16_t code);
+    // The mobile the player fights (0 none); the mobile drawing marks it.
+    static uint32_t combatant;
+    // The war state last asked of the server (0 peace, 1 war), -1 once the server confirmed it.
+    static int requestedWarState;
+    // Asks the server for peace (0), war (1) or the opposite of the player's flag (-1).
+    static void SetWarMode(int state);
+    // The server's war state: the player's flag, its status bars and paperdoll war buttons.
+    static void UpdateWarModeButtons(int state);
 
     // The speech-rate bucket and the time of its last decay.
     static int speechBucket;

@@ -6,4 +6,6 @@ namespace ObjectWatchList {
 
 void Init() { CallRecord::note("ObjectWatchList::Init"); }
 
+void FreeAll() { CallRecord::note("ObjectWatchList::FreeAll"); }
+
 }  // namespace ObjectWatchList

@@ -4,5 +4,7 @@
 namespace ObjectWatchList {
 
 void Init();
+// Empties the list (war mode was asked for).
+void FreeAll();
 
 }  // namespace ObjectWatchList

@@ -24,4 +24,6 @@ void Update() { CallRecord::note("WeatherManager::Update"); }
 
 void Stop() { CallRecord::note("WeatherManager::Stop"); }
 
+void OnWeather(int, int, int) { CallRecord::note("WeatherManager::OnWeather"); }
+
 }  // namespace WeatherManager

@@ -16,4 +16,8 @@ void Update();
 // Ends the weather at once (the player was moved by the server). Not built yet: notes its call.
 void Stop();
 
+// The server's weather: 0 rain, 1 fierce storm, 2 snow, 3 storm brewing, 254 season and
+// temperature, 255 stop; at most 70 particles. Not built yet: notes its call.
+void OnWeather(int type, int count, int temperature);
+
 }  // namespace WeatherManager

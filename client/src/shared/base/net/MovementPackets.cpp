@@ -10,6 +10,7 @@
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
+#include "net/HandlerChecks.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
 #include "windows/PlayWindows.h"
@@ -30,13 +31,6 @@ constexpr uint8_t kReplyObject = 0;
 constexpr uint8_t kReplyPlace = 1;
 // 0xB4's entries: five 16-bit values each, from payload offset 13 (packet byte 16).
 constexpr size_t kListEntryValues = 5;
-
-// A facing the mobile tables hold: 0-7, the run bit aside.
-bool IsDirection(uint8_t direction, const char* name) {
-    if ((direction & 0x7F) <= 7) return true;
-    KVReport::warning("%s: direction %u is not one of the eight; refused.\n", name, unsigned(direction));
-    return false;
-}
 
 void SendReply(uint8_t type, uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic) {
     uint8_t bytes[19];
@@ -93,7 +87,7 @@ void HandlePlayerUpdate(PacketView& packet) {
     if (Packet_DroppedShort(packet, "HandlePlayerUpdate")) return;
     CPlayerMobile* player = CObjectManager::Player();
     if (!player || serial != player->serial()) return;
-    if (!IsDirection(direction, "HandlePlayerUpdate")) return;
+    if (!IsMobileDirection(direction, "HandlePlayerUpdate")) return;
 
     // The bank box's window closes: the player left the bank.
     if (CItemObj* bank = player->Equipment(kBankLayer))
@@ -116,9 +110,7 @@ void HandlePlayerUpdate(PacketView& packet) {
 
     WalkManager::ResetToPosition(-1, -1, -1, -1);
     WeatherManager::Stop();
-    if (flags != oldFlags)
-        for (CGump* g = CGumpManager::Front(); g; g = g->next)
-            if (g->IsStatusGump() && g->owner() == player) static_cast<CStatusGump*>(g)->Redraw();
+    if (flags != oldFlags) RedrawStatusBarsOf(player);
     WalkManager::State().resyncSent = 0;
 }
 
@@ -135,7 +127,7 @@ void HandleWalkReject(PacketView& packet) {
     if (Packet_DroppedShort(packet, "HandleWalkReject")) return;
     WalkManager::ResetToPosition(sequence, int16_t(x), int16_t(y), int8_t(z));
     CPlayerMobile* player = CObjectManager::Player();
-    if (player && IsDirection(direction, "HandleWalkReject")) player->lightId = direction;
+    if (player && IsMobileDirection(direction, "HandleWalkReject")) player->lightId = direction;
 }
 
 // 0x22: the step was accepted; the notoriety goes to the player when there is one.

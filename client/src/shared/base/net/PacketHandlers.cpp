@@ -181,26 +181,7 @@ void HandlePacket5C(PacketView&) {}
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleMobileStatus) \
-    X(HandleFollow) \
-    X(HandleWorldItem) \
-    X(HandleDeleteObject) \
-    X(HandleDragEffect) \
-    X(HandleOpenContainer) \
-    X(HandleContainerItem) \
-    X(HandlePickUpRejected) \
-    X(HandleEndDragWithPoint) \
-    X(HandleEndDrag) \
-    X(HandleDeathScreen) \
-    X(HandleMobileAttributes) \
-    X(HandleEquipItem) \
-    X(HandleFightSwing) \
-    X(HandleAttackAccepted) \
-    X(HandleAttackEnded) \
-    X(HandleGroupNotice) \
-    X(HandleSkills) \
     X(HandleVendorClose) \
-    X(HandleContainerContents) \
     X(HandlePatchVersions) \
     X(HandlePatchStatics) \
     X(HandlePatchMapBlock) \
@@ -209,26 +190,14 @@ void HandlePacket5C(PacketView&) {}
     X(HandleDataPatch43) \
     X(HandleDataPatch44) \
     X(HandleDataPatch45) \
-    X(HandlePersonalLight) \
-    X(HandleSound) \
     X(HandleMapPlot) \
     X(HandlePatchRegion) \
-    X(HandleTime) \
-    X(HandleWeather) \
     X(HandleBookPages) \
-    X(HandleMusic) \
-    X(HandleAnimation) \
     X(HandleSecureTrade) \
-    X(HandleGraphicEffect) \
     X(HandleBulletinBoard) \
-    X(HandleWarMode) \
     X(HandleBuyList) \
-    X(HandleMobileMoving) \
-    X(HandleMobileIncoming) \
-    X(HandleSequence) \
     X(HandlePickerMenu) \
     X(HandleOpenPaperdoll) \
-    X(HandleCorpseEquipment) \
     X(HandleOpenSign) \
     X(HandleCourseMap) \
     X(HandlePatchMulti) \
@@ -238,28 +207,14 @@ void HandlePacket5C(PacketView&) {}
     X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \
-    X(HandleHitsUpdate) \
-    X(HandleManaUpdate) \
-    X(HandleStaminaUpdate) \
     X(HandleOpenWebPage) \
     X(HandleTipWindow) \
     X(HandleServerList) \
-    X(HandleCombatant) \
     X(HandleTextEntryQuery) \
-    X(HandleDeathAnimation) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \
-    X(HandleFeatureFlags) \
-    X(HandlePointerArrow) \
-    X(HandlePacketBB) \
-    X(HandleSeason) \
     X(HandleExtended) \
-    X(HandleHuedEffect) \
-    X(HandleUnicodePrompt) \
-    X(HandleObjectHighlight) \
-    X(HandleParticleEffect) \
-    X(HandleUpdateRange) \
-    X(HandleTripTime)
+    X(HandleUnicodePrompt)
 
 #define KV_NOTE_HANDLER(name) \
     void name(PacketView&) { CallRecord::note("PacketManager::" #name); }

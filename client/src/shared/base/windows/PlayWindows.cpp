@@ -8,6 +8,11 @@ CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, m
 
 void CStatusGump::Redraw() { CallRecord::note("CStatusGump::Redraw"); }
 
+void CStatusGump::BeginRename() {
+    CallRecord::note("CStatusGump::BeginRename");
+    renaming = true;
+}
+
 CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, CObj* mobile, const char* text,
                                int32_t flagBits)
     : CGump(px, py, nullptr, mobile, 1, w, h), title(text ? text : ""), flags(flagBits) {
@@ -17,6 +22,8 @@ CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, COb
 CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullptr, vendor, 1, 0, 0) {
     nameTag = "shop gump";
 }
+
+void CShopGump::RedrawBill() { CallRecord::note("CBillGump::DrawList"); }
 
 CStackGump::CStackGump(int32_t px, int32_t py, CObj* obj) : CGump(px, py, nullptr, obj, 1, 0, 0) {
     nameTag = "stack gump";

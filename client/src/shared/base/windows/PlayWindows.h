@@ -11,6 +11,16 @@
 #include "gumps/gumps.h"
 #include "windows/PointerGump.h"  // the pointer arrow
 
+// What a status bar shows of its mobile, as the status report gives it.
+struct StatusRecord {
+    char name[30] = {};
+    uint8_t sex = 0;
+    uint16_t strength = 0, dexterity = 0, intelligence = 0;
+    uint16_t hits = 0, maxHits = 0, stamina = 0, maxStamina = 0, mana = 0, maxMana = 0;
+    uint32_t gold = 0;
+    uint16_t armor = 0, weight = 0;
+};
+
 // A status bar (gump 8) of a mobile; a bar in a group of joined bars knows the group's
 // outermost bars.
 class CStatusGump : public CGump {
@@ -19,6 +29,10 @@ public:
     bool IsStatusGump() const override { return true; }
     // Brings the bar's picture up to date with its mobile.
     void Redraw();
+    // Opens the name edit field (once; an open field stays).
+    void BeginRename();
+    StatusRecord record;
+    bool renaming = false;
     int32_t other = 0;
     bool grouped = false;
     GumpRef leftMost, rightMost, topMost, bottomMost;
@@ -29,6 +43,8 @@ class CPaperdollGump : public CGump {
 public:
     CPaperdollGump(int32_t x, int32_t y, int32_t width, int32_t height, CObj* mobile, const char* title, int32_t flags);
     bool IsPaperdollGump() const override { return true; }
+    // The war button's art: normal, pressed, hovered (peace until war mode is confirmed).
+    int32_t warButtonArt[3] = {2021, 2022, 2023};
     std::string title;
     int32_t flags = 0;
 };
@@ -39,6 +55,10 @@ public:
     CShopGump(int32_t x, int32_t y, CObj* vendor);
     bool IsShopGump() const override { return true; }
     bool IsDropTarget() const override { return true; }
+    // Draws the bill's list again (the player's gold changed).
+    void RedrawBill();
+    // The player's gold, all 32 bits.
+    uint32_t gold = 0;
     GumpRef companion;
 };
 

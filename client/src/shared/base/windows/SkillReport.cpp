@@ -7,13 +7,13 @@
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
 #include "gumps/TextManager.h"
-#include "windows/SkillNames.h"
+#include "windows/SkillGump.h"
 
 namespace {
 
 // The change of each skill, in tenths, not reported yet (a whole int, so one large step is
 // never wrapped into a small or negative one).
-int32_t g_sums[SKILL_COUNT] = {};
+int32_t g_sums[SkillTables::SKILL_COUNT] = {};
 
 constexpr uint16_t REPORT_HUE = 88;
 constexpr uint16_t REPORT_FONT = 3;
@@ -22,19 +22,19 @@ constexpr uint16_t REPORT_FONT = 3;
 
 void ResetSkillChangeSums() { std::memset(g_sums, 0, sizeof g_sums); }
 
-void ReportSkillChange(uint16_t skill, uint16_t value) {
-    if (skill >= SKILL_COUNT) {
+void ReportSkillChange(int number, int newValue) {
+    const uint16_t skill = uint16_t(number), value = uint16_t(newValue);
+    if (skill >= SkillTables::SKILL_COUNT) {
         KVReport::warning("ReportSkillChange: skill %u is past the skill table; ignored.\n", unsigned(skill));
         return;
     }
     // The change is a whole number of tenths (a single step of any size is told as it is).
-    const int32_t change = int32_t(value) - int32_t(SkillValues[skill]);
+    const int32_t change = int32_t(value) - int32_t(SkillTables::skills()[skill].value);
     if (change == 0) return;
     g_sums[skill] += change;
     if (std::abs(g_sums[skill]) < Option(IntOption::SkillReportDiff)) return;
     g_sums[skill] = 0;
-    char name[SKILL_NAME_SIZE + 1] = {};
-    std::memcpy(name, SkillNameTable[skill], SKILL_NAME_SIZE);
+    const char* name = SkillTables::names()[skill].text;
     char line[256];
     std::snprintf(line, sizeof line,
                   change > 0 ? "Your skill in %s has increased by %.1f%%.  It is now %.1f%%."

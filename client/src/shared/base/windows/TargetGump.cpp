@@ -169,6 +169,21 @@ void CTargetGump::CloseKind(int32_t barKind) {
     }
 }
 
+void CTargetGump::SetHits(CMobile* mobile, int32_t barHits, int32_t barMaxHits) {
+    if (!mobile) return;
+    for (CTargetGump* bar : g_bars) {
+        if (bar->serial != mobile->serial()) continue;
+        bar->hits = barHits;
+        bar->maxHits = barMaxHits;
+        bar->Redraw();
+    }
+}
+
+void CTargetGump::CloseAll() {
+    // Each close takes the bar out of the list.
+    while (!g_bars.empty()) g_bars.front()->Close();
+}
+
 CTargetGump* CTargetGump::FindBySerial(uint32_t mobileSerial) {
     for (CTargetGump* bar : g_bars)
         if (bar->serial == mobileSerial) return bar;

@@ -35,6 +35,10 @@ public:
     static void OpenCombatant(CMobile* mobile);
     // Closes the first bar of that kind; nothing when there is none.
     static void CloseKind(int32_t kind);
+    // Every bar of the mobile takes the hits and maximum hits and is drawn again.
+    static void SetHits(CMobile* mobile, int32_t hits, int32_t maxHits);
+    // Every bar closes.
+    static void CloseAll();
     // The first bar of the serial, else null.
     static CTargetGump* FindBySerial(uint32_t serial);
     // Every bar, in creation order.

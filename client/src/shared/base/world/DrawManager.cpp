@@ -367,6 +367,19 @@ void DrawMap_FlushAll() {
     }
 }
 
+void DrawMap_ReleaseMapTiles() {
+    for (Cell& cell : g_table.cells) {
+        for (CDrawItem* item = cell.head; item;) {
+            CDrawItem* following = item->next;
+            if (item->IsMapTile()) {
+                item->Unlink();
+                item->Release();
+            }
+            item = following;
+        }
+    }
+}
+
 void DrawMap_ScrollTo() {
     const int32_t newX = MapManager::viewCenterX() - 32, newY = MapManager::viewCenterY() - 32;
     int32_t oldX = g_table.cornerX, oldY = g_table.cornerY;

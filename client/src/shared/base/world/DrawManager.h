@@ -136,6 +136,8 @@ void DrawMap_Clear();
 // released; the player (after a full-screen redraw request) is listed again at the end.
 void DrawMap_FlushCell(int32_t x, int32_t y);
 void DrawMap_FlushAll();
+// Unlinks and releases every land tile of every cell; the map builds them again.
+void DrawMap_ReleaseMapTiles();
 // Moves the window to the view centre, flushing the columns and rows whose slots it reuses.
 void DrawMap_ScrollTo();
 // The last item of map cell (x, y)'s list (the one drawn last), or null.

@@ -378,6 +378,13 @@ void Reset() {
     DrawMap_FlushAll();
 }
 
+int32_t ForgetLoadedBlocks() {
+    const int32_t area = g_area;
+    clearStaticsWindow();
+    g_area = -1;
+    return area;
+}
+
 int32_t viewCenterX() { return g_centerX; }
 int32_t viewCenterY() { return g_centerY; }
 int32_t viewCenterZ() { return g_centerZ; }

@@ -37,6 +37,9 @@ void SetFacet(int32_t facet);
 int32_t facet();
 // Empties the windows before another login or shard.
 void Reset();
+// Forgets every loaded block (the statics window's statics released, no corner, no area) so
+// that every block loads again; returns the area number it had.
+int32_t ForgetLoadedBlocks();
 
 // The view centre: the cell the view is centred on.
 int32_t viewCenterX();

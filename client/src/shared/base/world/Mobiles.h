@@ -152,9 +152,11 @@ public:
     uint32_t GetTileFlags() const override { return 0; }
     int32_t GetHeight() const override { return 6; }
 
-    // The item of its contents named by the layer table's serial for a layer (0 to 25).
+    // The item of its contents named by the layer table's serial for a layer.
     CItemObj* LayerItem(int32_t layer) const;
-    static constexpr int32_t LAYER_TABLE_SIZE = 26;
+    // The serials of what the dead mobile wore, by layer (1-26; 0 empty), as the server's
+    // corpse equipment gives them.
+    static constexpr int32_t LAYER_TABLE_SIZE = 27;
     uint32_t layers[LAYER_TABLE_SIZE] = {};
 };
 

@@ -151,6 +151,7 @@ uint32_t cellKey(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) << 16 | ui
 std::list<SavedOverheadText> g_savedTexts;
 PickUpRecord g_pickUp;
 bool g_pickUpPending = false;
+bool g_contentsList = false;
 uint32_t g_lastUsedSerial = 0;
 uint16_t g_lastUsedGraphic = 0;
 
@@ -185,6 +186,7 @@ void startup() {
     g_byCell.clear();
     g_savedTexts.clear();
     g_pickUpPending = false;
+    g_contentsList = false;
     DeathLinkTable::Clear();
     ReadTileData();
     g_started = true;
@@ -557,6 +559,12 @@ void ShowStaticName(CObj* obj) {
 }
 
 bool PickUpPending() { return g_pickUpPending; }
+
+void ClearPickUpPending() { g_pickUpPending = false; }
+
+void SetContentsListFlag(bool on) { g_contentsList = on; }
+
+bool ContentsListFlag() { return g_contentsList; }
 
 const PickUpRecord& LastPickUp() { return g_pickUp; }
 

@@ -37,6 +37,11 @@ public:
     using CDrawItem::SetPosition;
     void SetPosition(short px, short py) { CDrawItem::SetPosition(px, py, z); }
 
+    // The attributes the last status report gave (-1 until one came since entering the world),
+    // so that a change can be told; and the three pools, maximum and current.
+    int32_t rememberedStrength = -1, rememberedDexterity = -1, rememberedIntelligence = -1;
+    uint16_t maxHits = 0, hits = 0, maxMana = 0, mana = 0, maxStamina = 0, stamina = 0;
+
     // The walk keys the server hands out, one spent by each walk request; 0 is an empty slot.
     // Stored in the first empty slot; with all five full the key is dropped.
     void AddWalkKey(uint32_t key);
@@ -234,6 +239,11 @@ void GetObject(CObj* obj, uint16_t amountWanted);
 void UseObject(CObj* obj);
 void ShowStaticName(CObj* obj);
 bool PickUpPending();
+// The server answered the pick-up (refused it, or ended the drop).
+void ClearPickUpPending();
+// Set while a container-contents packet is applied.
+void SetContentsListFlag(bool on);
+bool ContentsListFlag();
 const PickUpRecord& LastPickUp();
 uint32_t LastUsedSerial();
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/ByteOrder.h"
+#include "app/CallRecord.h"
 #include "app/CMMF.h"
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
@@ -471,6 +472,8 @@ void DrawLight(const KVRect& r, bool colored) {
 }
 
 void InvalidateLight(const CObj* obj) {
+    // Noted, as the walking's entry points are, so that the order of the marks can be followed.
+    CallRecord::note("thelightthingie::InvalidateLight");
     if (!obj) return;
     LightShape shape;
     if (!Shape(LightIdOf(obj), shape)) return;
