@@ -782,8 +782,8 @@ TEST_F(GumpsTest, TheCloseFamily) {
         std::vector<int> survivors;
     } cases[] = {
         {"CloseAllGumps", CGumpManager::CloseAllGumps, {MAP, INPUT, EDGE, POINTER}},
-        {"CloseClosable", CGumpManager::CloseClosable, {MAP, INPUT, EDGE, KEPT}},
-        {"CloseClosableButKept", CGumpManager::CloseClosableButKept, {MAP, INPUT, EDGE, KEPT, PARTY}},
+        {"CloseClosable", CGumpManager::CloseClosable, {MAP, INPUT, EDGE, POINTER, KEPT}},
+        {"CloseClosableButKept", CGumpManager::CloseClosableButKept, {MAP, INPUT, EDGE, POINTER, KEPT, PARTY}},
         {"CloseAllEffects", CGumpManager::CloseAllEffects,
          {MAP, INPUT, EDGE, POINTER, PLAIN, KEPT, PARTY, GENERIC5, GENERIC6}},
         {"CloseGenericGump", [] { CGumpManager::CloseGenericGump(5, 2); },

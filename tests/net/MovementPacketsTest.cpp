@@ -128,9 +128,14 @@ protected:
         CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
         return CApp::playerObject;
     }
-    // The packets queued on the game connection since the last call (fixed 19-byte replies).
+    // The packets queued on the game connection since the last call (fixed 19-byte replies);
+    // the status request (0x34, 10 bytes) a new health bar sends is taken out first.
     static std::vector<Bytes> sent() {
         std::vector<uint8_t>& b = CApp::gameConnection->sendBuffer;
+        for (size_t at = 0; at + 10 <= b.size();) {
+            if (b[at] == 0x34) b.erase(b.begin() + long(at), b.begin() + long(at + 10));
+            else at += 19;
+        }
         std::vector<Bytes> out;
         for (size_t at = 0; at + 19 <= b.size(); at += 19) out.emplace_back(b.begin() + long(at), b.begin() + long(at + 19));
         EXPECT_EQ(b.size() % 19, 0u);

@@ -18,6 +18,7 @@
 #include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
+#include "support/SampleGameView.h"
 #include "support/SampleGumps.h"
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
@@ -47,6 +48,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The credits screen: its background and its text.
     AddSampleCreditsArt(data);
     if (!WriteSampleCredits(folder)) return false;
+    // The game view's edge strips, pointer arrows and health bar.
+    AddSampleGameView(data);
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;

@@ -1,6 +1,9 @@
 #include "net/PartyPackets.h"
 
 #include "app/CallRecord.h"
+#include "app/multcli.h"
+#include "net/ClientSock.h"
+#include "net/Packet.h"
 
 namespace PacketManager {
 
@@ -28,5 +31,29 @@ void SendPartyDecline() { record("PacketManager::SendPartyDecline", 0, nullptr);
 
 const std::vector<PartyRequest>& PartyRequests() { return g_requests; }
 void ClearPartyRequests() { g_requests.clear(); }
+
+}  // namespace PacketManager
+
+namespace PacketManager {
+
+void SendExtended07(uint8_t b) {
+    if (!CApp::gameConnection) return;
+    uint8_t bytes[6];
+    PacketBuffer packet(bytes);
+    Packet_Begin(packet, 0xBF);
+    Packet_PutShort(packet, 0x07);
+    Packet_PutByte(packet, b);
+    CClientSock::SendPacket(CApp::gameConnection, packet);
+}
+
+void SendExtended0C(uint32_t serial) {
+    if (!CApp::gameConnection) return;
+    uint8_t bytes[9];
+    PacketBuffer packet(bytes);
+    Packet_Begin(packet, 0xBF);
+    Packet_PutShort(packet, 0x0C);
+    Packet_PutLong(packet, serial);
+    CClientSock::SendPacket(CApp::gameConnection, packet);
+}
 
 }  // namespace PacketManager

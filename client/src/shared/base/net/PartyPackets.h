@@ -30,3 +30,13 @@ const std::vector<PartyRequest>& PartyRequests();
 void ClearPartyRequests();
 
 }  // namespace PacketManager
+
+namespace PacketManager {
+
+// The extended commands the pointer arrow and the health and status bars send (0xBF): 7 with
+// the button's byte (0 left, 1 right) and 12, the end of status updates for a serial. Neither
+// sends anything while there is no game connection.
+void SendExtended07(uint8_t b);
+void SendExtended0C(uint32_t serial);
+
+}  // namespace PacketManager

@@ -11,6 +11,7 @@
 #include "world/WalkManager.h"
 #include "windows/BarkGump.h"
 #include "windows/SkillGump.h"
+#include "windows/SkillReport.h"
 #include "app/multcli.h"
 #include "gumps/Journal.h"
 #include "gumps/gumps.h"

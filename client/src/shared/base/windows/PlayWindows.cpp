@@ -64,13 +64,3 @@ void GenericGump::CloseWithButton(int32_t type, int32_t button) {
     repliedButton = button;
     Close();
 }
-
-CPointerGump::CPointerGump(int32_t px, int32_t py, int32_t arrowKind)
-    : CGump(px, py, nullptr, nullptr, 1, 0, 0), kind(arrowKind), targetX(px), targetY(py) {
-    nameTag = "pointer gump";
-}
-
-void CPointerGump::SetTarget(int32_t tx, int32_t ty) {
-    targetX = tx;
-    targetY = ty;
-}

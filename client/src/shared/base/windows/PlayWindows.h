@@ -9,6 +9,7 @@
 
 #include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
+#include "windows/PointerGump.h"  // the pointer arrow
 
 // What a status bar shows of its mobile, as the status report gives it.
 struct StatusRecord {
@@ -109,14 +110,4 @@ public:
     void CloseWithButton(int32_t typeId, int32_t button);
     int32_t typeId = 0;
     int32_t repliedButton = -1;
-};
-
-// The pointer arrow that points the player at a place; the kind chooses its art.
-class CPointerGump : public CGump {
-public:
-    CPointerGump(int32_t x, int32_t y, int32_t kind);
-    bool IsPointerGump() const override { return true; }
-    void SetTarget(int32_t tx, int32_t ty);
-    int32_t kind = 0;
-    int32_t targetX = 0, targetY = 0;
 };
