@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/CallRecord.h"
@@ -34,6 +36,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleObjects.h"
 #include "support/SampleWorld.h"
+#include "support/SdlDesktop.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/AnimFrames.h"
@@ -46,6 +49,14 @@
 #include "world/SeatedPose.h"
 #include "world/SkipDrawHandler.h"
 #include "world/objects.h"
+
+#if KV_HAVE_SDL
+#include "../../platform/src/sdl/SdlBackend.h"
+
+// The X and GL libraries keep allocations until the process ends, some from libraries that are
+// unloaded by then: leak checks cannot tell them apart in this program.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
 
 namespace {
 
@@ -82,8 +93,9 @@ struct Shown {
 
 class TownFrameTest : public ::testing::Test {
 protected:
-    // Everything started on the headless back end over the scene's data; false when it could not.
-    bool Start() {
+    // Everything started over the scene's data, the window on the named back end (the world's
+    // data come up on the headless one); false when it could not.
+    bool Start(const char* backend = "headless") {
         CallRecord::enable(false);
         FillBodyTypeTable();
         BuildPixelTables();
@@ -104,6 +116,7 @@ protected:
         world = std::make_unique<kvtest::ObjectWorld>(tiles, data);
         // A player stands off the view: without one the hiding rules hide every object.
         world->AddPlayer(0x00001000);
+        if (std::string(backend) != "headless" && !kvp::start(backend)) return false;
 
         // The screen, the gump manager's back buffer and the window the present goes to.
         GraphicManager::screenWidth = W;
@@ -119,6 +132,7 @@ protected:
         desc.width = W;
         desc.height = H;
         if (!kvp::backend().window().create(desc)) return false;
+        kvp::backend().window().show(true);
         Links().gameConnection = [] { return true; };
         Links().drawAllGumps = CGumpManager::DrawAllGumps;
         for (int k = 0; k < 32; ++k) HueManager::Table()[SHIRT_HUE - 1].colors[k] = uint16_t(0x0400 * 3 + 0x20 * k + 7);
@@ -139,6 +153,8 @@ protected:
         ResetDisplayLinks();
         HueManager::shutdown();
         world.reset();
+        // The sdl back end ends before its X server does.
+        if (std::string(kvp::backend().name()) != "headless") kvp::stop();
     }
     // No sample static stands on the cell or beside it (the scene's probes stay clear).
     static bool Clear(Cell c) {
@@ -175,6 +191,8 @@ protected:
     static int32_t Sx(int32_t wx) { return wx - DrawManager::viewX; }
     static int32_t Sy(int32_t wy) { return wy - DrawManager::viewY; }
 
+    // The private X server of a test of the sdl back end: it outlives everything drawn on it.
+    std::unique_ptr<kvtest::SdlDesktop> desk;
     kvtest::TempDir scratch;
     std::unique_ptr<kvtest::ObjectWorld> world;
     std::vector<CDrawItem*> placed;
@@ -331,6 +349,58 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     };
     Scene("town_frame.png");
 }
+
+#if KV_HAVE_SDL
+// The screen's 0xRRGGBB pixels back in 5-5-5: the top five bits of each channel.
+uint16_t To555(uint32_t rgb) {
+    return uint16_t(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
+}
+
+TEST_F(TownFrameTest, TheSameProbesHoldOnAScreenshotOfTheSdlWindow) {
+    desk = std::make_unique<kvtest::SdlDesktop>("software");
+    kvtest::SdlDesktop& on = *desk;
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
+    ASSERT_TRUE(Start("sdl"));
+    ASSERT_STREQ(kvp::backend().name(), "sdl");
+    // The window mapped and placed (the back end moves its client area where it was asked to
+    // be once the window manager has framed it), its client area the frame's size.
+    int wx = -1, wy = -1, ww = 0, wh = 0, steady = 0;
+    kvp::Event e;
+    for (int i = 0; i < 150 && steady < 5; ++i) {
+        while (kvp::backend().events().peek(e)) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int x = 0, y = 0;
+        const bool found = on.desktop().findWindow("Kestravel Online", x, y, ww, wh);
+        steady = found && x == wx && y == wy ? steady + 1 : 0;
+        wx = x;
+        wy = y;
+    }
+    ASSERT_GE(steady, 5) << "the window did not settle";
+    ASSERT_EQ(ww, W);
+    ASSERT_EQ(wh, H);
+    // A frame is the screenshot once the screen shows what was presented: the back end's own
+    // read-back of its window, which the screen takes a moment to catch up with.
+    read = [&] {
+        Shown s{W, H, std::vector<uint16_t>(size_t(W) * size_t(H), 0)};
+        std::vector<uint32_t> shot, want;
+        int rw = 0, rh = 0;
+        const bool readBack = kvp::sdl::readBackFrame(want, rw, rh) && rw == W && rh == H;
+        EXPECT_TRUE(readBack);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            while (kvp::backend().events().peek(e)) {}
+            if (on.desktop().grab(wx, wy, W, H, shot) && shot.size() == want.size()) {
+                bool same = true;
+                for (size_t i = 0; i < shot.size() && same; ++i) same = (shot[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF);
+                if (same) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (size_t i = 0; i < shot.size() && i < s.pixels.size(); ++i) s.pixels[i] = To555(shot[i]);
+        return s;
+    };
+    Scene("town_frame_sdl.png");
+}
+#endif
 
 
 }  // namespace
