@@ -156,6 +156,12 @@ protected:
         // The sdl back end ends before its X server does.
         if (std::string(kvp::backend().name()) != "headless") kvp::stop();
     }
+    // The map's statics placed in the world (the scene's own are not placed yet).
+    static int MapStatics() {
+        int n = 0;
+        for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) n += !o->IsDynamic();
+        return n;
+    }
     // No sample static stands on the cell or beside it (the scene's probes stay clear).
     static bool Clear(Cell c) {
         for (const kvtest::SampleStatic& s : kvtest::sampleStatics())
@@ -231,13 +237,15 @@ void TownFrameTest::Scene(const char* picture) {
     const uint16_t shirtGraphic = SC::EquipmentItems()[0].graphic;
     CItemObj* shirt = NewDynamicObj(0x40000100, shirtGraphic, 0);
     shirt->SetGraphic(shirtGraphic, shirt->serial());
-    shirt->hue = SHIRT_HUE;
+    // A pooled item keeps the hues its last use left: the caller sets both, as the packets do.
+    shirt->hue = shirt->drawHue = SHIRT_HUE;
     shirt->EquipOn(walker, SC::EquipmentItems()[0].layer);
     Static(TREE_TRUNK, tree);
     CObj* canopy = Static(TREE_CANOPY, tree);
     CObj* stone = Static(WALL_ALONG_X, wall);
     CItemObj* bricks = NewDynamicObj(0x40000101, BRICK, 0);
     bricks->SetGraphic(BRICK, bricks->serial());
+    bricks->hue = bricks->drawHue = 0;
     bricks->amount = 2;
     bricks->PlaceInWorld(PackXY(stack.x, stack.y), 0);
     bricks->AddToDrawList();
@@ -294,10 +302,9 @@ void TownFrameTest::Scene(const char* picture) {
     EXPECT_EQ(Pixel(f, ax + SC::MARK_REACH, headY), SC::MARK_COLOR) << "the mark on the mirrored side";
     EXPECT_NE(Pixel(f, ax - SC::MARK_REACH, headY), SC::MARK_COLOR);
 
-    // The tree and the wall: pixels of their art where the data put them.
-    auto artPixelShown = [&](const CObj* o, uint16_t g, const char* what) {
-        ASSERT_EQ(o->bounds().right - o->bounds().left, kvtest::drawSampleGraphic(g).width) << what;
-        const kvtest::ArtPicture art = kvtest::drawSampleGraphic(g);
+    // The tree and the wall: pixels of their art where the data put them (five opaque pixels of
+    // the art's lower half, sampled across it; how many were in the frame and how many showed).
+    auto artPixels = [&](const CObj* o, const kvtest::ArtPicture& art) {
         const int32_t left = Sx(o->bounds().left), top = Sy(o->bounds().top);
         int shown = 0, tried = 0;
         for (int32_t y = art.height / 2; y < art.height && tried < 5; y += 3)
@@ -306,11 +313,26 @@ void TownFrameTest::Scene(const char* picture) {
                 ++tried;
                 shown += Pixel(f, left + x, top + y) == art.at(x, y);
             }
+        return std::make_pair(tried, shown);
+    };
+    auto artPixelShown = [&](const CObj* o, uint16_t g, const char* what) {
+        const kvtest::ArtPicture art = kvtest::drawSampleGraphic(g);
+        ASSERT_EQ(o->bounds().right - o->bounds().left, art.width) << what;
+        const auto [tried, shown] = artPixels(o, art);
         EXPECT_EQ(tried, 5) << what;
         EXPECT_EQ(shown, tried) << what;
     };
     artPixelShown(canopy, TREE_CANOPY, "the tree's leaves");
     artPixelShown(stone, WALL_ALONG_X, "the wall");
+    // The map's own statics in view (trees and bushes of the hills): those wholly in the frame
+    // that nothing stands in front of show their art.
+    int mapStaticsShown = 0;
+    for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) {
+        if (o->IsDynamic() || std::find(placed.begin(), placed.end(), o) != placed.end() || !o->inList) continue;
+        const auto [tried, shown] = artPixels(o, kvtest::drawSampleGraphic(o->graphic));
+        mapStaticsShown += tried == 5 && shown == 5;
+    }
+    EXPECT_GE(mapStaticsShown, 3) << "map statics shown";
 
     // The pane over grass: three quarters of its colour over what the frame without it held.
     const int32_t gx = Sx(glass->bounds().left) + 10, gy = Sy(glass->bounds().top) + 10;
@@ -348,6 +370,24 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
         return Shown{f.width, f.height, f.pixels};
     };
     Scene("town_frame.png");
+}
+
+// A world started again in the same program, at the same centre, shows the same scene: the
+// first world's end takes the map's statics out of the world with the map's window of loaded
+// blocks, and the second world's items show no hue their pooled objects last had.
+TEST_F(TownFrameTest, ASecondWorldInTheSameProgramShowsTheSameScene) {
+    read = [] {
+        const kvp::headless::Frame f = kvp::headless::lastFrame();
+        return Shown{f.width, f.height, f.pixels};
+    };
+    ASSERT_TRUE(Start());
+    const int first = MapStatics();
+    EXPECT_GT(first, 0);
+    Scene("town_frame_first_world.png");
+    TearDown();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(MapStatics(), first);
+    Scene("town_frame_second_world.png");
 }
 
 #if KV_HAVE_SDL
