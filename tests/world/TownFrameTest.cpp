@@ -426,15 +426,15 @@ TEST_F(TownFrameTest, TheSameProbesHoldOnAScreenshotOfTheSdlWindow) {
         int rw = 0, rh = 0;
         const bool readBack = kvp::sdl::readBackFrame(want, rw, rh) && rw == W && rh == H;
         EXPECT_TRUE(readBack);
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        bool same = false;
+        for (int attempt = 0; attempt < 40 && !same; ++attempt) {
+            if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             while (kvp::backend().events().peek(e)) {}
-            if (on.desktop().grab(wx, wy, W, H, shot) && shot.size() == want.size()) {
-                bool same = true;
-                for (size_t i = 0; i < shot.size() && same; ++i) same = (shot[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF);
-                if (same) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!on.desktop().grab(wx, wy, W, H, shot) || shot.size() != want.size()) continue;
+            same = true;
+            for (size_t i = 0; i < shot.size() && same; ++i) same = (shot[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF);
         }
+        EXPECT_TRUE(same) << "the screen does not show what the back end presented";
         for (size_t i = 0; i < shot.size() && i < s.pixels.size(); ++i) s.pixels[i] = To555(shot[i]);
         return s;
     };
