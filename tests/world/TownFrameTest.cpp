@@ -31,6 +31,7 @@
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/Pixels.h"
 #include "support/ReviewPng.h"
 #include "support/SampleArt.h"
 #include "support/SampleCreatures.h"
@@ -391,11 +392,6 @@ TEST_F(TownFrameTest, ASecondWorldInTheSameProgramShowsTheSameScene) {
 }
 
 #if KV_HAVE_SDL
-// The screen's 0xRRGGBB pixels back in 5-5-5: the top five bits of each channel.
-uint16_t To555(uint32_t rgb) {
-    return uint16_t(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
-}
-
 TEST_F(TownFrameTest, TheSameProbesHoldOnAScreenshotOfTheSdlWindow) {
     desk = std::make_unique<kvtest::SdlDesktop>("software");
     kvtest::SdlDesktop& on = *desk;
@@ -435,7 +431,7 @@ TEST_F(TownFrameTest, TheSameProbesHoldOnAScreenshotOfTheSdlWindow) {
             for (size_t i = 0; i < shot.size() && same; ++i) same = (shot[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF);
         }
         EXPECT_TRUE(same) << "the screen does not show what the back end presented";
-        for (size_t i = 0; i < shot.size() && i < s.pixels.size(); ++i) s.pixels[i] = To555(shot[i]);
+        for (size_t i = 0; i < shot.size() && i < s.pixels.size(); ++i) s.pixels[i] = kvtest::narrowRgbTo555(shot[i]);
         return s;
     };
     Scene("town_frame_sdl.png");
