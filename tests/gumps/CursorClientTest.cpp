@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "support/ClientInstall.h"
 #include "support/EnvScope.h"
+#include "support/Pixels.h"
 #include "support/ReviewPng.h"
 #include "support/SampleCursors.h"
 #include "support/TempDir.h"
@@ -162,7 +163,7 @@ TEST(CursorClient, TheFramesCarryThePointerArtWithMouseSlow) {
     if (client.desk().grab(wx, wy, 640, 480, whole)) {
         std::vector<uint16_t> frame(whole.size());
         for (size_t i = 0; i < whole.size(); ++i)
-            frame[i] = uint16_t(((whole[i] >> 19) & 0x1F) << 10 | ((whole[i] >> 11) & 0x1F) << 5 | ((whole[i] >> 3) & 0x1F));
+            frame[i] = kvtest::narrowRgbTo555(whole[i]);
         kvtest::writeReviewPng555("cursor_client_mouse_slow.png", frame.data(), 640, 480, 640);
     }
     EXPECT_TRUE(drawn) << "the frame does not show the pointer art at the pointer minus its hot spot\n"

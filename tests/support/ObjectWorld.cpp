@@ -50,6 +50,9 @@ ObjectWorld::~ObjectWorld() {
         }
     }
     DrawMap_Clear();
+    // The object store's end released the statics the map's window placed: the window forgets
+    // its blocks too, or a world started after this one at the same centre would place none.
+    MapManager::Reset();
     MapManager::SetCenter(0, 0, 0, -1);
     ResetBackBufferForTest();
     GraphicManager::shutdown();

@@ -21,6 +21,10 @@ std::vector<uint16_t> unrollRing(const std::vector<uint16_t>& ring, int32_t d) {
 
 uint16_t widen555To565(uint16_t p) { return uint16_t(((p & 0x7FE0) << 1) | (p & 0x001F)); }
 
+uint16_t narrowRgbTo555(uint32_t rgb) {
+    return uint16_t(((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F));
+}
+
 long firstDifference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i)

@@ -1,5 +1,6 @@
 // Pixel helpers for tests of the back buffer and the present: coded fills, a reference unroll
-// of the ring and the one-pixel 5-5-5 to 5-6-5 widening.
+// of the ring, the one-pixel 5-5-5 to 5-6-5 widening and a screenshot pixel
+// narrowed to 5-5-5.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ std::vector<uint16_t> unrollRing(const std::vector<uint16_t>& ring, int32_t d);
 
 // ((p & 0x7FE0) << 1) | (p & 0x001F)
 uint16_t widen555To565(uint16_t p);
+
+// A screenshot's 0xRRGGBB pixel in 5-5-5: the top five bits of each channel.
+uint16_t narrowRgbTo555(uint32_t rgb);
 
 // The first index at which two pixel lists differ, or -1 (a size difference counts at the end
 // of the shorter one).

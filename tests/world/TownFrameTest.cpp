@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/CallRecord.h"
@@ -29,11 +31,13 @@
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/Pixels.h"
 #include "support/ReviewPng.h"
 #include "support/SampleArt.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleObjects.h"
 #include "support/SampleWorld.h"
+#include "support/SdlDesktop.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/AnimFrames.h"
@@ -46,6 +50,14 @@
 #include "world/SeatedPose.h"
 #include "world/SkipDrawHandler.h"
 #include "world/objects.h"
+
+#if KV_HAVE_SDL
+#include "../../platform/src/sdl/SdlBackend.h"
+
+// The X and GL libraries keep allocations until the process ends, some from libraries that are
+// unloaded by then: leak checks cannot tell them apart in this program.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
 
 namespace {
 
@@ -82,8 +94,9 @@ struct Shown {
 
 class TownFrameTest : public ::testing::Test {
 protected:
-    // Everything started on the headless back end over the scene's data; false when it could not.
-    bool Start() {
+    // Everything started over the scene's data, the window on the named back end (the world's
+    // data come up on the headless one); false when it could not.
+    bool Start(const char* backend = "headless") {
         CallRecord::enable(false);
         FillBodyTypeTable();
         BuildPixelTables();
@@ -104,6 +117,7 @@ protected:
         world = std::make_unique<kvtest::ObjectWorld>(tiles, data);
         // A player stands off the view: without one the hiding rules hide every object.
         world->AddPlayer(0x00001000);
+        if (std::string(backend) != "headless" && !kvp::start(backend)) return false;
 
         // The screen, the gump manager's back buffer and the window the present goes to.
         GraphicManager::screenWidth = W;
@@ -119,6 +133,7 @@ protected:
         desc.width = W;
         desc.height = H;
         if (!kvp::backend().window().create(desc)) return false;
+        kvp::backend().window().show(true);
         Links().gameConnection = [] { return true; };
         Links().drawAllGumps = CGumpManager::DrawAllGumps;
         for (int k = 0; k < 32; ++k) HueManager::Table()[SHIRT_HUE - 1].colors[k] = uint16_t(0x0400 * 3 + 0x20 * k + 7);
@@ -139,6 +154,14 @@ protected:
         ResetDisplayLinks();
         HueManager::shutdown();
         world.reset();
+        // The sdl back end ends before its X server does.
+        if (std::string(kvp::backend().name()) != "headless") kvp::stop();
+    }
+    // The map's statics placed in the world (the scene's own are not placed yet).
+    static int MapStatics() {
+        int n = 0;
+        for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) n += !o->IsDynamic();
+        return n;
     }
     // No sample static stands on the cell or beside it (the scene's probes stay clear).
     static bool Clear(Cell c) {
@@ -175,6 +198,8 @@ protected:
     static int32_t Sx(int32_t wx) { return wx - DrawManager::viewX; }
     static int32_t Sy(int32_t wy) { return wy - DrawManager::viewY; }
 
+    // The private X server of a test of the sdl back end: it outlives everything drawn on it.
+    std::unique_ptr<kvtest::SdlDesktop> desk;
     kvtest::TempDir scratch;
     std::unique_ptr<kvtest::ObjectWorld> world;
     std::vector<CDrawItem*> placed;
@@ -213,13 +238,15 @@ void TownFrameTest::Scene(const char* picture) {
     const uint16_t shirtGraphic = SC::EquipmentItems()[0].graphic;
     CItemObj* shirt = NewDynamicObj(0x40000100, shirtGraphic, 0);
     shirt->SetGraphic(shirtGraphic, shirt->serial());
-    shirt->hue = SHIRT_HUE;
+    // A pooled item keeps the hues its last use left: the caller sets both, as the packets do.
+    shirt->hue = shirt->drawHue = SHIRT_HUE;
     shirt->EquipOn(walker, SC::EquipmentItems()[0].layer);
     Static(TREE_TRUNK, tree);
     CObj* canopy = Static(TREE_CANOPY, tree);
     CObj* stone = Static(WALL_ALONG_X, wall);
     CItemObj* bricks = NewDynamicObj(0x40000101, BRICK, 0);
     bricks->SetGraphic(BRICK, bricks->serial());
+    bricks->hue = bricks->drawHue = 0;
     bricks->amount = 2;
     bricks->PlaceInWorld(PackXY(stack.x, stack.y), 0);
     bricks->AddToDrawList();
@@ -276,10 +303,9 @@ void TownFrameTest::Scene(const char* picture) {
     EXPECT_EQ(Pixel(f, ax + SC::MARK_REACH, headY), SC::MARK_COLOR) << "the mark on the mirrored side";
     EXPECT_NE(Pixel(f, ax - SC::MARK_REACH, headY), SC::MARK_COLOR);
 
-    // The tree and the wall: pixels of their art where the data put them.
-    auto artPixelShown = [&](const CObj* o, uint16_t g, const char* what) {
-        ASSERT_EQ(o->bounds().right - o->bounds().left, kvtest::drawSampleGraphic(g).width) << what;
-        const kvtest::ArtPicture art = kvtest::drawSampleGraphic(g);
+    // The tree and the wall: pixels of their art where the data put them (five opaque pixels of
+    // the art's lower half, sampled across it; how many were in the frame and how many showed).
+    auto artPixels = [&](const CObj* o, const kvtest::ArtPicture& art) {
         const int32_t left = Sx(o->bounds().left), top = Sy(o->bounds().top);
         int shown = 0, tried = 0;
         for (int32_t y = art.height / 2; y < art.height && tried < 5; y += 3)
@@ -288,11 +314,26 @@ void TownFrameTest::Scene(const char* picture) {
                 ++tried;
                 shown += Pixel(f, left + x, top + y) == art.at(x, y);
             }
+        return std::make_pair(tried, shown);
+    };
+    auto artPixelShown = [&](const CObj* o, uint16_t g, const char* what) {
+        const kvtest::ArtPicture art = kvtest::drawSampleGraphic(g);
+        ASSERT_EQ(o->bounds().right - o->bounds().left, art.width) << what;
+        const auto [tried, shown] = artPixels(o, art);
         EXPECT_EQ(tried, 5) << what;
         EXPECT_EQ(shown, tried) << what;
     };
     artPixelShown(canopy, TREE_CANOPY, "the tree's leaves");
     artPixelShown(stone, WALL_ALONG_X, "the wall");
+    // The map's own statics in view (trees and bushes of the hills): those wholly in the frame
+    // that nothing stands in front of show their art.
+    int mapStaticsShown = 0;
+    for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) {
+        if (o->IsDynamic() || std::find(placed.begin(), placed.end(), o) != placed.end() || !o->inList) continue;
+        const auto [tried, shown] = artPixels(o, kvtest::drawSampleGraphic(o->graphic));
+        mapStaticsShown += tried == 5 && shown == 5;
+    }
+    EXPECT_GE(mapStaticsShown, 3) << "map statics shown";
 
     // The pane over grass: three quarters of its colour over what the frame without it held.
     const int32_t gx = Sx(glass->bounds().left) + 10, gy = Sy(glass->bounds().top) + 10;
@@ -331,6 +372,71 @@ TEST_F(TownFrameTest, TheSceneThroughTheDrawPathShowsEveryPartWhereTheDataPutsIt
     };
     Scene("town_frame.png");
 }
+
+// A world started again in the same program, at the same centre, shows the same scene: the
+// first world's end takes the map's statics out of the world with the map's window of loaded
+// blocks, and the second world's items show no hue their pooled objects last had.
+TEST_F(TownFrameTest, ASecondWorldInTheSameProgramShowsTheSameScene) {
+    read = [] {
+        const kvp::headless::Frame f = kvp::headless::lastFrame();
+        return Shown{f.width, f.height, f.pixels};
+    };
+    ASSERT_TRUE(Start());
+    const int first = MapStatics();
+    EXPECT_GT(first, 0);
+    Scene("town_frame_first_world.png");
+    TearDown();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(MapStatics(), first);
+    Scene("town_frame_second_world.png");
+}
+
+#if KV_HAVE_SDL
+TEST_F(TownFrameTest, TheSameProbesHoldOnAScreenshotOfTheSdlWindow) {
+    desk = std::make_unique<kvtest::SdlDesktop>("software");
+    kvtest::SdlDesktop& on = *desk;
+    if (!on.problem().empty()) GTEST_SKIP() << on.problem();
+    ASSERT_TRUE(Start("sdl"));
+    ASSERT_STREQ(kvp::backend().name(), "sdl");
+    // The window mapped and placed (the back end moves its client area where it was asked to
+    // be once the window manager has framed it), its client area the frame's size.
+    int wx = -1, wy = -1, ww = 0, wh = 0, steady = 0;
+    kvp::Event e;
+    for (int i = 0; i < 150 && steady < 5; ++i) {
+        while (kvp::backend().events().peek(e)) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int x = 0, y = 0;
+        const bool found = on.desktop().findWindow("Kestravel Online", x, y, ww, wh);
+        steady = found && x == wx && y == wy ? steady + 1 : 0;
+        wx = x;
+        wy = y;
+    }
+    ASSERT_GE(steady, 5) << "the window did not settle";
+    ASSERT_EQ(ww, W);
+    ASSERT_EQ(wh, H);
+    // A frame is the screenshot once the screen shows what was presented: the back end's own
+    // read-back of its window, which the screen takes a moment to catch up with.
+    read = [&] {
+        Shown s{W, H, std::vector<uint16_t>(size_t(W) * size_t(H), 0)};
+        std::vector<uint32_t> shot, want;
+        int rw = 0, rh = 0;
+        const bool readBack = kvp::sdl::readBackFrame(want, rw, rh) && rw == W && rh == H;
+        EXPECT_TRUE(readBack);
+        bool same = false;
+        for (int attempt = 0; attempt < 40 && !same; ++attempt) {
+            if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (kvp::backend().events().peek(e)) {}
+            if (!on.desktop().grab(wx, wy, W, H, shot) || shot.size() != want.size()) continue;
+            same = true;
+            for (size_t i = 0; i < shot.size() && same; ++i) same = (shot[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF);
+        }
+        EXPECT_TRUE(same) << "the screen does not show what the back end presented";
+        for (size_t i = 0; i < shot.size() && i < s.pixels.size(); ++i) s.pixels[i] = kvtest::narrowRgbTo555(shot[i]);
+        return s;
+    };
+    Scene("town_frame_sdl.png");
+}
+#endif
 
 
 }  // namespace
