@@ -19,6 +19,7 @@
 #include "world/MapManager.h"
 #include "world/MobileBounds.h"
 #include "world/Mobiles.h"
+#include "world/PixelLanes.h"
 #include "world/PixelTables.h"
 #include "world/TileData.h"
 #include "world/WalkManager.h"
@@ -312,18 +313,10 @@ namespace {
 // keeps 32 - k per pixel (its light, 1 to 32) and takes the rows as a product and a shift, eight
 // pixels at a time. A block's lights add to it, saturating at 32 (full light), which is the
 // darkness less every light's take, stopped at 0.
-typedef uint16_t Lanes __attribute__((vector_size(16)));
-constexpr int LANES = 8;
+using Lanes = PixelLanes;
+constexpr int LANES = PIXEL_LANES;
 static_assert(BLOCK_WIDTH % LANES == 0, "a block's rows are whole lanes");
 constexpr uint16_t FULL = 32;
-
-Lanes loadLanes(const uint16_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void storeLanes(uint16_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 // Eight 5-5-5 pixels under the lights mr, mg, mb, written as 5-5-5 or as 5-6-5.
 Lanes shadeLanes(Lanes p, Lanes mr, Lanes mg, Lanes mb, bool use565) {
@@ -338,9 +331,9 @@ uint16_t shadePixel(uint16_t p, int mr, int mg, int mb, bool use565) {
 
 // One row under one light for all its pixels.
 void shadeUniform(uint16_t* row, int32_t n, uint16_t m, bool use565) {
-    const Lanes ml = Lanes{} + m;
+    const Lanes ml = SplatLanes(m);
     int32_t x = 0;
-    for (; x + LANES <= n; x += LANES) storeLanes(row + x, shadeLanes(loadLanes(row + x), ml, ml, ml, use565));
+    for (; x + LANES <= n; x += LANES) StoreLanes(row + x, shadeLanes(LoadLanes(row + x), ml, ml, ml, use565));
     for (; x < n; ++x) row[x] = shadePixel(row[x], m, m, m, use565);
 }
 
@@ -348,7 +341,7 @@ void shadeUniform(uint16_t* row, int32_t n, uint16_t m, bool use565) {
 void shadeRow(uint16_t* row, const uint16_t* mr, const uint16_t* mg, const uint16_t* mb, int32_t n, bool use565) {
     int32_t x = 0;
     for (; x + LANES <= n; x += LANES)
-        storeLanes(row + x, shadeLanes(loadLanes(row + x), loadLanes(mr + x), loadLanes(mg + x), loadLanes(mb + x),
+        StoreLanes(row + x, shadeLanes(LoadLanes(row + x), LoadLanes(mr + x), LoadLanes(mg + x), LoadLanes(mb + x),
                                        use565));
     for (; x < n; ++x) row[x] = shadePixel(row[x], mr[x], mg[x], mb[x], use565);
 }
@@ -358,15 +351,14 @@ typedef int16_t SignedLanes __attribute__((vector_size(16)));
 
 // The lesser of v and full light in each lane.
 Lanes capped(Lanes v) {
-    const Lanes full = Lanes{} + FULL;
-    const Lanes over = Lanes(v > full);
-    return (v & ~over) | (full & over);
+    const Lanes full = SplatLanes(FULL);
+    return SelectLanes(Lanes(v > full), full, v);
 }
 
 // Adds one take per pixel to a row of lights, saturating at full light.
 void addTakes(uint16_t* m, const uint16_t* take, int32_t n) {
     int32_t i = 0;
-    for (; i + LANES <= n; i += LANES) storeLanes(m + i, capped(loadLanes(m + i) + loadLanes(take + i)));
+    for (; i + LANES <= n; i += LANES) StoreLanes(m + i, capped(LoadLanes(m + i) + LoadLanes(take + i)));
     for (; i < n; ++i) m[i] = uint16_t(std::min(m[i] + take[i], int(FULL)));
 }
 
@@ -379,7 +371,7 @@ void addShape(uint16_t* m, const int8_t* shape, int32_t n) {
         std::memcpy(&b, shape + i, sizeof b);
         SignedLanes v = __builtin_convertvector(b, SignedLanes);
         v &= ~(v >> 15);
-        storeLanes(m + i, capped(loadLanes(m + i) + Lanes(v)));
+        StoreLanes(m + i, capped(LoadLanes(m + i) + Lanes(v)));
     }
     for (; i < n; ++i) m[i] = uint16_t(std::min(m[i] + std::max(int(shape[i]), 0), int(FULL)));
 }
@@ -396,7 +388,7 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
     if (!pixels || r.empty()) return;
     const uint8_t L = uint8_t(std::clamp(darkness, 0, 31));
     const uint16_t start = uint16_t(FULL - L);
-    const Lanes startLanes = Lanes{} + start;
+    const Lanes startLanes = SplatLanes(start);
     const std::array<ColorKernel, 63>& kernel = kernels();
     // The light of each pixel of a block, one plane per channel (monochrome uses the first),
     // rows BLOCK_WIDTH apart; and one row of a shape's takes.
@@ -421,7 +413,7 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
             }
 
             for (int c = 0; c < channels; ++c)
-                for (int32_t i = 0; i < BLOCK_WIDTH * bh; i += LANES) storeLanes(light[c] + i, startLanes);
+                for (int32_t i = 0; i < BLOCK_WIDTH * bh; i += LANES) StoreLanes(light[c] + i, startLanes);
             // Each light adds its intensity to the part of the block its shape covers.
             for (const PlacedLight& pl : lights) {
                 if (!overlaps(pl, bx, by, bw, bh)) continue;
