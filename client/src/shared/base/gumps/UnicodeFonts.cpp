@@ -217,6 +217,18 @@ int drawGlyph(const Pen& pen, const Glyph& gl, int32_t x, uint16_t colour, bool 
         const uint8_t* row = gl.bits + size_t(r) * stride;
         const int32_t left = x + gl.xOffset + (italic ? (gl.height - r - 1) / 2 : 0);
         bool first = true;
+        if (left >= pen.clip.left && left + gl.width + (bold ? 1 : 0) <= pen.clip.right) {
+            // The whole row inside the clip: written straight.
+            uint16_t* out = pen.destination + int64_t(py) * pen.destWidth + left;
+            for (int c = 0; c < gl.width; ++c) {
+                if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+                const uint16_t ink = gap && first ? half : colour;
+                first = false;
+                out[c] = ink;
+                if (bold) out[c + 1] = ink;
+            }
+            continue;
+        }
         for (int c = 0; c < gl.width; ++c) {
             if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
             const uint16_t ink = gap && first ? half : colour;
