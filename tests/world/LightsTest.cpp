@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,81 @@ TEST_F(ShadeTest, FullDayWithoutLightsLeavesThePixelsOrWidensEachOnce) {
                 const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
                 ASSERT_EQ(at(x, y), inside ? kvtest::widen555To565(p) : p) << x << "," << y << " colored " << colored;
             }
+    }
+}
+
+// Scenes of many lights over a coded buffer against a pixel-by-pixel model: every channel's
+// darkness is the base darkness less the takes of all the lights over the pixel, stopped at 0.
+// The takes of each colour at each shape byte are read off single pixels (white under darkness
+// 31 keeps exactly the take: 31 * (32 - k) / 32 is 31 - k), so the scenes check how the pass
+// adds lights across its blocks, their borders and ragged edges, and both output formats.
+TEST_F(ShadeTest, ScenesOfManyLightsMatchThePixelModel) {
+    const int32_t colours[] = {LIGHT_WHITE,  LIGHT_GREEN, LIGHT_BLUE,      LIGHT_VIOLET,     LIGHT_ORANGE,
+                               LIGHT_DIM_ORANGE, LIGHT_RED, LIGHT_YELLOW, LIGHT_DIM_YELLOW, LIGHT_DIM_WHITE,
+                               17, -3, 99};  // not in the table, and out of range: white's
+    struct Take {
+        uint8_t c[3];
+    };
+    std::vector<std::vector<Take>> takes;
+    for (int32_t colour : colours) {
+        std::vector<Take> row(256);
+        for (int b = 0; b < 256; ++b) {
+            pixels.assign(pixels.size(), 0x7FFF);
+            shade(KVRect{0, 0, 1, 1}, 31, {flat(0, 0, 1, 1, int8_t(b), colour)}, true);
+            row[size_t(b)] = Take{{uint8_t(at(0, 0) >> 10 & 31), uint8_t(at(0, 0) >> 5 & 31), uint8_t(at(0, 0) & 31)}};
+        }
+        takes.push_back(row);
+    }
+    // The single pixels agree with the monochrome rule for white.
+    for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(takes[0][size_t(b)].c[1], std::clamp(int(int8_t(b)), 0, 31)) << b;
+
+    std::mt19937 rng(11);
+    std::vector<uint16_t> source(pixels.size());
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint16_t(rng() & 0x7FFF);
+    const KVRect rects[] = {{0, 0, BW, BH}, {3, 5, 197, 143}, {61, 45, 70, 150}};
+    for (int scene = 0; scene < 3; ++scene) {
+        // Shapes of random bytes (negative and above 31 too), from one pixel to wider than a block.
+        std::vector<PlacedLight> lights;
+        std::vector<size_t> colourOf;
+        for (int n = 0; n < 6 + 8 * scene; ++n) {
+            const int32_t w = 1 + int32_t(rng() % 90), h = 1 + int32_t(rng() % 70);
+            shapes.push_back(std::make_unique<std::vector<int8_t>>(size_t(w) * h));
+            for (int8_t& v : *shapes.back()) v = int8_t(rng() % 3 == 0 ? rng() : rng() % 32);
+            colourOf.push_back(rng() % std::size(colours));
+            lights.push_back(PlacedLight{int32_t(rng() % (BW + 40)) - 40, int32_t(rng() % (BH + 40)) - 40,
+                                         LightShape{w, h, shapes.back()->data()}, colours[colourOf.back()]});
+        }
+        const KVRect& r = rects[scene];
+        for (int darkness : {0, 13, 31})
+            for (bool colored : {false, true})
+                for (bool use565 : {false, true}) {
+                    pixels = source;
+                    shade(r, darkness, lights, colored, use565);
+                    for (int y = 0; y < BH; ++y)
+                        for (int x = 0; x < BW; ++x) {
+                            const uint16_t p = source[size_t(y) * BW + x];
+                            uint16_t want = p;
+                            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                                int k[3] = {darkness, darkness, darkness};
+                                for (size_t i = 0; i < lights.size(); ++i) {
+                                    const PlacedLight& l = lights[i];
+                                    const int u = x - l.left, v = y - l.top;
+                                    if (u < 0 || v < 0 || u >= l.shape.width || v >= l.shape.height) continue;
+                                    const uint8_t b = uint8_t(l.shape.bytes[size_t(v) * l.shape.width + u]);
+                                    for (int c = 0; c < 3; ++c)
+                                        k[c] -= colored ? takes[colourOf[i]][b].c[c] : takes[0][b].c[0];
+                                }
+                                for (int& kc : k) kc = std::max(kc, 0);
+                                want = shade555(p, k[0], k[1], k[2]);
+                                if (use565) want = kvtest::widen555To565(want);
+                            }
+                            ASSERT_EQ(at(x, y), want) << "scene " << scene << " at " << x << "," << y << " darkness "
+                                                      << darkness << " colored " << colored << " 565 " << use565;
+                        }
+                    if (scene == 2 && colored && !use565 && darkness == 31)
+                        kvtest::writeReviewPng555("light_scene_model.png", pixels.data(), BW, BH, BW);
+                }
     }
 }
 

@@ -1,7 +1,6 @@
 #include "gumps/ToolTip.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "app/ConfigOptions.h"
@@ -16,6 +15,7 @@
 #include "src/LanguageSection.h"
 #include "windows/BarkGump.h"
 #include "world/GraphicManager.h"
+#include "world/PixelLanes.h"
 
 namespace {
 
@@ -136,24 +136,21 @@ void ToolTipGump::DrawText(const char16_t* text, int32_t atX, int32_t atY, int32
                        uint16_t(Option(ColorOption::ToolTipTextColor)), KVRect{1, 1, boxWidth - 1, boxHeight - 1},
                        false);
     OutlineGlyphs(scratch.data(), boxWidth, boxHeight, 1);
-    // Over the frame without the 0 pixels, widened to 5-6-5 when the display takes it.
+    // Over the frame without the 0 pixels, widened to 5-6-5 when the display takes it: eight
+    // pixels at a time, then a plain tail.
     const bool widen = GraphicManager::getUse565();
     for (int32_t r = 0; r < boxHeight && atY + r < frame0->height; ++r) {
         uint16_t* dst = frame0->data() + size_t(atY + r) * frame0->width + size_t(atX);
         const uint16_t* src = scratch.data() + size_t(r) * size_t(boxWidth);
         const int32_t n = std::min(boxWidth, int32_t(frame0->width) - atX);
-        for (int32_t c = 0; c < n; ++c) {
-            // Runs of 0 (most of the box) are passed over four pixels at a time.
-            if (c + 4 <= n) {
-                uint64_t four;
-                std::memcpy(&four, src + c, sizeof four);
-                if (four == 0) {
-                    c += 3;
-                    continue;
-                }
-            }
-            if (src[c]) dst[c] = widen ? GraphicManager::Widen565(src[c]) : src[c];
+        int32_t c = 0;
+        for (; c + PIXEL_LANES <= n; c += PIXEL_LANES) {
+            const PixelLanes s = LoadLanes(src + c);
+            const PixelLanes ink = widen ? PixelLanes(((s & 0x7FE0) << 1) | (s & 0x001F)) : s;
+            StoreLanes(dst + c, SelectLanes(ZeroLanes(s), LoadLanes(dst + c), ink));
         }
+        for (; c < n; ++c)
+            if (src[c]) dst[c] = widen ? GraphicManager::Widen565(src[c]) : src[c];
     }
     UnicodePopStyle();
     UnicodeSetFont(slot);

@@ -1,6 +1,7 @@
 #include "gumps/UnicodeFonts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,11 +28,14 @@ constexpr int STYLE_UNDERLINE = 0x10120;
 constexpr int STYLE_RIGHT = 0x4000;
 constexpr int STYLE_CENTRED = 0x8000;
 
-// One mapped font file: its bytes, or nothing.
+// One mapped font file: its bytes, or nothing; and the advance of each code's checked glyph
+// (x offset plus width), filled in as codes are first measured.
+constexpr int16_t ADVANCE_UNKNOWN = INT16_MIN, ADVANCE_NO_GLYPH = INT16_MIN + 1;
 struct Slot {
     std::unique_ptr<CMMF> file;
     const uint8_t* base = nullptr;
     long size = 0;
+    std::unique_ptr<int16_t[]> advance;
 };
 
 struct FontState {
@@ -75,6 +79,19 @@ bool lookup(char16_t code, Glyph& out) {
     return true;
 }
 
+// The advance of a code's glyph in the current slot, ADVANCE_NO_GLYPH without one: looked up
+// once per code and slot, as measuring a text asks for the same few codes over and over.
+inline int glyphAdvance(char16_t code) {
+    Slot& s = g.slots[g.slot];
+    if (!s.advance) return ADVANCE_NO_GLYPH;
+    int16_t& known = s.advance[code];
+    if (known == ADVANCE_UNKNOWN) {
+        Glyph gl;
+        known = lookup(code, gl) ? int16_t(gl.xOffset + gl.width) : ADVANCE_NO_GLYPH;
+    }
+    return known;
+}
+
 // The extra pixels every drawn character takes: bold, italic and the gap.
 int extraAdvance() {
     return (UnicodeIsBold() ? 1 : 0) + (UnicodeIsItalic() ? 1 : 0) + (UnicodeGetCharGap() ? 0 : 1);
@@ -83,16 +100,20 @@ int extraAdvance() {
 // The advance measured by character: a code without a glyph counts the extra pixels.
 int charAdvance(char16_t code) {
     if (code == ' ') return UnicodeGetSpaceWidth();
-    Glyph gl;
-    const bool has = lookup(code, gl);
-    return (has ? gl.xOffset + gl.width : 0) + extraAdvance();
+    const int advance = glyphAdvance(code);
+    return (advance != ADVANCE_NO_GLYPH ? advance : 0) + extraAdvance();
 }
 
-// The advance as drawn: a code without a glyph is skipped.
-int drawAdvance(char16_t code) {
-    if (code == ' ') return UnicodeGetSpaceWidth();
-    Glyph gl;
-    return lookup(code, gl) ? gl.xOffset + gl.width + extraAdvance() : 0;
+// The advance as drawn: a code without a glyph is skipped. The space's width and the extra
+// pixels are taken once per text, not per character.
+struct DrawSpacing {
+    int space = UnicodeGetSpaceWidth();
+    int extra = extraAdvance();
+};
+int drawAdvance(char16_t code, const DrawSpacing& spacing) {
+    if (code == ' ') return spacing.space;
+    const int advance = glyphAdvance(code);
+    return advance != ADVANCE_NO_GLYPH ? advance + spacing.extra : 0;
 }
 
 size_t length16(const char16_t* text) {
@@ -102,24 +123,56 @@ size_t length16(const char16_t* text) {
 }
 
 int lineWidth(const char16_t* text, size_t n) {
+    const DrawSpacing spacing;
     int w = 0;
-    for (size_t i = 0; i < n; ++i) w += drawAdvance(text[i]);
+    for (size_t i = 0; i < n; ++i) w += drawAdvance(text[i], spacing);
     return w;
 }
 
 bool isLineBreakUnit(char16_t c) { return c == ' ' || c == 10 || c == 13; }
 
-// Walks the wrapped lines of text straight from it: onLine(line, count, start) with start the
-// position of the line's first unit in the text.
+// The wrap point of text (as UnicodeFindWrapPoint gives it) and the drawn width of the line it
+// ends, measured on the way; -1 for the width when the scan stopped short of the line's end.
+int findWrapPoint(const char16_t* text, int wrapWidth, int& width) {
+    const DrawSpacing spacing;
+    int sum = 0, lastBreak = -1, breakSum = 0;
+    width = -1;
+    for (int j = 0; text[j] != 0; ++j) {
+        const char16_t c = text[j];
+        if (j >= 2 && (c == ' ' || UnicodeCanBreakBetween(text[j - 1], c))) {
+            lastBreak = j - 1;
+            breakSum = sum;
+        }
+        if (c == 10 || c == 13) {
+            width = sum;
+            return j - 1;
+        }
+        const int advance = drawAdvance(c, spacing);
+        sum += advance;
+        if (sum > wrapWidth) {
+            if (lastBreak >= 0) width = breakSum;
+            else if (j > 0) width = sum - advance;
+            return lastBreak >= 0 ? lastBreak : j > 0 ? j - 1 : -2;
+        }
+    }
+    width = sum;
+    return -2;
+}
+
+// Walks the wrapped lines of text straight from it: onLine(line, count, start, width) with
+// start the position of the line's first unit in the text and width its drawn width.
 template <typename OnLine>
 void forEachWrapped(const char16_t* text, int wrapWidth, OnLine onLine) {
+    ensureLoaded();
     const char16_t* p = text;
-    for (int i; (i = UnicodeFindWrapPoint(p, wrapWidth)) >= -1;) {
-        onLine(p, size_t(i + 1), int(p - text));
+    int width = 0;
+    for (int i; (i = findWrapPoint(p, wrapWidth, width)) >= -1;) {
+        onLine(p, size_t(i + 1), int(p - text), width);
         p += i + 1;
         if (isLineBreakUnit(*p)) ++p;
     }
-    onLine(p, length16(p), int(p - text));
+    const size_t n = length16(p);
+    onLine(p, n, int(p - text), width >= 0 ? width : lineWidth(p, n));
 }
 
 // Escape colours: 5-5-5 and 5-6-5.
@@ -164,6 +217,18 @@ int drawGlyph(const Pen& pen, const Glyph& gl, int32_t x, uint16_t colour, bool 
         const uint8_t* row = gl.bits + size_t(r) * stride;
         const int32_t left = x + gl.xOffset + (italic ? (gl.height - r - 1) / 2 : 0);
         bool first = true;
+        if (left >= pen.clip.left && left + gl.width + (bold ? 1 : 0) <= pen.clip.right) {
+            // The whole row inside the clip: written straight.
+            uint16_t* out = pen.destination + int64_t(py) * pen.destWidth + left;
+            for (int c = 0; c < gl.width; ++c) {
+                if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+                const uint16_t ink = gap && first ? half : colour;
+                first = false;
+                out[c] = ink;
+                if (bold) out[c + 1] = ink;
+            }
+            continue;
+        }
         for (int c = 0; c < gl.width; ++c) {
             if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
             const uint16_t ink = gap && first ? half : colour;
@@ -252,6 +317,8 @@ void LoadUnicodeFont() {
         }
         s.base = base;
         s.size = s.file->size();
+        s.advance = std::make_unique<int16_t[]>(65536);
+        std::fill_n(s.advance.get(), 65536, ADVANCE_UNKNOWN);
     }
     g.loaded = true;
     if (!slotHasFont(g.slot)) g.slot = 0;
@@ -364,22 +431,15 @@ void UnicodeCalcInfo(const char16_t* text, int* width, int* height, int* baselin
 int UnicodeFindWrapPoint(const char16_t* text, int wrapWidth) {
     if (text == nullptr) return -2;
     ensureLoaded();
-    int sum = 0, lastBreak = -1;
-    for (int j = 0; text[j] != 0; ++j) {
-        const char16_t c = text[j];
-        if (j >= 2 && (c == ' ' || UnicodeCanBreakBetween(text[j - 1], c))) lastBreak = j - 1;
-        if (c == 10 || c == 13) return j - 1;
-        sum += drawAdvance(c);
-        if (sum > wrapWidth) return lastBreak >= 0 ? lastBreak : j > 0 ? j - 1 : -2;
-    }
-    return -2;
+    int width = 0;
+    return findWrapPoint(text, wrapWidth, width);
 }
 
 void UnicodeCalcWrappedInfo(const char16_t* text, int wrapWidth, int* width, int* height, int* baseline) {
     if (text == nullptr) return;
     int w = 0, lines = 0;
-    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int) {
-        w = std::max(w, lineWidth(line, n));
+    forEachWrapped(text, wrapWidth, [&](const char16_t*, size_t, int, int lineW) {
+        w = std::max(w, lineW);
         ++lines;
     });
     *width = w;
@@ -406,7 +466,7 @@ void UnicodeGetStringWrapEndXY(int index, const char16_t* text, int wrapWidth, i
     int lineNumber = 0;
     bool found = false;
     // An index on the unit removed at a break reports the end of the line above.
-    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int start) {
+    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int start, int) {
         if (found) return;
         *x = lineWidth(line, size_t(std::clamp(index - start, 0, int(n))));
         *y = UNICODE_LINE_HEIGHT * lineNumber++;
@@ -440,8 +500,8 @@ void UnicodeDrawWrapped(uint16_t* destination, int wrapWidth, int32_t destWidth,
                         int32_t y, uint16_t colour, const KVRect& clip, bool centred) {
     if (text == nullptr || destination == nullptr) return;
     int32_t top = y;
-    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int) {
-        const int32_t left = centred ? x + (wrapWidth - lineWidth(line, n)) / 2 : x;
+    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int, int lineW) {
+        const int32_t left = centred ? x + (wrapWidth - lineW) / 2 : x;
         drawLine(Pen{destination, destWidth, clip, top}, line, n, left, colour, g.escapes, colour, 0, -1, 0);
         top += UNICODE_LINE_HEIGHT;
     });
@@ -452,7 +512,7 @@ void UnicodeDrawWrappedTwoColor(uint16_t* destination, int wrapWidth, int32_t de
                                 int first, int last) {
     if (text == nullptr || destination == nullptr) return;
     int32_t top = y;
-    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int start) {
+    forEachWrapped(text, wrapWidth, [&](const char16_t* line, size_t n, int start, int) {
         drawLine(Pen{destination, destWidth, clip, top}, line, n, x, colour, false, colour2, first, last, start);
         top += UNICODE_LINE_HEIGHT;
     });

@@ -1,6 +1,9 @@
 #include "windows/BarkGump.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/CallRecord.h"
 #include "app/UnicodeString.h"
@@ -8,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "world/CObj.h"
+#include "world/PixelLanes.h"
 
 namespace {
 void journalLine(const std::string& text, uint16_t hue);
@@ -130,36 +134,48 @@ void CBarkGump::Redraw() { CallRecord::note("CBarkGump::Redraw"); }
 
 void CBarkGump::TrimStack() { CallRecord::note("CBarkGump::TrimStack"); }
 
-namespace {
-
-// Whether the four pixels from p are all 0 (read as one word).
-inline bool fourZero(const uint16_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v == 0;
-}
-
-}  // namespace
-
 void OutlineGlyphs(uint16_t* buffer, int32_t width, int32_t height, uint16_t colour) {
-    // Row by row with the rows above and below at hand; most pixels are 0 and are passed over
-    // four at a time.
-    for (int32_t y = 1; y + 1 < height; ++y) {
-        uint16_t* above = buffer + size_t(y - 1) * size_t(width);
-        uint16_t* row = above + width;
-        uint16_t* below = row + width;
-        for (int32_t x = 1; x + 1 < width; ++x) {
-            if (x + 4 < width && fourZero(row + x)) {
-                x += 3;
-                continue;
-            }
-            const uint16_t p = row[x];
-            if (p == 0 || p == colour) continue;
-            for (uint16_t* r : {above, row, below}) {
-                if (r[x - 1] == 0) r[x - 1] = colour;
-                if (r[x] == 0) r[x] = colour;
-                if (r[x + 1] == 0) r[x + 1] = colour;
-            }
+    // A glyph pixel (neither 0 nor the outline colour, and not on the buffer's border) gives its
+    // 0 neighbours the colour. Only 0 pixels change, and they become the colour, which gives
+    // nothing: so the result is each row's 0 pixels coloured where a glyph pixel of the original
+    // rows above, beside or below is, worked out eight pixels at a time. marks holds one row's
+    // glyph pixels as all ones (a lane of 0 either side of the row); spread holds three rows'
+    // marks widened by one pixel either way, for the rows above, at and below the one coloured.
+    if (width < 3 || height < 3) return;
+    const size_t w = size_t(width);
+    std::vector<uint16_t> marks(w + 2 * PIXEL_LANES, 0), spread(3 * w, 0);
+    uint16_t* const mark = marks.data() + PIXEL_LANES;
+    const PixelLanes ink = SplatLanes(colour);
+    auto spreadRow = [&](int32_t y, uint16_t* out) {
+        if (y < 1 || y + 1 >= height) {
+            std::fill_n(out, w, uint16_t(0));
+            return;
         }
+        const uint16_t* row = buffer + size_t(y) * w;
+        int32_t x = 1;
+        for (; x + PIXEL_LANES < width; x += PIXEL_LANES) {
+            const PixelLanes p = LoadLanes(row + x);
+            StoreLanes(mark + x, ~(ZeroLanes(p) | PixelLanes(p == ink)));
+        }
+        for (; x + 1 < width; ++x) mark[x] = row[x] != 0 && row[x] != colour ? 0xFFFF : 0;
+        for (x = 0; x + PIXEL_LANES <= width; x += PIXEL_LANES)
+            StoreLanes(out + x, LoadLanes(mark + x - 1) | LoadLanes(mark + x) | LoadLanes(mark + x + 1));
+        for (; x < width; ++x) out[x] = uint16_t(mark[x - 1] | mark[x] | mark[x + 1]);
+    };
+    // The rows above and at row 0 give nothing (spread starts as 0).
+    uint16_t *above = spread.data(), *at = above + w, *below = at + w;
+    for (int32_t y = 0; y < height; ++y) {
+        std::swap(above, at);
+        std::swap(at, below);
+        spreadRow(y + 1, below);
+        uint16_t* row = buffer + size_t(y) * w;
+        int32_t x = 0;
+        for (; x + PIXEL_LANES <= width; x += PIXEL_LANES) {
+            const PixelLanes p = LoadLanes(row + x);
+            const PixelLanes near = LoadLanes(above + x) | LoadLanes(at + x) | LoadLanes(below + x);
+            StoreLanes(row + x, SelectLanes(ZeroLanes(p) & near, ink, p));
+        }
+        for (; x < width; ++x)
+            if (row[x] == 0 && (above[x] | at[x] | below[x])) row[x] = colour;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "app/ByteOrder.h"
@@ -18,6 +19,7 @@
 #include "world/MapManager.h"
 #include "world/MobileBounds.h"
 #include "world/Mobiles.h"
+#include "world/PixelLanes.h"
 #include "world/PixelTables.h"
 #include "world/TileData.h"
 #include "world/WalkManager.h"
@@ -48,10 +50,11 @@ constexpr uint8_t TABLE_D[32] = {0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,  
 constexpr uint8_t TABLE_E[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 
-// What one colour takes off each channel's darkness at each intensity: [channel][s], red,
-// green, blue. Built once from the kernels of the colour table.
+// What one colour takes off each channel's darkness for each shape byte (the byte clamped to an
+// intensity 0 to 31 first): [channel][byte], red, green, blue. Built once from the kernels of
+// the colour table.
 struct ColorKernel {
-    uint8_t take[3][32] = {};
+    uint16_t take[3][256] = {};
 };
 
 enum Source { NONE, S, HALF_S, A, HALF_A, C, D, HALF_D, E };
@@ -85,24 +88,15 @@ const std::array<ColorKernel, 63>& kernels() {
         };
         std::array<ColorKernel, 63> t{};
         auto fill = [](ColorKernel& k, const Row& row) {
-            for (int s = 0; s < 32; ++s) {
-                k.take[0][s] = amount(row.red, s);
-                k.take[1][s] = amount(row.green, s);
-                k.take[2][s] = amount(row.blue, s);
+            for (int b = 0; b < 256; ++b) {
+                const int s = std::clamp(int(int8_t(uint8_t(b))), 0, 31);
+                k.take[0][b] = amount(row.red, s);
+                k.take[1][b] = amount(row.green, s);
+                k.take[2][b] = amount(row.blue, s);
             }
         };
         for (ColorKernel& k : t) fill(k, rows[0]);
         for (const Row& row : rows) fill(t[size_t(row.color)], row);
-        return t;
-    }();
-    return table;
-}
-
-// A shape byte as an intensity: signed, clamped to 0 to 31.
-const std::array<uint8_t, 256>& intensities() {
-    static const std::array<uint8_t, 256> table = [] {
-        std::array<uint8_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[size_t(b)] = uint8_t(std::clamp(int(int8_t(uint8_t(b))), 0, 31));
         return t;
     }();
     return table;
@@ -315,64 +309,71 @@ void CollectLights(bool colored, std::vector<PlacedLight>& out) {
 
 namespace {
 
-// The shade of every pixel under every darkness, from the rows of ShadeTable: a 5-5-5 pixel p
-// under darkness k is high[k][p >> 5] | low[k][p & 31] (red and green, then blue), written as
-// 5-5-5 or 5-6-5; and per channel, for the coloured pass, channel[k][v] already shifted to its
-// place in either format.
-struct ShadeRows {
-    uint16_t high[2][32][1024];
-    uint16_t low[32][32];
-    uint16_t channel[2][3][32][32];
-};
+// The shade rows of PixelTables give channel v under darkness k as v * (32 - k) / 32: the pass
+// keeps 32 - k per pixel (its light, 1 to 32) and takes the rows as a product and a shift, eight
+// pixels at a time. A block's lights add to it, saturating at 32 (full light), which is the
+// darkness less every light's take, stopped at 0.
+using Lanes = PixelLanes;
+constexpr int LANES = PIXEL_LANES;
+static_assert(BLOCK_WIDTH % LANES == 0, "a block's rows are whole lanes");
+constexpr uint16_t FULL = 32;
 
-const ShadeRows& shadeRows() {
-    static const std::unique_ptr<ShadeRows> rows = [] {
-        if (ShadeTable[31] != 31) BuildShadeTables();
-        auto t = std::make_unique<ShadeRows>();
-        for (int k = 0; k < 32; ++k) {
-            const uint8_t* row = ShadeTable + k * 32;
-            for (int v = 0; v < 1024; ++v) {
-                t->high[0][k][v] = uint16_t(row[v >> 5] << 10 | row[v & 31] << 5);
-                t->high[1][k][v] = uint16_t(row[v >> 5] << 11 | row[v & 31] << 6);
-            }
-            for (int v = 0; v < 32; ++v) {
-                t->low[k][v] = row[v];
-                for (int f = 0; f < 2; ++f) {
-                    t->channel[f][0][k][v] = uint16_t(row[v] << (f ? 11 : 10));
-                    t->channel[f][1][k][v] = uint16_t(row[v] << (f ? 6 : 5));
-                    t->channel[f][2][k][v] = row[v];
-                }
-            }
-        }
-        return t;
-    }();
-    return *rows;
+// Eight 5-5-5 pixels under the lights mr, mg, mb, written as 5-5-5 or as 5-6-5.
+Lanes shadeLanes(Lanes p, Lanes mr, Lanes mg, Lanes mb, bool use565) {
+    const Lanes r = (((p >> 10) & 31) * mr) >> 5, g = (((p >> 5) & 31) * mg) >> 5, b = ((p & 31) * mb) >> 5;
+    return use565 ? Lanes((r << 11) | (g << 6) | b) : Lanes((r << 10) | (g << 5) | b);
 }
 
-// One row of a block under one darkness for all its pixels.
-void shadeUniform(uint16_t* row, int32_t n, int k, int format, const ShadeRows& t) {
-    const uint16_t* high = t.high[format][k];
-    const uint16_t* low = t.low[k];
-    for (int32_t x = 0; x < n; ++x) row[x] = uint16_t(high[row[x] >> 5 & 1023] | low[row[x] & 31]);
+uint16_t shadePixel(uint16_t p, int mr, int mg, int mb, bool use565) {
+    const int r = ((p >> 10) & 31) * mr >> 5, g = ((p >> 5) & 31) * mg >> 5, b = (p & 31) * mb >> 5;
+    return uint16_t(use565 ? (r << 11 | g << 6 | b) : (r << 10 | g << 5 | b));
 }
 
-// One row under a darkness per pixel.
-void shadeMono(uint16_t* row, const uint8_t* dark, int32_t n, int format, const ShadeRows& t) {
-    const uint16_t(*high)[1024] = t.high[format];
-    for (int32_t x = 0; x < n; ++x) {
-        const uint16_t p = row[x];
-        const int k = dark[x];
-        row[x] = uint16_t(high[k][p >> 5 & 1023] | t.low[k][p & 31]);
+// One row under one light for all its pixels.
+void shadeUniform(uint16_t* row, int32_t n, uint16_t m, bool use565) {
+    const Lanes ml = SplatLanes(m);
+    int32_t x = 0;
+    for (; x + LANES <= n; x += LANES) StoreLanes(row + x, shadeLanes(LoadLanes(row + x), ml, ml, ml, use565));
+    for (; x < n; ++x) row[x] = shadePixel(row[x], m, m, m, use565);
+}
+
+// One row under a light per pixel for each channel (the same one three times for monochrome).
+void shadeRow(uint16_t* row, const uint16_t* mr, const uint16_t* mg, const uint16_t* mb, int32_t n, bool use565) {
+    int32_t x = 0;
+    for (; x + LANES <= n; x += LANES)
+        StoreLanes(row + x, shadeLanes(LoadLanes(row + x), LoadLanes(mr + x), LoadLanes(mg + x), LoadLanes(mb + x),
+                                       use565));
+    for (; x < n; ++x) row[x] = shadePixel(row[x], mr[x], mg[x], mb[x], use565);
+}
+
+typedef int8_t ShapeBytes __attribute__((vector_size(8)));
+typedef int16_t SignedLanes __attribute__((vector_size(16)));
+
+// The lesser of v and full light in each lane.
+Lanes capped(Lanes v) {
+    const Lanes full = SplatLanes(FULL);
+    return SelectLanes(Lanes(v > full), full, v);
+}
+
+// Adds one take per pixel to a row of lights, saturating at full light.
+void addTakes(uint16_t* m, const uint16_t* take, int32_t n) {
+    int32_t i = 0;
+    for (; i + LANES <= n; i += LANES) StoreLanes(m + i, capped(LoadLanes(m + i) + LoadLanes(take + i)));
+    for (; i < n; ++i) m[i] = uint16_t(std::min(m[i] + take[i], int(FULL)));
+}
+
+// Adds a monochrome shape row: its bytes are signed, below 0 they give nothing, and above 31
+// the cap at full light does what clamping them would (every light is at least 1).
+void addShape(uint16_t* m, const int8_t* shape, int32_t n) {
+    int32_t i = 0;
+    for (; i + LANES <= n; i += LANES) {
+        ShapeBytes b;
+        std::memcpy(&b, shape + i, sizeof b);
+        SignedLanes v = __builtin_convertvector(b, SignedLanes);
+        v &= ~(v >> 15);
+        StoreLanes(m + i, capped(LoadLanes(m + i) + Lanes(v)));
     }
-}
-
-// One row under a darkness per channel (red, green, blue per pixel).
-void shadeColored(uint16_t* row, const uint8_t* dark, int32_t n, int format, const ShadeRows& t) {
-    const auto& c = t.channel[format];
-    for (int32_t x = 0; x < n; ++x, dark += 3) {
-        const uint16_t p = row[x];
-        row[x] = uint16_t(c[0][dark[0]][p >> 10 & 31] | c[1][dark[1]][p >> 5 & 31] | c[2][dark[2]][p & 31]);
-    }
+    for (; i < n; ++i) m[i] = uint16_t(std::min(m[i] + std::max(int(shape[i]), 0), int(FULL)));
 }
 
 bool overlaps(const PlacedLight& light, int32_t bx, int32_t by, int32_t bw, int32_t bh) {
@@ -386,12 +387,13 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
                const std::vector<PlacedLight>& lights, bool colored, bool use565) {
     if (!pixels || r.empty()) return;
     const uint8_t L = uint8_t(std::clamp(darkness, 0, 31));
-    const int format = use565 ? 1 : 0;
-    const std::array<uint8_t, 256>& intensity = intensities();
+    const uint16_t start = uint16_t(FULL - L);
+    const Lanes startLanes = SplatLanes(start);
     const std::array<ColorKernel, 63>& kernel = kernels();
-    const ShadeRows& rows = shadeRows();
-    // One darkness per pixel (monochrome), or red, green and blue per pixel (coloured).
-    uint8_t dark[BLOCK_WIDTH * BLOCK_HEIGHT * 3];
+    // The light of each pixel of a block, one plane per channel (monochrome uses the first),
+    // rows BLOCK_WIDTH apart; and one row of a shape's takes.
+    uint16_t light[3][BLOCK_WIDTH * BLOCK_HEIGHT];
+    uint16_t take[3][BLOCK_WIDTH];
     const int channels = colored ? 3 : 1;
 
     for (int32_t by = r.top; by < r.bottom; by += BLOCK_HEIGHT) {
@@ -406,45 +408,43 @@ void ShadeRect(uint16_t* pixels, int64_t base, int32_t stride, const KVRect& r, 
                                          [&](const PlacedLight& l) { return overlaps(l, bx, by, bw, bh); });
             if (!lit) {
                 if (L == 0 && !use565) continue;
-                for (int32_t y = 0; y < bh; ++y) shadeUniform(first + int64_t(y) * stride, bw, L, format, rows);
+                for (int32_t y = 0; y < bh; ++y) shadeUniform(first + int64_t(y) * stride, bw, start, use565);
                 continue;
             }
 
-            std::fill_n(dark, size_t(bw) * bh * channels, L);
-            // Each light takes its intensity off the part of the block its shape covers.
-            for (const PlacedLight& light : lights) {
-                if (!overlaps(light, bx, by, bw, bh)) continue;
-                const int32_t x0 = std::max(bx, light.left), x1 = std::min(bx + bw, light.left + light.shape.width);
-                const int32_t y0 = std::max(by, light.top), y1 = std::min(by + bh, light.top + light.shape.height);
-                const ColorKernel& k = kernel[size_t(light.color >= 0 && light.color < 63 ? light.color : 0)];
+            for (int c = 0; c < channels; ++c)
+                for (int32_t i = 0; i < BLOCK_WIDTH * bh; i += LANES) StoreLanes(light[c] + i, startLanes);
+            // Each light adds its intensity to the part of the block its shape covers.
+            for (const PlacedLight& pl : lights) {
+                if (!overlaps(pl, bx, by, bw, bh)) continue;
+                const int32_t x0 = std::max(bx, pl.left), x1 = std::min(bx + bw, pl.left + pl.shape.width);
+                const int32_t y0 = std::max(by, pl.top), y1 = std::min(by + bh, pl.top + pl.shape.height);
+                const int32_t n = x1 - x0;
+                const ColorKernel& k = kernel[size_t(pl.color >= 0 && pl.color < 63 ? pl.color : 0)];
                 for (int32_t vy = y0; vy < y1; ++vy) {
                     const int8_t* shape =
-                        light.shape.bytes + size_t(vy - light.top) * size_t(light.shape.width) + size_t(x0 - light.left);
-                    uint8_t* d = dark + (size_t(vy - by) * bw + size_t(x0 - bx)) * channels;
+                        pl.shape.bytes + size_t(vy - pl.top) * size_t(pl.shape.width) + size_t(x0 - pl.left);
+                    const size_t at = size_t(vy - by) * BLOCK_WIDTH + size_t(x0 - bx);
                     if (!colored) {
-                        // Plain arithmetic, so that the row can go several bytes at a time.
-                        for (int32_t i = 0, n = x1 - x0; i < n; ++i) {
-                            const int v = int(d[i]) - std::clamp(int(shape[i]), 0, 31);
-                            d[i] = uint8_t(v > 0 ? v : 0);
-                        }
-                    } else {
-                        for (int32_t n = x1 - x0; n > 0; --n, d += 3) {
-                            const uint8_t s = intensity[uint8_t(*shape++)];
-                            for (int c = 0; c < 3; ++c) {
-                                const uint8_t t = k.take[c][s];
-                                d[c] = d[c] > t ? uint8_t(d[c] - t) : 0;
-                            }
-                        }
+                        addShape(light[0] + at, shape, n);
+                        continue;
                     }
+                    for (int32_t i = 0; i < n; ++i) {
+                        const uint8_t b = uint8_t(shape[i]);
+                        take[0][i] = k.take[0][b];
+                        take[1][i] = k.take[1][b];
+                        take[2][i] = k.take[2][b];
+                    }
+                    for (int c = 0; c < 3; ++c) addTakes(light[c] + at, take[c], n);
                 }
             }
 
-            // Every pixel through the shade rows of its darkness.
+            // Every pixel through the shade rows of its light.
+            const uint16_t* green = light[colored ? 1 : 0];
+            const uint16_t* blue = light[colored ? 2 : 0];
             for (int32_t y = 0; y < bh; ++y) {
-                uint16_t* row = first + int64_t(y) * stride;
-                const uint8_t* d = dark + size_t(y) * bw * channels;
-                if (colored) shadeColored(row, d, bw, format, rows);
-                else shadeMono(row, d, bw, format, rows);
+                const size_t at = size_t(y) * BLOCK_WIDTH;
+                shadeRow(first + int64_t(y) * stride, light[0] + at, green + at, blue + at, bw, use565);
             }
         }
     }
