@@ -85,16 +85,85 @@ void ChoiceEntries::Clear() {
 
 // ---- The scrolling list ----
 
-CScrollChoiceGump::CScrollChoiceGump() : CGump() { nameTag = "scrollchoice gump"; }
+// ---- What the scrolling list and the panel share ----
+
+CChoiceListGump::CChoiceListGump(int32_t px, int32_t py, int32_t w, int32_t h, CGump* owner,
+                                 CInputControlGump* target, int32_t art, int32_t wideOption)
+    : CGump(px, py, nullptr, nullptr, 1, w, h), ownerGump(owner), targetField(target) {
+    artId = art;
+    wide = uint8_t(wideOption ? 1 : 0);
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(h)));
+}
+
+void CChoiceListGump::lineMetrics(int32_t& lineHeight, int32_t& baseline) const {
+    int w = 0, lh = 0, base = 0;
+    FontManager::CalcInfo(font, "Aq", &w, &lh, &base);
+    lineHeight = lh;
+    baseline = base;
+}
+
+void CChoiceListGump::drawTitle(Bitmap16& bitmap) const {
+    if (title[0])
+        FontManager::DrawstringBuf(28, height - 88, CScrollChoiceGump::TITLE_FONT, 0, title, width - 40,
+                                   bitmap.data(), bitmap.width, KVRect{0, 0, bitmap.width, bitmap.height}, 0, 14,
+                                   false);
+}
+
+int32_t CChoiceListGump::EntryAt(int32_t px, int32_t py) const {
+    if (px < list.left || px > list.right || py < list.top || py > list.bottom) return -1;
+    int32_t lineHeight = 0, baseline = 0;
+    lineMetrics(lineHeight, baseline);
+    if (lineHeight <= 0) return -1;
+    const int32_t i = firstVisible + (py - list.top) / lineHeight;
+    return i < entries.count ? i : -1;
+}
+
+bool CChoiceListGump::writeTarget(int32_t i) {
+    if (!writeField(targetField, entries.ids[i], entries.texts[i])) return false;
+    if (CGump* o = ownerGump.get()) o->HandleChildClick(targetField.get());
+    return true;
+}
+
+void CChoiceListGump::HandleLButtonDown(int32_t px, int32_t py) {
+    grabX = px;
+    grabY = py;
+    buttonHeld = 1;
+    repeatCounter = 1;
+    clickState = 1;
+    moved = 0;
+    BringToFront(0);
+}
+
+void CChoiceListGump::HandleLButtonUp(int32_t, int32_t) {
+    buttonHeld = 0;
+    clickState = 0;
+    moved = 0;
+    MouseManager::ReleaseCapture(this);
+}
+
+void CChoiceListGump::HandleMouseIdle() {
+    if (!buttonHeld) return;
+    if (++repeatCounter < 2) return;
+    repeatCounter = 0;
+    ChooseAt(grabX, grabY);
+}
+
+void CChoiceListGump::HandleScroll(int32_t position, int32_t range, CGump*) {
+    // A track as long as its thumb reports a range of 0: the top of the list.
+    const int32_t first = range > 0 ? int32_t(int64_t(position) * entries.count / range) : 0;
+    firstVisible = std::max(std::min(first, entries.count - 1), 0);
+    RedrawEntries();
+}
+
+// ---- The scrolling list ----
+
+CScrollChoiceGump::CScrollChoiceGump() { nameTag = "scrollchoice gump"; }
 
 CScrollChoiceGump::CScrollChoiceGump(CGump* listOwner, int32_t art, int32_t px, int32_t py, int32_t w, int32_t h,
                                      CInputControlGump* target, int32_t withHeader, int32_t wideOption)
-    : CGump(px, py, nullptr, nullptr, 1, w, h), ownerGump(listOwner), targetField(target) {
+    : CChoiceListGump(px, py, w, h, listOwner, target, art, wideOption) {
     nameTag = "scrollchoice gump";
-    artId = art;
     sortHeader = uint8_t(withHeader ? 1 : 0);
-    wide = uint8_t(wideOption ? 1 : 0);
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(h)));
 
     // The geometry: the header takes room at the left and the bottom.
     const int32_t s = sortHeader ? 0 : 1;
@@ -135,13 +204,6 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* listOwner, int32_t art, int32_t px, 
     RedrawList();
 }
 
-void CScrollChoiceGump::lineMetrics(int32_t& lineHeight, int32_t& baseline) const {
-    int w = 0, lh = 0, base = 0;
-    FontManager::CalcInfo(font, "Aq", &w, &lh, &base);
-    lineHeight = lh;
-    baseline = base;
-}
-
 void CScrollChoiceGump::RedrawList() {
     Bitmap16* bitmap = frame(0);
     if (!bitmap) return;
@@ -162,10 +224,7 @@ void CScrollChoiceGump::RedrawList() {
                                my, bitmap->data(), bitmap->width, bitmap->height);
     DrawGumpArt(CopySpan, TRACK_LOW_ART, tx, lowY, bitmap->data(), bitmap->width, bitmap->height);
 
-    const KVRect whole{0, 0, bitmap->width, bitmap->height};
-    if (title[0])
-        FontManager::DrawstringBuf(28, height - 88, TITLE_FONT, 0, title, width - 40, bitmap->data(), bitmap->width,
-                                   whole, 0, 14, false);
+    drawTitle(*bitmap);
 
     int32_t lineHeight = 0, baseline = 0;
     lineMetrics(lineHeight, baseline);
@@ -191,21 +250,6 @@ void CScrollChoiceGump::RedrawList() {
     }
 }
 
-int32_t CScrollChoiceGump::EntryAt(int32_t px, int32_t py) const {
-    if (px < list.left || px > list.right || py < list.top || py > list.bottom) return -1;
-    int32_t lineHeight = 0, baseline = 0;
-    lineMetrics(lineHeight, baseline);
-    if (lineHeight <= 0) return -1;
-    const int32_t i = firstVisible + (py - list.top) / lineHeight;
-    return i < entries.count ? i : -1;
-}
-
-bool CScrollChoiceGump::writeTarget(int32_t i) {
-    if (!writeField(targetField, entries.ids[i], entries.texts[i])) return false;
-    if (CGump* o = ownerGump.get()) o->HandleChildClick(targetField.get());
-    return true;
-}
-
 void CScrollChoiceGump::ChooseAt(int32_t px, int32_t py) {
     const int32_t i = EntryAt(px, py);
     if (i < 0) return;
@@ -218,23 +262,6 @@ void CScrollChoiceGump::ChooseAt(int32_t px, int32_t py) {
     }
     pending = 0;
     SelectShard(entries.ids[i]);
-}
-
-void CScrollChoiceGump::HandleLButtonDown(int32_t px, int32_t py) {
-    grabX = px;
-    grabY = py;
-    buttonHeld = 1;
-    repeatCounter = 1;
-    clickState = 1;
-    moved = 0;
-    BringToFront(0);
-}
-
-void CScrollChoiceGump::HandleLButtonUp(int32_t, int32_t) {
-    buttonHeld = 0;
-    clickState = 0;
-    moved = 0;
-    MouseManager::ReleaseCapture(this);
 }
 
 void CScrollChoiceGump::HandleRButtonUp(int32_t, int32_t) {
@@ -258,21 +285,6 @@ void CScrollChoiceGump::HandleMouseMoveAway() {
     RedrawList();
 }
 
-void CScrollChoiceGump::HandleMouseIdle() {
-    if (!buttonHeld) return;
-    if (++repeatCounter < 2) return;
-    repeatCounter = 0;
-    ChooseAt(grabX, grabY);
-}
-
-void CScrollChoiceGump::HandleScroll(int32_t position, int32_t range, CGump*) {
-    // A track as long as its thumb reports a range of 0: the top of the list.
-    int32_t first = range > 0 ? int32_t(int64_t(position) * entries.count / range) : 0;
-    first = std::min(first, entries.count - 1);
-    firstVisible = std::max(first, 0);
-    RedrawList();
-}
-
 void CScrollChoiceGump::CloseSteps() {
     // The shard list closed before a shard was chosen goes back to the main menu and drops
     // the connection; once chosen, the connecting box shows.
@@ -293,41 +305,27 @@ void CScrollChoiceGump::CloseSteps() {
 
 CPanelChoiceGump::CPanelChoiceGump(int32_t px, int32_t py, int32_t w, int32_t h, CGump* panelOwner,
                                    CInputControlGump* target, int32_t art, int32_t wideOption)
-    : CGump(px, py, nullptr, nullptr, 1, w, h), ownerGump(panelOwner), targetField(target) {
+    : CChoiceListGump(px, py, w, h, panelOwner, target, art, wideOption) {
     nameTag = "CPanelChoiceGump";
-    artId = art;
-    wide = uint8_t(wideOption ? 1 : 0);
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(h)));
     list = {0, 0, w, h};
     Redraw();
-}
-
-int32_t CPanelChoiceGump::EntryAt(int32_t px, int32_t py) const {
-    if (px < list.left || px > list.right || py < list.top || py > list.bottom) return -1;
-    int w = 0, lineHeight = 0, baseline = 0;
-    FontManager::CalcInfo(CScrollChoiceGump::LIST_FONT, "Aq", &w, &lineHeight, &baseline);
-    if (lineHeight <= 0) return -1;
-    const int32_t i = firstVisible + (py - list.top) / lineHeight;
-    return i < entries.count ? i : -1;
 }
 
 void CPanelChoiceGump::Redraw() {
     Bitmap16* bitmap = frame(0);
     if (!bitmap) return;
     std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), uint16_t(0));
+    drawTitle(*bitmap);
     const KVRect whole{0, 0, bitmap->width, bitmap->height};
-    if (title[0])
-        FontManager::DrawstringBuf(28, height - 88, CScrollChoiceGump::TITLE_FONT, 0, title, width - 40,
-                                   bitmap->data(), bitmap->width, whole, 0, 14, false);
-    int w = 0, lineHeight = 0, baseline = 0;
-    FontManager::CalcInfo(CScrollChoiceGump::LIST_FONT, "Aq", &w, &lineHeight, &baseline);
+    int32_t lineHeight = 0, baseline = 0;
+    lineMetrics(lineHeight, baseline);
     if (lineHeight <= 0) return;
     int fw = 0, fh = 0, drawBase = 0;
     FontManager::CalcInfo(PANEL_FONT, "Aq", &fw, &fh, &drawBase);
     for (int32_t i = firstVisible, ly = list.top; i >= 0 && i < entries.count; ++i, ly += lineHeight) {
-        const int hue = (i == hovered || panelHovered)  ? HOVER_HUE
-                        : entries.hues[i]               ? entries.hues[i]
-                                                        : CScrollChoiceGump::DEFAULT_HUE;
+        const int hue = (i == hovered || panelHovered) ? HOVER_HUE
+                        : entries.hues[i]              ? entries.hues[i]
+                                                       : DEFAULT_HUE;
         if (wide)
             FontManager::DrawWideStringBufEllips(0, ly + drawBase, PANEL_FONT, hue, entries.wideTexts[i],
                                                  bitmap->data(), bitmap->width, whole);
@@ -342,30 +340,16 @@ void CPanelChoiceGump::ChooseAt(int32_t px, int32_t py) {
     const int32_t i = EntryAt(px, py);
     if (i < 0) return;
     const GumpRef self(this);
-    if (writeField(targetField, entries.ids[i], entries.texts[i]))
-        if (CGump* o = ownerGump.get()) o->HandleChildClick(targetField.get());
+    writeTarget(i);
     if (!self) return;
     if (CGump* o = ownerGump.get()) o->HandleChildClick(this);
 }
 
 void CPanelChoiceGump::HandleLButtonDown(int32_t px, int32_t py) {
-    grabX = px;
-    grabY = py;
-    buttonHeld = 1;
-    repeatCounter = 1;
-    clickState = 1;
-    moved = 0;
     const GumpRef self(this);
-    BringToFront(0);
+    CChoiceListGump::HandleLButtonDown(px, py);
     if (!self) return;
     if (CGump* o = ownerGump.get()) o->HandleChildClick(this);
-}
-
-void CPanelChoiceGump::HandleLButtonUp(int32_t, int32_t) {
-    buttonHeld = 0;
-    clickState = 0;
-    moved = 0;
-    MouseManager::ReleaseCapture(this);
 }
 
 void CPanelChoiceGump::HandleRButtonUp(int32_t, int32_t) {
@@ -385,19 +369,6 @@ void CPanelChoiceGump::HandleMouseMove(int32_t px, int32_t py) {
 void CPanelChoiceGump::HandleMouseMoveAway() {
     hovered = -1;
     panelHovered = 0;
-    Redraw();
-}
-
-void CPanelChoiceGump::HandleMouseIdle() {
-    if (!buttonHeld) return;
-    if (++repeatCounter < 2) return;
-    repeatCounter = 0;
-    ChooseAt(grabX, grabY);
-}
-
-void CPanelChoiceGump::HandleScroll(int32_t position, int32_t range, CGump*) {
-    int32_t first = range > 0 ? int32_t(int64_t(position) * entries.count / range) : 0;
-    firstVisible = std::max(std::min(first, entries.count - 1), 0);
     Redraw();
 }
 

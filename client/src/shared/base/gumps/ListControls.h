@@ -33,23 +33,73 @@ struct ChoiceEntries {
     void Clear();
 };
 
-class CScrollChoiceGump : public CGump {
+// What the scrolling list and the panel share: the entry store, the hover, the press that
+// chooses on the first idle call and every second one while held, and the scroll reports.
+class CChoiceListGump : public CGump {
 public:
-    static constexpr int32_t DEFAULT_HUE = 902, HOVER_HUE = 53;
-    static constexpr int32_t LIST_FONT = 5, TITLE_FONT = 6;
+    static constexpr int32_t DEFAULT_HUE = 902;
+    // The font whose "Aq" line height maps rows to entries.
+    static constexpr int32_t ROW_FONT = 5;
+
+    void AddEntry(int32_t id, const char* text, uint16_t hue) { entries.Add(id, text, hue); }
+    void Clear() { entries.Clear(); }
+    // Chooses the entry under (x, y).
+    virtual void ChooseAt(int32_t x, int32_t y) = 0;
+    // Rebuilds the bitmap.
+    virtual void RedrawEntries() = 0;
+    // The entry under (x, y) of the list rectangle (its right and bottom edges inside), or -1:
+    // outside it, past the entries, or a row font that measures no height.
+    int32_t EntryAt(int32_t px, int32_t py) const;
+
+    bool IsPointInside(int32_t px, int32_t py) override { return HitTestFrameBounds(px, py); }
+    void HandleLButtonDown(int32_t px, int32_t py) override;
+    void HandleLButtonUp(int32_t px, int32_t py) override;
+    void HandleMouseIdle() override;
+    void HandleScroll(int32_t position, int32_t range, CGump* from) override;
+    bool IsViewportRelative() const override { return true; }
+
+    int32_t hovered = -1;
+    KVRect list{0, 0, 0, 0};
+    int32_t firstVisible = 0;
+    int32_t repeatCounter = 0;
+    int32_t markers[3] = {-1, -1, -1};
+    ChoiceEntries entries;
+    char title[ChoiceEntries::TEXT_SLOT] = {};
+    GumpRef ownerGump;
+    GumpRef targetField;
+    int32_t pending = 1;
+    int32_t font = ROW_FONT;
+    uint8_t wide = 0;
+
+protected:
+    CChoiceListGump() = default;
+    CChoiceListGump(int32_t x, int32_t y, int32_t width, int32_t height, CGump* owner, CInputControlGump* target,
+                    int32_t art, int32_t wideOption);
+    // The row font's line height and baseline (those of "Aq").
+    void lineMetrics(int32_t& lineHeight, int32_t& baseline) const;
+    // Draws the title under the list when there is one.
+    void drawTitle(Bitmap16& bitmap) const;
+    // Writes entry i into the target field and tells the owner; false when the field's window
+    // closed (nothing written).
+    bool writeTarget(int32_t i);
+};
+
+class CScrollChoiceGump : public CChoiceListGump {
+public:
+    static constexpr int32_t HOVER_HUE = 53;
+    static constexpr int32_t LIST_FONT = ROW_FONT, TITLE_FONT = 6;
 
     CScrollChoiceGump(CGump* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height,
                       CInputControlGump* target, int32_t sortHeader, int32_t wide);
     // Only the class: derived lists build their own children.
     CScrollChoiceGump();
 
-    void AddEntry(int32_t id, const char* text, uint16_t hue) { entries.Add(id, text, hue); }
-    void Clear() { entries.Clear(); }
     // Rebuilds the bitmap: frame, scroll track, title and the visible entries.
     void RedrawList();
-    // Chooses the entry under (x, y): writes the target field and closes the list, or (the
-    // shard list) selects the shard of the entry's id.
-    virtual void ChooseAt(int32_t x, int32_t y);
+    void RedrawEntries() override { RedrawList(); }
+    // Writes the target field and closes the list, or (the shard list) selects the shard of
+    // the entry's id.
+    void ChooseAt(int32_t x, int32_t y) override;
 
     // The arrows' and sort buttons' operations (with the front end's callbacks).
     void ScrollUp();
@@ -59,82 +109,39 @@ public:
     void SortByPing();
 
     void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
-    bool IsPointInside(int32_t px, int32_t py) override { return HitTestFrameBounds(px, py); }
-    void HandleLButtonDown(int32_t px, int32_t py) override;
-    void HandleLButtonUp(int32_t px, int32_t py) override;
     void HandleRButtonUp(int32_t px, int32_t py) override;
     void HandleMouseMove(int32_t px, int32_t py) override;
     void HandleMouseMoveAway() override;
-    void HandleMouseIdle() override;
-    void HandleScroll(int32_t position, int32_t range, CGump* from) override;
-    bool IsViewportRelative() const override { return true; }
 
-    // The entry row of y inside the list rectangle, or -1 (outside it, past the entries, or a
-    // list font that measures no height).
-    int32_t EntryAt(int32_t px, int32_t py) const;
-
-    int32_t hovered = -1;
-    KVRect list{0, 0, 0, 0};
-    int32_t firstVisible = 0;
-    int32_t repeatCounter = 0;
-    int32_t markers[3] = {-1, -1, -1};
-    ChoiceEntries entries;
-    char title[ChoiceEntries::TEXT_SLOT] = {};
-    GumpRef ownerGump;
     CThumbGump* thumb = nullptr;
-    GumpRef targetField;
-    int32_t pending = 1;
     int32_t scrollBarX = 0, trackTop = 0, trackBottom = 0;
-    int32_t font = LIST_FONT;
     uint8_t sortHeader = 0;
     uint8_t closeOnRightUp = 0;
-    uint8_t wide = 0;
 
 protected:
     void CloseSteps() override;
-    // The list font's line height and baseline (those of "Aq").
-    void lineMetrics(int32_t& lineHeight, int32_t& baseline) const;
-    // Writes entry i into the target field and tells the owner; false when the field's window
-    // closed (nothing written).
-    bool writeTarget(int32_t i);
 };
 
-class CPanelChoiceGump : public CGump {
+class CPanelChoiceGump : public CChoiceListGump {
 public:
     static constexpr int32_t PANEL_FONT = 9, HOVER_HUE = 33;
 
     CPanelChoiceGump(int32_t x, int32_t y, int32_t width, int32_t height, CGump* owner, CInputControlGump* target,
                      int32_t art, int32_t wide);
 
-    void AddEntry(int32_t id, const char* text, uint16_t hue) { entries.Add(id, text, hue); }
     void Redraw();
-    void ChooseAt(int32_t x, int32_t y);
+    void RedrawEntries() override { Redraw(); }
+    // Writes the target field when set and tells the owner of the field and of the panel; the
+    // panel stays open.
+    void ChooseAt(int32_t x, int32_t y) override;
 
     void Draw(const KVRect& dirty) override { DrawFrameOnly(dirty); }
-    bool IsPointInside(int32_t px, int32_t py) override { return HitTestFrameBounds(px, py); }
     void HandleLButtonDown(int32_t px, int32_t py) override;
-    void HandleLButtonUp(int32_t px, int32_t py) override;
     void HandleRButtonUp(int32_t px, int32_t py) override;
     void HandleMouseMove(int32_t px, int32_t py) override;
     void HandleMouseMoveAway() override;
-    void HandleMouseIdle() override;
-    void HandleScroll(int32_t position, int32_t range, CGump* from) override;
-    bool IsViewportRelative() const override { return true; }
 
-    int32_t EntryAt(int32_t px, int32_t py) const;
-
-    int32_t hovered = -1;
-    KVRect list{0, 0, 0, 0};
-    int32_t firstVisible = 0;
-    int32_t repeatCounter = 0;
-    int32_t markers[3] = {-1, -1, -1};
-    ChoiceEntries entries;
-    char title[ChoiceEntries::TEXT_SLOT] = {};
-    GumpRef ownerGump;
-    GumpRef targetField;
-    int32_t pending = 1;
     int32_t panelHovered = 0;
-    uint8_t wide = 0;
 };
 
 class CListBoxControlGump : public CGump {
