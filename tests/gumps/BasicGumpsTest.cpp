@@ -1,13 +1,23 @@
 // The container kind and item area tables, the sign (its picture, dragging and right-click
-// close) and the plain picture gump (never hit, kept by the closing of all windows).
+// close), the plain picture gump (never hit, kept by the closing of all windows) and the
+// waiting box (layout, cut texts, Enter, clicks and drags, the focus and the busy cursor).
 #include "gumps/BasicGumps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/CallRecord.h"
+#include "app/hue.h"
+#include "gumps/Controls.h"
+#include "gumps/FontManager.h"
+#include "gumps/InputControls.h"
+#include "gumps/UnicodeFonts.h"
+#include "gumps/mouse.h"
+#include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
 #include "world/BackBuffer.h"
@@ -112,6 +122,193 @@ TEST_F(BasicGumpsTest, PlainPictureIsNeverHitAndOutlivesCloseAll) {
     EXPECT_NE(screen[20 * 640 + 1], 0x1111) << "three quarters over the background";
     EXPECT_NE(screen[20 * 640 + 1], 0x7FFF);
     CGumpManager::DrawAllGumps(KVRect{}, 1);
+}
+
+}  // namespace
+
+// ---- The waiting box ----
+
+namespace {
+
+std::vector<kvtest::GumpWorld::Art> waitingArts() {
+    std::vector<kvtest::GumpWorld::Art> arts;
+    for (int art = 2600; art <= 2608; ++art) arts.push_back({art, 16, 16});
+    for (int art = 1150; art <= 1155; ++art) arts.push_back({art, 60, 22});
+    return arts;
+}
+
+// Bitmap fonts 1 and 2: every code 6 wide and 10 high.
+std::string waitingFonts() {
+    std::vector<kvtest::FontPatchGlyph> glyphs(224);
+    for (auto& g : glyphs) {
+        g.width = 6, g.height = 10, g.drop = 2;
+        g.pixels.assign(60, 0x4210);
+    }
+    kvtest::FontsMulWriter w;
+    w.setFont(1, glyphs);
+    w.setFont(2, glyphs);
+    return w.bytes();
+}
+
+class WaitingBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = std::make_unique<kvtest::GumpWorld>(waitingArts());
+        const std::string bytes = waitingFonts();
+        FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        for (int level = 0; level < 32; ++level)
+            HueManager::Table()[CWaitingGump::TEXT_HUE - 1].colors[level] = 0x03E0;
+        ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"abcdefghijklmnopqrstuvwxyz "));
+        LoadUnicodeFont();
+        CallRecord::enable(true);
+    }
+    void TearDown() override {
+        CallRecord::enable(false);
+        UnloadUnicodeFonts();
+        HueManager::shutdown();
+        FontManager::shutdown();
+        world.reset();
+    }
+    static CButtonGump* button(CGump* box) { return static_cast<CButtonGump*>(box->firstChild); }
+    std::unique_ptr<kvtest::GumpWorld> world;
+};
+
+// The text lands inside its clip rectangle and nowhere else; the frame is the rest.
+TEST_F(WaitingBoxTest, SmallAndLargeBoxesLayOutTheirTextInsideTheirClip) {
+    struct Case {
+        int large, wide, style;
+        int width, height;
+        KVRect clip;
+        int upArt;
+        const char* png;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 147, 65, {44, 44, 159, 77}, 1153, "waiting_small_8bit.png"},
+        {1, 0, 1, 300, 156, {44, 44, 312, 168}, 1150, "waiting_large_8bit.png"},
+        {0, 1, 1, 147, 65, {44, 44, 159, 77}, 1150, "waiting_small_wide.png"},
+        {1, 1, 0, 300, 156, {44, 44, 312, 168}, 1153, "waiting_large_wide.png"},
+    };
+    for (const Case& c : cases) {
+        auto* box = new CWaitingGump(-1, -1, "a message long enough to wrap over several lines of the box", nullptr,
+                                     c.style, c.large, 0, c.wide);
+        box->Attach(nullptr);
+        EXPECT_EQ(box->width, c.width) << c.png;
+        EXPECT_EQ(box->height, c.height);
+        EXPECT_EQ(box->x, 320 - c.width / 2) << "centred on the screen outside the world";
+        EXPECT_EQ(button(box)->artId, c.upArt);
+        EXPECT_EQ(button(box)->x, (c.width - 60) / 2);
+        EXPECT_EQ(button(box)->y, c.height - 44);
+        const Bitmap16& face = *box->frame(0);
+        const Bitmap16& empty = *box->frame(1);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < face.height; ++y)
+            for (int x = 0; x < face.width; ++x) {
+                const size_t i = size_t(y) * face.width + x;
+                if (face.pixels[i] == empty.pixels[i]) continue;
+                const bool in = x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 0) << c.png;
+        EXPECT_EQ(outside, 0) << c.png;
+        kvtest::writeReviewPng555(c.png, face.data(), face.width, face.height, face.width);
+        box->Close();
+    }
+}
+
+TEST_F(WaitingBoxTest, TextsAreCutToTheField) {
+    const std::string longText(600, 'x');
+    auto* narrow = new CWaitingGump(-1, -1, longText.c_str(), nullptr, 0, 0, 0, 0);
+    narrow->Attach(nullptr);
+    EXPECT_EQ(narrow->text, std::string(511, 'x'));
+    const std::u16string longWide(400, u'y');
+    auto* wide = new CWaitingGump(-1, -1, longWide.c_str(), nullptr, 0, 0, 0);
+    wide->Attach(nullptr);
+    EXPECT_EQ(wide->wideText, std::u16string(255, u'y'));
+    narrow->Close();
+    wide->Close();
+}
+
+TEST_F(WaitingBoxTest, EnterActsAsTheButtonAndTheCloseActionLogsOut) {
+    for (int action : {0, 1}) {
+        CallRecord::take();
+        CGump* hidden = kvtest::AddGump(nullptr, 0, 0, 20, 20);
+        hidden->visible = 0;
+        CGump* box = CGumpManager::OpenWaitingGump("press enter", hidden, 0, action, 0);
+        const GumpRef ref(box);
+        box->HandleKey('a');
+        EXPECT_TRUE(ref);
+        box->HandleKey(13);
+        EXPECT_FALSE(ref);
+        EXPECT_FALSE(CGumpManager::waitingGump);
+        EXPECT_EQ(hidden->visible, 1);
+        const std::vector<std::string> calls = CallRecord::take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "LogOutToMainMenu"), action) << action;
+    }
+}
+
+TEST_F(WaitingBoxTest, ALargeBoxTakesEveryClickAndASmallOneDrags) {
+    auto* large = new CWaitingGump(-1, -1, "large", nullptr, 0, 1, 0, 0);
+    large->Attach(nullptr);
+    EXPECT_TRUE(large->IsPointInside(-400, 900));
+    const int32_t lx = large->x, ly = large->y;
+    large->HandleLButtonDown(10, 10);
+    large->HandleMouseDrag(40, 30);
+    EXPECT_EQ(large->x, lx);
+    EXPECT_EQ(large->y, ly);
+    large->Close();
+
+    auto* small = new CWaitingGump(-1, -1, "small", nullptr, 0, 0, 0, 0);
+    small->Attach(nullptr);
+    EXPECT_FALSE(small->IsPointInside(-400, 900));
+    EXPECT_TRUE(small->IsPointInside(5, 5)) << "the frame's pixels";
+    const int32_t sx = small->x, sy = small->y;
+    small->HandleLButtonDown(10, 10);
+    small->HandleMouseDrag(30, 25);
+    EXPECT_EQ(small->x, sx + 20);
+    EXPECT_EQ(small->y, sy + 15);
+    small->HandleLButtonUp(30, 25);
+    small->HandleMouseDrag(60, 60);
+    EXPECT_EQ(small->x, sx + 20) << "no drag after the release";
+    small->Close();
+}
+
+TEST_F(WaitingBoxTest, TheFocusGoesBackToTheFieldOrIsReleasedWhenItsWindowClosed) {
+    for (bool closeWindow : {false, true}) {
+        CGump* window = kvtest::AddGump(nullptr, 0, 0, 200, 100);
+        auto* field = new CInputControlGump(CInputControlGump::Sized{}, 10, 10, window, 100, 20, 0, 40, 1, 0, 1, 0, 0);
+        field->Attach(window);
+        CGumpManager::SetInputFocus(field);
+        auto* box = new CWaitingGump(-1, -1, "focus", nullptr, 0, 0, 0, 0);
+        box->Attach(nullptr);
+        EXPECT_TRUE(CGumpManager::inputFocusGump.is(box));
+        if (closeWindow) window->Close();
+        box->Close();
+        if (closeWindow) {
+            EXPECT_FALSE(CGumpManager::inputFocusGump);
+        } else {
+            EXPECT_TRUE(field->HasFocus());
+            window->Close();
+        }
+        CGumpManager::FreeRetired();
+    }
+}
+
+TEST_F(WaitingBoxTest, ALargeStyleOneBoxHoldsTheBusyCursorWhileItLives) {
+    auto* box = new CWaitingGump(-1, -1, "busy", nullptr, 1, 1, 0, 0);
+    box->Attach(nullptr);
+    EXPECT_EQ(box->busy, 1);
+    MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
+    EXPECT_EQ(MouseManager::GetCursorKind(), MouseManager::KIND_BUSY);
+    box->Close();
+    MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
+    EXPECT_EQ(MouseManager::GetCursorKind(), MouseManager::KIND_NORMAL);
+    // A small box of the same style and the plain style never take it.
+    for (auto [style, large] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        auto* other = new CWaitingGump(-1, -1, "calm", nullptr, style, large, 0, 0);
+        other->Attach(nullptr);
+        EXPECT_EQ(other->busy, 0);
+        other->Close();
+    }
 }
 
 }  // namespace

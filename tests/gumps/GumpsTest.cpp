@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -764,8 +765,10 @@ TEST_F(GumpsTest, BarksLetClicksThroughUnlessOverAMobileOrACorpse) {
 TEST_F(GumpsTest, TheWaitingBoxIsModal) {
     TestGump* window = AddGump(nullptr, 0, 0, 640, 480);
     CGump* box = CGumpManager::OpenWaitingGump("Connecting...", window, 0, 0, 0);
-    EXPECT_EQ(box->x, (640 - 200) / 2);
-    EXPECT_EQ(box->y, (480 - 100) / 2);
+    EXPECT_EQ(box->x, 320 - box->width / 2);
+    EXPECT_EQ(box->y, 240 - box->height / 2);
+    // This world has no frame art: the small box is hit on its pixels, so it gets a solid face.
+    std::fill(box->frame(0)->pixels.begin(), box->frame(0)->pixels.end(), uint16_t(0x1234));
     EXPECT_EQ(CGumpManager::GetGumpAt(5, 5, nullptr, 1), nullptr);
     EXPECT_EQ(CGumpManager::GetGumpAt(box->x + 10, box->y + 10, nullptr, 1), box);
     box->Close();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +294,8 @@ TEST_F(MouseDispatch, ALeftClickCapturesAndAGumpClosingOnReleaseLeavesNoCapture)
 TEST_F(MouseDispatch, TheWaitingBoxTakesBothButtonsAlone) {
     LogGump* window = add("window", 0, 0, 640, 480);
     CGump* box = CGumpManager::OpenWaitingGump("Connecting...", window, 0, 0, 0);
+    // This world has no frame art: the small box is hit on its pixels, so it gets a solid face.
+    std::fill(box->frame(0)->pixels.begin(), box->frame(0)->pixels.end(), uint16_t(0x1234));
     for (int button = 0; button < 2; ++button) {
         SCOPED_TRACE(button);
         if (button == 0) {

@@ -259,7 +259,7 @@ TEST_F(WorldEntryTest, EachLoginNoticeCodeShowsItsText) {
         auto* box = dynamic_cast<CWaitingGump*>(CGumpManager::waitingGump.get());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text.rfind(c.start, 0), 0u) << box->text;
-        EXPECT_EQ(box->options[1], c.closing);
+        EXPECT_EQ(box->closeAction, c.closing);
     }
 }
 

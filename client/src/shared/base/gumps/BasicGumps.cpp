@@ -5,54 +5,173 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CodePage.h"
 #include "app/ConfigOptions.h"
+#include "app/DisplayLinks.h"
 #include "app/KVReport.h"
 #include "app/UnicodeString.h"
 #include "app/config.h"
 #include "app/hue.h"
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
+#include "gumps/InputControls.h"
+#include "gumps/mouse.h"
 #include "gumps/UnicodeFonts.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "windows/BarkGump.h"
 #include "world/GraphicManager.h"
 
-namespace {
+// ---- The waiting box ----
 
-constexpr int32_t BOX_WIDTH = 200;
-constexpr int32_t BOX_HEIGHT = 100;
-
-}  // namespace
-
-CWaitingGump::CWaitingGump(int32_t px, int32_t py, const char* message, CGump* owner, int32_t a, int32_t b, int32_t c)
-    : CGump(px, py, nullptr, nullptr, 1, BOX_WIDTH, BOX_HEIGHT), text(message ? message : ""), ownerGump(owner) {
-    nameTag = "waiting gump";
-    options[0] = a;
-    options[1] = b;
-    options[2] = c;
-    if (px == -1 && py == -1) {
-        x = (GraphicManager::getGameplayWindowPixelWidth() - BOX_WIDTH) / 2;
-        y = (GraphicManager::getGameplayWindowPixelHeight() - BOX_HEIGHT) / 2;
+CWaitingGump::CWaitingGump(int32_t, int32_t, const char* message, CGump* owner, int32_t buttonStyle,
+                           int32_t isLarge, int32_t action, int32_t isWide)
+    : large(isLarge), closeAction(action), wide(uint8_t(isWide ? 1 : 0)) {
+    if (!message) message = "";
+    if (wide) {
+        for (size_t i = 0; message[i] && wideText.size() < size_t(MAX_UNITS); ++i)
+            wideText.push_back(CodePage::ToUnicode(static_cast<unsigned char>(message[i])));
     }
-    // An 8-bit picture of the box is the basic gumps' own work; until then the box hits and
-    // draws as a plain rectangle.
-    auto face = std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(BOX_HEIGHT));
-    std::fill(face->pixels.begin(), face->pixels.end(), uint16_t(0x2108));
-    setFrame(0, std::move(face));
+    text.assign(message, std::min(std::strlen(message), size_t(MAX_CHARS)));
+    build(owner, buttonStyle);
+}
+
+CWaitingGump::CWaitingGump(int32_t, int32_t, const char16_t* message, CGump* owner, int32_t buttonStyle,
+                           int32_t isLarge, int32_t action)
+    : large(isLarge), closeAction(action), wide(1) {
+    for (size_t i = 0; message && message[i] && wideText.size() < size_t(MAX_UNITS); ++i) {
+        wideText.push_back(message[i]);
+        text.push_back(CodePage::FromUnicode(message[i]));
+    }
+    build(owner, buttonStyle);
+}
+
+void CWaitingGump::build(CGump* owner, int32_t buttonStyle) {
+    nameTag = "waiting gump";
+    artId = FRAME_ART;
+    ownerGump = GumpRef(owner);
+    // The box takes the focus, remembering who had it.
     previousFocus = CGumpManager::inputFocusGump;
-    CGumpManager::SetInputFocus(this);
+    if (!CGumpManager::inputFocusGump.is(this)) {
+        CGumpManager::ReleaseInputFocus();
+        CGumpManager::SetInputFocus(this);
+    }
+    int32_t aw = 0, ah = 0;
+    GetGumpArtSize(FRAME_ART, &aw, &ah);
+    width = large ? 2 * aw + 268 : 2 * aw + 115;
+    height = large ? 2 * ah + 124 : 2 * ah + 33;
+    stride = width;
+    const bool inWorld = Links().inWorld && Links().inWorld();
+    if (inWorld) {
+        x = GraphicManager::getGameplayWindowPixelWidth() / 2 - width / 2;
+        y = GraphicManager::getGameplayWindowPixelHeight() / 2 - height / 2;
+    } else {
+        x = 320 - width / 2;
+        y = 240 - height / 2;
+    }
+    allocateFrames(2);
+    setFrame(0, std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height)));
+    auto empty = std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height));
+    DrawResizableFrameFull(FRAME_ART, *empty, 0);
+    setFrame(1, std::move(empty));
+    layOutText();
+
+    int32_t bw = 0, bh = 0;
+    GetGumpArtSize(BUTTON_SIZE_ART, &bw, &bh);
+    const bool plain = buttonStyle == 0;
+    auto* button = new CButtonGump((width - bw) / 2, height - 2 * bh, this, CButtonGump::PUSH, 0,
+                                   [this] { PressFirstButton(); }, plain ? 1153 : 1150, plain ? 1155 : 1152, 0);
+    button->hoverArt = plain ? 1154 : 1151;
+    button->Attach(this);
+    if (!plain && large) {
+        MouseManager::BeginBusy();
+        MouseManager::SetCursorKind(MouseManager::KIND_BUSY);
+        busy = 1;
+    }
+}
+
+void CWaitingGump::layOutText() {
+    Bitmap16* face = frame(0);
+    const Bitmap16* empty = frame(1);
+    if (!face || !empty) return;
+    face->pixels = empty->pixels;
+    // The text's clip, cut to the box: the small box is narrower and lower than its clip.
+    KVRect clip;
+    ClipRect(large ? KVRect{44, 44, 312, 168} : KVRect{44, 44, 159, 77}, KVRect{0, 0, face->width, face->height},
+             clip);
+    const int32_t wrap = large ? 268 : 115;
+    if (wide) {
+        // Without the unicode fonts (a missing font file is reported at start) the box shows
+        // no text rather than ending the program.
+        if (!UnicodeFontsLoaded()) return;
+        // The unicode font, space width and style are the caller's again afterwards.
+        const int savedFont = UnicodeGetFont();
+        const int savedSpace = UnicodeGetSpaceWidth();
+        UnicodePushStyle(UnicodeGetStyle());
+        UnicodeSetFont(0);
+        UnicodeSetSpaceWidth(6);
+        UnicodeDrawWrapped(face->data(), wrap, face->width, wideText.c_str(), 44, 44,
+                           HueManager::Table()[TEXT_HUE - 1].colors[31], clip, false);
+        UnicodeSetSpaceWidth(savedSpace);
+        UnicodePopStyle();
+        UnicodeSetFont(savedFont);
+    } else {
+        FontManager::DrawstringBuf(44, 44, large ? 2 : 1, TEXT_HUE, text.c_str(), wrap, face->data(), face->width,
+                                   clip, 0, 0, false);
+    }
+}
+
+void CWaitingGump::HandleLButtonDown(int32_t px, int32_t py) {
+    if (!CGumpManager::waitingGump.is(this)) {
+        const GumpRef self(this);
+        BringToFront(0);
+        if (!self) return;
+    }
+    dragging = 1;
+    grabX = px;
+    grabY = py;
+}
+
+void CWaitingGump::HandleLButtonUp(int32_t px, int32_t py) {
+    dragging = 0;
+    EndDragRelease(px, py);
+}
+
+void CWaitingGump::HandleMouseDrag(int32_t px, int32_t py) {
+    if (!dragging || large) return;
+    MoveBy(px - grabX, py - grabY, 1);
+}
+
+void CWaitingGump::HandleKey(int32_t key) {
+    if (key == 13) PressFirstButton();
 }
 
 void CWaitingGump::PressFirstButton() {
+    const GumpRef self(this);
     if (firstButton) firstButton();
-    Close();
+    if (self) OnClose();
 }
 
 void CWaitingGump::CloseSteps() {
-    if (CGumpManager::inputFocusGump.is(this)) {
+    if (busy) {
+        busy = 0;
+        MouseManager::EndBusy();
+        MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
+    }
+    if (CGumpManager::waitingGump.is(this)) CGumpManager::waitingGump.reset();
+    // The field that had the focus takes it back, redrawn active; when it closed meanwhile
+    // (or there was none) the focus is released.
+    if (CGump* back = previousFocus.get(); back && back != this) {
+        if (!CGumpManager::inputFocusGump.is(back)) {
+            CGumpManager::ReleaseInputFocus();
+            CGumpManager::SetInputFocus(back);
+        }
+        if (back->IsUnicodeInputControl())
+            static_cast<CUnicodeInputControlGump*>(back)->Redraw();
+        else if (back->IsInputControl())
+            static_cast<CInputControlGump*>(back)->Redraw();
+    } else {
         CGumpManager::ReleaseInputFocus();
-        if (CGump* back = previousFocus.get()) CGumpManager::SetInputFocus(back);
     }
     CGump::CloseSteps();
 }

@@ -1,6 +1,6 @@
-// The basic gumps. Of them only the modal waiting box stands here yet, with what the gump
-// manager reads of it: its text, the gump that asked for it (its owner) with the three option
-// values, and the focus it gives back when it closes.
+// The basic gumps: the modal waiting box (a message with one button, which takes the keyboard
+// focus and gives it back when it goes), the plain picture, the sign and the one-line display
+// of the speech entry line, with the container kind tables.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,26 @@
 
 class CWaitingGump : public CGump {
 public:
-    // (-1, -1) centres the box in the game area.
-    CWaitingGump(int32_t x, int32_t y, const char* text, CGump* owner, int32_t a, int32_t b, int32_t c);
+    // The text field's size: 511 bytes or 255 UTF-16 units and the terminator.
+    static constexpr int32_t TEXT_BYTES = 512;
+    static constexpr int32_t MAX_CHARS = TEXT_BYTES - 1, MAX_UNITS = TEXT_BYTES / 2 - 1;
+    static constexpr int32_t FRAME_ART = 2600, BUTTON_SIZE_ART = 1150, TEXT_HUE = 902;
+
+    // The modal message box. x and y are not used: the box centres itself on the game area
+    // while the player is in the world, else on the 640 x 480 screen. Button style 0 takes
+    // the arts 1153-1155, any other 1150-1152 (and with the large box the busy cursor). With
+    // wide set the 8-bit text is shown through the unicode fonts.
+    CWaitingGump(int32_t x, int32_t y, const char* text, CGump* owner, int32_t buttonStyle, int32_t large,
+                 int32_t closeAction, int32_t wide);
+    CWaitingGump(int32_t x, int32_t y, const char16_t* text, CGump* owner, int32_t buttonStyle, int32_t large,
+                 int32_t closeAction);
+
+    void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
+    bool IsPointInside(int32_t px, int32_t py) override { return large ? true : HitTestFramePixel(px, py); }
+    void HandleLButtonDown(int32_t px, int32_t py) override;
+    void HandleLButtonUp(int32_t px, int32_t py) override;
+    void HandleMouseDrag(int32_t px, int32_t py) override;
+    void HandleKey(int32_t key) override;
     bool IsWaitingGump() const override { return true; }
     bool IsViewportRelative() const override { return true; }
     // Enter acts as the box's button.
@@ -21,18 +39,33 @@ public:
     // The box's button: shows the gump it hid, then logs out (close action set) or closes.
     void OnClose();
 
+    // The button's work: the owner gump shown again, the modal box forgotten, then the log-out
+    // to the main menu (close action set) or the box closed.
+    void OnClose();
+
+    int32_t dragging = 0;
+    int32_t large = 0;
+    int32_t closeAction = 0;
+    // The 8-bit text (cut to MAX_CHARS); the UTF-16 text of a wide box (cut to MAX_UNITS).
     std::string text;
+    std::u16string wideText;
     GumpRef ownerGump;
     GumpRef previousFocus;
-    int32_t options[3] = {};
-    // What the box's first button runs before the box closes; null: the button only closes it.
+    int32_t busy = 0;
+    uint8_t wide = 0;
+    // What the box's button runs before the box closes; null: the button only closes it.
     void (*firstButton)() = nullptr;
-    // The first button pressed: its call, then the box closes.
+    // The button pressed: its call, then the close.
     void PressFirstButton();
 
 protected:
-    // Gives the focus back to the gump that had it when the box opened.
+    // Gives the busy cursor and the focus back.
     void CloseSteps() override;
+
+private:
+    void build(CGump* owner, int32_t buttonStyle);
+    // Frame 1 over frame 0, then the text into frame 0.
+    void layOutText();
 };
 
 // A plain picture of a given size, from pixels or from gump art; never hit and never closed by

@@ -852,7 +852,7 @@ void ReleaseInputFocus() {
 
 CGump* OpenWaitingGump(const char* text, CGump* callbackObject, int32_t a, int32_t b, int32_t c) {
     CallRecord::note("CGumpManager::OpenWaitingGump");
-    CWaitingGump* box = new CWaitingGump(-1, -1, text, callbackObject, a, b, c);
+    CWaitingGump* box = new CWaitingGump(-1, -1, text, callbackObject, 0, a, b, c);
     waitingGump = box;
     box->Attach(nullptr);
     return box;

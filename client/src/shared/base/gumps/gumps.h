@@ -291,6 +291,8 @@ CGump* GetContainerGumpOf(CObj* obj);
 // ---- Focus and the modal box ----
 void SetInputFocus(CGump* gump);
 void ReleaseInputFocus();
+// The modal message box with the plain button: the three values are the large form, the close
+// action (the button logs out to the main menu) and the wide text.
 CGump* OpenWaitingGump(const char* text, CGump* callbackObject, int32_t a, int32_t b, int32_t c);
 // The text of the open waiting box; null when none is open.
 const char* OpenWaitingGumpText();
