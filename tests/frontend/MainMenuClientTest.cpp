@@ -48,8 +48,16 @@ TEST(MainMenuClientTest, NextWithNoLoginServerToReachShowsTheBoxOverTheHiddenPan
     EXPECT_EQ(pixel555(menu, 300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
     EXPECT_NE(pixel555(box, 346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "the panel is hidden";
     EXPECT_EQ(pixel555(box, 300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR) << "the menu stays";
-    EXPECT_EQ(pixel555(box, 320, 240), 0x2108) << "the waiting box in the middle";
-    EXPECT_NE(pixel555(menu, 320, 240), 0x2108);
+    // The waiting box's face (the sample frame's face colour) fills the middle of the screen
+    // round its text; the menu has none of it there.
+    auto faceCount = [](const std::string& frame) {
+        int n = 0;
+        for (int y = 220; y < 260; ++y)
+            for (int x = 270; x < 370; ++x) n += pixel555(frame, x, y) == 0x2108;
+        return n;
+    };
+    EXPECT_GT(faceCount(box), 1000) << "the waiting box in the middle";
+    EXPECT_EQ(faceCount(menu), 0);
 }
 
 // The account login as the protocol lays it out, written field by field here.

@@ -13,19 +13,6 @@ void ReopenMainMenu() { CallRecord::note("CMainMenuGump"); }
 
 void ClearLoginStep() { CallRecord::note("ClearLoginStep"); }
 
-void LogOutToMainMenu() { CallRecord::note("LogOutToMainMenu"); }
-
-// The waiting box's button: the gump it hid is shown again and the modal box forgotten; the
-// close action logs out to the main menu, which closes the windows, the box among them (a box
-// the log-out left open is closed here so that it never stays up with nothing to dismiss it).
-void CWaitingGump::OnClose() {
-    if (CGump* hidden = ownerGump.get()) hidden->visible = 1;
-    if (CGumpManager::waitingGump.is(this)) CGumpManager::waitingGump.reset();
-    const GumpRef self(this);
-    if (closeAction) LogOutToMainMenu();
-    if (self) Close();
-}
-
 // The arrows move the first visible entry by one, never below 0 nor past the last entry, then
 // redraw and place the thumb.
 void CScrollChoiceGump::ScrollUp() {

@@ -1,7 +1,7 @@
-// The front end's operations the controls call: the shard list's arrows and sort orders, the
-// choice of a shard, the way back to the main menu when the shard list closes unchosen, and
-// the waiting box's button (CWaitingGump::OnClose) with the log-out it may start. Until the front end's screens are built, those that belong to them note their
-// calls (CallRecord) and do nothing more.
+// The front end's operations the scrolling list calls: its arrows and sort orders, the choice
+// of a shard, the way back to the main menu when the shard list closes unchosen. Until the
+// shard choice screen is built on this list, those that belong to it note their calls
+// (CallRecord) and do nothing more. The waiting box's button is in WindowCallbacks.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,3 @@ void SelectShard(int32_t shardId);
 void ReopenMainMenu();
 // Clears the flag that a login step is under way.
 void ClearLoginStep();
-// Logs out to the main menu (a waiting box's button with its close action set).
-void LogOutToMainMenu();

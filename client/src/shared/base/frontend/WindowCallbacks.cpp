@@ -187,7 +187,7 @@ void CWaitingGump::OnClose() {
     const GumpRef self(this);
     if (CGump* hidden = ownerGump.get()) hidden->visible = 1;
     if (CGumpManager::waitingGump.is(this)) CGumpManager::waitingGump.reset();
-    if (options[1] != 0) {
+    if (closeAction) {
         LogOutToMainMenu();
         if (self) Close();
         return;

@@ -32,13 +32,6 @@ public:
     void HandleKey(int32_t key) override;
     bool IsWaitingGump() const override { return true; }
     bool IsViewportRelative() const override { return true; }
-    // Enter acts as the box's button.
-    void HandleKey(int32_t key) override {
-        if (key == 13) OnClose();
-    }
-    // The box's button: shows the gump it hid, then logs out (close action set) or closes.
-    void OnClose();
-
     // The button's work: the owner gump shown again, the modal box forgotten, then the log-out
     // to the main menu (close action set) or the box closed.
     void OnClose();
