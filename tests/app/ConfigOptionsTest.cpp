@@ -220,7 +220,7 @@ TEST_F(ConfigOptionsTest, InstallationSaveWritesWhatDiffersFromDefaults) {
     EXPECT_EQ(scratch.get("kv.cfg"), expected);
 
     // Once the player declines to have the password remembered, its lines go.
-    DontRememberAcctPassword = true;
+    PasswordSaveLocked = true;
     SaveConfigOptionsOldWay();
     EXPECT_EQ(scratch.get("kv.cfg"), withoutLine(withoutLine(expected, "NumPassTries=3\r\n"), "RememberAcctPW=off\r\n"));
 }
@@ -246,7 +246,7 @@ TEST_F(ConfigOptionsTest, CharacterSaveRewritesOnlyAnExistingFile) {
     EXPECT_EQ(scratch.get("kv.cfg"), std::string(";------------------------------\r\n") + TABLE_A_AT_START +
                                          "PartyMessageColor=368\r\n");
 
-    Servername[0] = '\0';
+    LoginSession.ShardName[0] = '\0';
     SaveConfigOptions();
     EXPECT_NE(scratch.log().find("Servername or CApp::name no good, returning."), std::string::npos);
 }

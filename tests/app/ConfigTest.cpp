@@ -214,7 +214,7 @@ TEST_F(ConfigTest, CharacterFileReplacesTheInstallationFileAndSkipsItsList) {
     EXPECT_EQ(Option(BoolOption::Sound), 0);
     EXPECT_EQ(Option(BoolOption::Music), 1);  // the installation's file was not read
 
-    Servername[0] = '\0';
+    LoginSession.ShardName[0] = '\0';
     CApp::readConfig("kv.cfg", true);
     EXPECT_EQ(Option(BoolOption::Music), 0);
     EXPECT_EQ(Option(BoolOption::FullScreen), 1);
@@ -328,7 +328,7 @@ TEST_F(ConfigTest, WriterChoosesTheCharacterFile) {
 }
 
 TEST_F(ConfigTest, RememberLinesAreDroppedOnceThePlayerDeclines) {
-    DontRememberAcctPassword = true;
+    PasswordSaveLocked = true;
     ASSERT_TRUE(scratch.put("kv.cfg", "RememberAcctPW=on\r\nSound=on\r\n"));
     EXPECT_TRUE(saveMainConfigDirective(CFG_RememberAcctPW, "on"));
     EXPECT_TRUE(saveMainConfigDirective(CFG_NumPassTries, "2"));
@@ -504,7 +504,7 @@ TEST_F(ConfigTest, AccountPasswordIsNotKeptWithoutRemembering) {
     EXPECT_STREQ(CApp::accountPassword, "saved");
     ASSERT_EQ(kvp::secretStore().remove("AcctPassword", "bob"), kvp::SecretStore::Result::Ok);
 
-    DontRememberAcctPassword = true;
+    PasswordSaveLocked = true;
     Option(BoolOption::RememberAcctPW) = 1;
     CApp::accountPassword[0] = '\0';
     readMain("AcctID=bob\r\nAcctPassword=" + scrambled("pw") + "\r\n");

@@ -1,7 +1,8 @@
 // kvclient on a fresh sample installation, under a headless script and in a window on a private
 // X server: the first launch plays the
 // intro movie (the sun and the title where the scene puts them, every second row black), then
-// goes on to the program's own frame, and "ClientFirstLaunch" becomes "no".
+// goes on to the main menu (its top bar and logo at their probe pixels), and
+// "ClientFirstLaunch" becomes "no".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +20,24 @@
 #include "support/ClientInstall.h"
 #include "support/EnvScope.h"
 #include "support/IntroMovie.h"
+#include "support/SampleFrontEnd.h"
 #include "support/TempDir.h"
 #include "support/XDesktop.h"
 #include "support/Xvfb.h"
 
 namespace {
+
+// The main menu's probe pixels: the top bar, the logo's centre, and their colours as a 5-5-5
+// display shows them.
+struct MenuProbe {
+    int x, y;
+    uint16_t colour;
+};
+constexpr MenuProbe MENU_PROBES[] = {{300, 1, kvtest::SAMPLE_MENU_TOP_COLOUR}, {346, 85, kvtest::SAMPLE_LOGO_COLOUR}};
+kvtest::Rgb widened555(uint16_t p) {
+    auto widen = [](int v) { return uint8_t(v << 3 | v >> 2); };
+    return {widen(p >> 10 & 31), widen(p >> 5 & 31), widen(p & 31)};
+}
 
 // The pixel (x, y) of a P6 picture of 640 x 480.
 kvtest::Rgb ppmAt(const std::string& ppm, int x, int y) {
@@ -43,12 +57,7 @@ TEST(IntroFirstLaunchTest, TheFirstLaunchPlaysTheIntroAndGoesOn) {
     for (int i = 0; i < 60; ++i) script += "advance 66\n";
     script += "advance 1000\nsave-frame menu.ppm\nquit 0\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), script));
-    kvtest::EnvScope env;
-    env.set("KV_PLATFORM", "headless");
-    env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
-    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(kvp::waitProcess(pid), 0);
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
     std::string frames[3];
     const char* names[3] = {"early.ppm", "late.ppm", "menu.ppm"};
@@ -72,8 +81,10 @@ TEST(IntroFirstLaunchTest, TheFirstLaunchPlaysTheIntroAndGoesOn) {
     }
     // Late in the movie the sun stands clear of the hills, twenty rows below the frame's 80th.
     EXPECT_TRUE(near(ppmAt(frames[1], 2 * kvtest::INTRO_SUN_X, 200), kvtest::INTRO_SUN_COLOUR, 40));
-    // After the movie the program's own frame is shown, and the first launch is over.
+    // After the movie the main menu is shown, and the first launch is over.
     EXPECT_FALSE(near(ppmAt(frames[2], titleX, titleY), kvtest::INTRO_TITLE_COLOUR, 24));
+    for (const MenuProbe& m : MENU_PROBES)
+        EXPECT_TRUE(near(ppmAt(frames[2], m.x, m.y), widened555(m.colour), 0)) << "menu probe " << m.x << "," << m.y;
     const std::string config = kvtest::readFile(iso.file("hd/kv.cfg"));
     EXPECT_NE(config.find("ClientFirstLaunch=no"), std::string::npos) << config;
     EXPECT_EQ(config.find("ClientFirstLaunch=yes"), std::string::npos) << config;
@@ -154,6 +165,20 @@ TEST(IntroFirstLaunchTest, TheWindowShowsTheDecodedTitle) {
                 << p.x << "," << p.y << ": " << std::hex << screen[size_t(2 * p.y * 640 + 2 * p.x + dx)];
         EXPECT_EQ(screen[size_t((2 * p.y + 1) * 640 + 2 * p.x)] & 0xFFFFFF, 0u) << "odd row at " << p.x << "," << p.y;
     }
+    // After the movies the main menu shows in the window (within a bounded wait).
+    auto menuShown = [&] {
+        for (const MenuProbe& m : MENU_PROBES)
+            if (!near(screen[size_t(m.y * 640 + m.x)], widened555(m.colour), 8)) return false;
+        return true;
+    };
+    bool menu = false;
+    for (int i = 0; i < 600 && !menu; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (desk.findWindow("Kestravel Online", wx, wy, ww, wh) && ww >= 640 && wh >= 480 &&
+            desk.grab(wx, wy, 640, 480, screen))
+            menu = menuShown();
+    }
+    EXPECT_TRUE(menu) << "the main menu never showed";
 }
 
 }  // namespace

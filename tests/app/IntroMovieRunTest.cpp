@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Process.h"
 #include "support/ClientInstall.h"
-#include "support/EnvScope.h"
 #include "support/LanguageFileWriter.h"
 #include "support/MovieWriter.h"
 #include "support/TempDir.h"
@@ -55,12 +53,7 @@ TEST(IntroMovieRunTest, FirstLaunchPlaysTheMovieWithItsSubtitleStopsAtEscapeAndG
     // The first abort check moves the clock; the second saves the frame, then Escape stops it.
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"),
                                   "advance 10\nsave-frame movie.ppm\nkey 27\nadvance 300\nsave-frame menu.ppm\nclose\n"));
-    kvtest::EnvScope env;
-    env.set("KV_PLATFORM", "headless");
-    env.set("KV_HEADLESS_SCRIPT", iso.file("run.txt"));
-    const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(kvp::waitProcess(pid), 0);
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
     const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
     const size_t loop = report.find("WinMain: just before main program loop.\n");

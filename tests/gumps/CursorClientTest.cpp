@@ -24,9 +24,9 @@
 
 namespace {
 
-// The pointer art shown at (320, 40) of the 640 x 480 window, whose game area is the whole
-// window: straight up from the centre and far from it, at peace (kind 23).
-constexpr int POINTER_ART = 24682;
+// The pointer art shown at (320, 40) of the 640 x 480 window: the first screen is the main
+// menu, which asks for the normal pointer (kind 17), at peace its form 40.
+constexpr int POINTER_ART = 24691;
 constexpr int POINTER_X = 320, POINTER_Y = 40;
 
 // A 5-5-5 colour as 8-bit components.

@@ -203,7 +203,10 @@ TEST_F(LoginFlowTest, TheWholeLoginUnderEitherSetOfConstantsEndsWithThePlayerInT
         ServerConnections::clear();
         CApp::gameConnection = nullptr;
         CApp::connectionSeed = 0;
+        // The session holds the account's names: they come back after its reset.
         LoginSession = LoginSessionRecord();
+        std::strcpy(CApp::accountName, "traveller");
+        std::strcpy(CApp::accountPassword, "secret words");
         CharSelectGump::Delete();
         const uint32_t key = first ? 0x5EED0001u : 0x5EED0002u;
         const uint32_t counter = first ? 42 : 43;

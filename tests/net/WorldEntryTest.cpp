@@ -89,7 +89,7 @@ protected:
         LoginSession = LoginSessionRecord();
         CApp::gameMode = 0;
         std::strcpy(CApp::name, "Wren");
-        std::strcpy(Servername, "Greenhollow");
+        std::strcpy(LoginSession.ShardName, "Greenhollow");
         ClearSystemBarkLines();
         CGumpManager::shutdown();
         CharSelectGump::Delete();

@@ -10,6 +10,7 @@
 
 #include "platform/Process.h"
 #include "support/ClientInstall.h"
+#include "support/SampleFrontEnd.h"
 #include "support/EnvScope.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
@@ -21,7 +22,7 @@ int runClient() {
     return pid > 0 ? kvp::waitProcess(pid) : -100;
 }
 
-TEST(ClientRunTest, HeadlessScriptSeesTheClearedFrameAndEndsTheRun) {
+TEST(ClientRunTest, HeadlessScriptSeesTheMainMenuFrameAndEndsTheRun) {
     kvtest::IsolatedProcess iso;
     ASSERT_TRUE(kvtest::WriteClientInstall(iso));
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), "advance 120\nsave-frame frame.ppm\nquit 0\n"));
@@ -34,7 +35,11 @@ TEST(ClientRunTest, HeadlessScriptSeesTheClearedFrameAndEndsTheRun) {
     const std::string header = "P6\n640 480\n255\n";
     ASSERT_EQ(ppm.size(), header.size() + 640u * 480u * 3u);
     EXPECT_EQ(ppm.substr(0, header.size()), header);
-    EXPECT_EQ(ppm.find_first_not_of('\0', header.size()), std::string::npos) << "the frame is not cleared";
+    // The first screen is the main menu: its top bar across the first rows, 5-5-5 widened.
+    const uint16_t top = kvtest::SAMPLE_MENU_TOP_COLOUR;
+    auto widen = [](int v) { return char(uint8_t(v << 3 | v >> 2)); };
+    const std::string bar = {widen(top >> 10 & 31), widen(top >> 5 & 31), widen(top & 31)};
+    for (int x : {0, 300, 639}) EXPECT_EQ(ppm.substr(header.size() + size_t(640 + x) * 3, 3), bar) << x;
 
     std::string report = kvtest::readFile(iso.file("KVReport0.log"));
     EXPECT_NE(report.find("KVReport: starting up..."), std::string::npos) << report;

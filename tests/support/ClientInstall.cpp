@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include "app/FileManager.h"
+#include "platform/Process.h"
 #include "platform/Settings.h"
+#include "support/EnvScope.h"
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/IntroMovie.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
+#include "support/SampleFrontEnd.h"
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
 #include "support/SampleCredits.h"
@@ -33,6 +36,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!AddSampleWorld(data, folder)) return false;
     AddSampleCreatures(data);
     AddSampleControls(data);
+    AddSampleFrontEnd(data);
     AddSampleFields(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
@@ -56,5 +60,13 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
 }
 
 bool WriteClientInstall(const IsolatedProcess& process) { return WriteClientInstallAt(process.file("hd")); }
+
+int RunHeadlessClient(const std::string& binary, const std::string& scriptPath) {
+    EnvScope env;
+    env.set("KV_PLATFORM", "headless");
+    env.set("KV_HEADLESS_SCRIPT", scriptPath);
+    const int pid = kvp::launchProcess(binary, {});
+    return pid > 0 ? kvp::waitProcess(pid) : -1;
+}
 
 }  // namespace kvtest

@@ -18,4 +18,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro = false);
 // The same in the folder "hd" of the process's scratch folder.
 bool WriteClientInstall(const IsolatedProcess& process);
 
+// Runs the client binary on the headless back end with the script file, waits for it and gives
+// its exit code (-1 when it could not start).
+int RunHeadlessClient(const std::string& binary, const std::string& scriptPath);
+
 }  // namespace kvtest

@@ -42,8 +42,8 @@ void resetApplication() {
         CApp::emoteHues[i] = 549;
     }
     CApp::partyHue = 368;
-    Servername[0] = '\0';
-    DontRememberAcctPassword = false;
+    LoginSession.ShardName[0] = '\0';
+    PasswordSaveLocked = false;
     GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
     CircleTrans::Reset();
     SetFullScreen(false);
@@ -95,7 +95,7 @@ std::string ConfigScratch::log() const {
 
 void ConfigScratch::setNames(const char* account, const char* shard, const char* character) {
     std::strncpy(CApp::accountName, account, CApp::NAME_SIZE - 1);
-    std::strncpy(Servername, shard, sizeof Servername - 1);
+    std::strncpy(LoginSession.ShardName, shard, sizeof LoginSession.ShardName - 1);
     std::strncpy(CApp::name, character, CApp::NAME_SIZE - 1);
 }
 

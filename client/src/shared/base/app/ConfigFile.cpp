@@ -65,10 +65,10 @@ std::string ConfigLineName(const char* begin, const char* end, const char** valu
     return name;
 }
 
-bool ConfigCharacterNamesSet() { return Servername[0] != '\0' && CApp::name[0] != '\0'; }
+bool ConfigCharacterNamesSet() { return LoginSession.ShardName[0] != '\0' && CApp::name[0] != '\0'; }
 
 std::string PerCharacterConfigPath(const char* file) {
-    return "Desktop/" + SafeFolderComponent(CApp::accountName) + "/" + SafeFolderComponent(Servername) + "/" +
+    return "Desktop/" + SafeFolderComponent(CApp::accountName) + "/" + SafeFolderComponent(LoginSession.ShardName) + "/" +
            SafeFolderComponent(CApp::name) + "/" + file;
 }
 

@@ -498,7 +498,7 @@ void SaveConfigOptionsOldWay() {
     std::string old;
     if (!LoadConfigFile("kv.cfg", old)) return;
     const std::string bytes =
-        RebuildConfigText(old, DontRememberAcctPassword, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
+        RebuildConfigText(old, PasswordSaveLocked, "SaveConfigOptionsOldWay: strip any trailing empty lines.\n");
     ReplaceConfigFile("kv.cfg", bytes);
 }
 

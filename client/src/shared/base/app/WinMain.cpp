@@ -31,6 +31,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
 #include "frontend/ObjectWatchList.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputWindow.h"
@@ -224,6 +225,7 @@ void ConnectDisplayLinks() {
     links.recreateDC = CGumpManager::RecreateDC;
     links.drawAllGumps = CGumpManager::DrawAllGumps;
     ConnectGumpDisplayLinks();
+    ConnectFrontendDisplayLinks();
     ConnectGumpWorldLinks();
     links.redrawInputLine = CApp::RedrawInputLine;
     ConnectInputDisplayLinks();

@@ -116,10 +116,10 @@ char* passwordTarget(int d, size_t& size) {
     }
 }
 
-bool acctPasswordKept() { return Option(BoolOption::RememberAcctPW) && !DontRememberAcctPassword; }
+bool acctPasswordKept() { return Option(BoolOption::RememberAcctPW) && !PasswordSaveLocked; }
 
 void applyPassword(int d, const char* value) {
-    if (d == CFG_AcctPassword && DontRememberAcctPassword) return;
+    if (d == CFG_AcctPassword && PasswordSaveLocked) return;
     size_t size;
     char* target = passwordTarget(d, size);
     if (target) copyText(target, size, value);
@@ -295,7 +295,10 @@ void applyDirective(int d, const char* v) {
         if (LoginServers.add(v) && CurrentLoginServer < 0) CurrentLoginServer = 0;
         break;
     case CFG_BackupLoginServer: BackupLoginServers.add(v); break;
-    case CFG_NextLoginKey: Config.nextLoginKey = static_cast<uint8_t>(ParseConfigInt(v) & 0xFF); break;
+    case CFG_NextLoginKey:
+        Config.nextLoginKey = static_cast<uint8_t>(ParseConfigInt(v) & 0xFF);
+        LoginSession.NextLoginKey = Config.nextLoginKey;
+        break;
     case CFG_DefaultChar: {
         const int slot = ParseConfigInt(v);
         if (slot >= 0 && slot < CApp::CHARACTER_SLOTS) CApp::characterSlot = slot;
@@ -454,13 +457,13 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     bool ok = true;
     if (isPasswordDirective(d)) {
         suppress = true;
-        if (d == CFG_AcctPassword && DontRememberAcctPassword) {
+        if (d == CFG_AcctPassword && PasswordSaveLocked) {
             storePassword(d, "");
         } else {
             ok = storePassword(d, value);
         }
     } else if (d == CFG_RememberAcctPW || d == CFG_NumPassTries) {
-        suppress = namesSet || DontRememberAcctPassword;
+        suppress = namesSet || PasswordSaveLocked;
     }
 
     std::string bytes;

@@ -47,19 +47,12 @@
 #include "world/thelightthingie.h"
 
 bool CApp::started = false;
-char CApp::name[CApp::NAME_SIZE] = "KV Player";
-char CApp::accountName[CApp::NAME_SIZE] = "";
-char CApp::accountLastName[CApp::NAME_SIZE] = "";
-char CApp::accountPassword[CApp::NAME_SIZE] = "";
-int CApp::characterSlot = 0;
 CPlayerMobile* CApp::playerObject = nullptr;
 uint32_t CApp::playerSerial = 0;
 CClientSock* CApp::gameConnection = nullptr;
 CGMSSock* CApp::gmsConnection = nullptr;
 CInputWindow* CApp::inputWindow = nullptr;
-uint16_t CApp::speechHue = 995;
 uint16_t CApp::speechFont = 3;
-uint16_t CApp::emoteHue = 995;
 uint16_t CApp::emoteFont = 3;
 uint16_t CApp::speechHues[CApp::CHARACTER_SLOTS] = {690, 690, 690, 690, 690};
 uint16_t CApp::emoteHues[CApp::CHARACTER_SLOTS] = {549, 549, 549, 549, 549};
@@ -151,10 +144,8 @@ void CApp::startup() {
     CreateBusyLock();
     g_busyLockMade = true;
 
-    std::strcpy(name, "KV Player");
-    accountName[0] = accountLastName[0] = accountPassword[0] = '\0';
+    ResetLoginRecords();
     playerSerial = 0;
-    speechHue = emoteHue = 995;
     speechFont = emoteFont = 3;
     for (int i = 0; i < CHARACTER_SLOTS; ++i) {
         speechHues[i] = 690;
@@ -191,7 +182,6 @@ void CApp::startup() {
     fightingStyle[0] = 0;
     fightingStyle[1] = 0;
     fightingStyle[2] = 4;
-    ResetLoginRecords();
     speechBucket = 0;
     speechBucketTime = kvp::backend().clock().tickCount();
 
@@ -455,3 +445,5 @@ void CApp::UpdateWarModeButtons(int state) {
         }
     }
 }
+
+void CApp::PingServers() { CallRecord::note("CApp::PingServers"); }

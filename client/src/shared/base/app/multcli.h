@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/LoginRecords.h"
+
 class CPlayerMobile;
 class CClientSock;
 class CGMSSock;
@@ -39,14 +41,15 @@ public:
     // Set at the end of startup, cleared by shutdown.
     static bool started;
 
+    // The login fields live in the login session; these names reach them.
     // The chosen character's name; the per-character folder uses it.
-    static char name[NAME_SIZE];
-    static char accountName[NAME_SIZE];
-    static char accountLastName[NAME_SIZE];
+    static constexpr auto& name = LoginSession.PlayerName;
+    static constexpr auto& accountName = LoginSession.AccountName;
+    static constexpr auto& accountLastName = LoginSession.AccountLastName;
     // Held in memory only; saved copies live in the secret store.
-    static char accountPassword[NAME_SIZE];
+    static constexpr auto& accountPassword = LoginSession.AccountPassword;
     // The chosen character of the account, 0 to 4.
-    static int characterSlot;
+    static constexpr auto& characterSlot = LoginSession.SelectedSlot;
 
     static CPlayerMobile* playerObject;
     static uint32_t playerSerial;
@@ -56,9 +59,9 @@ public:
     // The speech entry line, made by WinMain.
     static CInputWindow* inputWindow;
 
-    static uint16_t speechHue;
+    static constexpr auto& speechHue = LoginSession.SpeechHue;
     static uint16_t speechFont;
-    static uint16_t emoteHue;
+    static constexpr auto& emoteHue = LoginSession.EmoteHue;
     static uint16_t emoteFont;
     static uint16_t speechHues[CHARACTER_SLOTS];
     static uint16_t emoteHues[CHARACTER_SLOTS];
@@ -224,6 +227,9 @@ public:
     static void SaveShardState();
     static void ClearWorldForSwitch();
     static void ActivateShard(struct ServerConnection* entry);
+    // Pings the listed shards, refreshing their ping sums (not built yet: notes its call; the
+    // sums stay 0).
+    static void PingServers();
 
     // Forgets the world before another login or shard.
     static void ResetWorld();

@@ -1,10 +1,25 @@
 #include "frontend/LoginRecords.h"
 
-#include "app/CallRecord.h"
-
-void ResetLoginRecords() { CallRecord::note("ResetLoginRecords"); }
-
-void FreeLoginRecordServerLists() { CallRecord::note("FreeLoginRecordServerLists"); }
 LoginSessionRecord LoginSession;
-
+ServerListRecord ServerListInfo;
 CharacterListRecord CharacterListInfo;
+NewCharacterInfo NewCharacter;
+
+void ResetLoginRecords() {
+    LoginSession = LoginSessionRecord{};
+    NewCharacter = NewCharacterInfo{};
+    FreeLoginRecordServerLists();
+    CharacterListInfo = CharacterListRecord{};
+}
+
+void FreeLoginRecordServerLists() {
+    ServerListInfo.Entries = {};
+    CharacterListInfo.CityIndexes = {};
+    CharacterListInfo.CityTexts = {};
+    CharacterListInfo.CityCount = 0;
+}
+
+void ClearLoginForMainMenu() {
+    LoginSession.ShowShardInTitle = false;
+    LoginSession.LoginPending = false;
+}

@@ -1,4 +1,3 @@
 #include "frontend/LoginState.h"
 
-char Servername[32] = "";
-bool DontRememberAcctPassword = false;
+bool PasswordSaveLocked = false;

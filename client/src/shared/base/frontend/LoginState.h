@@ -1,7 +1,9 @@
 // What the login front end shares with the rest of the client.
 #pragma once
 
-// The name of the shard the player chose (from the server's shard list); empty before.
-extern char Servername[32];
-// Set once the player has chosen, in this run, not to have the account password remembered.
-extern bool DontRememberAcctPassword;
+#include "frontend/LoginRecords.h"
+
+// Set for the rest of the run once the account password may not be remembered: the panel was
+// built with "RememberAcctPW" off, a submit chose not to save, or no secret service answers.
+// The configuration writer then leaves "RememberAcctPW" as it stands.
+extern bool PasswordSaveLocked;

@@ -165,18 +165,9 @@ CSignGump::CSignGump(int32_t px, int32_t py, int32_t art, const char*, const cha
     setFrame(0, std::move(picture));
 }
 
-void CSignGump::HandleLButtonDown(int32_t px, int32_t py) {
-    const GumpRef self(this);
-    BringToFront(0);
-    if (!self) return;
-    dragging = 1;
-    grabX = px;
-    grabY = py;
-}
+void CSignGump::HandleLButtonDown(int32_t px, int32_t py) { GrabButtonDown(px, py, dragging); }
 
-void CSignGump::HandleMouseDrag(int32_t px, int32_t py) {
-    if (dragging) MoveBy(px - grabX, py - grabY, 1);
-}
+void CSignGump::HandleMouseDrag(int32_t px, int32_t py) { GrabMouseDrag(px, py, dragging); }
 
 // ---- The typed-text display ----
 

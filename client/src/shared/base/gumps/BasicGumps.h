@@ -14,6 +14,12 @@ public:
     CWaitingGump(int32_t x, int32_t y, const char* text, CGump* owner, int32_t a, int32_t b, int32_t c);
     bool IsWaitingGump() const override { return true; }
     bool IsViewportRelative() const override { return true; }
+    // Enter acts as the box's button.
+    void HandleKey(int32_t key) override {
+        if (key == 13) OnClose();
+    }
+    // The box's button: shows the gump it hid, then logs out (close action set) or closes.
+    void OnClose();
 
     std::string text;
     GumpRef ownerGump;

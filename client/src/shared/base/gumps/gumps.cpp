@@ -436,6 +436,19 @@ void CGump::DragButtonUp(int32_t, int32_t) {
     MouseManager::ReleaseCapture();
 }
 
+void CGump::GrabButtonDown(int32_t px, int32_t py, int32_t& dragging) {
+    const GumpRef self(this);
+    BringToFront(0);
+    if (!self) return;
+    dragging = 1;
+    grabX = px;
+    grabY = py;
+}
+
+void CGump::GrabMouseDrag(int32_t px, int32_t py, int32_t dragging) {
+    if (dragging) MoveBy(px - grabX, py - grabY, 1);
+}
+
 void CGump::DragMouseDrag(int32_t px, int32_t py) {
     MouseManager::SetCursorKind(MouseManager::KIND_NORMAL);
     if (buttonHeld && clickState != 0 && (std::abs(px - grabX) > 4 || std::abs(py - grabY) > 4)) {
@@ -554,16 +567,6 @@ void CGump::MoveOutOfGameArea() {
     if (aw + 5 - w / 2 - x > ah + 5 - h / 2 - y) y = ah + 5;
     else x = aw + 5;
     ClampToScreen();
-}
-
-void CGump::Restore() {
-    if (!minimised) return;
-    minimisedX = x;
-    minimisedY = y;
-    x = restoreX;
-    y = restoreY;
-    minimised = 0;
-    cascadeSlotX = cascadeSlotY = 0;
 }
 
 // ---- Save-under and drawing ----

@@ -152,8 +152,9 @@ public:
     void MoveBy(int32_t dx, int32_t dy, int keepOnScreen);
     void ClampToScreen();
     void MoveOutOfGameArea();
-    // Restores a minimised gump (the minimising is the window classes'): back to the restore
-    // position and the full size.
+    // Minimises the gump to its cascade slot (or where it was left while minimised) and
+    // restores it to where it stood; the bodies are the front end's shared window routines.
+    void Minimize();
     void Restore();
 
     // ---- Shared slot bodies ----
@@ -173,6 +174,10 @@ public:
     void DragButtonUp(int32_t x, int32_t y);
     void DragMouseDrag(int32_t x, int32_t y);
     void DragIdle();
+    // A press that raises the gump and starts a drag from the grab point, and the drag that
+    // follows it while dragging is set (the sign and the yes/no box).
+    void GrabButtonDown(int32_t x, int32_t y, int32_t& dragging);
+    void GrabMouseDrag(int32_t x, int32_t y, int32_t dragging);
     void DeleteSelf() { Close(); }
 
     // The owner object, empty once it is gone.

@@ -1,6 +1,7 @@
-// The login server's answers: the refusal and the relay to the game server; the game server's
-// character lists and delete refusal; the map record report request and the hardware profile
-// comparison.
+// The login server's answers: the refusal, the shard list and the relay to the game server; the
+// game server's character lists and delete refusal; the map record report request and the
+// hardware profile comparison.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,9 +15,12 @@
 #include "app/HWProfile.h"
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
+#include "app/UnicodeString.h"
 #include "app/multcli.h"
 #include "frontend/CharSelectGump.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
+#include "frontend/ShardChoice.h"
 #include "frontend/LoginState.h"
 #include "gumps/Journal.h"
 #include "gumps/gumps.h"
@@ -183,7 +187,7 @@ std::vector<City> readCities(PacketView& packet, size_t& offset, const char* nam
 // The account's name and last name, and the shard's name once a relay went through.
 void setLoginTitle() {
     std::string title = std::string(CApp::accountName) + " " + CApp::accountLastName;
-    if (LoginSession.ShowShardInTitle) title += std::string(" (") + Servername + ")";
+    if (LoginSession.ShowShardInTitle) title += std::string(" (") + LoginSession.ShardName + ")";
     SetMainWindowTitle(title.c_str());
 }
 
@@ -271,7 +275,7 @@ void storeShuffledCities(const std::vector<City>& cities) {
 // The servers-down box ends the login: the main connection closes.
 void serversDown() {
     closeWaitingBox();
-    CGumpManager::OpenWaitingGump(kServersDown, nullptr, 1, 1, 0);
+    CGumpManager::OpenWaitingGump(kServersDown, AccountPanel.get(), 1, 1, 0);
     LoginSession.LoginPending = false;
     if (CApp::gameConnection) CApp::gameConnection->Close();
 }
@@ -359,7 +363,14 @@ void HandleLoginRefused(PacketView& packet) {
         text = "There is some problem communicating with Tarnwick. Please restart Kestravel Online and try again.";
         break;
     }
-    if (text) CGumpManager::OpenWaitingGump(text, nullptr, 1, retry, 0);
+    // The box belongs to the account panel, which shows again; without a text the shard
+    // screen gives way to the panel.
+    if (text) {
+        CGumpManager::OpenWaitingGump(text, AccountPanel.get(), 1, retry, 0);
+    } else if (CGump* shards = ShardScreen.get()) {
+        shards->visible = 0;
+    }
+    if (CGump* panel = AccountPanel.get()) panel->visible = 1;
 }
 
 // 0x8C: the game server's address, port and key. The key seeds the game connection: a new
@@ -560,6 +571,116 @@ void HandleCharacterServerList(PacketView& packet) {
         return;
     }
     closeWaitingBox();
+}
+
+}  // namespace PacketManager
+
+// ---- The shard list (0xA8) ----
+
+namespace {
+
+// One shard entry of the list: index, name, load, time zone and address.
+constexpr size_t SERVER_ENTRY_SIZE = 40;
+constexpr size_t SERVER_NAME_SIZE = 32;
+
+// Hours between a zone and the local one, round the 24-hour circle.
+uint8_t zoneDistance(int zone, int local) {
+    const int d = zone - local;
+    const int around = (12 - zone < zone + 12) ? local - zone + 24 : zone - local + 24;
+    int distance = std::min(d < 0 ? -d : d, around);
+    if (distance < 0) distance = 0;
+    return uint8_t(std::min(distance, 255));
+}
+
+// An extra shard's connection asked again: select its server by name, or lose the shard.
+void reselectExtraShard(ServerConnection* entry) {
+    for (const ServerListEntry& e : ServerListInfo.Entries)
+        if (!e.Name.empty() && EqualNoCase(e.Name.c_str(), entry->name.c_str())) {
+            uint8_t bytes[8];
+            PacketBuffer request(bytes);
+            PacketManager::BuildSelectServer(request, e.Index);
+            CClientSock::SendPacket(entry->connection.get(), request);
+            return;
+        }
+    char line[96];
+    std::snprintf(line, sizeof line, "%s is not in the server list!", entry->name.c_str());
+    ShowSystemBark(33, 3, line);
+    if (entry->connection) entry->connection->Close();
+    ServerConnections::remove(entry);
+    ServerConnections::setCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace PacketManager {
+
+// 0xA8: the shards of the account. The list is rebuilt whole and the shard choice opens with
+// its entries in order of time-zone distance.
+void HandleServerList(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleServerList");
+    size_t offset = 0;
+    uint8_t key = 0;
+    uint16_t count16 = 0;
+    if (!Packet_GetByte(packet, offset, key) || !Packet_GetShort(packet, offset, count16)) return;
+    const size_t count = count16 & 0xFF;
+    const size_t available = bytesFrom(packet, offset);
+    if (count * SERVER_ENTRY_SIZE > available) {
+        KVReport::error("HandleServerList: %u entries announced, room for %u.\n", unsigned(count),
+                        unsigned(available / SERVER_ENTRY_SIZE));
+        return;
+    }
+    ServerConnection* current = ServerConnections::current();
+    CClientSock* profileTo = current && current->connection ? current->connection.get() : CApp::gameConnection;
+    if (profileTo) SendHardwareProfile(profileTo);
+    setLoginTitle();
+    storeNextLoginKey(key);
+    if (count == 0) {
+        serversDown();
+        return;
+    }
+
+    std::vector<ServerListEntry> entries(count);
+    for (ServerListEntry& e : entries) {
+        uint16_t index = 0;
+        uint8_t full = 0, zone = 0;
+        uint32_t address = 0;
+        Packet_GetShort(packet, offset, index);
+        const uint8_t* name = Packet_GetBytes(packet, offset, SERVER_NAME_SIZE);
+        Packet_GetByte(packet, offset, full);
+        Packet_GetByte(packet, offset, zone);
+        Packet_GetLong(packet, offset, address);
+        char text[SERVER_NAME_SIZE + 1] = {};
+        if (name) std::memcpy(text, name, SERVER_NAME_SIZE);
+        if (text[0] == '\0') continue;
+        e.Name = text;
+        e.Index = index;
+        e.PercentFull = full;
+        e.TimeZone = int8_t(zone);
+        e.Address = address;
+    }
+    ServerListInfo.Entries = std::move(entries);
+
+    if (current && current->connection && current->connection->reconnectInPlace) {
+        reselectExtraShard(current);
+        return;
+    }
+    closeWaitingBox();
+    if (CGump* panel = AccountPanel.get()) panel->visible = 0;
+    for (ServerListEntry& e : ServerListInfo.Entries) e.ZoneDistance = zoneDistance(e.TimeZone, HWProfile::timeZoneHours);
+
+    if (CGump* old = ShardScreen.get()) old->Close();
+    auto* screen = new CShardChoiceGump;
+    for (int32_t at : ShardSortOrder(ShardSortKey::TimeZone)) {
+        const ServerListEntry& e = ServerListInfo.Entries[size_t(at)];
+        // A low index byte with its top bit set lists as 256 less that byte, greyed.
+        const uint8_t low = uint8_t(e.Index & 0xFF);
+        const bool greyed = (low & 0x80) != 0;
+        screen->GetList()->AddEntry(greyed ? 256 - low : e.Index, e.Name.empty() ? "Unknown Server" : e.Name.c_str(),
+                                    greyed ? 995 : 0);
+    }
+    screen->GetList()->Redraw();
+    screen->Attach(nullptr);
+    CreateMainMenuButtons(screen);
 }
 
 }  // namespace PacketManager

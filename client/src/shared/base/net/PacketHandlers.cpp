@@ -209,7 +209,6 @@ void HandlePacket5C(PacketView&) {}
     X(HandleSellList) \
     X(HandleOpenWebPage) \
     X(HandleTipWindow) \
-    X(HandleServerList) \
     X(HandleTextEntryQuery) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \

@@ -139,7 +139,7 @@ void HandleLoginConfirm(PacketView& packet) {
 
     // 1-3. The login connection that the relay let go, the title and the line.
     ServerConnections::releaseKeptLoginConnection();
-    const std::string title = std::string(CApp::name) + " (" + Servername + ")";
+    const std::string title = std::string(CApp::name) + " (" + LoginSession.ShardName + ")";
     SetMainWindowTitle(title.c_str());
     ServerConnection* entry = ServerConnections::current();
     char line[96];
