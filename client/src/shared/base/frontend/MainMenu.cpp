@@ -13,6 +13,7 @@
 #include "app/ServerConnection.h"
 #include "app/config.h"
 #include "app/multcli.h"
+#include "frontend/Credits.h"
 #include "frontend/LogOut.h"
 #include "frontend/LoginFields.h"
 #include "frontend/LoginState.h"
@@ -281,7 +282,7 @@ void CreateMainMenuButtons(CGump* screen) {
         AddScreenButton(screen, 14, 386, 5510, 5512, 5511, 100005, [self] {
             if (CGump* s = self.get()) ReplayIntro(s);
         });
-    AddScreenButton(screen, 14, 410, 5507, 5509, 5508, 100006, [] { CreditsScroller::Run(); });
+    AddScreenButton(screen, 14, 410, 5507, 5509, 5508, 100006, [] { CreditsScroller().Run(); });
 }
 
 void ReplayIntro(CGump* screen) {
