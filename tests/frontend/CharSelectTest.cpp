@@ -111,7 +111,9 @@ TEST_F(CharSelectTest, RemoveCharacterMovesTheLaterRowsUpAndEmptiesTheLast) {
         for (int r = 0; r < s->rowCount; ++r) {
             EXPECT_EQ(s->rows[r]->tooltipNumber, CCharSelectGump::TOOLTIP_NAMED) << what << ", row " << r;
         }
-        if (s->rowCount < 5) EXPECT_EQ(s->rows[s->rowCount]->tooltipNumber, CCharSelectGump::TOOLTIP_EMPTY) << what;
+        if (s->rowCount < 5) {
+            EXPECT_EQ(s->rows[s->rowCount]->tooltipNumber, CCharSelectGump::TOOLTIP_EMPTY) << what;
+        }
         CharSelectGump::Delete();
         CGumpManager::FreeRetired();
     }

@@ -315,8 +315,11 @@ CPlayCharGump::CPlayCharGump(const char* name) : CGump(121, 102, nullptr, nullpt
     CGumpManager::SetInputFocus(passwordField);
 }
 
-CPlayCharGump::~CPlayCharGump() {
+// The box's going shows the character screen again (at its close: the screen must not wait for
+// the box to be freed).
+void CPlayCharGump::CloseSteps() {
     if (CGump* screen = CharScreen.get()) screen->visible = 1;
+    CGump::CloseSteps();
 }
 
 void CPlayCharGump::HandleLButtonUp(int32_t, int32_t) {
@@ -368,8 +371,11 @@ CDeleteCharGump::CDeleteCharGump(const char* name) : CGump(0, 0, nullptr, nullpt
     });
 }
 
-CDeleteCharGump::~CDeleteCharGump() {
+// The box's going shows the character screen again (at its close: the screen must not wait for
+// the box to be freed).
+void CDeleteCharGump::CloseSteps() {
     if (CGump* screen = CharScreen.get()) screen->visible = 1;
+    CGump::CloseSteps();
 }
 
 void CDeleteCharGump::HandleLButtonUp(int32_t, int32_t) {

@@ -67,7 +67,6 @@ class CPlayCharGump : public CGump {
 public:
     static constexpr int32_t ART = 1140;
     explicit CPlayCharGump(const char* name);
-    ~CPlayCharGump() override;
 
     void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
     bool IsPointInside(int32_t x, int32_t y) override { return HitTestFrameBounds(x, y); }
@@ -85,6 +84,9 @@ public:
     CButtonGump* okButton = nullptr;
     CButtonGump* cancelButton = nullptr;
     int32_t dragging = 0;
+
+protected:
+    void CloseSteps() override;
 };
 
 // The delete box: "Permanently delete NAME?"; confirm sends the delete request.
@@ -92,7 +94,6 @@ class CDeleteCharGump : public CGump {
 public:
     static constexpr int32_t BUTTON_ART = 1150;
     explicit CDeleteCharGump(const char* name);
-    ~CDeleteCharGump() override;
 
     void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
     // The box takes every click while it is open.
@@ -109,6 +110,9 @@ public:
     CButtonGump* confirmButton = nullptr;
     CButtonGump* cancelButton = nullptr;
     int32_t dragging = 0;
+
+protected:
+    void CloseSteps() override;
 };
 
 // The front end's character screen (empty when none is open).
