@@ -281,18 +281,44 @@ void CCharSelectGump::HandleEscape() {
     SetMainWindowTitle("");
 }
 
-// ---- The play box ----
+// ---- The boxes ----
 
-CPlayCharGump::CPlayCharGump(const char* name) : CGump(121, 102, nullptr, nullptr, 1, 0, 0) {
-    nameTag = "PlayChar gump";
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(ART, &w, &h);
+Bitmap16* CCharBoxGump::makeFace(int32_t w, int32_t h) {
     width = w;
     height = h;
     stride = (w + 7) & ~7;
-    artId = ART;
     setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
-    if (Bitmap16* face = frame(0)) {
+    return frame(0);
+}
+
+void CCharBoxGump::addButtons(int32_t cx, int32_t cy, const int32_t (&confirmArts)[3], int32_t nx, int32_t ny,
+                              const int32_t (&cancelArts)[3]) {
+    const GumpRef self(this);
+    confirmButton = AddScreenButton(this, cx, cy, confirmArts[0], confirmArts[1], confirmArts[2], -1, [self] {
+        if (auto* box = static_cast<CCharBoxGump*>(self.get())) box->Confirm();
+    });
+    cancelButton = AddScreenButton(this, nx, ny, cancelArts[0], cancelArts[1], cancelArts[2], -1, [self] {
+        if (CGump* box = self.get()) box->Close();
+    });
+}
+
+void CCharBoxGump::HandleLButtonUp(int32_t px, int32_t py) {
+    dragging = 0;
+    ReleaseCaptureHandler(px, py);
+}
+
+// The screen is shown again as the box closes (not when it is freed, after the dispatch).
+void CCharBoxGump::CloseSteps() {
+    if (CGump* screen = CharScreen.get()) screen->visible = 1;
+    CGump::CloseSteps();
+}
+
+CPlayCharGump::CPlayCharGump(const char* name) : CCharBoxGump(121, 102) {
+    nameTag = "PlayChar gump";
+    int32_t w = 0, h = 0;
+    GetGumpArtSize(ART, &w, &h);
+    artId = ART;
+    if (Bitmap16* face = makeFace(w, h)) {
         DrawGumpArt(CopySpan, ART, 0, 0, face->data(), face->width, face->height);
         char line[80];
         std::snprintf(line, sizeof line, "Play as %s?", name ? name : "");
@@ -305,26 +331,8 @@ CPlayCharGump::CPlayCharGump(const char* name) : CGump(121, 102, nullptr, nullpt
     passwordField->hoverArt = 1142;
     passwordField->highlightArt = 1143;
     passwordField->Attach(this);
-    const GumpRef self(this);
-    okButton = AddScreenButton(this, 117, 190, 1147, 1148, 1149, -1, [self] {
-        if (auto* box = static_cast<CPlayCharGump*>(self.get())) box->Confirm();
-    });
-    cancelButton = AddScreenButton(this, 204, 190, 1144, 1145, 1146, -1, [self] {
-        if (CGump* box = self.get()) box->Close();
-    });
+    addButtons(117, 190, {1147, 1148, 1149}, 204, 190, {1144, 1145, 1146});
     CGumpManager::SetInputFocus(passwordField);
-}
-
-// The box's going shows the character screen again (at its close: the screen must not wait for
-// the box to be freed).
-void CPlayCharGump::CloseSteps() {
-    if (CGump* screen = CharScreen.get()) screen->visible = 1;
-    CGump::CloseSteps();
-}
-
-void CPlayCharGump::HandleLButtonUp(int32_t, int32_t) {
-    dragging = 0;
-    ReleaseCaptureHandler(0, 0);
 }
 
 void CPlayCharGump::Confirm() {
@@ -341,19 +349,14 @@ void CPlayCharGump::Confirm() {
     playRow(*screen, screen->selectedRow, typed.c_str(), false);
 }
 
-// ---- The delete box ----
-
-CDeleteCharGump::CDeleteCharGump(const char* name) : CGump(0, 0, nullptr, nullptr, 1, 0, 0) {
+CDeleteCharGump::CDeleteCharGump(const char* name) : CCharBoxGump(0, 0) {
     nameTag = "DeleteChar gump";
     int32_t fw = 0, fh = 0;
     frameSize(fw, fh);
-    width = fw * 2 + 268;
-    height = fh * 2 + 124;
-    stride = (width + 7) & ~7;
+    Bitmap16* face = makeFace(fw * 2 + 268, fh * 2 + 124);
     x = GraphicManager::getGameplayWindowCenterX() - width / 2;
     y = GraphicManager::getGameplayWindowCenterY() - height / 2;
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
-    if (Bitmap16* face = frame(0)) {
+    if (face) {
         DrawResizableFrame(0, 0, width, height, FRAME_ART, *face, 1);
         char line[80];
         std::snprintf(line, sizeof line, "Permanently delete %s?", name ? name : "");
@@ -362,25 +365,7 @@ CDeleteCharGump::CDeleteCharGump(const char* name) : CGump(0, 0, nullptr, nullpt
     int32_t bw = 0, bh = 0;
     GetGumpArtSize(BUTTON_ART, &bw, &bh);
     const int32_t x0 = (width - 4 * bw) / 2;
-    const GumpRef self(this);
-    confirmButton = AddScreenButton(this, x0, height - 2 * bh, 1153, 1155, 1154, -1, [self] {
-        if (auto* box = static_cast<CDeleteCharGump*>(self.get())) box->Confirm();
-    });
-    cancelButton = AddScreenButton(this, x0 + 3 * bw, height - 2 * bh, 1150, 1152, 1151, -1, [self] {
-        if (CGump* box = self.get()) box->Close();
-    });
-}
-
-// The box's going shows the character screen again (at its close: the screen must not wait for
-// the box to be freed).
-void CDeleteCharGump::CloseSteps() {
-    if (CGump* screen = CharScreen.get()) screen->visible = 1;
-    CGump::CloseSteps();
-}
-
-void CDeleteCharGump::HandleLButtonUp(int32_t, int32_t) {
-    dragging = 0;
-    ReleaseCaptureHandler(0, 0);
+    addButtons(x0, height - 2 * bh, {1153, 1155, 1154}, x0 + 3 * bw, height - 2 * bh, {1150, 1152, 1151});
 }
 
 // The request carries the account password in its password field; the screen stays hidden

@@ -62,14 +62,13 @@ private:
     void setRowText(int32_t row, const char* text);
 };
 
-// The play box: "Play as NAME?" with the character password; OK plays the selected row.
-class CPlayCharGump : public CGump {
+// What the play and delete boxes share: a press raises the box and drags it, a right click
+// closes it, Enter confirms and Escape closes; the box's going shows the character screen again.
+class CCharBoxGump : public CGump {
 public:
-    static constexpr int32_t ART = 1140;
-    explicit CPlayCharGump(const char* name);
+    CCharBoxGump(int32_t x, int32_t y) : CGump(x, y, nullptr, nullptr, 1, 0, 0) {}
 
     void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
-    bool IsPointInside(int32_t x, int32_t y) override { return HitTestFrameBounds(x, y); }
     void HandleLButtonDown(int32_t x, int32_t y) override { GrabButtonDown(x, y, dragging); }
     void HandleMouseDrag(int32_t x, int32_t y) override { GrabMouseDrag(x, y, dragging); }
     void HandleLButtonUp(int32_t x, int32_t y) override;
@@ -77,42 +76,41 @@ public:
     void HandleEnter() override { Confirm(); }
     void HandleEscape() override { Close(); }
 
-    // The OK: the row is checked again, the typed password kept and the character played.
-    void Confirm();
-
-    CInputControlGump* passwordField = nullptr;
-    CButtonGump* okButton = nullptr;
-    CButtonGump* cancelButton = nullptr;
-    int32_t dragging = 0;
-
-protected:
-    void CloseSteps() override;
-};
-
-// The delete box: "Permanently delete NAME?"; confirm sends the delete request.
-class CDeleteCharGump : public CGump {
-public:
-    static constexpr int32_t BUTTON_ART = 1150;
-    explicit CDeleteCharGump(const char* name);
-
-    void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
-    // The box takes every click while it is open.
-    bool IsPointInside(int32_t, int32_t) override { return true; }
-    void HandleLButtonDown(int32_t x, int32_t y) override { GrabButtonDown(x, y, dragging); }
-    void HandleMouseDrag(int32_t x, int32_t y) override { GrabMouseDrag(x, y, dragging); }
-    void HandleLButtonUp(int32_t x, int32_t y) override;
-    void HandleRButtonUp(int32_t, int32_t) override { Close(); }
-    void HandleEnter() override { Confirm(); }
-    void HandleEscape() override { Close(); }
-
-    void Confirm();
+    virtual void Confirm() = 0;
 
     CButtonGump* confirmButton = nullptr;
     CButtonGump* cancelButton = nullptr;
     int32_t dragging = 0;
 
 protected:
+    // Sizes the box, gives it its face and adds the confirm and cancel buttons (arts up, down,
+    // hover each).
+    Bitmap16* makeFace(int32_t w, int32_t h);
+    void addButtons(int32_t cx, int32_t cy, const int32_t (&confirmArts)[3], int32_t nx, int32_t ny,
+                    const int32_t (&cancelArts)[3]);
     void CloseSteps() override;
+};
+
+// The play box: "Play as NAME?" with the character password; OK plays the selected row.
+class CPlayCharGump : public CCharBoxGump {
+public:
+    static constexpr int32_t ART = 1140;
+    explicit CPlayCharGump(const char* name);
+    bool IsPointInside(int32_t x, int32_t y) override { return HitTestFrameBounds(x, y); }
+    // The OK: the row is checked again, the typed password kept and the character played.
+    void Confirm() override;
+
+    CInputControlGump* passwordField = nullptr;
+};
+
+// The delete box: "Permanently delete NAME?"; confirm sends the delete request.
+class CDeleteCharGump : public CCharBoxGump {
+public:
+    static constexpr int32_t BUTTON_ART = 1150;
+    explicit CDeleteCharGump(const char* name);
+    // The box takes every click while it is open.
+    bool IsPointInside(int32_t, int32_t) override { return true; }
+    void Confirm() override;
 };
 
 // The front end's character screen (empty when none is open).
