@@ -288,3 +288,35 @@ TEST_F(CharSelectTest, LogOutReturnsTheClientToItsStartUpState) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace nettest;
+
+TEST_F(CharSelectTest, APeerThatNeverReadsDoesNotHoldEscapePastTheFlushBound) {
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardSteps("wait 8000\n")));
+    CClientSock* connection = addConnection("", true);
+    ASSERT_TRUE(connection->Connect(kLoopback, server.port()));
+    ASSERT_TRUE(pollUntil([&] { return !connection->isConnecting(); }));
+    // Fill the socket until it takes no more, so that the notice has to wait for the peer.
+    const std::vector<uint8_t> junk(16384, 0x5A);
+    bool full = false;
+    for (int i = 0; i < 4096 && !full; ++i) {
+        connection->AppendToSendBuffer(junk.data(), junk.size());
+        full = connection->SendPending() && connection->SendPending();
+    }
+    ASSERT_TRUE(full) << "the loopback never stopped taking bytes";
+    CCharSelectGump* s = screenWith(1);
+    const auto start = std::chrono::steady_clock::now();
+    s->HandleEscape();
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, CClientSock::FLUSH_LIMIT_MS + 2000) << "the flush is bounded";
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_TRUE(MainMenu);
+    server.finish();
+}
+
+}  // namespace

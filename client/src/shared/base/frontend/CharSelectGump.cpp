@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/config.h"
 #include "app/multcli.h"
+#include "frontend/LogOut.h"
 #include "frontend/LoginRecords.h"
 #include "frontend/MainMenu.h"
 #include "gumps/BasicGumps.h"
@@ -48,19 +49,6 @@ void closeWaitingBox() {
 void frameSize(int32_t& w, int32_t& h) {
     w = h = 0;
     GetGumpArtSize(FRAME_ART, &w, &h);
-}
-
-// The game connection's queued bytes go out within the flush's bound, then the socket closes.
-void sendDisconnectAndClose(CClientSock* connection) {
-    if (!connection) return;
-    if (connection->isOpen()) {
-        uint8_t bytes[8];
-        PacketBuffer notice(bytes);
-        PacketManager::BuildDisconnectNotice(notice);
-        CClientSock::SendPacket(connection, notice);
-        connection->FlushSendBuffer();
-    }
-    connection->Close();
 }
 
 // The chosen character is played: the names and hues of the slot, then the play request.
@@ -274,7 +262,7 @@ void CCharSelectGump::Back() {
 void CCharSelectGump::HandleEscape() {
     Close();
     CharScreen.reset();
-    sendDisconnectAndClose(CApp::gameConnection);
+    if (CApp::gameConnection) SendDisconnectAndClose(*CApp::gameConnection);
     OpenMainMenu();
     LoginSession.LoginPending = false;
     LoginSession.ShowShardInTitle = false;

@@ -15,39 +15,33 @@
 #include "net/PacketManager.h"
 #include "windows/PartyList.h"
 
-namespace {
-
-// The notice goes out within the flush's bound, then the socket closes; the object itself is
-// retired by the caller.
-void sendNoticeAndClose(CClientSock& connection, const PacketBuffer& notice) {
+void SendDisconnectAndClose(CClientSock& connection) {
     if (connection.isOpen()) {
+        uint8_t bytes[8];
+        PacketBuffer notice(bytes);
+        PacketManager::BuildDisconnectNotice(notice);
         CClientSock::SendPacket(&connection, notice);
         connection.FlushSendBuffer();
     }
     connection.Close();
 }
 
-}  // namespace
-
 void LogOutToMainMenu() {
     CallRecord::note("LogOutToMainMenu");
-    // 1-2. One disconnect notice on every connection, whose entries are unlinked now and
+    // 1-2. The disconnect notice on every connection, whose entries are unlinked now and
     // deleted after the poll pass (one of them may be the connection whose handler runs).
-    uint8_t bytes[8];
-    PacketBuffer notice(bytes);
-    PacketManager::BuildDisconnectNotice(notice);
     CClientSock* main = CApp::gameConnection;
     bool mainOwned = false;
     while (ServerConnections::count() > 0) {
         ServerConnection* entry = ServerConnections::at(0);
         if (entry->connection) {
             mainOwned = mainOwned || entry->connection.get() == main;
-            sendNoticeAndClose(*entry->connection, notice);
+            SendDisconnectAndClose(*entry->connection);
         }
         ServerConnections::remove(entry);
     }
     // A main connection that no entry owns (the one made at start-up) goes the same way.
-    if (main && !mainOwned) sendNoticeAndClose(*main, notice);
+    if (main && !mainOwned) SendDisconnectAndClose(*main);
 
     // 3-4. The flags of the front end.
     LoginSession.InWorld = false;

@@ -6,5 +6,9 @@
 // Safe inside a button's or a box's callback: the gumps it closes are freed after the dispatch
 // and the connections it drops are retired, not deleted at once.
 void LogOutToMainMenu();
+class CClientSock;
+// Queues the disconnect notice, sends it within the flush's bound (a peer that stops reading
+// cannot hold the client) and closes the socket; the object stays for its owner to retire.
+void SendDisconnectAndClose(CClientSock& connection);
 // The yes answer of the in-game quit question.
 void QuitToMainMenu();
