@@ -9,6 +9,7 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/IntroMovie.h"
+#include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
@@ -50,6 +51,18 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleCredits(folder)) return false;
     // The game view's edge strips, pointer arrows and health bar.
     AddSampleGameView(data);
+    // The character screen's Delete (5530-5532) and New (5533-5535) buttons, and the play box:
+    // its face, the password field's three states and its Cancel and OK sets (the delete box
+    // uses the waiting box's sets and frame).
+    {
+        IndexedFileWriter& gumps = data.pair("gumpidx.mul");
+        AddButtonArts(gumps, 5530, 100, 24, 0x5000);
+        AddButtonArts(gumps, 5533, 100, 24, 0x0280);
+        AddGumpArt(gumps, 1140, GumpPicture(380, 240, 0x2108));
+        AddButtonArts(gumps, 1141, 240, 26, 0x1CE7);
+        AddButtonArts(gumps, 1144, 60, 22, 0x2D6B);
+        AddButtonArts(gumps, 1147, 60, 22, 0x4A52);
+    }
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
