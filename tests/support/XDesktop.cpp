@@ -118,19 +118,26 @@ bool XDesktop::startWindowManager() {
         m_problem = "openbox did not start";
         return false;
     }
+    // Openbox marks the screen as managed early in its start-up and handles map requests only
+    // once the start-up is over: its desktops and theme are set on the root window near the
+    // end, so all three are awaited (a window shown before would wait for its mapping forever).
     Display* d = dpy(m_display);
-    const Atom check = g_api.internAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 200; ++i) {
+    auto hasRootProperty = [&](const char* name) {
+        const Atom atom = g_api.internAtom(d, name, False);
         Atom type;
         int format;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (g_api.getWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                    &items, &after, &data) == Success &&
-            data) {
-            g_api.freeX(data);
-            if (items > 0) return true;
-        }
+        const bool found = g_api.getWindowProperty(d, DefaultRootWindow(d), atom, 0, 1, False, AnyPropertyType, &type,
+                                                   &format, &items, &after, &data) == Success &&
+                           data && items > 0;
+        if (data) g_api.freeX(data);
+        return found;
+    };
+    for (int i = 0; i < 200; ++i) {
+        if (hasRootProperty("_NET_SUPPORTING_WM_CHECK") && hasRootProperty("_NET_CURRENT_DESKTOP") &&
+            hasRootProperty("_OB_THEME"))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     m_problem = "openbox does not manage the screen";
