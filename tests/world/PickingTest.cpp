@@ -1,12 +1,13 @@
 // Picking: the draw item under a screen point, pixel-exact and front to back (items over their
 // land tile, the exclusive right and bottom edges, transparent art pixels, double stacks, the
-// graphics never hit, the transparency circle, creature frames and worn layers), and the
-// nearest land tile under a point.
+// graphics never hit, the transparency circle, creature frames, worn layers, hidden layers, the
+// mount and the seated figure), and the nearest land tile under a point.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ConfigOptions.h"
@@ -19,6 +20,7 @@
 #include "world/DrawManager.h"
 #include "world/MapManager.h"
 #include "world/Mobiles.h"
+#include "world/SeatedPose.h"
 #include "world/SkipDrawHandler.h"
 #include "world/objects.h"
 
@@ -36,6 +38,10 @@ constexpr int NO_ART = 805;
 constexpr int TALL_WALL = 806;  // 20 high, for the transparency circle
 constexpr int CLOAK = 807;      // worn, animation 500
 constexpr int NEVER = 8605;
+constexpr int SHIRT = 808;      // worn in layer 4, animation 501
+constexpr int APRON = 809;      // worn in layer 24 (hides layers 3 and 4), no animation
+constexpr int SEAT = 2863;      // a chair facing 2, offset 6
+constexpr int HORSE = 16032;    // a mount item, animation 200
 
 ArtPicture solid(int32_t w, int32_t h, uint16_t colour = 0x1234) {
     ArtPicture p(w, h);
@@ -54,7 +60,9 @@ kvtest::TileDataWriter pickTiles() {
         t.name = "thing";
         w.setItem(id, t);
     };
-    for (int g : {BLOCK, HOLED, BEHIND, SMALL, NO_ART, NEVER}) set(g, 0, 0);
+    for (int g : {BLOCK, HOLED, BEHIND, SMALL, NO_ART, NEVER, APRON, SEAT}) set(g, 0, 0);
+    set(SHIRT, 0, 0, 501);
+    set(HORSE, 0, 0, 200);
     set(STACKED, TileFlag::STACKABLE, 0);
     set(TALL_WALL, 0, 20);
     set(CLOAK, 0, 0, 500);
@@ -78,7 +86,24 @@ kvtest::DataSetWriter pickArt() {
     art.add(ART_ITEM_BASE + STACKED, kvtest::encodeItemArt(solid(4, 2)));
     art.add(ART_ITEM_BASE + NEVER, kvtest::encodeItemArt(solid(10, 10)));
     art.add(ART_ITEM_BASE + TALL_WALL, kvtest::encodeItemArt(solid(44, 60)));
+    art.add(ART_ITEM_BASE + SEAT, kvtest::encodeItemArt(solid(2, 2)));
     return data;
+}
+
+// One animation record holding a picture as the given frame, every palette entry white.
+std::string animRecordOf(const kvtest::AnimPicture& picture, int32_t frame) {
+    std::array<uint16_t, 256> palette{};
+    palette.fill(0x7FFF);
+    std::vector<std::optional<kvtest::AnimFrameSpec>> frames(size_t(frame) + 1);
+    frames[size_t(frame)] = kvtest::animFrameFromPicture(picture);
+    return kvtest::animRecord(palette, frames);
+}
+
+kvtest::AnimPicture filled(int32_t w, int32_t h, uint8_t index) {
+    kvtest::AnimPicture p(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) p.set(x, y, index);
+    return p;
 }
 
 class PickingTest : public ::testing::Test {
@@ -224,13 +249,7 @@ TEST_F(PickingTest, CreaturesAreHitOnTheirFrameAndWornLayers) {
             if (!(x == 5 && y == 5)) body.set(x, y, 7);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 30; ++x) cape.set(x, y, 9);
-    std::array<uint16_t, 256> palette{};
-    palette.fill(0x7FFF);
-    auto record = [&palette](const kvtest::AnimPicture& picture, int32_t frame) {
-        std::vector<std::optional<kvtest::AnimFrameSpec>> frames(size_t(frame) + 1);
-        frames[size_t(frame)] = kvtest::animFrameFromPicture(picture);
-        return kvtest::animRecord(palette, frames);
-    };
+    const auto record = animRecordOf;
     delete walker;
     world.reset();
     data.pair("anim.idx").add(bodyRecord, record(body, bodyFrame));
@@ -287,6 +306,110 @@ TEST_F(PickingTest, CreaturesAreHitOnTheirFrameAndWornLayers) {
     corpse->amount = 1000;
     EXPECT_EQ(pick(ax + 44 - 6, ay - 6), nullptr);
     corpse->Release();
+}
+
+TEST_F(PickingTest, AMountIsHitAndALayerHiddenUnderAnotherWornItemIsNot) {
+    // A mounted person facing south-east: a 10 x 20 body, a 30 x 4 cloak (layer 5) and a
+    // 40 x 8 mount along its foot, a 50 x 12 shirt (layer 4) wider than all of them.
+    start();
+    auto dress = [](CMobile* m, bool withApron) {
+        m->lightId = 4;
+        m->PlaceInWorld(PackXY(100, 100), 0);
+        m->drawZ = 0;
+        const struct {
+            uint32_t serial;
+            int graphic;
+            int layer;
+        } worn[] = {{0x40000301, CLOAK, 5}, {0x40000302, SHIRT, 4}, {0x40000303, HORSE, 25}, {0x40000304, APRON, 24}};
+        for (const auto& w : worn) {
+            if (w.layer == 24 && !withApron) continue;
+            CItemObj* item = NewDynamicObj(w.serial, uint16_t(w.graphic), 0);
+            ASSERT_TRUE(item->EquipOn(m, w.layer));
+            item->displayGraphic = uint16_t(w.graphic);
+        }
+    };
+    auto* rider = new CMobile(0x00000301, 400, 0);
+    dress(rider, true);
+    const AnimMobileState state = rider->AnimState();
+    ASSERT_TRUE(state.hasMount);
+    struct Frame {
+        int32_t animation;
+        kvtest::AnimPicture picture;
+    };
+    const Frame frames[] = {{400, filled(10, 20, 1)}, {500, filled(30, 4, 1)}, {501, filled(50, 12, 1)},
+                            {200, filled(40, 8, 1)}};
+    for (const Frame& f : frames) {
+        int32_t record = 0, frame = 0;
+        GetAnimFrame(f.animation, rider->Direction(), uint32_t(rider->frameCounter), rider->GetActionFrame(),
+                     rider->action + rider->repeatIndex, false, record, frame, state);
+        ASSERT_GE(record, 0) << f.animation;
+        data.pair("anim.idx").add(record, animRecordOf(f.picture, frame));
+    }
+    delete rider;
+    world.reset();
+    start();
+    rider = new CMobile(0x00000301, 400, 0);
+    dress(rider, true);
+    rider->UpdateBounds();
+
+    const int32_t ax = 22 * MapManager::mapWidth() + 1, ay = 22 * 200 + 20;
+    EXPECT_EQ(pick(ax - 5, ay - 20), rider);   // the body
+    EXPECT_EQ(pick(ax - 15, ay - 1), rider);   // the cloak, outside the body
+    EXPECT_EQ(pick(ax - 20, ay - 8), rider);   // the mount's top-left pixel
+    EXPECT_EQ(pick(ax + 19, ay - 1), rider);   // and its bottom-right one
+    EXPECT_EQ(pick(ax - 21, ay - 8), nullptr);
+    EXPECT_EQ(pick(ax - 20, ay - 9), nullptr);
+    // The shirt lies under the apron: not drawn, not hit; without the apron it is.
+    EXPECT_EQ(pick(ax - 24, ay - 11), nullptr);
+    rider->Equipment(24)->Release();
+    ASSERT_EQ(rider->Equipment(24), nullptr);
+    EXPECT_EQ(pick(ax - 24, ay - 11), rider);
+    EXPECT_EQ(pick(ax - 25, ay - 11), rider);
+    EXPECT_EQ(pick(ax - 26, ay - 11), nullptr);
+    delete rider;
+}
+
+TEST_F(PickingTest, ASeatedFigureIsHitOnItsSeatedPixelsAndHiddenIsNot) {
+    // Standing frames of body 400 (actions 4 and 25, every facing): 10 x 40 and solid. The
+    // seated figure bends them, so the standing frame's upper rows hold no seated pixel.
+    const kvtest::AnimPicture standing = filled(10, 40, 1);
+    for (int32_t offset = 0; offset < 5; ++offset)
+        for (int32_t action : {4, 25}) data.pair("anim.idx").add(35000 + 5 * action + offset, animRecordOf(standing, 0));
+    start();
+    CObj* seat = item(100, 100, SEAT);
+    auto* sitter = new CMobile(0x00000302, 400, 0);
+    sitter->lightId = 3;
+    sitter->PlaceInWorld(PackXY(100, 100), 0);
+    sitter->drawZ = 0;
+    ASSERT_TRUE(SeatedPose::IsSeated(sitter));
+    sitter->UpdateBounds();
+    const int32_t ax = 22 * MapManager::mapWidth() + 1, ay = 22 * 200 + 20;
+    const KVRect b = sitter->bounds();
+    ASSERT_EQ(b, (KVRect{ax - 5 - 16, ay - 40 - 16, ax + 5 + 16, ay + 32}));
+
+    // Facing 2 on this chair: the upper body lowered 12 rows and the chair's 6 more, so the
+    // figure's top is 22 above the anchor; above that, and right of it, lies nothing.
+    EXPECT_EQ(pick(ax, ay - 12), sitter);
+    EXPECT_EQ(pick(ax, ay - 22), sitter);
+    EXPECT_EQ(pick(ax, ay - 23), nullptr);
+    EXPECT_EQ(pick(ax, ay - 30), nullptr);  // inside the standing frame, not the seated one
+    EXPECT_EQ(pick(ax + 20, ay - 12), nullptr);
+    // The chair raised out of reach: standing, the standing frame answers again.
+    seat->z = 5;
+    ASSERT_FALSE(SeatedPose::IsSeated(sitter));
+    sitter->UpdateBounds();
+    EXPECT_EQ(pick(ax, ay - 30), sitter);
+    seat->z = 0;
+    sitter->UpdateBounds();
+    ASSERT_TRUE(SeatedPose::IsSeated(sitter));
+
+    // Hidden, seen by a player who does not see hidden: not drawn, so never picked.
+    sitter->statusFlags = 0x80;
+    EXPECT_EQ(pick(ax, ay - 12), nullptr);
+    player->graphic = 987;
+    EXPECT_EQ(pick(ax, ay - 12), sitter);
+    delete sitter;
+    seat->Release();
 }
 
 TEST_F(PickingTest, TheNearestLandTileCentreTheFrontmostOnTies) {

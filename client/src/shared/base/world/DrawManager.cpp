@@ -15,6 +15,7 @@
 #include "world/ItemDrawing.h"
 #include "world/MapManager.h"
 #include "world/MobileBounds.h"
+#include "world/MobileDrawing.h"
 #include "world/Mobiles.h"
 #include "world/TileData.h"
 #include "world/WalkManager.h"
@@ -539,45 +540,6 @@ CDrawItem* lastOf(CDrawItem* head) {
     return i;
 }
 
-// The frame an animation number shows for the creature hit at (wx, wy), anchored at (ax, ay).
-bool hitsAnimation(const CMobile& m, int32_t animation, const AnimMobileState& state, int32_t ax, int32_t ay,
-                   int32_t wx, int32_t wy) {
-    int32_t record = -1, frame = 0;
-    GetAnimFrame(animation, m.Direction(), uint32_t(m.frameCounter), m.GetActionFrame(), m.action + m.repeatIndex,
-                 m.running != 0, record, frame, state);
-    AnimFrame f;
-    if (record < 0 || !LoadAnimFrame(record, frame, f)) return false;
-    return HitTestAnimFrame(wx, wy, IsMirroredDirection(m.Direction()), ax, ay, f);
-}
-
-// A creature or the player: its body frame at its walking position, then (for people) what it
-// wears. A body of 1000 or more is never hit.
-bool hitsMobile(const CMobile& m, int32_t wx, int32_t wy) {
-    const int32_t body = m.graphic;
-    if (body >= 1000) return false;
-    int32_t ax = 0, ay = 0;
-    if (m.IsPlayer()) {
-        CreatureOverheadAnchor(m.x, m.y, m.drawZ, -WalkManager::PlayerStepOffsetX, -WalkManager::PlayerStepOffsetY, ax,
-                               ay);
-    } else {
-        CreatureOverheadAnchor(m.x, m.y, m.drawZ, m.stepOffsetX, m.stepOffsetY, ax, ay);
-    }
-    const AnimMobileState state = m.AnimState();
-    const int32_t shown = body == 402 ? 400 : body == 403 ? 401 : body;
-    if (hitsAnimation(m, shown, state, ax, ay, wx, wy)) return true;
-    if (body < 400) return false;
-    // The worn layers (the order does not change whether one is hit); layer 21 is never drawn.
-    for (int32_t layer = 1; layer < BodyDescription::MOUNT_LAYER; ++layer) {
-        if (layer == 21) continue;
-        const CItemObj* worn = m.Equipment(layer);
-        if (!worn) continue;
-        const int32_t animation = TileData::Item(worn->displayGraphic).animation;
-        if (animation < 400 || animation > 999) continue;
-        if (hitsAnimation(m, animation, state, ax, ay, wx, wy)) return true;
-    }
-    return false;
-}
-
 // A corpse of a body below 1000: its corpse frame at its cell's anchor.
 bool hitsCorpse(const CObj& c, int32_t wx, int32_t wy) {
     const int32_t body = c.amount;
@@ -602,7 +564,11 @@ bool HitTestItem(const CDrawItem* item, int32_t wx, int32_t wy) {
     const auto* obj = static_cast<const CObj*>(item);
     if (Option(BoolOption::UseCircleTrans) && CircleTrans::ContainsItem(obj)) return false;
     if (obj->IsCorpse()) return hitsCorpse(*obj, wx, wy);
-    if (obj->IsMobile()) return hitsMobile(*static_cast<const CMobile*>(obj), wx, wy);
+    if (obj->IsMobile()) {
+        // The mobile's own drawing answers (seated figure, mount, shown layers); on the way it
+        // fills the seated scratch and may refresh the mobile's anchor row, nothing else.
+        return HitTestMobileAt(*const_cast<CMobile*>(static_cast<const CMobile*>(obj)), wx, wy);
+    }
     if (obj->graphic == 1 || (obj->graphic >= 8600 && obj->graphic <= 8610)) return false;
     const ArtRecord* art = ItemPicture(*obj);
     if (!art) return inDiamond(u, v);

@@ -210,6 +210,33 @@ uint16_t Highlight(const CMobile& m, bool& used) {
     return hue;
 }
 
+// The worn layers a person's standing figure draws, in its facing's order: for each, the item
+// shown and the frame its animation gives (layer 21, layers hidden under another worn item,
+// those under a raised hood and animations outside 400 to 999 are skipped). Stops, returning
+// true, when visit returns true.
+template <class Visit>
+bool ForEachDrawnLayer(const CMobile& m, const Figure& f, bool player, Visit visit) {
+    if (m.graphic < FIRST_PERSON_BODY) return false;
+    const CItemObj* helm = m.Equipment(22);
+    const bool hoodUp = helm && helm->displayGraphic == 8270;
+    const int32_t* order = LayerDrawOrder[f.direction];
+    for (int32_t i = 1; i < 25; ++i) {
+        const int32_t layer = order[i];
+        if (layer == BACKPACK_LAYER) continue;
+        const CItemObj* item = player ? m.Equipment(layer) : ShownLayerItem(m, layer);
+        if (!item) continue;
+        if (m.Equipment(layer) == item && IsLayerHidden(layer, m)) continue;
+        if (hoodUp && IsTiledataLayer11Or16(item)) continue;
+        int32_t anim = ItemAnimation(*item);
+        if (!CountsAsLayerAnimation(anim)) continue;
+        if (anim == 538 && m.graphic == 401) anim = 986;
+        AnimFrame l;
+        int32_t n = 0;
+        if (FetchFor(anim, f, l, n) == AnimFetch::Ok && visit(*item, l)) return true;
+    }
+    return false;
+}
+
 void DrawFigure(CMobile& m, const KVRect& dirty, bool player) {
     const Figure f = FigureOf(m);
     const DefEntry* entry = BodyEntry(m.graphic);
@@ -255,31 +282,39 @@ void DrawFigure(CMobile& m, const KVRect& dirty, bool player) {
     }
     DrawAnimFrame(f.mirrored, hue, f.ax, f.ay, clip, a);
 
-    if (m.graphic < FIRST_PERSON_BODY) return;
-    const CItemObj* helm = m.Equipment(22);
-    const bool hoodUp = helm && helm->displayGraphic == 8270;
-    const int32_t* order = LayerDrawOrder[f.direction];
-    for (int32_t i = 1; i < 25; ++i) {
-        const int32_t layer = order[i];
-        if (layer == BACKPACK_LAYER) continue;
-        const CItemObj* item = player ? m.Equipment(layer) : ShownLayerItem(m, layer);
-        if (!item) continue;
-        if (m.Equipment(layer) == item && IsLayerHidden(layer, m)) continue;
-        if (hoodUp && IsTiledataLayer11Or16(item)) continue;
-        int32_t anim = ItemAnimation(*item);
-        if (!CountsAsLayerAnimation(anim)) continue;
-        if (anim == 538 && m.graphic == 401) anim = 986;
+    ForEachDrawnLayer(m, f, player, [&](const CItemObj& item, const AnimFrame& l) {
         uint16_t layerHue;
         if (used) layerHue = highlight;
         else if (ghostView) layerHue = GHOST_HUE;
         else {
-            layerHue = item->hue;
-            if (TileData::Item(item->TileId()).flags & PARTIAL_HUE_TILE_FLAG) layerHue |= 0x8000;
+            layerHue = item.hue;
+            if (TileData::Item(item.TileId()).flags & PARTIAL_HUE_TILE_FLAG) layerHue |= 0x8000;
         }
-        AnimFrame l;
-        int32_t n = 0;
-        if (FetchFor(anim, f, l, n) == AnimFetch::Ok) DrawAnimFrame(f.mirrored, layerHue, f.ax, f.ay, clip, l);
+        DrawAnimFrame(f.mirrored, layerHue, f.ax, f.ay, clip, l);
+        return false;
+    });
+}
+
+// True where the standing figure draws a pixel at the world point: the frames the drawing
+// above draws (body, mount, the shown layers), inside the same clip; the shadow is no hit.
+bool HitTestFigure(CMobile& m, int32_t wx, int32_t wy, bool player) {
+    if (m.graphic >= NO_FRAME_BODY || (!player && !m.active)) return false;
+    if (m.graphic < FIRST_PERSON_BODY && !CBigMobComponent::drawingPiece && wy >= m.anchorRow) return false;
+    const Figure f = FigureOf(m);
+    AnimFrame a;
+    int32_t count = 0;
+    if (FetchFor(m.IsGhost() ? m.graphic - 2 : m.graphic, f, a, count) != AnimFetch::Ok) return false;
+    if (const CItemObj* mount = m.Equipment(MOUNT_LAYER)) {
+        AnimFrame ma;
+        if (FetchFor(MountAnimation(*mount), f, ma, count) == AnimFetch::Ok &&
+            HitTestAnimFrame(wx, wy, f.mirrored, f.ax, f.ay, ma))
+            return true;
+        if (FetchFor(m.graphic, f, a, count) != AnimFetch::Ok) return false;
     }
+    if (HitTestAnimFrame(wx, wy, f.mirrored, f.ax, f.ay, a)) return true;
+    return ForEachDrawnLayer(m, f, player, [&](const CItemObj&, const AnimFrame& l) {
+        return HitTestAnimFrame(wx, wy, f.mirrored, f.ax, f.ay, l);
+    });
 }
 
 // ---- Corpses ----
@@ -409,6 +444,12 @@ void CMobile::Draw(const KVRect& dirty) {
         return;
     }
     DrawFigure(*this, dirty, IsPlayer());
+}
+
+bool HitTestMobileAt(CMobile& m, int32_t wx, int32_t wy) {
+    if (SeatedPose::IsSeated(&m))
+        return m.graphic < NO_FRAME_BODY && (m.active || m.IsPlayer()) && SeatedPose::HitTestMobile(m, wx, wy) != 0;
+    return HitTestFigure(m, wx, wy, m.IsPlayer());
 }
 
 void CMobile::InvalidateLights() {

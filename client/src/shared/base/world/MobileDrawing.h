@@ -30,6 +30,10 @@ bool IsTiledataLayer11Or16(const CItemObj* item);
 // Bodies 21, 52, 95, 150, 151 and 221 cast no shadow.
 bool BodyHasNoShadow(int32_t body);
 
+// True where the mobile's drawing puts a pixel at the world point: the seated figure for a
+// seated person, else its body, mount and shown worn layers at its walking position.
+bool HitTestMobileAt(CMobile& mobile, int32_t wx, int32_t wy);
+
 // The item a creature shows in a layer: the worn one, or while a death link hides the creature
 // (bit 31 of its serial), the item of its linked corpse's layer table.
 CItemObj* ShownLayerItem(const CMobile& mobile, int32_t layer);
