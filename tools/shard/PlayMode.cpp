@@ -400,6 +400,14 @@ int usage() {
 
 }  // namespace
 
+bool parsePortArgument(const char* text, unsigned long& port) {
+    char* end = nullptr;
+    port = std::strtoul(text, &end, 10);
+    if (end && end != text && !*end && port <= 65535) return true;
+    std::fprintf(stderr, "kvshard: the port %s is not a port number\n", text);
+    return false;
+}
+
 int playMain(int argc, char** argv) {
     const char* keysFile = nullptr;
     const char* accountsFile = nullptr;
@@ -422,12 +430,7 @@ int playMain(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--accounts") == 0 && i + 1 < argc) {
             accountsFile = argv[++i];
         } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            port = std::strtoul(argv[++i], &end, 10);
-            if (!end || *end || port > 65535) {
-                std::fprintf(stderr, "kvshard: the port %s is not a port number\n", argv[i]);
-                return 2;
-            }
+            if (!parsePortArgument(argv[++i], port)) return 2;
         } else {
             return usage();
         }

@@ -91,4 +91,8 @@ private:
 // kvshard's play mode, from its arguments (argv[1] is "--play").
 int playMain(int argc, char** argv);
 
+// The value of a --port argument: true with the number when the text is a port (0 to 65535),
+// else false after saying so on standard error.
+bool parsePortArgument(const char* text, unsigned long& port);
+
 }  // namespace shard

@@ -81,12 +81,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--keys-from") == 0 && i + 1 < argc) {
             keysFile = argv[++i];
         } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            port = std::strtoul(argv[++i], &end, 10);
-            if (!end || *end || port > 65535) {
-                std::fprintf(stderr, "kvshard: the port %s is not a port number\n", argv[i]);
-                return 2;
-            }
+            if (!shard::parsePortArgument(argv[++i], port)) return 2;
         } else {
             return usage();
         }
