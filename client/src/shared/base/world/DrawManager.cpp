@@ -18,7 +18,6 @@
 #include "world/MobileDrawing.h"
 #include "world/Mobiles.h"
 #include "world/TileData.h"
-#include "world/WalkManager.h"
 #include "world/SkipDrawHandler.h"
 #include "windows/PartyList.h"
 #include "world/objects.h"

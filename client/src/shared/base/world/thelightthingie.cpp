@@ -20,7 +20,6 @@
 #include "world/MobileBounds.h"
 #include "world/Mobiles.h"
 #include "world/PixelLanes.h"
-#include "world/PixelTables.h"
 #include "world/TileData.h"
 #include "world/WalkManager.h"
 #include "world/objects.h"
