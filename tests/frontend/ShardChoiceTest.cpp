@@ -19,8 +19,7 @@
 #include "gumps/FontManager.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
-#include "support/SampleFonts.h"
-#include "support/TempDir.h"
+#include "support/GumpFixture.h"
 #include "support/TempInstall.h"
 
 namespace {
@@ -273,17 +272,13 @@ TEST_F(ShardChoiceTest, AClickedRowOrASortButtonOfTheScreensListReachesTheShardC
 
     // A press on the second row chooses Reed on the first idle; the screen goes after the
     // dispatch. Rows are as high as the list font's "Aq".
-    kvtest::TempDir fonts;
-    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
-    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
-    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
-    int lineHeight = 0, baseline = 0, w = 0;
-    FontManager::CalcInfo(CScrollChoiceGump::LIST_FONT, "Aq", &w, &lineHeight, &baseline);
-    ASSERT_GT(lineHeight, 0);
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
+    int32_t rowX = 0, rowY = 0;
+    ASSERT_TRUE(kvtest::ChoiceRowPoint(*list, 1, rowX, rowY));
     const GumpRef ref(screen);
     {
         GumpCodeScope dispatch;
-        list->HandleLButtonDown(list->list.left + 2, list->list.top + lineHeight + 1);
+        list->HandleLButtonDown(rowX, rowY);
         list->HandleMouseIdle();
         EXPECT_FALSE(ref);
         EXPECT_GT(CGumpManager::RetiredCount(), 0);

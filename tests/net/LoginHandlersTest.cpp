@@ -19,9 +19,8 @@
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
 #include "world/MapManager.h"
-#include "support/SampleFonts.h"
+#include "support/GumpFixture.h"
 #include "support/ScriptedShard.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -586,18 +585,14 @@ TEST_F(LoginHandlersTest, TheCombinedListsShardWindowIsAPlainListInZoneOrder) {
     CGumpManager::FreeRetired();
 
     // A press on the second row selects its server: 0xA0 with its index, the list goes.
-    kvtest::TempDir fonts;
-    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
-    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
-    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
-    int w = 0, lineHeight = 0, baseline = 0;
-    FontManager::CalcInfo(CScrollChoiceGump::LIST_FONT, "Aq", &w, &lineHeight, &baseline);
-    ASSERT_GT(lineHeight, 0);
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
+    int32_t rowX = 0, rowY = 0;
+    ASSERT_TRUE(kvtest::ChoiceRowPoint(*list, 1, rowX, rowY));
     connection->sendBuffer.clear();
     const GumpRef chosen(list);
     {
         GumpCodeScope dispatch;
-        list->HandleLButtonDown(list->list.left + 1, list->list.top + lineHeight + 1);
+        list->HandleLButtonDown(rowX, rowY);
         list->HandleMouseIdle();
     }
     EXPECT_FALSE(chosen);
