@@ -324,7 +324,8 @@ bool cutZoneFromName(ServerListEntry& e, int& zone) {
     const size_t blank = name.rfind(' ');
     if (blank == std::string::npos || blank + 1 >= name.size()) return false;
     size_t at = blank + 1;
-    const bool negative = name[at] == '-' || name[at] == '+' ? name[at++] == '-' : false;
+    bool negative = false;
+    if (name[at] == '-' || name[at] == '+') negative = name[at++] == '-';
     if (at >= name.size()) return false;
     int value = 0;
     for (; at < name.size(); ++at) {
