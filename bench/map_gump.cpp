@@ -1,6 +1,6 @@
-// The world view's hover step with the game view's own pick: 37 x 37 land tiles round the view
-// centre, 50 creatures and 50 movable items of real art (44 x 44 pictures) scattered over them,
-// war mode on, and CMapGump::HandleMouseMove at random points of the 640 x 480 view.
+// The world view's hover step with the game view's own pick: 50 creatures and 50 movable items
+// of real art (44 x 44 pictures) scattered round the view centre, war mode on, and
+// CMapGump::HandleMouseMove at random points of the 640 x 480 view.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int CENTRE = 100, LAND = 3, ITEM = 900, CREATURES = 50, ITEMS = 50;
+constexpr int CENTRE = 100, ITEM = 900, CREATURES = 50, ITEMS = 50;
 
 struct Scene {
     std::unique_ptr<kvtest::ObjectWorld> world;
@@ -29,11 +29,6 @@ struct Scene {
     Scene() {
         kvtest::TileDataWriter tiles;
         kvtest::DataSetWriter data;
-        kvtest::ArtPicture land(44, 44);
-        for (int32_t y = 0; y < 44; ++y)
-            for (int32_t x = 0; x < 44; ++x)
-                if (kvtest::inLandDiamond(x, y)) land.set(x, y, 0x0300);
-        data.pair("artidx.mul").add(LAND, kvtest::encodeLandArt(land));
         kvtest::ArtPicture p(44, 44);
         for (int32_t y = 0; y < 44; ++y)
             for (int32_t x = 0; x < 44; ++x)
@@ -47,12 +42,6 @@ struct Scene {
         world = std::make_unique<kvtest::ObjectWorld>(tiles, data);
         kvtest::ObjectWorld::AddPlayer()->PlaceInWorld(PackXY(CENTRE, CENTRE), 0);
         DrawManager::UpdateRoofLevel();
-        for (int y = CENTRE - 18; y <= CENTRE + 18; ++y)
-            for (int x = CENTRE - 18; x <= CENTRE + 18; ++x) {
-                CMapTile* tile = NewMapTile();
-                tile->Set(LAND, int16_t(x), int16_t(y), 0);
-                tile->AddToDrawList();
-            }
         std::mt19937 rng(5);
         for (int i = 0; i < CREATURES; ++i) {
             auto* m = new CMobile(0x00001000u + uint32_t(i), 400, 0);

@@ -14,10 +14,12 @@
 
 #include "app/ConfigOptions.h"
 #include "app/DisplayLinks.h"
+#include "app/WinMain.h"
 #include "app/multcli.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/TargetPackets.h"
 #include "platform/Events.h"
@@ -43,6 +45,7 @@
 namespace {
 
 using kvtest::WalkWorld;
+using nettest::hex;
 constexpr int C = WalkWorld::CENTRE;
 constexpr int LIGHT_ITEM = 700;  // weight 1: movable
 constexpr int HEAVY_ITEM = 701;  // weight 255: fixed
@@ -69,16 +72,6 @@ CObj* spotAt(int32_t x, int32_t y) {
     for (const Spot& s : g_spots)
         if (x >= s.area.left && x < s.area.right && y >= s.area.top && y < s.area.bottom) return s.obj;
     return nullptr;
-}
-
-std::string hex(const std::vector<uint8_t>& bytes) {
-    std::string out;
-    char b[4];
-    for (uint8_t v : bytes) {
-        std::snprintf(b, sizeof b, "%02X", v);
-        out += b;
-    }
-    return out;
 }
 
 std::string hex32(uint32_t v) {
@@ -602,11 +595,15 @@ TEST_F(MapGumpTest, AltFollowsAndShiftAsksTheVisibilityList) {
     EXPECT_EQ(WalkManager::State().following, 0);
     EXPECT_EQ(PathManager::State().active, 0) << "the follow stop ends the path";
     EXPECT_EQ(PathManager::LiveNodes(), 0);
-    // Alt with Ctrl is no follow: the click goes to the server.
+    // Alt with Ctrl is no follow: the click goes to the server; so does Alt on an item.
     key(kvp::vk::Control, true);
     view->SingleClick(105, 105);
     EXPECT_EQ(sent(), click(m->serial()));
     key(kvp::vk::Control, false);
+    CItemObj* item = spot(world->AddItem(LIGHT_ITEM, C, C + 1, 0), 400, 100);
+    view->SingleClick(405, 105);
+    EXPECT_EQ(sent(), click(item->serial()));
+    EXPECT_EQ(lastBark(player), "Stopped following.") << "no follow text for an item";
     key(kvp::vk::Menu, false);
 
     key(kvp::vk::Shift, true);
@@ -741,7 +738,9 @@ TEST_F(MapGumpTest, TheViewsShapeAndTheRealPickUnderThePointer) {
     EXPECT_FALSE(view->IsClosable());
     CGumpManager::CloseClosable();
     EXPECT_EQ(TheMapGump(), view) << "the close-all operations spare it";
-    EXPECT_NE(Links().createMapGump, nullptr) << "the client's link table makes it";
+    ResetDisplayLinks();
+    ConnectDisplayLinks();
+    EXPECT_EQ(Links().createMapGump, &CreateMapGump) << "the client's link table makes it";
     // With the game view's own pick an empty world has nothing under the pointer.
     ResetMapPicks();
     EXPECT_EQ(WorldLink().objectUnderPointer(320, 240), 0u);

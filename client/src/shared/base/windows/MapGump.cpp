@@ -245,8 +245,7 @@ void CMapGump::SingleClick(int32_t px, int32_t py) {
 
     CObj* obj = g_picks.objectAt(px, py);
     if (!obj) return;
-    if (keyDown(kvp::vk::Menu) && !keyDown(kvp::vk::Control)) {
-        if (!obj->IsMobile()) return;
+    if (keyDown(kvp::vk::Menu) && !keyDown(kvp::vk::Control) && obj->IsMobile()) {
         CPlayerMobile* player = CObjectManager::Player();
         if (!player) return;
         WalkManager::WalkState& walk = WalkManager::State();
