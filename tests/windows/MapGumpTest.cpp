@@ -741,6 +741,16 @@ TEST_F(MapGumpTest, TheViewsShapeAndTheRealPickUnderThePointer) {
     ResetDisplayLinks();
     ConnectDisplayLinks();
     EXPECT_EQ(Links().createMapGump, &CreateMapGump) << "the client's link table makes it";
+    ASSERT_NE(Links().mapGumpUnderCursor, nullptr);
+    move(320, 240);
+    frame();
+    EXPECT_TRUE(Links().mapGumpUnderCursor());
+    auto* cover = new CGump(300, 200, nullptr, nullptr, 1, 50, 50);
+    cover->setFrame(0, std::make_unique<Bitmap16>(uint16_t(cover->stride), uint16_t(50)));
+    for (uint16_t& p : cover->frame(0)->pixels) p = 0x1234;
+    cover->Attach(nullptr);
+    frame();
+    EXPECT_FALSE(Links().mapGumpUnderCursor()) << "another gump covers the view there";
     // With the game view's own pick an empty world has nothing under the pointer.
     ResetMapPicks();
     EXPECT_EQ(WorldLink().objectUnderPointer(320, 240), 0u);

@@ -511,6 +511,10 @@ void OnAttackConfirmed(uint32_t serial) { sendAttack(serial); }
 
 void ConnectMapGumpLinks() {
     Links().createMapGump = CreateMapGump;
+    Links().mapGumpUnderCursor = [] {
+        const CGump* g = CGumpManager::mouseonGump.get();
+        return g && g->IsMapGump();
+    };
     WorldLinks& world = WorldLink();
     world.clearHoverObject = [] {
         if (CMapGump* view = TheMapGump()) view->ClearHover();

@@ -113,6 +113,6 @@ void OnCriminalTargetConfirmed(uint32_t serial);
 void OnCriminalTargetDeclined();
 void OnAttackConfirmed(uint32_t serial);
 
-// Sets the display link that makes the world view, the object store's hover clearing and its
-// pick under the pointer.
+// Sets the display links that make the world view and tell whether it is under the pointer, and
+// the object store's hover clearing and its pick under the pointer.
 void ConnectMapGumpLinks();
