@@ -98,7 +98,7 @@ const Expected kTable[] = {
     {0x92, "PacketManager::HandlePatchMulti"},
     {0x93, "PacketManager::HandleBookHeader"},
     {0x94, "PacketManager::HandlePatchSkill"},
-    {0x95, "PacketManager::HandleDyeWindow"},
+    {0x95, ""},
     {0x97, ""},
     {0x98, "PacketManager::HandleMobileName"},
     {0x99, ""},

@@ -25,8 +25,11 @@ DataSetWriter artData(const std::vector<GumpWorld::Art>& arts) {
 
 }  // namespace
 
-GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHeight) {
-    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, artData(arts));
+GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHeight)
+    : GumpWorld(artData(arts), screenWidth, screenHeight) {}
+
+GumpWorld::GumpWorld(const DataSetWriter& data, int screenWidth, int screenHeight) {
+    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
     GraphicManager::screenWidth = screenWidth;
     GraphicManager::screenHeight = screenHeight;
     GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;

@@ -23,6 +23,8 @@ public:
         int art, width, height;
     };
     explicit GumpWorld(const std::vector<Art>& arts, int screenWidth = 640, int screenHeight = 480);
+    // The same over a data set of the test's own (drawn arts, item art).
+    explicit GumpWorld(const DataSetWriter& data, int screenWidth = 640, int screenHeight = 480);
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;

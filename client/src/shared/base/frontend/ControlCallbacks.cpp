@@ -5,6 +5,7 @@
 #include "app/CallRecord.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/Controls.h"
+#include "gumps/HueGumps.h"
 #include "gumps/ListControls.h"
 
 void SelectShard(int32_t) { CallRecord::note("SelectShard"); }
@@ -31,3 +32,21 @@ void CScrollChoiceGump::ScrollDown() {
 void CScrollChoiceGump::SortByTimeZone() { CallRecord::note("SortByTimeZone"); }
 void CScrollChoiceGump::SortByLoad() { CallRecord::note("SortByLoad"); }
 void CScrollChoiceGump::SortByPing() { CallRecord::note("SortByPing"); }
+
+// The hue dialog's arrows turn one page, the choice with it, within the five pages; then the
+// palette is painted again and the thumb placed at the page.
+void CHuePickerGump::StepLeft() {
+    if (palettePage == 0) return;
+    --palettePage;
+    --selectedHue;
+    Redraw();
+    if (thumb) thumb->SetPosition(palettePage, LAST_PAGE);
+}
+
+void CHuePickerGump::StepRight() {
+    if (palettePage >= LAST_PAGE) return;
+    ++palettePage;
+    ++selectedHue;
+    Redraw();
+    if (thumb) thumb->SetPosition(palettePage, LAST_PAGE);
+}

@@ -1,7 +1,8 @@
-// The front end's operations the scrolling list calls: its arrows and sort orders, the choice
-// of a shard, the way back to the main menu when the shard list closes unchosen. Until the
-// shard choice screen is built on this list, those that belong to it note their calls
-// (CallRecord) and do nothing more. The waiting box's button is in WindowCallbacks.
+// The front end's operations the scrolling list and the hue dialog call: the list's arrows and
+// sort orders, the choice of a shard, the way back to the main menu when the shard list closes
+// unchosen, and the hue dialog's arrows. Until the shard choice screen is built on this list,
+// those that belong to it note their calls (CallRecord) and do nothing more. The waiting box's
+// button is in WindowCallbacks.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ServerConnection.h"
+#include "gumps/HueGumps.h"
 #include "windows/PlayWindows.h"
 #include "net/PacketManager.h"
 #include "net/PacketSizeTable.h"
@@ -179,6 +180,25 @@ void HandleGlobalLight(PacketView& packet) {
 
 void HandlePacket5C(PacketView&) {}
 
+// 0x95: the server asks for a hue for the object of the serial. A hue dialog already open for
+// that serial is only kept on the screen; otherwise one opens in front of every window.
+void HandleDyeWindow(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    uint16_t value = 0, graphic = 0;
+    Packet_GetLong(packet, offset, serial);
+    Packet_GetShort(packet, offset, value);
+    Packet_GetShort(packet, offset, graphic);
+    if (Packet_DroppedShort(packet, "HandleDyeWindow") || !CGumpManager::isStarted()) return;
+    for (CGump* g = CGumpManager::Front(); g; g = g->next)
+        if (g->IsHueGump())
+            if (auto* open = dynamic_cast<CHuePickerGump*>(g); open && open->answerServer && open->serial == serial) {
+                open->ClampToScreen();
+                return;
+            }
+    (new CHuePickerGump(serial, value, graphic))->Attach(nullptr);
+}
+
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
     X(HandleVendorClose) \
@@ -203,7 +223,6 @@ void HandlePacket5C(PacketView&) {}
     X(HandlePatchMulti) \
     X(HandleBookHeader) \
     X(HandlePatchSkill) \
-    X(HandleDyeWindow) \
     X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \
