@@ -177,7 +177,7 @@ protected:
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 20; ++x) item.set(x, y, x == 0 ? RED : GREY);
         data.pair("artidx.mul").add(ART_ITEM_BASE + DYED_GRAPHIC, kvtest::encodeItemArt(item));
-        world = std::make_unique<kvtest::GumpWorld>(data);
+        world = kvtest::GumpWorld::over(data);
         for (int v = 0; v < HueManager::HUE_COUNT; ++v)
             for (int i = 0; i < 32; ++i) HueManager::Table()[v].colors[i] = entryColour(v, i);
         CallRecord::enable(true);
@@ -213,8 +213,9 @@ protected:
                 const bool cross = pixel(d, cx, cy) == 0x7FFF && pixel(d, cx - 1, cy) == 0x7FFF &&
                                    pixel(d, cx + 1, cy) == 0x7FFF && pixel(d, cx, cy - 1) == 0x7FFF &&
                                    pixel(d, cx, cy + 1) == 0x7FFF;
-                if (cross) found = {r, c};
-                if (cross) EXPECT_NE(pixel(d, cx + 1, cy + 1), 0x7FFF) << "a cross, not a square";
+                if (!cross) continue;
+                found = {r, c};
+                EXPECT_NE(pixel(d, cx + 1, cy + 1), 0x7FFF) << "a cross, not a square";
             }
         return found;
     }

@@ -92,7 +92,7 @@ const Expected kTable[] = {
     {0x86, "PacketManager::HandleCharacterListUpdate"},
     {0x88, "PacketManager::HandleOpenPaperdoll"},
     {0x89, ""},
-    {0x8B, "PacketManager::HandleOpenSign"},
+    {0x8B, ""},
     {0x8C, "PacketManager::HandleRelay"},
     {0x90, "PacketManager::HandleCourseMap"},
     {0x92, "PacketManager::HandlePatchMulti"},

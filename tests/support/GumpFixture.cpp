@@ -25,10 +25,17 @@ DataSetWriter artData(const std::vector<GumpWorld::Art>& arts) {
 
 }  // namespace
 
-GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHeight)
-    : GumpWorld(artData(arts), screenWidth, screenHeight) {}
+GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHeight) {
+    start(artData(arts), screenWidth, screenHeight);
+}
 
-GumpWorld::GumpWorld(const DataSetWriter& data, int screenWidth, int screenHeight) {
+std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data) {
+    std::unique_ptr<GumpWorld> world(new GumpWorld(Unstarted{}, Unstarted{}));
+    world->start(data, 640, 480);
+    return world;
+}
+
+void GumpWorld::start(const DataSetWriter& data, int screenWidth, int screenHeight) {
     m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
     GraphicManager::screenWidth = screenWidth;
     GraphicManager::screenHeight = screenHeight;
