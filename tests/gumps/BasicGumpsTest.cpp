@@ -6,22 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "app/config.h"
 #include "app/hue.h"
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputControls.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
+#include "platform/Headless.h"
 #include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
+#include "support/IndexedFileWriter.h"
 #include "support/ReviewPng.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
+#include "world/objects.h"
 
 namespace {
 
@@ -91,6 +98,54 @@ TEST_F(BasicGumpsTest, SignShowsItsArtDragsAndClosesOnTheRightButton) {
     EXPECT_EQ(sign->x, 120) << "no drag after the release";
     sign->HandleRButtonUp(5, 5);
     EXPECT_FALSE(ref);
+    CGumpManager::FreeRetired();
+}
+
+TEST_F(BasicGumpsTest, TheSignPacketOpensOneSignPerObject) {
+    auto sign = [](uint32_t serial, const std::string& caption, const std::string& text, size_t cut = 0) {
+        std::vector<uint8_t> b{0x8B, 0, 0};
+        kvtest::appendBE32(b, serial);
+        kvtest::appendBE16(b, 2330);
+        kvtest::appendBE16(b, uint16_t(caption.size()));
+        b.insert(b.end(), caption.begin(), caption.end());
+        kvtest::appendBE16(b, uint16_t(text.size() + 1));
+        b.insert(b.end(), text.begin(), text.end());
+        b.push_back(0);
+        b.resize(b.size() - cut);
+        b[1] = uint8_t(b.size() >> 8);
+        b[2] = uint8_t(b.size());
+        PacketView view(b.data(), b.size());
+        PacketManager::HandleOpenSign(view);
+    };
+    auto signs = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::Front(); g; g = g->next) n += g->IsSignGump();
+        return n;
+    };
+    CItemObj* board = NewDynamicObj(0x40000010, 0x0BD2, 0);
+    ASSERT_EQ(CObjectManager::FindObject(0x40000010), board);
+    sign(0x40000010, "Provisions", "Open at dawn");
+    ASSERT_EQ(signs(), 1);
+    CGump* first = CGumpManager::Front();
+    EXPECT_EQ(first->owner(), board);
+    EXPECT_EQ(first->x, 100);
+    EXPECT_EQ(first->y, 100);
+    EXPECT_EQ(first->artId, 2330);
+    sign(0x40000010, "Provisions", "Open at dawn");
+    EXPECT_EQ(signs(), 1) << "the object's open sign is not made twice";
+    // Signs of no object (serial 0, or one not in the world) open every time.
+    sign(0, "Provisions", "Open at dawn");
+    sign(0, "Provisions", "Open at dawn");
+    sign(0x40000099, "Far away", "");
+    EXPECT_EQ(signs(), 4);
+    EXPECT_EQ(CGumpManager::Front()->owner(), nullptr);
+    // A caption longer than the packet opens nothing.
+    sign(0x40000011, "Cut", "", 5);
+    EXPECT_EQ(signs(), 4);
+    first->Close();
+    sign(0x40000010, "Provisions", "Open at dawn");
+    EXPECT_EQ(signs(), 4) << "closed, the object's sign opens again";
+    EXPECT_EQ(CGumpManager::Front()->owner(), board);
     CGumpManager::FreeRetired();
 }
 
@@ -309,6 +364,25 @@ TEST_F(WaitingBoxTest, ALargeStyleOneBoxHoldsTheBusyCursorWhileItLives) {
         EXPECT_EQ(other->busy, 0);
         other->Close();
     }
+}
+
+
+// The speech line's display: as wide as its text in the font; with "FrameCounter" on, the rate
+// since the last redraw goes in front ("%3d fps ").
+TEST_F(WaitingBoxTest, TheSpeechLineIsSizedFromItsTextAndCanShowTheFrameRate) {
+    auto* line = new CInputGump("abc", 0, 1);
+    EXPECT_EQ(line->width, 3 * 6);
+    Config.frameCounter = true;
+    line->Redraw("abc", 0, 1);
+    kvp::headless::advance(40);
+    line->Redraw("abc", 0, 1);
+    EXPECT_EQ(line->width, int32_t(std::strlen(" 25 fps abc")) * 6);
+    kvp::headless::advance(1);
+    line->Redraw("", 0, 1);
+    EXPECT_EQ(line->width, int32_t(std::strlen("1000 fps ")) * 6) << "the count widens past three digits";
+    Config.frameCounter = false;
+    line->Redraw("abc", 0, 1);
+    EXPECT_EQ(line->width, 3 * 6);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/hue.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/FontManager.h"
 #include "gumps/mouse.h"
+#include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
 #include "world/BackBuffer.h"
@@ -318,6 +321,35 @@ TEST_F(ControlsTest, CheckBoxSizeAndClicks) {
     EXPECT_EQ(w->clicks.size(), 2u) << "a disabled box reports nothing";
     EXPECT_TRUE(box->IsPointInside(17, 12));
     EXPECT_FALSE(box->IsPointInside(18, 0));
+}
+
+TEST_F(ControlsTest, ALabelledCheckBoxIsItsArtItsLabelAndAGapRoundedUpToEven) {
+    // Font 0 with every glyph 6 wide: the label "abcde" measures 30.
+    std::vector<kvtest::FontPatchGlyph> glyphs(224);
+    for (auto& g : glyphs) {
+        g.width = 6, g.height = 9, g.drop = 0;
+        g.pixels.assign(54, 0x4210);
+    }
+    kvtest::FontsMulWriter fonts;
+    fonts.setFont(0, glyphs);
+    const std::string bytes = fonts.bytes();
+    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    Window* w = window();
+    auto* box = child(w, new CToggleControlGump(10, 10, w, 2117, 2118, 0, 0, "abcde", 0, 2117, 2118));
+    EXPECT_EQ(box->width, 48) << "13 + 30 + 4 = 47, rounded up";
+    EXPECT_EQ(box->height, 13);
+    int ink = 0, inkLeftOfLabel = 0;
+    for (int32_t py = 0; py < box->height; ++py)
+        for (int32_t px = 13; px < box->width; ++px) {
+            const bool drawn = box->frame(0)->pixels[size_t(py) * size_t(box->width) + size_t(px)] != 0;
+            ink += drawn;
+            inkLeftOfLabel += drawn && px < 17;
+        }
+    EXPECT_GT(ink, 0) << "the label is drawn";
+    EXPECT_EQ(inkLeftOfLabel, 0) << "four pixels apart from the box";
+    EXPECT_TRUE(box->IsPointInside(47, 0));
+    EXPECT_FALSE(box->IsPointInside(48, 0));
+    FontManager::shutdown();
 }
 
 TEST_F(ControlsTest, ResizeOutlineLimitsAndRelease) {

@@ -28,7 +28,17 @@ DataSetWriter artData(const std::vector<GumpWorld::Art>& arts) {
 }  // namespace
 
 GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHeight) {
-    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, artData(arts));
+    start(artData(arts), screenWidth, screenHeight);
+}
+
+std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data) {
+    std::unique_ptr<GumpWorld> world(new GumpWorld(Unstarted{}, Unstarted{}));
+    world->start(data, 640, 480);
+    return world;
+}
+
+void GumpWorld::start(const DataSetWriter& data, int screenWidth, int screenHeight) {
+    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
     GraphicManager::screenWidth = screenWidth;
     GraphicManager::screenHeight = screenHeight;
     GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;

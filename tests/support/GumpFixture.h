@@ -24,6 +24,8 @@ public:
         int art, width, height;
     };
     explicit GumpWorld(const std::vector<Art>& arts, int screenWidth = 640, int screenHeight = 480);
+    // The same over a data set of the test's own (drawn arts, item art), on a 640 x 480 screen.
+    static std::unique_ptr<GumpWorld> over(const DataSetWriter& data);
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;
@@ -31,6 +33,9 @@ public:
     const std::string& hd() const { return m_world->hd(); }
 
 private:
+    struct Unstarted {};
+    GumpWorld(Unstarted, Unstarted) {}
+    void start(const DataSetWriter& data, int screenWidth, int screenHeight);
     std::unique_ptr<ObjectWorld> m_world;
 };
 

@@ -64,6 +64,14 @@ void AddSampleControls(DataSetWriter& data) {
     GumpPicture dialog = bevelled(260, 180, 0x2108, 0x39CE, 0x0C63);
     for (int y = 32; y < 124; ++y)
         for (int x = 32; x < 204; ++x) dialog.at(x, y) = 0x0842;
+    // The page bar: the thumb's groove and the two arrows, which are buttons without art of
+    // their own.
+    for (int y = 145; y < 152; ++y)
+        for (int x = 40; x < 184; ++x) dialog.at(x, y) = 0x0C63;
+    const GumpPicture arrows[2] = {arrow(14, 17, 0, 0x318C, 0x7FFF), arrow(14, 17, 1, 0x318C, 0x7FFF)};
+    for (int side = 0; side < 2; ++side)
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 14; ++x) dialog.at((side ? 184 : 26) + x, 142 + y) = arrows[side].at(x, y);
     AddGumpArt(gumps, 2310, dialog);
     AddButtonArts(gumps, 2311, 40, 22, 0x3DEF);
     AddGumpArt(gumps, 2117, bevelled(13, 13, 0x5294, 0x6F7B, 0x0C63));

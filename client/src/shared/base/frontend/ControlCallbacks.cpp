@@ -7,6 +7,7 @@
 #include "frontend/ShardChoice.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/Controls.h"
+#include "gumps/HueGumps.h"
 #include "gumps/ListControls.h"
 
 void SelectShard(int32_t shardId) { CShardChoiceGump::SelectShard(shardId); }
@@ -35,3 +36,21 @@ void CScrollChoiceGump::ScrollDown() {
 void CScrollChoiceGump::SortByTimeZone() { SortShardList(*this, ShardSortKey::TimeZone); }
 void CScrollChoiceGump::SortByLoad() { SortShardList(*this, ShardSortKey::Load); }
 void CScrollChoiceGump::SortByPing() { SortShardList(*this, ShardSortKey::Ping); }
+
+// The hue dialog's arrows turn one page, the choice with it, within the five pages; then the
+// palette is painted again and the thumb placed at the page.
+void CHuePickerGump::StepLeft() {
+    if (palettePage == 0) return;
+    --palettePage;
+    --selectedHue;
+    Redraw();
+    if (thumb) thumb->SetPosition(palettePage, LAST_PAGE);
+}
+
+void CHuePickerGump::StepRight() {
+    if (palettePage >= LAST_PAGE) return;
+    ++palettePage;
+    ++selectedHue;
+    Redraw();
+    if (thumb) thumb->SetPosition(palettePage, LAST_PAGE);
+}

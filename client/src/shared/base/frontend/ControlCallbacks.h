@@ -1,6 +1,6 @@
-// The front end's operations the scrolling list calls: its arrows and sort orders, the choice
-// of a shard, the way back to the main menu when the shard list closes unchosen. The waiting
-// box's button is in WindowCallbacks.
+// The front end's operations the scrolling list and the hue dialog call: the list's arrows and
+// sort orders, the choice of a shard, the way back to the main menu when the shard list closes
+// unchosen, and the hue dialog's arrows. The waiting box's button is in WindowCallbacks.
 #pragma once
 
 #include <cstdint>

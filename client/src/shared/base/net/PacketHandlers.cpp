@@ -1,12 +1,18 @@
 #include "net/PacketHandlers.h"
 
+#include <cstring>
+#include <string>
+
 #include "app/CallRecord.h"
 #include "app/ServerConnection.h"
+#include "gumps/BasicGumps.h"
+#include "gumps/HueGumps.h"
 #include "windows/PlayWindows.h"
 #include "net/PacketManager.h"
 #include "net/PacketSizeTable.h"
 #include "world/BackBuffer.h"
 #include "world/LightLevels.h"
+#include "world/objects.h"
 #include "world/thelightthingie.h"
 
 namespace {
@@ -179,6 +185,49 @@ void HandleGlobalLight(PacketView& packet) {
 
 void HandlePacket5C(PacketView&) {}
 
+// 0x95: the server asks for a hue for the object of the serial. A hue dialog already open for
+// that serial is only kept on the screen; otherwise one opens in front of every window.
+void HandleDyeWindow(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    uint16_t value = 0, graphic = 0;
+    Packet_GetLong(packet, offset, serial);
+    Packet_GetShort(packet, offset, value);
+    Packet_GetShort(packet, offset, graphic);
+    if (Packet_DroppedShort(packet, "HandleDyeWindow") || !CGumpManager::isStarted()) return;
+    for (CGump* g = CGumpManager::Front(); g; g = g->next)
+        if (g->IsHueGump())
+            if (auto* open = dynamic_cast<CHuePickerGump*>(g); open && open->answerServer && open->serial == serial) {
+                open->ClampToScreen();
+                return;
+            }
+    (new CHuePickerGump(serial, value, graphic))->Attach(nullptr);
+}
+
+// 0x8B: a sign of an object (serial 0: of none), its art, its caption of the given length and
+// its text up to a zero or the end of the packet. An object's open sign is not made twice.
+void HandleOpenSign(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    uint16_t art = 0, captionLength = 0, textLength = 0;
+    Packet_GetLong(packet, offset, serial);
+    Packet_GetShort(packet, offset, art);
+    Packet_GetShort(packet, offset, captionLength);
+    const uint8_t* caption = Packet_GetBytes(packet, offset, captionLength);
+    Packet_GetShort(packet, offset, textLength);
+    if (Packet_DroppedShort(packet, "HandleOpenSign") || !caption || !CGumpManager::isStarted()) return;
+    const char* captionText = reinterpret_cast<const char*>(caption);
+    const std::string title(captionText, strnlen(captionText, captionLength));
+    const size_t start = packet.headerSize() + offset;
+    const char* rest = reinterpret_cast<const char*>(packet.data() + start);
+    const std::string text(rest, strnlen(rest, packet.length() - start));
+    CObj* owner = serial ? CObjectManager::FindObject(serial) : nullptr;
+    if (owner)
+        for (CGump* g = CGumpManager::Front(); g; g = g->next)
+            if (g->IsSignGump() && g->owner() == owner) return;
+    (new CSignGump(100, 100, art, title.c_str(), text.c_str(), owner))->Attach(nullptr);
+}
+
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
     X(HandleVendorClose) \
@@ -198,12 +247,10 @@ void HandlePacket5C(PacketView&) {}
     X(HandleBuyList) \
     X(HandlePickerMenu) \
     X(HandleOpenPaperdoll) \
-    X(HandleOpenSign) \
     X(HandleCourseMap) \
     X(HandlePatchMulti) \
     X(HandleBookHeader) \
     X(HandlePatchSkill) \
-    X(HandleDyeWindow) \
     X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \

@@ -49,6 +49,11 @@ OptionsGump::OptionsGump() : CGump(0, 0, nullptr, nullptr, 1, 0, 0) {
     CGumpManager::optionsGump = this;
 }
 
+void OptionsGump::OnHuePicked(int32_t hue) {
+    CallRecord::note("OptionsGump::OnHuePicked");
+    lastPickedHue = hue;
+}
+
 CRadarGump::CRadarGump(int32_t frameArt) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), m_frameArt(frameArt) {
     nameTag = "radar gump";
     artId = frameArt;

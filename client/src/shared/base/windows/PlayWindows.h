@@ -80,6 +80,10 @@ class OptionsGump : public CGump {
 public:
     OptionsGump();
     bool IsOptionsGump() const override { return true; }
+    // The hue dialog's answer for the colour item waiting on it: the hue, or -1 when cancelled.
+    // Until the colour items are built it notes the call and keeps the answer.
+    void OnHuePicked(int32_t hue);
+    int32_t lastPickedHue = 0;
 };
 
 // The radar (gumps 5010 and 5011): remembered by the manager while it is open.
