@@ -204,7 +204,6 @@ void HandlePacket5C(PacketView&) {}
     X(HandleBookHeader) \
     X(HandlePatchSkill) \
     X(HandleDyeWindow) \
-    X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \
     X(HandleOpenWebPage) \
