@@ -648,7 +648,7 @@ TEST_F(WorldObjectPacketsTest, CorpseLayersAndTheHighlightSet) {
 TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheBars) {
     Option(BoolOption::StatReport) = 1;
     const Stats first{50, 40, 30, 70000};
-    const Stats raised{52, 40, 27, 70000};
+    const Stats raised{52, 38, 27, 70000};
     handle(status(PLAYER, "Ayla", 0, &first));
     EXPECT_TRUE(SystemBarkLines().empty()) << "the first report after entering the world is silent";
     handle(status(PLAYER, "Ayla", 0, nullptr));
@@ -662,7 +662,12 @@ TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheB
         EXPECT_EQ(l.font, 3);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"Your strength has changed by 2.  It is now 52.",
+                                               "Your dexterity has changed by -2.  It is now 38.",
                                                "Your intelligence has changed by -3.  It is now 27."}));
+    // The same values again: nothing changed, nothing said.
+    ClearSystemBarkLines();
+    handle(status(PLAYER, "Ayla", 0, &raised));
+    EXPECT_TRUE(SystemBarkLines().empty());
     Option(BoolOption::StatReport) = 0;
     ClearSystemBarkLines();
     handle(status(PLAYER, "Ayla", 0, &first));
