@@ -1,18 +1,20 @@
-// Feeds the movement, target, world object, status and world-state handlers arbitrary packets, each in a heap copy of exactly its
-// length, on a store that holds the player, another mobile and a few items, with and without a
-// placement preview; a flag of the input answers the cursor at once with one of the objects or
-// a cancel. After each input the store must agree with itself: the player and the others are
-// found by serial, each listed object is the one its serial finds, each placed object is in its
-// cell's index, and no chain of owners comes back to where it started.
+// Feeds the movement, target, world object, status and world-state handlers arbitrary
+// packets, each in a heap copy of exactly its length, on a store that holds the player,
+// another mobile and a few items, with and without a placement preview; a flag of the input
+// answers the cursor at once with one of the objects or a cancel, another leaves a
+// player-select field waiting for a name. After each input the store must agree with itself
+// (StoreCheck.h): look-ups, lists, owners and the cell index.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "app/multcli.h"
 #include "gumps/Effects.h"
+#include "gumps/InputControls.h"
 #include "gumps/Sequence.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
@@ -20,6 +22,7 @@
 #include "net/PacketHandlers.h"
 #include "net/TargetPackets.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/TileDataWriter.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
@@ -63,34 +66,28 @@ struct World {
         if (!CObjectManager::FindObject(BOX))
             (new CContainerObj(BOX, 0x0E75, 0, true))->PlaceInWorld(PackXY(player->x, player->y + 1), player->z);
     }
+    // A player-select field that picked the other mobile and waits for its name.
+    static void awaitName() {
+        auto* field = new CInputControlGump(CInputControlGump::Sized{}, 10, 10, nullptr, 120, 17, 0, 29, 1, 0, 0, 0, 0);
+        field->Attach(nullptr);
+        field->playerSelect = 1;
+        for (int i = 0; i < 2; ++i) {
+            field->HandleLButtonDown(5, 5);
+            field->HandleLButtonUp(5, 5);
+        }
+        if (CApp::targetCallback == PlayerSelectTargetPicked) CApp::targetCallback(CObjectManager::FindObject(GUARD));
+    }
 };
-
-bool placedInItsCell(const CObj* obj) {
-    const std::vector<CObj*>* cell = CObjectManager::ObjectsAt(obj->x, obj->y);
-    if (!cell) return false;
-    for (const CObj* o : *cell)
-        if (o == obj) return true;
-    return false;
-}
 
 void check() {
     CPlayerMobile* player = CObjectManager::Player();
-    if (!player || CObjectManager::FindObject(PLAYER) != player || !placedInItsCell(player)) std::abort();
-    // The others may have left with the update range when the player was moved far.
-    for (uint32_t serial : {GUARD, COIN}) {
-        CItemObj* obj = CObjectManager::FindObject(serial);
-        if (obj && (obj->serial() != serial || (!obj->notPlaced && !placedInItsCell(obj)))) std::abort();
-    }
+    // The player stays placed; the store's check finds it in its cell.
+    if (!player || CObjectManager::FindObject(PLAYER) != player || player->notPlaced) std::abort();
     if ((player->lightId & 0x7F) > 7) std::abort();
-    int listed = 0;
-    for (CItemObj* o = CObjectManager::Lists().objects.head; o; o = o->objectList.next) {
-        if (++listed > 1000000) std::abort();
-        CItemObj* found = CObjectManager::FindObject(o->serial());
-        if (!found || found->serial() != o->serial()) std::abort();
-        const CObj* walk = o->owner;
-        for (int depth = 0; walk; ++depth, walk = walk->Owner())
-            if (walk == o || depth > 64) std::abort();
-        if (!o->owner && !o->notPlaced && !placedInItsCell(o)) std::abort();
+    const std::string fault = kvtest::StoreFault();
+    if (!fault.empty()) {
+        std::fprintf(stderr, "net_world: %s\n", fault.c_str());
+        std::abort();
     }
 }
 
@@ -98,7 +95,7 @@ void check() {
 constexpr uint8_t kIds[] = {0x20, 0x21, 0x22, 0x97, 0x38, 0x6C, 0x99, 0xB4, 0x1A, 0x1D, 0x77, 0x78, 0x25, 0x3C,
                             0x2E, 0x89, 0xC4, 0x27, 0x28, 0x29, 0x6E, 0xAF, 0x11, 0x2D, 0xA1, 0xA2, 0xA3, 0x72,
                             0x3A, 0x2C, 0xAA, 0x15, 0x39, 0x54, 0x6D, 0x65, 0x4E, 0x70, 0xC0, 0xC7, 0x23, 0x7B,
-                            0xBC, 0x5B, 0xBA, 0xC8, 0xB9, 0x24};
+                            0xBC, 0x5B, 0xBA, 0xC8, 0xB9, 0x24, 0x98};
 
 }  // namespace
 
@@ -108,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0];
     MultiPreview = (flags & 1) ? &world.preview : nullptr;
     World::refill();
+    if (flags & 0x40) World::awaitName();
     ++data;
     --size;
     // A run of packets: a byte that picks the id, a length byte (the id takes its place in the

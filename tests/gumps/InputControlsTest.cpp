@@ -18,6 +18,9 @@
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketHandlers.h"
+#include "net/TargetPackets.h"
 #include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
@@ -379,6 +382,73 @@ TEST_F(InputControlsTest, APlayerSelectFieldFillsFromATargetedMobile) {
     EXPECT_EQ(SystemBarkLines().back().text, "Not a mobile.");
     EXPECT_EQ(CApp::targeting, 0);
     item->Release();
+}
+
+// The server's name reply (0x98) to a player-select field's request fills that field, cut to
+// its maximum, once; a cancelled target or a closed field ends the wait.
+TEST_F(InputControlsTest, TheNameReplyFillsTheFieldThatWaitsForIt) {
+    CApp::gameConnection = new CClientSock;
+    auto reply = [](const std::string& name, bool ended) {
+        std::vector<uint8_t> b{0x98, 0, 0, 0, 0, 0x12, 0x34};
+        b.insert(b.end(), name.begin(), name.end());
+        if (ended) b.push_back(0);
+        b[2] = uint8_t(b.size());
+        PacketView view(b.data(), b.size());
+        FindPacketHandler(0x98)(view);
+    };
+    CInputControlGump* f = field(136, 17, 0, 8);
+    f->playerSelect = 1;
+    f->editable = 0;
+    CMobile* mobile = new CMobile(0x00001234, 400, 0);
+    auto pick = [&] {
+        click(f, 5, 5);
+        click(f, 5, 5);
+        CApp::targetCallback(mobile);
+    };
+    auto shows = [f](int code) {
+        const Bitmap16& bitmap = *f->frame(0);
+        return std::count(bitmap.pixels.begin(), bitmap.pixels.end(), glyphColour(code)) > 0;
+    };
+
+    reply("Nobody", true);
+    EXPECT_STREQ(f->GetText(), "") << "no field waits";
+    pick();
+    ASSERT_EQ(NameWaitingField(), f);
+    // A reply without its serial is dropped; the field still waits.
+    const uint8_t cut[] = {0x98, 0, 5, 0, 0};
+    PacketView cutView(cut, sizeof cut);
+    FindPacketHandler(0x98)(cutView);
+    EXPECT_EQ(NameWaitingField(), f);
+    reply("Ayla Brightwater", true);
+    EXPECT_STREQ(f->GetText(), "Ayla Bri") << "cut to the field's maximum";
+    EXPECT_EQ(f->GetNumber(), 0x1234) << "the serial stays the field's value";
+    EXPECT_TRUE(shows('A'));
+    EXPECT_FALSE(shows('(')) << "redrawn without the placeholder";
+    const Bitmap16& bitmap = *f->frame(0);
+    kvtest::writeReviewPng555("input_name_reply.png", bitmap.data(), bitmap.width, bitmap.height, bitmap.width);
+    EXPECT_EQ(NameWaitingField(), nullptr);
+    reply("Other", true);
+    EXPECT_STREQ(f->GetText(), "Ayla Bri") << "one reply per request";
+
+    // A name without its 0 byte ends with the packet.
+    pick();
+    reply("Bo", false);
+    EXPECT_STREQ(f->GetText(), "Bo");
+
+    // A cancelled target ends the wait.
+    pick();
+    PacketManager::SendTargetCancel();
+    EXPECT_EQ(NameWaitingField(), nullptr);
+    reply("Late", true);
+    EXPECT_STREQ(f->GetText(), "(mobile)");
+
+    // A field that closed while it waited is forgotten.
+    pick();
+    window->Close();
+    CGumpManager::FreeRetired();
+    EXPECT_EQ(NameWaitingField(), nullptr);
+    reply("Gone", true);
+    delete mobile;
 }
 
 TEST_F(InputControlsTest, AFieldClosedWhileItsTargetIsPendingIsForgotten) {

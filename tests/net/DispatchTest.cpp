@@ -100,7 +100,7 @@ const Expected kTable[] = {
     {0x94, "PacketManager::HandlePatchSkill"},
     {0x95, ""},
     {0x97, ""},
-    {0x98, "PacketManager::HandleMobileName"},
+    {0x98, ""},
     {0x99, ""},
     {0x9A, "PacketManager::HandlePrompt"},
     {0x9E, "PacketManager::HandleSellList"},

@@ -234,6 +234,12 @@ TEST_F(MovementPacketsTest, WalkAnswersBeforeAndAfterThePlayerExists) {
     EXPECT_EQ(player->y, 160);
     EXPECT_TRUE(placedAt(player, 150, 160)) << "the store's cell index follows the move";
     EXPECT_FALSE(placedAt(player, 100, 100));
+    // Sequence 0xFF is a sequence like any other: the player goes to the packet's place.
+    handle({0x21, 0xFF, 0, 170, 0, 180, 0x02, 0xFE});
+    EXPECT_EQ(player->x, 170);
+    EXPECT_EQ(player->y, 180);
+    EXPECT_EQ(player->z, -2);
+    EXPECT_TRUE(placedAt(player, 170, 180));
 }
 
 TEST_F(MovementPacketsTest, TargetRepliesAreTheExactBytes) {

@@ -30,6 +30,7 @@
 #include "support/DefFileWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "windows/PartyList.h"
@@ -184,23 +185,8 @@ std::vector<Bytes> sent() {
     return out;
 }
 
-// Each object of the object list is the one its serial finds (unless a newer one of the same
-// serial comes first), and no chain of owners comes back to where it started.
-void ExpectStoreConsistent() {
-    int seen = 0;
-    for (CItemObj* o = CObjectManager::Lists().objects.head; o; o = o->objectList.next) {
-        ASSERT_LT(++seen, 100000);
-        CItemObj* found = CObjectManager::FindObject(o->serial());
-        ASSERT_NE(found, nullptr) << std::hex << o->serial();
-        EXPECT_EQ(found->serial(), o->serial());
-        const CObj* walk = o->owner;
-        for (int depth = 0; walk && depth < 64; ++depth) {
-            ASSERT_NE(walk, o) << "an owner cycle through " << std::hex << o->serial();
-            walk = walk->Owner();
-        }
-        EXPECT_EQ(walk, nullptr) << "an owner chain that does not end";
-    }
-}
+// The store agrees with itself: look-ups, lists, owners and the cell index (StoreCheck.h).
+void ExpectStoreConsistent() { EXPECT_EQ(kvtest::StoreFault(), ""); }
 
 kvtest::TileDataWriter tiles() {
     kvtest::TileDataWriter t;
@@ -326,6 +312,14 @@ TEST_F(WorldObjectPacketsTest, DeleteKeepsPartyMembersAndDyingMobilesAndSavesOth
     handle({0x1D, 0, 0, 0, 0x30});
     EXPECT_EQ(CObjectManager::FindObject(0x30), dying);
     DeathLinkTable::Clear();
+    // A death without a corpse links nothing, so it holds back no other mobile's delete.
+    auto* fallen = new CMobile(0x31, 400, 0);
+    fallen->PlaceInWorld(PackXY(103, 101), 0);
+    auto* bystander = new CMobile(0x32, 400, 0);
+    bystander->PlaceInWorld(PackXY(104, 101), 0);
+    handle({0xAF, 0, 0, 0, 0x31, 0, 0, 0, 0, 0, 0, 0, 0});
+    handle({0x1D, 0, 0, 0, 0x32});
+    EXPECT_EQ(CObjectManager::FindObject(0x32), nullptr);
 
     // Anyone else goes, its overhead text kept for a return.
     CItemObj* coin = NewDynamicObj(COIN, COIN_ART, 0);
@@ -365,6 +359,39 @@ TEST_F(WorldObjectPacketsTest, MobileMovingTakesOnlyThePlayersFlags) {
     EXPECT_EQ(m->queuedSteps, 1);
     handle(mobileMoving(0x31, 400, 103, 100, 1, 0, 3));
     EXPECT_EQ(CObjectManager::FindObject(0x31), nullptr);
+}
+
+TEST_F(WorldObjectPacketsTest, MovingAndIncomingMobilesStandPlacedAndListedAgain) {
+    struct Case {
+        const char* what;
+        Bytes packet;
+    };
+    const Case cases[] = {
+        {"0x77", mobileMoving(GUARD, 400, 101, 100, 2, 0, 1)},
+        {"0x78", mobileIncoming(GUARD, 400, 0, {})},
+    };
+    for (const Case& c : cases) {
+        // A party member the server let go of left the world: it comes back where it stood,
+        // in the placed list, its cell's index and its draw list.
+        CMobile* m = guard();
+        PartyList::members()[0].serial = GUARD;
+        handle({0x1D, 0, 0, 0, GUARD});
+        ASSERT_EQ(m->notPlaced, 1) << c.what;
+        ASSERT_EQ(m->active, 0) << c.what;
+        handle(c.packet);
+        ASSERT_EQ(CObjectManager::FindObject(GUARD), m) << c.what;
+        EXPECT_EQ(m->active, 1) << c.what;
+        EXPECT_EQ(m->notPlaced, 0) << c.what;
+        EXPECT_TRUE(m->inList) << c.what;
+        EXPECT_EQ(kvtest::StoreFault(), "") << c.what;
+        // One in the world that is out of its draw list is listed again.
+        m->RemoveFromDrawList();
+        handle(c.packet);
+        EXPECT_TRUE(m->inList) << c.what;
+        EXPECT_EQ(kvtest::StoreFault(), "") << c.what;
+        m->Release();
+        PartyList::Reset();
+    }
 }
 
 TEST_F(WorldObjectPacketsTest, MobileIncomingAsksForNamesOfNewVisibleMobilesOnly) {
@@ -434,6 +461,11 @@ TEST_F(WorldObjectPacketsTest, MobileIncomingDressesTheMobileAndRefusesBadEntrie
     EXPECT_EQ(horse->owner, nullptr);
     EXPECT_EQ(m->mounted, 0);
     EXPECT_EQ(horse->notPlaced, 0);
+    EXPECT_TRUE(horse->inList);
+    // The player's mount link goes with an empty mount layer, whoever came in.
+    player->mounted = 1;
+    handle(mobileIncoming(0x52, 400, 0, {}));
+    EXPECT_EQ(player->mounted, 0);
 }
 
 TEST_F(WorldObjectPacketsTest, ContainerContentsRefillTheContainerAndStopAtThePacketsEnd) {
@@ -485,6 +517,15 @@ TEST_F(WorldObjectPacketsTest, ContainerContentsRefillTheContainerAndStopAtThePa
     handle(contents(1, {containerRecord(0x40000301, 0x1F2D, 1, 0, 0, 0x40000300)}));
     EXPECT_EQ(spellbook, pages->id());
     EXPECT_EQ(redrawn, 0u);
+
+    // A list naming two containers empties only the first record's; the other keeps its own.
+    auto* other = new CContainerObj(0x40000110, BOX_ART, 0, true);
+    other->PlaceInWorld(PackXY(101, 102), 0);
+    NewDynamicObj(0x40000111, COIN_ART, 0)->PutInContainer(other, PackXY(1, 1), 0);
+    handle(contents(2, {containerRecord(0x40000103, COIN_ART, 1, 0, 0, BOX),
+                        containerRecord(0x40000104, COIN_ART, 1, 0, 0, 0x40000110)}));
+    EXPECT_EQ(box->contents.count, 1);
+    EXPECT_EQ(other->contents.count, 2);
 }
 
 TEST_F(WorldObjectPacketsTest, EquipChangesTheGraphicOnlyOnThePlayer) {
@@ -549,6 +590,27 @@ TEST_F(WorldObjectPacketsTest, RefusedPickUpRestoresTheObjectAndSaysWhy) {
     handle({0x27, 0});
     EXPECT_EQ(CObjectManager::FindObject(COIN), nullptr);
     EXPECT_FALSE(CObjectManager::PickUpPending());
+
+    // Worn: back on its wearer in its layer; a wearer that left meanwhile gets nothing back.
+    for (bool leaves : {false, true}) {
+        CMobile* wearer = guard();
+        CItemObj* ring = NewDynamicObj(0x40000700, SHIRT_ART, 0);
+        ring->EquipOn(wearer, 9);
+        CObjectManager::GetObject(ring, 0);
+        ASSERT_EQ(wearer->Equipment(9), nullptr);
+        if (leaves) wearer->Release();
+        handle({0x27, 1});
+        CItemObj* back = CObjectManager::FindObject(0x40000700);
+        EXPECT_FALSE(CObjectManager::PickUpPending());
+        if (leaves) {
+            EXPECT_EQ(back, nullptr);
+            continue;
+        }
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(wearer->Equipment(9), back);
+        EXPECT_EQ(back->owner, wearer);
+        wearer->Release();
+    }
 }
 
 TEST_F(WorldObjectPacketsTest, CorpseLayersAndTheHighlightSet) {
@@ -556,10 +618,13 @@ TEST_F(WorldObjectPacketsTest, CorpseLayersAndTheHighlightSet) {
     corpse->PlaceInWorld(PackXY(101, 101), 0);
     Bytes b{0x89, 0, 0};
     kvtest::appendBE32(b, 0x40000500);
-    for (int i = 1; i <= 41; ++i) {
+    for (int i = 1; i <= 40; ++i) {
         b.push_back(uint8_t(i));
         kvtest::appendBE32(b, 0x40000600u + uint32_t(i));
     }
+    // A 41st entry is not read.
+    b.push_back(3);
+    kvtest::appendBE32(b, 0x40000999);
     handle(sized(b));
     for (int l = 1; l <= 26; ++l) EXPECT_EQ(corpse->layers[l], 0x40000600u + uint32_t(l)) << l;
     EXPECT_EQ(corpse->layers[0], 0u);
@@ -583,7 +648,7 @@ TEST_F(WorldObjectPacketsTest, CorpseLayersAndTheHighlightSet) {
 TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheBars) {
     Option(BoolOption::StatReport) = 1;
     const Stats first{50, 40, 30, 70000};
-    const Stats raised{52, 40, 27, 70000};
+    const Stats raised{52, 38, 27, 70000};
     handle(status(PLAYER, "Ayla", 0, &first));
     EXPECT_TRUE(SystemBarkLines().empty()) << "the first report after entering the world is silent";
     handle(status(PLAYER, "Ayla", 0, nullptr));
@@ -597,7 +662,12 @@ TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheB
         EXPECT_EQ(l.font, 3);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"Your strength has changed by 2.  It is now 52.",
+                                               "Your dexterity has changed by -2.  It is now 38.",
                                                "Your intelligence has changed by -3.  It is now 27."}));
+    // The same values again: nothing changed, nothing said.
+    ClearSystemBarkLines();
+    handle(status(PLAYER, "Ayla", 0, &raised));
+    EXPECT_TRUE(SystemBarkLines().empty());
     Option(BoolOption::StatReport) = 0;
     ClearSystemBarkLines();
     handle(status(PLAYER, "Ayla", 0, &first));
@@ -866,9 +936,14 @@ TEST_F(WorldObjectPacketsTest, SeasonRulesAndTheRebuild) {
     rock->PlaceInWorld(PackXY(101, 101), 0);
     CItemObj* coin = NewDynamicObj(COIN, COIN_ART, 0);
     coin->PlaceInWorld(PackXY(102, 101), 0);
+    // A piece of a multi is no map static: it stays through every rebuild.
+    CObj* wall = NewStaticObj(0x0080);
+    wall->SetMultiComponent();
+    wall->PlaceInWorld(PackXY(103, 101), 0);
     auto placedStatics = [] {
         int n = 0;
-        for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next) n += !o->IsDynamic();
+        for (CObj* o = CObjectManager::Lists().placed.head; o; o = o->placed.next)
+            n += !o->IsDynamic() && !o->IsMultiComponent();
         return n;
     };
     struct Case {
@@ -893,6 +968,7 @@ TEST_F(WorldObjectPacketsTest, SeasonRulesAndTheRebuild) {
         EXPECT_EQ(placedStatics() == 0, c.rebuilt) << c.what;
         EXPECT_EQ(CObjectManager::FindObject(COIN), coin) << c.what;
         EXPECT_EQ(coin->notPlaced, 0) << c.what;
+        EXPECT_EQ(wall->notPlaced, 0) << c.what;
         EXPECT_EQ(player->notPlaced, 0) << c.what;
         const std::vector<CObj*>* cell = CObjectManager::ObjectsAt(100, 100);
         EXPECT_TRUE(cell && std::find(cell->begin(), cell->end(), player) != cell->end()) << c.what;
@@ -979,6 +1055,37 @@ TEST_F(WorldObjectPacketsTest, OpenGumpRoutesByIdAndSerial) {
     CGump* front = CGumpManager::Front();
     open(0x40000999, 60);
     EXPECT_EQ(CGumpManager::Front(), front);
+
+    // While the saved desktop comes back, each window opened here goes to take its saved
+    // place: for a paperdoll the container step's; not the radar's, not a rebuilt spellbook.
+    auto* bag = new CContainerObj(0x40000310, BOX_ART, 0, true);
+    bag->PlaceInWorld(PackXY(101, 102), 0);
+    guard();
+    struct Case {
+        const char* what;
+        uint32_t serial;
+        uint16_t id;
+        long placed;
+    };
+    const Case cases[] = {
+        {"a container", 0x40000310, 60, 1},  {"a paperdoll", GUARD, 10, 1},
+        {"a plain window", GUARD, 500, 1},   {"the radar", 1, 5010, 0},
+        {"a spellbook rebuilt", 0x40000300, 0xFFFF, 0}, {"no object", 0xFFFFFFFF, 61, 1},
+        {"an unknown object", 0x40000999, 60, 0},
+    };
+    CallRecord::enable(true);
+    auto placements = [] {
+        const std::vector<std::string> calls = CallRecord::take();
+        return std::count(calls.begin(), calls.end(), "CGumpManager::PlaceRestoredGump");
+    };
+    CGumpManager::desktopQueueDone = false;
+    for (const Case& c : cases) {
+        open(c.serial, c.id);
+        EXPECT_EQ(placements(), c.placed) << c.what;
+    }
+    CGumpManager::desktopQueueDone = true;
+    open(0x40000310, 60);
+    EXPECT_EQ(placements(), 0) << "after the restore";
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ constexpr int32_t FIELD_FRAME_ART = 3000;
 constexpr uint16_t CARET_HUE = 902;
 constexpr uint16_t UNICODE_CARET_HUE = 903;
 
-// The field whose double click started target mode.
+// The field whose double click started target mode, and the field whose name request is out.
 GumpRef g_pendingPlayerField;
+GumpRef g_nameWaitingField;
 
 bool isAsciiAlnum(int32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -655,6 +656,7 @@ void PlayerSelectTargetPicked(CDrawItem* picked) {
     auto* mobile = picked && picked->IsMobile() ? dynamic_cast<CItemObj*>(picked) : nullptr;
     if (field && mobile) {
         const uint32_t serial = mobile->serial();
+        const GumpRef waiting(field);
         field->SetText("(mobile)");
         field->number = int32_t(serial);
         field->Redraw();
@@ -663,10 +665,21 @@ void PlayerSelectTargetPicked(CDrawItem* picked) {
         PacketBuffer packet(bytes);
         PacketManager::BuildNameRequest(packet, serial);
         CClientSock::SendPacket(CApp::gameConnection, packet);
+        // The field waits for the name the server answers with.
+        g_nameWaitingField = waiting;
     } else {
         ShowSystemBark(0, 3, "Not a mobile.");
     }
     CApp::CancelTargeting();
+}
+
+CInputControlGump* NameWaitingField() { return static_cast<CInputControlGump*>(g_nameWaitingField.get()); }
+
+void StopNameWait() { g_nameWaitingField.reset(); }
+
+void StopPlayerSelectWait() {
+    g_pendingPlayerField.reset();
+    g_nameWaitingField.reset();
 }
 
 void RedrawInputField(CGump* gump) {

@@ -204,5 +204,12 @@ protected:
 CInputControlGump* PendingPlayerSelectField();
 // The target handler of a player-select field (CApp::targetCallback while it is pending).
 void PlayerSelectTargetPicked(CDrawItem* picked);
+// The player-select field whose name request went out, or null (the name came, the target was
+// cancelled or the field closed): the name reply fills it.
+CInputControlGump* NameWaitingField();
+// The field that waits for a name waits no longer.
+void StopNameWait();
+// No player-select field waits any longer, for a target or for a name (the target was cancelled).
+void StopPlayerSelectWait();
 // Redraws a field that lost the keyboard focus (its caret goes).
 void RedrawInputField(CGump* gump);

@@ -690,6 +690,7 @@ void resetState() {
     g_saveOverflow = false;
     g_pieces.clear();
     g_piecesComplete = true;
+    desktopQueueDone = true;
 }
 
 // Every top-level gump from the front, the cursor holding the next one before each step (so a
@@ -1230,9 +1231,14 @@ int CodeDepth() { return g_codeDepth; }
 
 // ---- The desktop ----
 
-bool IsDesktopQueueFinished() { return true; }
+bool desktopQueueDone = true;
+bool IsDesktopQueueFinished() { return desktopQueueDone; }
 void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
+bool PlaceRestoredGump(uint32_t, CGump*, CGump*) {
+    CallRecord::note("CGumpManager::PlaceRestoredGump");
+    return false;
+}
 
 }  // namespace CGumpManager
 

@@ -335,9 +335,14 @@ int RetiredCount();
 int CodeDepth();
 
 // ---- The desktop ----
+// Set while no saved container or spellbook waits to be reopened (true at start).
+extern bool desktopQueueDone;
 bool IsDesktopQueueFinished();
 void ProcessDesktopQueue();
 void SaveDesktop();
+// Gives a container or spellbook window that the server just opened its saved place; whether
+// its serial was waiting to be reopened.
+bool PlaceRestoredGump(uint32_t serial, CGump* containerWindow, CGump* spellbookWindow);
 
 }  // namespace CGumpManager
 

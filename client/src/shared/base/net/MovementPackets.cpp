@@ -7,6 +7,7 @@
 #include "app/ByteOrder.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
+#include "gumps/InputControls.h"
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
@@ -249,6 +250,10 @@ void SendTargetObject(CDrawItem* object) {
     SendReply(kReplyPlace, 0, uint16_t(object->x), uint16_t(object->y), uint16_t(object->z), graphic);
 }
 
-void SendTargetCancel() { SendReply(kReplyObject, 0, 0xFFFF, 0xFFFF, 0, 0); }
+// The cancel also ends a player-select field's wait for its name.
+void SendTargetCancel() {
+    SendReply(kReplyObject, 0, 0xFFFF, 0xFFFF, 0, 0);
+    StopPlayerSelectWait();
+}
 
 }  // namespace PacketManager

@@ -251,7 +251,6 @@ void HandleOpenSign(PacketView& packet) {
     X(HandlePatchMulti) \
     X(HandleBookHeader) \
     X(HandlePatchSkill) \
-    X(HandleMobileName) \
     X(HandlePrompt) \
     X(HandleSellList) \
     X(HandleOpenWebPage) \

@@ -1,7 +1,10 @@
 // The world object handlers: items on the ground, mobiles with what they wear, container
-// contents, worn items, corpse layers, objects that leave, the answer to a pick-up, animations
-// and the highlight set. Each decodes its packet, checks every count and index against what
-// the packet holds and the tables take, and acts on the object store.
+// contents, worn items, corpse layers, objects that leave, the answer to a pick-up, animations,
+// the highlight set and the name a player-select field asked for. Each decodes its packet,
+// checks every count and index against what the packet holds and the tables take, and acts on
+// the object store.
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "app/ByteOrder.h"
@@ -10,6 +13,7 @@
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "gumps/InputControls.h"
 #include "gumps/Journal.h"
 #include "gumps/Sequence.h"
 #include "gumps/gumps.h"
@@ -104,6 +108,23 @@ void WearOn(CContainerObj* mobile, CItemObj* item, int32_t layer, bool isNew) {
     if (listed) mobile->RemoveFromDrawList();
     if (!item->EquipOn(mobile, layer) && isNew) item->Release();
     if (listed && !mobile->notPlaced) mobile->AddToDrawList();
+}
+
+// The server shows the object again: it is in range, placed and listed anew. One that had left
+// the world (a party member gone out of range) is placed back at its own position, so that its
+// flag, the placed list and the cell index agree; a carried one stays with its holder.
+void ShowAgain(CItemObj* obj) {
+    obj->active = 1;
+    if (obj->owner) return;
+    if (obj->notPlaced) obj->PlaceInWorld(PackXY(obj->x, obj->y), obj->z);
+    else obj->AddToDrawList();
+}
+
+// While the saved desktop's windows come back, each window this packet opened takes its saved
+// place.
+void PlaceIfRestoring(uint32_t serial, CGump* containerWindow, CGump* spellbookWindow) {
+    if (CGumpManager::IsDesktopQueueFinished() || (!containerWindow && !spellbookWindow)) return;
+    CGumpManager::PlaceRestoredGump(serial, containerWindow, spellbookWindow);
 }
 
 void SendStatusRequest(uint32_t serial) {
@@ -248,7 +269,7 @@ void HandleMobileMoving(PacketView& packet) {
         StorePlayerFlags(static_cast<CPlayerMobile*>(obj), info.statusFlags);
         return;
     }
-    obj->active = 1;
+    ShowAgain(obj);
     info.amount = 0;
     CObjectManager::HandleMove(info);
 }
@@ -309,7 +330,7 @@ void HandleMobileIncoming(PacketView& packet) {
     if (mobile) {
         mobile->active = 1;
         CGump* bar = CGumpManager::FindGumpForObject(mobile, 0, 0, CGumpManager::Front(), 1);
-        if (!mobile->notPlaced && !mobile->inList && !mobile->owner) mobile->AddToDrawList();
+        ShowAgain(mobile);
         // A mobile that was carried as another's mount stands on its own again.
         if (CObj* carrier = mobile->owner; carrier && !mobile->Equipment(kMountLayer)) {
             if (carrier->IsMobile()) static_cast<CMobile*>(carrier)->mounted = 0;
@@ -334,7 +355,7 @@ void HandleOpenContainer(PacketView& packet) {
     Packet_GetShort(packet, offset, gumpId);
     if (Packet_DroppedShort(packet, "HandleOpenContainer")) return;
     if (serial == 0xFFFFFFFFu) {
-        CGumpManager::OpenGump(nullptr, gumpId, nullptr, 0, 0);
+        PlaceIfRestoring(serial, CGumpManager::OpenGump(nullptr, gumpId, nullptr, 0, 0), nullptr);
         return;
     }
     switch (gumpId) {
@@ -358,17 +379,22 @@ void HandleOpenContainer(PacketView& packet) {
         if (CGump* open = CGumpManager::FindGumpForObject(obj, 0, 0, CGumpManager::Front(), 0))
             WorldLink().redrawSpellbook(open->id());
         else
-            CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+            PlaceIfRestoring(serial, nullptr, CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0));
         return;
     case kPaperdollWindow:
     case kVendorWindow:
+        // The container step's window is the one placed.
         CGumpManager::OpenGump(obj, gumpId, nullptr, 0, 0);
-        if (obj->IsContainer()) CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+        if (obj->IsContainer())
+            PlaceIfRestoring(serial, CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0), nullptr);
         return;
     case kPlainWindow:
-    case kPlainWindow + 1: CGumpManager::OpenGump(obj, gumpId, nullptr, 0, 0); return;
+    case kPlainWindow + 1:
+        PlaceIfRestoring(serial, CGumpManager::OpenGump(obj, gumpId, nullptr, 0, 0), nullptr);
+        return;
     default:
-        if (obj->IsContainer()) CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0);
+        if (obj->IsContainer())
+            PlaceIfRestoring(serial, CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0), nullptr);
         return;
     }
 }
@@ -597,6 +623,28 @@ void HandleDeathAnimation(PacketView& packet) {
     CItemObj* obj = CObjectManager::FindObject(serial);
     if (!obj || !obj->IsMobile() || obj->IsPlayer()) return;
     static_cast<CMobile*>(obj)->PlayDeathAnim(corpse, kind == 0 ? 1 : 0);
+}
+
+// 0x98: the name a player-select field asked for; it ends at its 0 byte, or at the packet's end.
+void HandleMobileName(PacketView& packet) {
+    size_t offset = 0;
+    uint32_t serial = 0;
+    Packet_GetLong(packet, offset, serial);
+    if (Packet_DroppedShort(packet, "HandleMobileName")) return;
+    CInputControlGump* field = NameWaitingField();
+    if (!field) return;
+    const size_t room = packet.length() - packet.headerSize() - offset;
+    const char* text = reinterpret_cast<const char*>(Packet_GetBytes(packet, offset, room));
+    size_t length = text ? strnlen(text, room) : 0;
+    if (length == room)
+        KVReport::warning("HandleMobileName: the name runs to the packet's end without its 0 byte.\n");
+    // The field cuts the name to its maximum.
+    char name[CInputControlGump::MAX_CHARS + 1] = {};
+    length = std::min<size_t>(length, CInputControlGump::MAX_CHARS);
+    if (length) std::memcpy(name, text, length);
+    field->SetText(name);
+    field->Redraw();
+    StopNameWait();
 }
 
 }  // namespace PacketManager
