@@ -743,6 +743,7 @@ void shutdown() {
     g_front = g_back = nullptr;
     g_hasDC = false;
     resetState();
+    SetDesktopRestore(DesktopRestore());
     g_started = false;
 }
 
@@ -1233,6 +1234,17 @@ int CodeDepth() { return g_codeDepth; }
 bool IsDesktopQueueFinished() { return true; }
 void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
+
+namespace {
+DesktopRestore g_desktopRestore;
+}  // namespace
+
+DesktopRestore OpenDesktop() {
+    CallRecord::note("CGumpManager::OpenDesktop");
+    return g_desktopRestore;
+}
+
+void SetDesktopRestore(const DesktopRestore& restore) { g_desktopRestore = restore; }
 
 }  // namespace CGumpManager
 

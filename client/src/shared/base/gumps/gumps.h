@@ -338,6 +338,18 @@ int CodeDepth();
 bool IsDesktopQueueFinished();
 void ProcessDesktopQueue();
 void SaveDesktop();
+// What opening the character's desktop restored: the main window's geometry, the request to
+// size the window to the desktop's work area, and the two windows to place outside the game
+// view.
+struct DesktopRestore {
+    bool mainWindowGeometry = false;
+    bool workAreaSize = false;
+    GumpRef outside[2];
+};
+// Opens the character's saved desktop when the character enters the world. No desktop file is
+// read yet: the restore is the one SetDesktopRestore last gave (nothing restored at first).
+DesktopRestore OpenDesktop();
+void SetDesktopRestore(const DesktopRestore& restore);
 
 }  // namespace CGumpManager
 
