@@ -743,7 +743,7 @@ void shutdown() {
     g_front = g_back = nullptr;
     g_hasDC = false;
     resetState();
-    SetDesktopRestore(DesktopRestore());
+    SetDesktopReader(nullptr);
     g_started = false;
 }
 
@@ -1236,15 +1236,15 @@ void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
 
 namespace {
-DesktopRestore g_desktopRestore;
+DesktopReader g_desktopReader = nullptr;
 }  // namespace
 
 DesktopRestore OpenDesktop() {
     CallRecord::note("CGumpManager::OpenDesktop");
-    return g_desktopRestore;
+    return g_desktopReader ? g_desktopReader() : DesktopRestore();
 }
 
-void SetDesktopRestore(const DesktopRestore& restore) { g_desktopRestore = restore; }
+void SetDesktopReader(DesktopReader reader) { g_desktopReader = reader; }
 
 }  // namespace CGumpManager
 

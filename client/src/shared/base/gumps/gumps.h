@@ -347,9 +347,11 @@ struct DesktopRestore {
     GumpRef outside[2];
 };
 // Opens the character's saved desktop when the character enters the world. No desktop file is
-// read yet: the restore is the one SetDesktopRestore last gave (nothing restored at first).
+// read yet: the restore is what the reader given to SetDesktopReader makes (with none, nothing
+// is restored).
 DesktopRestore OpenDesktop();
-void SetDesktopRestore(const DesktopRestore& restore);
+using DesktopReader = DesktopRestore (*)();
+void SetDesktopReader(DesktopReader reader);
 
 }  // namespace CGumpManager
 
