@@ -1,6 +1,8 @@
 // Feeds arbitrary server packets through a connection's receive side (ProcessInput) in login
-// and game mode, on the main connection and an extra shard's, with handlers that lose, remove
-// or replace their connection or switch its mode while the pass runs. Every piece is handed
+// and game mode, on the main connection and an extra shard's (which may log in in place, so
+// that the login handlers take their extra-shard paths), with handlers that lose, remove or
+// replace their connection or switch its mode while the pass runs. No login keystream
+// constants are read, so a relay's connect is refused before any socket is made. Every piece is handed
 // over in a heap copy of exactly its length, so that a read past it is seen. The speech
 // packets go on to their display routines (system lines, the ignore list, the death screen
 // and the word filter, by a flag of the input).
@@ -54,6 +56,7 @@ void act(const char* name) {
 
 CClientSock* addConnection(bool main) {
     auto entry = std::make_unique<ServerConnection>();
+    if (!main) entry->name = "Fuzz";
     entry->connection = std::make_unique<CClientSock>();
     CClientSock* connection = entry->connection.get();
     ServerConnections::add(std::move(entry));
@@ -94,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CClientSock* main = addConnection(true);
     CClientSock* extra = addConnection(false);
     CClientSock* target = (flags & 2) ? extra : main;
+    extra->reconnectInPlace = flags & 32;
     const bool game = flags & 1;
     PacketManager::deathScreenShown = flags & 8;
     Option(BoolOption::ObscenityFilter) = (flags & 16) ? 1 : 0;

@@ -226,6 +226,7 @@ TEST_F(ConfigTest, LoginServerListKeepsEightOfEach) {
     list += "BackupLoginServer=login.example.net,7775\r\n";
     ASSERT_TRUE(scratch.put("login.cfg", list));
     ASSERT_EQ(CurrentLoginServer, -1);
+    ASSERT_EQ(CurrentBackupLoginServer, -1);
     CApp::readConfig("login.cfg", false);
     ASSERT_EQ(LoginServers.count, 8);
     EXPECT_STREQ(LoginServers.entries[7].text, "10.0.0.8,2593");
@@ -236,6 +237,7 @@ TEST_F(ConfigTest, LoginServerListKeepsEightOfEach) {
     EXPECT_FALSE(BackupLoginServers.entries[0].numeric);
     EXPECT_STREQ(BackupLoginServers.entries[0].text, "login.example.net,7775");
     EXPECT_EQ(CurrentLoginServer, 0);
+    EXPECT_EQ(CurrentBackupLoginServer, 0) << "the backup list's index, from its first entry on";
 
     ResetLoginServerLists();
     readMain("LoginServer=10.0.0.1,2593\r\n");

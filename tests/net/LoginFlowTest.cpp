@@ -17,14 +17,19 @@
 #include "app/FileManager.h"
 #include "app/LoginServerList.h"
 #include "app/MemoryManager.h"
+#include "app/HWProfile.h"
 #include "app/config.h"
 #include "frontend/CharSelectGump.h"
+#include "frontend/LoginRecords.h"
+#include "frontend/ShardChoice.h"
+#include "gumps/BasicGumps.h"
 #include "gumps/Journal.h"
 #include "net/NetTestSupport.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
 #include "platform/Settings.h"
+#include "support/GumpFixture.h"
 #include "support/ObjectWorld.h"
 #include "support/TempDir.h"
 #include "world/MapManager.h"
@@ -80,6 +85,26 @@ std::vector<uint8_t> shardList(uint8_t key) {
     b.push_back(0);
     append(b, fixedText("Greenhollow", 16));
     appendOneCity(b);
+    setLength(b);
+    return b;
+}
+
+// 0xA8 with its servers of 40 bytes: index, name, load, time zone and address.
+struct ListedServer {
+    const char* name;
+    uint16_t index;
+    int8_t zone;
+};
+std::vector<uint8_t> serverList(uint8_t key, const std::vector<ListedServer>& servers) {
+    std::vector<uint8_t> b{0xA8, 0, 0, key};
+    be16(b, uint16_t(servers.size()));
+    for (const ListedServer& s : servers) {
+        be16(b, s.index);
+        append(b, fixedText(s.name, 32));
+        b.push_back(10);
+        b.push_back(uint8_t(s.zone));
+        be32(b, kLoopback);
+    }
     setLength(b);
     return b;
 }
@@ -196,6 +221,7 @@ TEST_F(LoginFlowTest, TheWholeLoginUnderEitherSetOfConstantsEndsWithThePlayerInT
     std::snprintf(Option(StringOption::FullScreenRes), 32, "%s", "800x600");
     CApp::mapFileMask = 0x0103;
     Config.clientLogin = 41;
+    HWProfile::timeZoneHours = 0;
     bool first = true;
     for (const KeySet* keys : {&kKeysA, &kKeysB}) {
         SCOPED_TRACE(first ? "the first constants" : "the second constants");
@@ -220,10 +246,15 @@ TEST_F(LoginFlowTest, TheWholeLoginUnderEitherSetOfConstantsEndsWithThePlayerInT
                           hex(playCharacter("Wren", 0x0103, counter, 0)) + "\nsend " + hex(loginConfirm()) +
                           "\nexpect 0xA7 5000 A7000C01\nexpect 0x34\nexpect 0xBD\nexpect 0xBF 5000 " + bf5 +
                           "\nexpect 0xBF\nsend 55\nwait 300\n"));
+        // The first pass lists the shards in 0xA8 (zones 5, -5 and 1, one index greyed), the
+        // second in the combined list.
+        const std::vector<uint8_t> shards =
+            first ? serverList(9, {{"Fivefold", 0, 5}, {"Westmarch", 1, -5}, {"Greenhollow", 0x0085, 1}})
+                  : shardList(9);
         shard::ScriptedShard login;
         ASSERT_TRUE(login.listen());
         std::string loginScript = shardKeyStep(*keys) + "accept\nseed " + seedHex(kOwnAddress) +
-                                  "\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\nsend " + hex(shardList(9)) + "\n";
+                                  "\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\nsend " + hex(shards) + "\n";
         // The profile goes with the first shard list only: once saved it is not sent again.
         if (first) loginScript += "expect 0xA4\n";
         loginScript += "expect 0xA0 5000 A00000\nsend " + relayHex(kLoopback, game.port(), key) + "\nexpect-close\n";
@@ -236,6 +267,19 @@ TEST_F(LoginFlowTest, TheWholeLoginUnderEitherSetOfConstantsEndsWithThePlayerInT
         CClientSock* loginConnection = CApp::gameConnection;
         CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
         ASSERT_TRUE(pollUntil([] { return LoginSession.NextLoginKey == 9; })) << login.failure();
+        if (first) {
+            // Nearest zone first round the day (the local bias is 0); the index whose low byte
+            // has its top bit set lists as 256 less that byte, greyed.
+            ASSERT_TRUE(ShardScreen);
+            const ChoiceEntries& rows = static_cast<CShardChoiceGump*>(ShardScreen.get())->GetList()->entries;
+            ASSERT_EQ(rows.count, 3);
+            EXPECT_STREQ(rows.texts[0], "Greenhollow");
+            EXPECT_EQ(rows.ids[0], 123);
+            EXPECT_EQ(rows.hues[0], 995);
+            EXPECT_STREQ(rows.texts[1], "Westmarch");
+            EXPECT_STREQ(rows.texts[2], "Fivefold");
+            EXPECT_EQ(rows.hues[2], 0);
+        }
 
         // The player picks the shard, then the character.
         uint8_t bytes[3];
@@ -316,6 +360,93 @@ TEST_F(LoginFlowTest, ARoundOfLoginTriesGoesRoundTheServersFromARandomOne) {
     EXPECT_TRUE(pollUntil([&] { return direct.done(); }));
     EXPECT_TRUE(direct.finish()) << direct.failure();
     EXPECT_EQ(CApp::LoginTriesMade(), 1);
+}
+
+// Each step's box replaces the open one; the account login's and the play request's boxes are
+// login waits (their button gives the login up), the creation's is not. The play and create
+// requests carry the client record, each counting one more login.
+TEST_F(LoginFlowTest, TheStepsOpenTheirBoxesAndTheRequestsCarryTheClientRecord) {
+    makeWorld();  // the login counter is saved into its installation
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"R"));  // the creation resets the text style
+    CClientSock* connection = addConnection("", true);
+    CApp::mapFileMask = 0x0A0B;
+    Config.clientLogin = 0x01020304 - 1;
+    NewCharacterInfo info;
+    info.Strength = 45;
+    struct Step {
+        const char* text;
+        int32_t loginWait;
+        uint8_t id;
+        size_t recordAt;  // where the client record starts in the request; 0 none
+        uint32_t counter;
+    };
+    const Step steps[] = {
+        {"Verifying Account... ", 1, 0x80, 0, 0},
+        {"Entering Veldmark...", 1, 0x5D, 35, 0x01020304},
+        {"Creating character... ", 0, 0x00, 40, 0x01020305},
+    };
+    GumpRef previous;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        connection->sendBuffer.clear();
+        if (step.id == 0x80) CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, 3);
+        if (step.id == 0x5D) CApp::SendGameLogin("Wren", 2);
+        if (step.id == 0x00) CApp::SendCreateCharacter("Rowan", info);
+        EXPECT_FALSE(previous) << "the box before it is gone";
+        auto* box = dynamic_cast<CWaitingGump*>(CGumpManager::waitingGump.get());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, step.text);
+        EXPECT_EQ(box->closeAction, step.loginWait);
+        previous = GumpRef(box);
+        const std::vector<uint8_t>& sent = connection->sendBuffer;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], step.id);
+        if (!step.recordAt) continue;
+        ASSERT_GE(sent.size(), step.recordAt + 30);
+        std::vector<uint8_t> record(30, 0);
+        record[5] = 0x0B;
+        record[6] = 0x0A;
+        record[10] = uint8_t(step.counter >> 24);
+        record[11] = uint8_t(step.counter >> 16);
+        record[12] = uint8_t(step.counter >> 8);
+        record[13] = uint8_t(step.counter);
+        EXPECT_EQ(std::vector<uint8_t>(sent.begin() + ptrdiff_t(step.recordAt),
+                                       sent.begin() + ptrdiff_t(step.recordAt + 30)),
+                  record);
+        EXPECT_EQ(Config.clientLogin, int(step.counter));
+    }
+    EXPECT_TRUE(Config.allowWindowResize) << "from the play request on";
+}
+
+// The backup list is chosen from by its own index; a negative one chooses nothing and
+// silences the loss reports; the direct server goes before either list.
+TEST_F(LoginFlowTest, TheBackupListHasItsOwnIndex) {
+    ASSERT_TRUE(LoginServers.add("10.1.1.1,7775"));
+    ASSERT_TRUE(BackupLoginServers.add("127.0.0.9,2600"));
+    ASSERT_TRUE(BackupLoginServers.add("127.0.0.8,2601"));
+    CurrentLoginServer = 0;
+    CurrentBackupLoginServer = 1;
+    ChooseServer(true);
+    EXPECT_EQ(CApp::chosenServerAddress, 0x7F000008u);
+    EXPECT_EQ(CApp::chosenServerPort, 2601);
+    ChooseServer(false);
+    EXPECT_EQ(CApp::chosenServerAddress, 0x0A010101u);
+    EXPECT_EQ(CApp::chosenServerPort, 7775);
+
+    CApp::quiet = 0;
+    CurrentBackupLoginServer = -1;
+    ChooseServer(true);
+    EXPECT_EQ(CApp::chosenServerAddress, 0u) << "not the address chosen before";
+    EXPECT_EQ(CApp::quiet, 1);
+    CApp::quiet = 0;
+
+    Config.editServerAddress[0] = 127;
+    Config.editServerAddress[3] = 5;
+    Config.editServerPort = 2593;
+    CurrentBackupLoginServer = 0;
+    ChooseServer(true);
+    EXPECT_EQ(CApp::chosenServerAddress, 0x7F000005u);
+    EXPECT_EQ(CApp::chosenServerPort, 2593);
 }
 
 // An unresolved or missing server is address 0: the try fails without a connect.
@@ -415,6 +546,7 @@ namespace {
 // An extra shard: a name already open, whatever its case, opens nothing; a new one logs in on
 // its own connection, is relayed in place and plays its first character by itself.
 TEST_F(LoginFlowTest, AnExtraShardLogsInInPlaceAndPlaysItsFirstCharacter) {
+    makeWorld();  // a settings store of its own, with no profile saved yet
     shard::ScriptedShard mainServer;
     ASSERT_TRUE(mainServer.listen());
     mainServer.start(script(shardKeyStep(kKeysA) + "accept\nseed\nwait 3000\n"));
@@ -444,8 +576,12 @@ TEST_F(LoginFlowTest, AnExtraShardLogsInInPlaceAndPlaysItsFirstCharacter) {
                       "\nexpect 0x5D 5000 " + hex(play) + "\nwait 200\n"));
     shard::ScriptedShard login;
     ASSERT_TRUE(login.listen());
+    // The login server lists the shards again (the profile goes first, on the shard's own
+    // connection): the entry's shard is chosen by its name, case aside.
     login.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\nsend " +
-                       relayHex(kLoopback, game.port(), key) + "\nexpect-close\n"));
+                       hex(serverList(4, {{"Greenhollow", 2, 0}, {"THIRD shard", 7, 0}})) +
+                       "\nexpect 0xA4\nexpect 0xA0 5000 A00007\nsend " + relayHex(kLoopback, game.port(), key) +
+                       "\nexpect-close\n"));
     CApp::chosenServerAddress = kLoopback;
     CApp::chosenServerPort = login.port();
     CApp::OpenShard("Third Shard");
@@ -458,6 +594,23 @@ TEST_F(LoginFlowTest, AnExtraShardLogsInInPlaceAndPlaysItsFirstCharacter) {
     ASSERT_GE(ServerConnections::indexOf(third), 0);
     EXPECT_EQ(third->characterName, "Wren");
     EXPECT_EQ(CApp::gameConnection, main) << "the main connection stays";
+
+    // A shard the list does not name is lost: the line, and its entry goes.
+    shard::ScriptedShard unlisted;
+    ASSERT_TRUE(unlisted.listen());
+    unlisted.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80\nsend " +
+                          hex(serverList(4, {{"Greenhollow", 2, 0}})) + "\nexpect-close\n"));
+    CApp::chosenServerPort = unlisted.port();
+    const int before = ServerConnections::count();
+    CApp::OpenShard("Fourth Shard");
+    ASSERT_EQ(ServerConnections::count(), before + 1);
+    EXPECT_TRUE(pollUntil([&] { return ServerConnections::count() == before; }));
+    EXPECT_TRUE(pollUntil([&] { return unlisted.done(); }));
+    EXPECT_TRUE(unlisted.finish()) << unlisted.failure();
+    EXPECT_EQ(SystemBarkLines().back().text, "Fourth Shard is not in the server list!");
+    EXPECT_EQ(SystemBarkLines().back().hue, 33);
+    EXPECT_GE(ServerConnections::indexOf(third), 0);
+    EXPECT_EQ(CApp::gameConnection, main);
     EXPECT_TRUE(mainServer.finish()) << mainServer.failure();
 }
 
@@ -471,7 +624,11 @@ TEST_F(LoginFlowTest, SwitchingToAPickedShardRestoresItsPlayer) {
     entry->savedX = 10;
     entry->savedY = 20;
     entry->savedZ = 3;
+    // The entry keeps the walk keys its player had there, four bytes each, low byte first.
+    const uint8_t keys[20] = {0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE};
+    std::memcpy(entry->savedPlayerBlock, keys, sizeof keys);
     CApp::playerObject = new CPlayerMobile(1, 400, 0);
+    CApp::playerObject->SetWalkKey(0x0A0B0C0D, 1);
     CApp::gameMode = 1;
     LoginSession.AtFrontEnd = false;
     kvp::headless::clearRecords();
@@ -491,6 +648,12 @@ TEST_F(LoginFlowTest, SwitchingToAPickedShardRestoresItsPlayer) {
     EXPECT_EQ(SystemBarkLines().back().text, "Switching server!");
     ASSERT_FALSE(other->sendBuffer.empty());
     EXPECT_EQ(other->sendBuffer[0], 0xAD) << "the teleport command goes as speech";
+    EXPECT_EQ(CApp::playerObject->WalkKey(0), 0x11223344u);
+    EXPECT_EQ(CApp::playerObject->WalkKey(1), 0u);
+    EXPECT_EQ(CApp::playerObject->WalkKey(2), 0xDEADBEEFu);
+    const uint8_t left[8] = {0, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A};
+    EXPECT_EQ(std::memcmp(ServerConnections::at(0)->savedPlayerBlock, left, sizeof left), 0)
+        << "the entry left keeps the keys of its player";
     EXPECT_EQ(kvp::headless::boxes().size(), 2u);
 
     // Before the login is finished nothing can be picked.

@@ -2,7 +2,7 @@
 // the player, lets the kept login connection go and answers with the settings (as exact bytes,
 // per setting); on another connection it only updates that entry. The login notices by code,
 // the login complete at once or behind the open box's button, the server change and the two
-// version answers.
+// version answers; the login complete after each kind of restored desktop and display mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
+#include "app/MainWindow.h"
 #include "app/MemoryManager.h"
 #include "app/ServerConnection.h"
 #include "app/config.h"
@@ -25,10 +26,14 @@
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
+#include "net/PacketManager.h"
+#include "platform/Display.h"
 #include "platform/Events.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 #include "src/LanguageManager.h"
+#include "windows/GameAreaEdgeGump.h"
 #include "net/NetTestSupport.h"
 #include "support/ObjectWorld.h"
 #include "world/CObj.h"
@@ -315,6 +320,92 @@ TEST_F(WorldEntryTest, TheLoginCompleteWaitsForTheOpenBoxsButton) {
     handle({0x55});
     EXPECT_TRUE(LoginSession.InWorld);
     EXPECT_EQ(CApp::gameScreen, 1);
+}
+
+// What the stand-in desktop reader restores in the case under way, and the two windows it
+// made to go outside the game view.
+CGumpManager::DesktopRestore g_restore;
+GumpRef g_outside[2];
+
+CGumpManager::DesktopRestore restoreCase() {
+    CGumpManager::DesktopRestore r = g_restore;
+    for (int i = 0; i < 2; ++i) {
+        auto* window = new CDumbGump(20 + 30 * i, 40, nullptr, 60, 50, 0, nullptr, -1);
+        window->Attach(nullptr);
+        g_outside[i] = GumpRef(window);
+        r.outside[i] = g_outside[i];
+    }
+    return r;
+}
+
+// The login complete follows what the desktop restored and the display mode: a main-window
+// geometry makes the game area's edges again and, in a window, fits the window to the game
+// view; full screen with the option on is left and entered again with new edges; the
+// work-area request sizes the window to the desktop's work area less 30 pixels at the bottom
+// and puts the two outside windows beside the game view, unless the option is on.
+TEST_F(WorldEntryTest, TheLoginCompleteFollowsTheRestoredDesktopAndTheDisplayMode) {
+    struct Case {
+        const char* what;
+        bool geometry, workArea, fullScreen, option;
+        bool edges;
+        int width, height;  // the window's client size afterwards
+        bool outsideMoved;
+    };
+    const Case cases[] = {
+        {"nothing restored, in a window", false, false, false, false, false, 700, 500, false},
+        {"a geometry, in a window", true, false, false, false, true, 640, 480, false},
+        {"the work area, in a window", false, true, false, false, false, 1024, 698, true},
+        {"the work area, the option on", false, true, false, true, false, 700, 500, false},
+        {"full screen with the option on", false, false, true, true, true, 700, 500, false},
+        {"full screen with the option off", false, false, true, false, false, 700, 500, false},
+    };
+    kvp::headless::setDesktopSize(1024, 768);
+    kvp::WindowDesc desc;
+    desc.className = "kv world entry test";
+    ASSERT_TRUE(kvp::backend().window().create(desc));
+    // The window may be sized from here on, as after the play request.
+    Config.allowWindowResize = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGumpManager::shutdown();
+        CGumpManager::startup();
+        CGumpManager::SetDesktopReader(restoreCase);
+        if (kvp::backend().display().fullScreen()) kvp::backend().display().leaveFullScreen();
+        kvp::backend().window().setClientSize(700, 500);
+        g_restore = CGumpManager::DesktopRestore();
+        g_restore.mainWindowGeometry = c.geometry;
+        g_restore.workAreaSize = c.workArea;
+        if (c.fullScreen) {
+            ASSERT_TRUE(EnterFullScreen());
+        }
+        Option(BoolOption::FullScreen) = c.option ? 1 : 0;
+        CallRecord::enable(true);
+
+        PacketManager::OnLoginComplete();
+
+        const std::vector<std::string> calls = CallRecord::take();
+        EXPECT_EQ(nettest::countOf(calls, "CGumpManager::OpenDesktop"), 1);
+        EXPECT_EQ(GameAreaEdgeGump::Strip(GameAreaEdgeGump::TOP) != nullptr, c.edges);
+        EXPECT_EQ(GameAreaEdgeGump::Strip(GameAreaEdgeGump::RIGHT) != nullptr, c.edges);
+        EXPECT_EQ(IsFullScreenActive(), c.fullScreen);
+        int w = 0, h = 0;
+        kvp::backend().window().getClientSize(w, h);
+        if (!c.fullScreen) {
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        }
+        for (const GumpRef& ref : g_outside) {
+            ASSERT_TRUE(ref);
+            const CGump* g = ref.get();
+            const bool outside = g->x >= 645 || g->y >= 485;
+            EXPECT_EQ(outside, c.outsideMoved) << g->x << "," << g->y;
+        }
+        EXPECT_TRUE(LoginSession.InWorld);
+        EXPECT_EQ(CApp::gameScreen, 1);
+        if (IsFullScreenActive()) RestoreWindowedMode();
+    }
+    CGumpManager::SetDesktopReader(nullptr);
+    kvp::backend().window().destroy();
 }
 
 TEST_F(WorldEntryTest, TheServerChangeMovesTheAreaAndKeepsTheCentre) {

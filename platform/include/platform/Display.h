@@ -29,6 +29,12 @@ public:
         width = height = 0;
         return false;
     }
+    // The desktop's work area, the part of it that task bars and docks leave to windows: its
+    // right and bottom edges in pixels; false when the back end cannot tell.
+    virtual bool desktopWorkArea(int& right, int& bottom) const {
+        right = bottom = 0;
+        return false;
+    }
 
     // Full screen: the main window takes the whole display in the 16-bit display mode closest
     // to width x height that is at least that large. On success the mode's size and the pixel

@@ -147,7 +147,8 @@ std::string clipboardText();
 void setDisplayModes(const std::vector<std::pair<int, int>>& modes);
 void setFullScreenFormat(PixelFormat format);
 bool fullScreen();
-// The desktop's size (default 1920 x 1080).
+// The desktop's size (default 1920 x 1080); its work area is the desktop less a 40-pixel task
+// bar along the bottom.
 void setDesktopSize(int width, int height);
 
 // The cursor service's record: the images that exist (by id), every choice in order, and the

@@ -21,6 +21,8 @@ namespace {
 // Frames kept for read-back; older ones are dropped (frameCount still counts them).
 constexpr size_t kKeptFrames = 64;
 constexpr int kMaxFrameSide = 8192;
+// The height of the task bar that the work area leaves out.
+constexpr int kTaskBarHeight = 40;
 
 uint16_t genericVk(uint16_t v) {
     switch (v) {
@@ -508,6 +510,14 @@ bool HeadlessBackend::desktopSize(int& width, int& height) const {
     std::lock_guard<std::mutex> lock(stateMutex_);
     width = desktopW_;
     height = desktopH_;
+    return true;
+}
+
+// The desktop less a task bar along its bottom edge.
+bool HeadlessBackend::desktopWorkArea(int& right, int& bottom) const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    right = desktopW_;
+    bottom = desktopH_ > kTaskBarHeight ? desktopH_ - kTaskBarHeight : desktopH_;
     return true;
 }
 

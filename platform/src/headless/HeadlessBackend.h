@@ -65,6 +65,7 @@ public:
     bool lockFrame(int width, int height, PixelFormat format, uint16_t*& pixels, int& pitch) override;
     bool unlockFrame(bool show) override;
     bool desktopSize(int& width, int& height) const override;
+    bool desktopWorkArea(int& right, int& bottom) const override;
     bool enterFullScreen(int width, int height, Mode& got) override;
     void leaveFullScreen() override;
     bool fullScreen() const override;

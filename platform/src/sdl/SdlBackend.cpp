@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -286,6 +287,18 @@ public:
         }
         width = mode.w;
         height = mode.h;
+        return true;
+    }
+
+    bool desktopWorkArea(int& right, int& bottom) const override {
+        SDL_Rect usable;
+        const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+            right = bottom = 0;
+            return false;
+        }
+        right = usable.x + usable.w;
+        bottom = usable.y + usable.h;
         return true;
     }
 

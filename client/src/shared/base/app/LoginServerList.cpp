@@ -7,6 +7,7 @@
 LoginServerList LoginServers;
 LoginServerList BackupLoginServers;
 int CurrentLoginServer = -1;
+int CurrentBackupLoginServer = -1;
 
 bool LoginServerList::add(const char* value) {
     if (!value || count >= MAX_ENTRIES) return false;
@@ -21,4 +22,5 @@ void ResetLoginServerLists() {
     LoginServers = LoginServerList();
     BackupLoginServers = LoginServerList();
     CurrentLoginServer = -1;
+    CurrentBackupLoginServer = -1;
 }

@@ -22,7 +22,15 @@ struct LoginServerList {
 
 extern LoginServerList LoginServers;
 extern LoginServerList BackupLoginServers;
-// The chosen entry of LoginServers; negative while none is chosen.
+// The chosen entry of LoginServers and of BackupLoginServers; negative while none is chosen.
 extern int CurrentLoginServer;
+extern int CurrentBackupLoginServer;
+
+// The server a login try goes to, into CApp::chosenServerAddress and chosenServerPort: the
+// direct server ("EditServer") when one is set, else the entry at the current index of the
+// login list, or with backup of the backup list, resolved when it is a host name. Address 0
+// when there is none (a negative index also silences the connection-loss reports) or the name
+// cannot be resolved.
+void ChooseServer(bool backup);
 
 void ResetLoginServerLists();

@@ -35,47 +35,6 @@ LoginRound g_round;
 
 int loginServerCount() { return LoginServers.count; }
 
-// The address and port of the server a try goes to: the direct server when one is set, else
-// the entry of the list at the current index, resolved when it is a host name.
-// Address 0 when there is none or the name cannot be resolved.
-void chooseServer(uint32_t& address, uint16_t& port) {
-    KVReport::print("File:%s, Function:ChooseServer: begin.\n", "LoginSteps.cpp");
-    address = 0;
-    port = 0;
-    CApp::gameMode = 0;
-    if (CApp::gameConnection) {
-        CApp::gameConnection->gameLoginSent = false;
-        CApp::gameConnection->accountLoginSent = false;
-    }
-    if (DirectServerConfigured()) {
-        address = ByteOrder::readBE32(Config.editServerAddress);
-        port = Config.editServerPort;
-        return;
-    }
-    const LoginServerList& list = LoginServers;
-    const int index = CurrentLoginServer;
-    if (index == 0 && list.count == 0)
-        KVReport::print("File:%s, Function:ChooseServer: is there a \"login.cfg\" with a line such as "
-                        "\"LoginServer=login.example.net,7775\"?\n",
-                        "LoginSteps.cpp");
-    if (index < 0) {
-        CApp::quiet = 1;
-        return;
-    }
-    if (index >= list.count) return;
-    const LoginServerEntry& entry = list.entries[index];
-    uint8_t bytes[4] = {0, 0, 0, 0};
-    uint16_t at = 0;
-    if (entry.numeric) {
-        std::memcpy(bytes, entry.address, sizeof bytes);
-        at = entry.port;
-    } else if (!ResolveHostPort(entry.text, bytes, at)) {
-        return;
-    }
-    address = ByteOrder::readBE32(bytes);
-    port = at;
-}
-
 void onLoginConnectFailed(CClientSock& connection, void*);
 
 // Tries the servers from the current index on until a connect is under way or the round's
@@ -86,13 +45,10 @@ bool tryNextServers(CClientSock& connection) {
         // Each try after the first goes to the next server, round to the first after the last.
         if (g_round.tries > 0) CurrentLoginServer = n > 0 ? (CurrentLoginServer + 1) % n : 0;
         ++g_round.tries;
-        uint32_t address = 0;
-        uint16_t port = 0;
-        chooseServer(address, port);
-        CApp::chosenServerAddress = address;
-        CApp::chosenServerPort = port;
+        ChooseServer(false);
+        const uint32_t address = CApp::chosenServerAddress;
         // Address 0 reaches this machine on most systems: such a try fails without a connect.
-        if (address != 0 && connection.Connect(address, port)) {
+        if (address != 0 && connection.Connect(address, CApp::chosenServerPort)) {
             connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);
             return true;
         }
@@ -112,10 +68,11 @@ void onLoginConnectFailed(CClientSock& connection, void*) {
     connection.OnConnectionLost("no login server answered");
 }
 
-// The waiting box of a step, in place of the one open.
-void openStepBox(const char* text) {
+// The waiting box of a step, in place of the one open. A login wait's button gives up the
+// login: the front end goes back to the main menu.
+void openStepBox(const char* text, bool loginWait) {
     if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
-    CGumpManager::OpenWaitingGump(text, nullptr, 0, 0, 0);
+    CGumpManager::OpenWaitingGump(text, nullptr, 0, loginWait ? 1 : 0, 0);
 }
 
 // The client record of the play and create requests: the map-file mask in bytes 5 and 6
@@ -137,6 +94,44 @@ void clientRecord(uint8_t (&block)[PacketManager::LOGIN_BLOCK_SIZE]) {
 }
 
 }  // namespace
+
+void ChooseServer(bool backup) {
+    KVReport::print("File:%s, Function:ChooseServer: begin.\n", "LoginSteps.cpp");
+    CApp::chosenServerAddress = 0;
+    CApp::chosenServerPort = 0;
+    CApp::gameMode = 0;
+    if (CApp::gameConnection) {
+        CApp::gameConnection->gameLoginSent = false;
+        CApp::gameConnection->accountLoginSent = false;
+    }
+    if (DirectServerConfigured()) {
+        CApp::chosenServerAddress = ByteOrder::readBE32(Config.editServerAddress);
+        CApp::chosenServerPort = Config.editServerPort;
+        return;
+    }
+    const LoginServerList& list = backup ? BackupLoginServers : LoginServers;
+    const int index = backup ? CurrentBackupLoginServer : CurrentLoginServer;
+    if (!backup && index == 0 && list.count == 0)
+        KVReport::print("File:%s, Function:ChooseServer: is there a \"login.cfg\" with a line such as "
+                        "\"LoginServer=login.example.net,7775\"?\n",
+                        "LoginSteps.cpp");
+    if (index < 0) {
+        CApp::quiet = 1;
+        return;
+    }
+    if (index >= list.count) return;
+    const LoginServerEntry& entry = list.entries[index];
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    uint16_t port = 0;
+    if (entry.numeric) {
+        std::memcpy(bytes, entry.address, sizeof bytes);
+        port = entry.port;
+    } else if (!ResolveHostPort(entry.text, bytes, port)) {
+        return;
+    }
+    CApp::chosenServerAddress = ByteOrder::readBE32(bytes);
+    CApp::chosenServerPort = port;
+}
 
 int CApp::ConnectToLoginServer() {
     CallRecord::note("CApp::ConnectToLoginServer");
@@ -163,7 +158,7 @@ int CApp::LoginTriesMade() { return g_round.tries; }
 
 void CApp::SendAccountLogin(const char* account, const char* password, uint8_t key) {
     CallRecord::note("CApp::SendAccountLogin");
-    openStepBox("Verifying Account... ");
+    openStepBox("Verifying Account... ", true);
     uint8_t bytes[62];
     PacketBuffer packet(bytes);
     PacketManager::BuildLoginRequest(packet, account, password, key);
@@ -171,7 +166,7 @@ void CApp::SendAccountLogin(const char* account, const char* password, uint8_t k
 }
 
 void CApp::SendGameLogin(const char* character, int slot) {
-    openStepBox("Entering Veldmark...");
+    openStepBox("Entering Veldmark...", true);
     uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
     clientRecord(block);
     uint8_t bytes[73];
@@ -182,7 +177,7 @@ void CApp::SendGameLogin(const char* character, int slot) {
 }
 
 void CApp::SendCreateCharacter(const char* character, const NewCharacterInfo& info) {
-    openStepBox("Creating character... ");
+    openStepBox("Creating character... ", false);
     UnicodePushStyle(0);
     uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
     clientRecord(block);

@@ -373,6 +373,9 @@ void SetMainWindowPos(int x, int y, int width, int height) {
     if (!kvp::running() || !window().exists()) return;
     window().setPosition(x, y);
     window().setClientSize(width, height);
+    // The new size holds at once, as the window's size message does: what is placed next
+    // (windows kept on the screen) sees the screen it will be drawn on.
+    onSize(width, height, false);
 }
 
 void GetMainWindowPos(int& left, int& top) {

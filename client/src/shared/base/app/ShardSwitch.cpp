@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteOrder.h"
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
@@ -42,6 +43,18 @@ ServerConnection* findByName(const char* name) {
     for (int i = 0; i < ServerConnections::count(); ++i)
         if (sameNameNoCase(ServerConnections::at(i)->name, name)) return ServerConnections::at(i);
     return nullptr;
+}
+
+// The player block an entry keeps: the player's five walk keys, each four bytes, low byte
+// first.
+void savePlayerBlock(const CPlayerMobile& player, uint8_t (&block)[20]) {
+    for (int slot = 0; slot < CPlayerMobile::WALK_KEY_SLOTS; ++slot)
+        ByteOrder::writeLE32(block + 4 * slot, player.WalkKey(slot));
+}
+
+void restorePlayerBlock(CPlayerMobile& player, const uint8_t (&block)[20]) {
+    for (int slot = 0; slot < CPlayerMobile::WALK_KEY_SLOTS; ++slot)
+        player.SetWalkKey(ByteOrder::readLE32(block + 4 * slot), slot);
 }
 
 // The game connection has finished its login when the login confirm placed the player.
@@ -124,6 +137,7 @@ void CApp::SaveShardState() {
     entry->savedUpdateRange = uint8_t(CObjectManager::UpdateRange());
     entry->savedFacet = uint8_t(MapManager::facet());
     entry->savedSeason = CurrentSeason;
+    savePlayerBlock(*player, entry->savedPlayerBlock);
 }
 
 void CApp::ClearWorldForSwitch() {
@@ -144,6 +158,7 @@ void CApp::ActivateShard(ServerConnection* entry) {
     if (playerObject) {
         playerObject->SetSerial(entry->savedSerial);
         playerObject->drawZ = entry->savedDrawZ;
+        restorePlayerBlock(*playerObject, entry->savedPlayerBlock);
     }
     SetObjectUpdateRange(entry->savedUpdateRange);
     CurrentSeason = entry->savedSeason;

@@ -294,7 +294,9 @@ void applyDirective(int d, const char* v) {
     case CFG_LoginServer:
         if (LoginServers.add(v) && CurrentLoginServer < 0) CurrentLoginServer = 0;
         break;
-    case CFG_BackupLoginServer: BackupLoginServers.add(v); break;
+    case CFG_BackupLoginServer:
+        if (BackupLoginServers.add(v) && CurrentBackupLoginServer < 0) CurrentBackupLoginServer = 0;
+        break;
     case CFG_NextLoginKey:
         Config.nextLoginKey = static_cast<uint8_t>(ParseConfigInt(v) & 0xFF);
         LoginSession.NextLoginKey = Config.nextLoginKey;

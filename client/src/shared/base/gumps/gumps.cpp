@@ -744,6 +744,7 @@ void shutdown() {
     g_front = g_back = nullptr;
     g_hasDC = false;
     resetState();
+    SetDesktopReader(nullptr);
     g_started = false;
 }
 
@@ -1239,6 +1240,17 @@ bool PlaceRestoredGump(uint32_t, CGump*, CGump*) {
     CallRecord::note("CGumpManager::PlaceRestoredGump");
     return false;
 }
+
+namespace {
+DesktopReader g_desktopReader = nullptr;
+}  // namespace
+
+DesktopRestore OpenDesktop() {
+    CallRecord::note("CGumpManager::OpenDesktop");
+    return g_desktopReader ? g_desktopReader() : DesktopRestore();
+}
+
+void SetDesktopReader(DesktopReader reader) { g_desktopReader = reader; }
 
 }  // namespace CGumpManager
 

@@ -343,6 +343,20 @@ void SaveDesktop();
 // Gives a container or spellbook window that the server just opened its saved place; whether
 // its serial was waiting to be reopened.
 bool PlaceRestoredGump(uint32_t serial, CGump* containerWindow, CGump* spellbookWindow);
+// What opening the character's desktop restored: the main window's geometry, the request to
+// size the window to the desktop's work area, and the two windows to place outside the game
+// view.
+struct DesktopRestore {
+    bool mainWindowGeometry = false;
+    bool workAreaSize = false;
+    GumpRef outside[2];
+};
+// Opens the character's saved desktop when the character enters the world. No desktop file is
+// read yet: the restore is what the reader given to SetDesktopReader makes (with none, nothing
+// is restored).
+DesktopRestore OpenDesktop();
+using DesktopReader = DesktopRestore (*)();
+void SetDesktopReader(DesktopReader reader);
 
 }  // namespace CGumpManager
 

@@ -7,6 +7,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
+#include "app/DisplayOptions.h"
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
@@ -22,10 +23,12 @@
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
+#include "platform/Display.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "src/LanguageManager.h"
+#include "windows/GameAreaEdgeGump.h"
 #include "world/BackBuffer.h"
 #include "world/CircleTrans.h"
 #include "world/DrawManager.h"
@@ -256,16 +259,38 @@ void OnLoginComplete() {
     LoginSession.InWorld = true;
     InGame = 1;
     if (CApp::inputWindow) CApp::inputWindow->UpdatePrompt();
-    // 3. The character's windows.
+    // 3. The character's windows; a desktop that placed the main window wants the edges of
+    // the game area made again round the view it gave.
     CGumpManager::CloseAllGumps();
+    const CGumpManager::DesktopRestore desktop = CGumpManager::OpenDesktop();
+    if (desktop.mainWindowGeometry) GameAreaEdgeGump::RecreateAll();
     // 4. The game screen.
     CApp::gameScreen = 1;
     if (CApp::playerObject) CApp::playerObject->drawZ = WalkManager::ComputePlayerDrawZ();
-    CircleTrans::SetCenter(GraphicManager::getGameplayWindowPixelWidth() / 2,
-                           GraphicManager::getGameplayWindowPixelHeight() / 2 - 5);
-    // 5. The view is drawn afresh.
-    if (CGumpManager::HasDC()) CGumpManager::RecreateDC();
-    DirtyRect_FullScreen();
+    const int viewWidth = GraphicManager::getGameplayWindowPixelWidth();
+    const int viewHeight = GraphicManager::getGameplayWindowPixelHeight();
+    CircleTrans::SetCenter(viewWidth / 2, viewHeight / 2 - 5);
+    // 5. In a window the drawing context follows the view and the window fits it; in full
+    // screen the display is switched out and in again under the character's configuration.
+    if (!IsFullScreenActive()) {
+        if (CGumpManager::HasDC()) CGumpManager::RecreateDC();
+        if (desktop.mainWindowGeometry) SetMainWindowPos(0, 0, viewWidth, viewHeight);
+        DirtyRect_FullScreen();
+    } else if (DisplayOptions::fullScreen()) {
+        RestoreWindowedMode();
+        CApp::readConfig("kv.cfg", true);
+        EnterFullScreen();
+        DirtyRect_FullScreen();
+        GameAreaEdgeGump::RecreateAll();
+    }
+    // 6. The window takes the desktop's work area, less a strip along its bottom, and the two
+    // outside windows go beside the game view.
+    if (desktop.workAreaSize && !DisplayOptions::fullScreen()) {
+        int right = 0, bottom = 0;
+        if (kvp::backend().display().desktopWorkArea(right, bottom)) SetMainWindowPos(0, 0, right, bottom - 30);
+        for (const GumpRef& outside : desktop.outside)
+            if (CGump* gump = outside.get()) gump->MoveOutOfGameArea();
+    }
 }
 
 // 0x76: another server area; the view keeps its centre.

@@ -39,6 +39,10 @@ void CPlayerMobile::SetWalkKey(uint32_t key, int slot) {
     if (slot >= 0 && slot < WALK_KEY_SLOTS) m_walkKeys[size_t(slot)] = key;
 }
 
+uint32_t CPlayerMobile::WalkKey(int slot) const {
+    return slot >= 0 && slot < WALK_KEY_SLOTS ? m_walkKeys[size_t(slot)] : 0;
+}
+
 uint32_t CPlayerMobile::TakeWalkKey() {
     for (uint32_t& slot : m_walkKeys) {
         if (slot != 0) {

@@ -49,6 +49,8 @@ public:
     void SetWalkKey(uint32_t key, int slot);
     // The key of the first non-empty slot, which is emptied; 0 when all are empty.
     uint32_t TakeWalkKey();
+    // The key in slot 0 to 4, left in place; 0 for another slot number.
+    uint32_t WalkKey(int slot) const;
 
     // The combatant's serial (the attack confirmation sets it) and that of the mobile whose
     // status bar is under the pointer (the status bars set it); 0 none. Drawing highlights both.
