@@ -1,5 +1,5 @@
-// Overhead texts per frame over an 800 x 600 view: 200 barks of one or two lines over 200
-// objects, a third of them behind a newer bark (drawn half transparent). One frame is the
+// Overhead texts per frame over an 800 x 600 view: 200 one-line barks over 200 objects, a
+// third of them behind a newer bark (drawn half transparent). One frame is the
 // expiry walk, the repositioning as the view scrolls by a pixel, and the gump pass with its
 // save-under and restore; the pass alone and the two bark steps alone are measured as well.
 #include <benchmark/benchmark.h>
@@ -48,16 +48,17 @@ struct Crowd {
         GraphicManager::setGameplayWindowPixelWidthAndHeight(W, H);
         loadFont();
         DrawManager::viewX = DrawManager::viewY = 0;
-        // Objects on a 20 x 10 grid; every third one stands where the one before it stands, so
-        // its newer bark covers the older one.
+        // Objects on a grid of 8 columns 100 pixels apart and rows 28 apart; every third one
+        // stands where the one before it stands, so its newer bark covers the older one, and
+        // no other two meet.
+        int cell = -1;
         for (int i = 0; i < BARKS; ++i) {
-            const int cell = (i % 3 == 2) ? i - 1 : i;
-            const int32_t cx = 20 + (cell % 20) * 39, top = 50 + (cell / 20) * 55;
+            if (i % 3 != 2) ++cell;
+            const int32_t cx = 50 + (cell % 8) * 100, top = 20 + (cell / 8) * 28;
             CItemObj* o = NewDynamicObj(0x40001000 + uint32_t(i), 100, 0);
             o->setBounds(KVRect{cx - 20, top, cx + 20, top + 40});
             objects.push_back(o);
-            o->AddOverheadText(i % 4 == 0 ? "a longer line that wraps onto a second one" : "Hail, friend",
-                               uint16_t(0x0481), FONT, 0, false);
+            o->AddOverheadText(i % 4 == 0 ? "Hail, friend" : "Well met", uint16_t(0x0481), FONT, 0, false);
         }
     }
     ~Crowd() {
@@ -73,13 +74,19 @@ struct Crowd {
     }
 };
 
+// The bark steps of a frame: the view scrolls by a pixel to and fro, the due barks go and the
+// rest follow their objects.
+void barkSteps(int& step) {
+    DrawManager::viewX = (++step & 1);
+    CGumpManager::UpdateBarks();
+    CGumpManager::RedrawBarks();
+}
+
 void BM_Barks_Frame(benchmark::State& state) {
     Crowd crowd;
     int step = 0;
     for (auto _ : state) {
-        DrawManager::viewX = (++step & 1);
-        CGumpManager::UpdateBarks();
-        CGumpManager::RedrawBarks();
+        barkSteps(step);
         CGumpManager::DrawAllGumps(SCREEN, 1);
     }
     state.counters["covered"] = crowd.covered();
@@ -96,11 +103,7 @@ BENCHMARK(BM_Barks_DrawOnly)->Unit(benchmark::kMicrosecond);
 void BM_Barks_ExpireAndReposition(benchmark::State& state) {
     Crowd crowd;
     int step = 0;
-    for (auto _ : state) {
-        DrawManager::viewX = (++step & 1);
-        CGumpManager::UpdateBarks();
-        CGumpManager::RedrawBarks();
-    }
+    for (auto _ : state) barkSteps(step);
 }
 BENCHMARK(BM_Barks_ExpireAndReposition)->Unit(benchmark::kMicrosecond);
 

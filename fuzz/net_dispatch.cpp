@@ -18,6 +18,7 @@
 #include "app/ConfigOptions.h"
 #include "frontend/LoginRecords.h"
 #include "gumps/Journal.h"
+#include "gumps/gumps.h"
 #include "net/PacketManager.h"
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
@@ -99,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Option(BoolOption::ObscenityFilter) = (flags & 16) ? 1 : 0;
     ClearSystemBarkLines();
     ReleaseSystemBarks();
+    // The barks the last input closed (trimmed, expired) are freed between inputs.
+    CGumpManager::FreeRetired();
     if (game) {
         main->EnterGameMode();
         extra->EnterGameMode();
