@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -371,6 +372,62 @@ TEST_F(HeadlessTest, ScriptRejectsBadLinesAndAFailedExpectationQuitsWithOne) {
     EXPECT_EQ(e.type, EventType::Quit);
     EXPECT_EQ(e.code, 1u);
     EXPECT_FALSE(kvp::backend().events().waitUntil(e, 20)) << "the remaining steps are dropped";
+}
+
+// A wait step holds the script while the program runs on: a frame presented by another
+// thread after some real time lets the next step run, and the manual clock has followed the
+// real time meanwhile. Waits that time out end the run with Quit code 1.
+TEST_F(HeadlessTest, ScriptWaitsHoldUntilTheirConditionAndTimeOutWithOne) {
+    ASSERT_TRUE(kvp::headless::loadScript("wait-pixel 5000 1 0 0x7C00\nuser 7\nwait-title 5000 Shard\nuser 8\n"
+                                          "wait 30\nuser 9\nwait-box 50 Nothing like it\nuser 10\n"));
+    kvp::EventQueue& q = kvp::backend().events();
+    std::atomic<bool> presented{false};
+    std::thread painter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::vector<uint16_t> pixels{0, 0x7C00, 0, 0};
+        kvp::backend().display().present(pixels.data(), 2, 2, 2, kvp::PixelFormat::RGB555);
+        presented = true;
+    });
+    Event e;
+    std::vector<uint32_t> users;
+    bool quit = false;
+    testing::internal::CaptureStderr();
+    for (int polls = 0; polls < 100000 && !quit; ++polls) {
+        if (!q.waitUntil(e, kvp::backend().clock().tickCount() + 5)) continue;
+        if (e.type == EventType::User) {
+            users.push_back(e.code);
+            if (e.code == 7) {
+                EXPECT_TRUE(presented.load()) << "the pixel wait let the step run before the frame";
+                EXPECT_GE(kvp::backend().clock().tickCount(), 50u) << "the clock follows real time while waiting";
+                EXPECT_TRUE(users.size() == 1);
+                kvp::backend().window().setTitle("Aldric (Test Shard)");
+            }
+        }
+        if (e.type == EventType::Quit) {
+            quit = true;
+            EXPECT_EQ(e.code, 1u);
+        }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    painter.join();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(users, (std::vector<uint32_t>{7, 8, 9})) << "the box wait timed out before its next step";
+    EXPECT_NE(err.find("script:7: wait-box: timed out"), std::string::npos) << err;
+
+    // A pixel that never comes names what the frame shows.
+    ASSERT_TRUE(kvp::headless::loadScript("wait-pixel 20 0 0 0x001F\nuser 11\n"));
+    testing::internal::CaptureStderr();
+    quit = false;
+    users.clear();
+    for (int polls = 0; polls < 100000 && !quit; ++polls) {
+        if (!q.waitUntil(e, kvp::backend().clock().tickCount() + 5)) continue;
+        if (e.type == EventType::User) users.push_back(e.code);
+        if (e.type == EventType::Quit) quit = e.code == 1;
+    }
+    const std::string err2 = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(users.empty());
+    EXPECT_NE(err2.find("the pixel shows 0x0000"), std::string::npos) << err2;
 }
 
 }  // namespace

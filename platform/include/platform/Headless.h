@@ -30,6 +30,15 @@
 //   save-frame PATH            writes the last presented frame as a binary PPM (P6, 8-bit)
 //   expect-box TEXT            a message box shown so far has TEXT in its text or caption;
 //                              when none has, the run ends with Quit code 1
+// The wait steps hold the script while the program runs on; meanwhile the manual clock follows
+// real time, so sockets, timers and frames are served as in a real run. A wait whose condition
+// is not met within MS milliseconds of real time ends the run with Quit code 1.
+//   wait MS                    lets MS milliseconds of real time pass
+//   wait-pixel MS X Y COLOUR   until the last presented frame's pixel (X, Y) is COLOUR, a 5-5-5
+//                              value (0x7FFF is white; a 5-6-5 frame is compared without its
+//                              lowest green bit)
+//   wait-box MS TEXT           until a message box shown so far has TEXT in its text or caption
+//   wait-title MS TEXT         until the window's title has TEXT in it
 #pragma once
 
 #include <cstdint>

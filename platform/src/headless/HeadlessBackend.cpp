@@ -1,9 +1,11 @@
 #include "headless/HeadlessBackend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "common/Internal.h"
 #include "platform/Keys.h"
@@ -288,6 +290,7 @@ bool HeadlessBackend::peek(Event& out) {
     cursor_.apply();
     if (pop(out)) return true;
     std::lock_guard<std::mutex> lock(scriptMutex_);
+    if (script_.holding(*this)) return pop(out);
     bool moved = false;
     while (script_.runStep(*this, moved)) {
         if (pop(out)) return true;
@@ -302,10 +305,19 @@ bool HeadlessBackend::waitUntil(Event& out, uint32_t deadlineTick) {
         cursor_.apply();
         if (pop(out)) return true;
         bool moved = false;
-        bool stepped;
+        bool stepped = false, holding;
         {
             std::lock_guard<std::mutex> lock(scriptMutex_);
-            stepped = script_.runStep(*this, moved);
+            holding = script_.holding(*this);
+            if (!holding) stepped = script_.runStep(*this, moved);
+        }
+        if (holding) {
+            // A wait step holds: real time passes in small slices (the clock follows it), so
+            // the program's sockets and timers are served while it waits.
+            if (pop(out)) return true;
+            if (reached()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
         if (stepped) {
             if (pop(out)) return true;

@@ -1,6 +1,7 @@
 #include "headless/HeadlessScript.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -105,12 +106,27 @@ bool decodeText(const std::string& s, std::u16string& out) {
     return true;
 }
 
+// Real time in microseconds, for the wait steps.
+uint64_t realMicros() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// A frame's pixel as 5-5-5 (a 5-6-5 frame loses its lowest green bit).
+uint16_t pixel555(const Frame& f, int x, int y) {
+    const uint16_t p = f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
+    if (f.format != PixelFormat::RGB565) return p & 0x7FFF;
+    return uint16_t(((p >> 1) & 0x7FE0) | (p & 0x1F));
+}
+
 }  // namespace
 
 bool Script::load(const std::string& text, const std::string& sourceName) {
     steps_.clear();
     next_ = 0;
     closeSent_ = false;
+    waiting_ = nullptr;
     loaded_ = true;
     source_ = sourceName;
     bool ok = true;
@@ -184,6 +200,22 @@ bool Script::load(const std::string& text, const std::string& sourceName) {
         } else if (c == "expect-box") {
             if (rest.empty()) error = "expects a text";
             else step.text = rest;
+        } else if (c == "wait") {
+            if (!numbers(0, 1) || step.numbers[0] < 0 || step.numbers[0] > 3600000) error = "expects milliseconds";
+        } else if (c == "wait-pixel") {
+            if (!numbers(0, 4) || step.numbers[0] < 0 || step.numbers[0] > 3600000 || step.numbers[1] < 0 ||
+                step.numbers[2] < 0 || step.numbers[3] < 0 || step.numbers[3] > 0x7FFF)
+                error = "expects milliseconds, X Y and a 5-5-5 colour";
+        } else if (c == "wait-box" || c == "wait-title") {
+            long long ms;
+            size_t gap = rest.find_first_of(" \t");
+            size_t textStart = gap == std::string::npos ? gap : rest.find_first_not_of(" \t", gap);
+            if (words.empty() || !parseNumber(words[0], ms) || ms < 0 || ms > 3600000 || textStart == std::string::npos)
+                error = "expects milliseconds and a text";
+            else {
+                step.numbers.push_back(ms);
+                step.text = rest.substr(textStart);
+            }
         } else {
             error = "unknown step \"" + c + "\"";
         }
@@ -199,6 +231,63 @@ bool Script::load(const std::string& text, const std::string& sourceName) {
 
 void Script::fail(const Step& step, const std::string& what) {
     std::fprintf(stderr, "headless script %s:%d: %s\n", source_.c_str(), step.line, what.c_str());
+}
+
+void Script::abort(HeadlessBackend& b, const Step& step, const std::string& what) {
+    fail(step, what);
+    next_ = steps_.size();
+    closeSent_ = true;
+    waiting_ = nullptr;
+    b.events().postQuit(1);
+}
+
+bool Script::waitMet(HeadlessBackend& b, const Step& s) const {
+    const std::string& c = s.command;
+    if (c == "wait") return realMicros() - waitStartUs_ >= uint64_t(s.numbers[0]) * 1000;
+    if (c == "wait-pixel") {
+        Frame f;
+        const int x = int(s.numbers[1]), y = int(s.numbers[2]);
+        return b.lastFrame(f) && x < f.width && y < f.height && pixel555(f, x, y) == uint16_t(s.numbers[3]);
+    }
+    if (c == "wait-box") {
+        for (const RecordedBox& box : b.boxes())
+            if (box.text.find(s.text) != std::string::npos || box.caption.find(s.text) != std::string::npos) return true;
+        return false;
+    }
+    return b.title().find(s.text) != std::string::npos;  // wait-title
+}
+
+bool Script::holding(HeadlessBackend& b) {
+    if (!waiting_) return false;
+    const Step& s = *waiting_;
+    // The program's timers and frame clock keep pace with the real time that passes.
+    const uint64_t now = realMicros();
+    const uint64_t behindMs = (now - clockSyncUs_) / 1000;
+    if (behindMs > 0) {
+        clockSyncUs_ += behindMs * 1000;
+        b.manualClock().advance(uint32_t(behindMs));
+    }
+    if (waitMet(b, s)) {
+        waiting_ = nullptr;
+        return false;
+    }
+    if (s.command != "wait" && now - waitStartUs_ > uint64_t(s.numbers[0]) * 1000) {
+        if (s.command == "wait-pixel") {
+            Frame f;
+            std::string seen = "no frame";
+            const int x = int(s.numbers[1]), y = int(s.numbers[2]);
+            if (b.lastFrame(f) && x < f.width && y < f.height) {
+                char text[32];
+                std::snprintf(text, sizeof text, "0x%04X", unsigned(pixel555(f, x, y)));
+                seen = text;
+            }
+            abort(b, s, "wait-pixel: timed out; the pixel shows " + seen);
+        } else {
+            abort(b, s, s.command + ": timed out waiting for \"" + s.text + "\"");
+        }
+        return false;
+    }
+    return true;
 }
 
 bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
@@ -284,16 +373,19 @@ bool Script::runStep(HeadlessBackend& b, bool& movedTime) {
             fail(s, "save-frame: no frame has been presented");
         else if (!writePpm(s.text, f.width, f.height, f.format == PixelFormat::RGB565, f.pixels))
             fail(s, "save-frame: cannot write " + s.text);
+    } else if (c == "wait" || c == "wait-pixel" || c == "wait-box" || c == "wait-title") {
+        // The step holds the script from here (see holding); it counts as moving the clock so
+        // that the caller stops feeding steps.
+        waiting_ = &s;
+        waitStartUs_ = clockSyncUs_ = realMicros();
+        movedTime = true;
     } else if (c == "expect-box") {
         bool found = false;
         for (const RecordedBox& box : b.boxes())
             if (box.text.find(s.text) != std::string::npos || box.caption.find(s.text) != std::string::npos) found = true;
         if (!found) {
             // A failed expectation ends the run with exit code 1 and skips the remaining steps.
-            fail(s, "expect-box: no message box shows \"" + s.text + "\"");
-            next_ = steps_.size();
-            closeSent_ = true;
-            b.events().postQuit(1);
+            abort(b, s, "expect-box: no message box shows \"" + s.text + "\"");
         }
     }
     return true;
