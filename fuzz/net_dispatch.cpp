@@ -20,6 +20,7 @@
 #include "app/ConfigOptions.h"
 #include "frontend/LoginRecords.h"
 #include "gumps/Journal.h"
+#include "gumps/gumps.h"
 #include "net/PacketManager.h"
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
@@ -102,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PacketManager::deathScreenShown = flags & 8;
     Option(BoolOption::ObscenityFilter) = (flags & 16) ? 1 : 0;
     ClearSystemBarkLines();
-    ClearUnicodeSystemBarks();
+    ReleaseSystemBarks();
+    // The barks the last input closed (trimmed, expired) are freed between inputs.
+    CGumpManager::FreeRetired();
     if (game) {
         main->EnterGameMode();
         extra->EnterGameMode();
