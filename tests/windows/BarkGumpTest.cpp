@@ -12,6 +12,7 @@
 #include "app/ConfigOptions.h"
 #include "app/hue.h"
 #include "app/multcli.h"
+#include "frontend/WindowCallbacks.h"
 #include "gumps/FontManager.h"
 #include "gumps/Journal.h"
 #include "gumps/TextManager.h"
@@ -398,15 +399,19 @@ TEST_F(BarkGumpTest, ClicksOnABarkActOnItsOwner) {
     mobile->setBounds(KVRect{280, 200, 320, 280});
     CBarkGump* bark = mobile->AddOverheadText("Hail", TEXT_HUE, FONT, 0, false);
 
-    // A double click uses the owner.
+    // A double click uses the owner, as one on the owner in the world does (0x06 with its
+    // serial).
+    CClientSock connection;
+    CApp::gameConnection = &connection;
     bark->HandleLButtonDown(3, 3);
     EXPECT_EQ(MouseManager::GetCapture(), bark);
     bark->HandleLButtonUp(3, 3);
     kvp::headless::advance(200);
     bark->HandleLButtonDown(4, 3);
     bark->HandleLButtonUp(4, 3);
-    EXPECT_EQ(CObjectManager::LastUsedSerial(), 0x00000123u);
+    EXPECT_EQ(connection.sendBuffer, (std::vector<uint8_t>{0x06, 0x00, 0x00, 0x01, 0x23}));
     EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    CApp::gameConnection = nullptr;
 
     // A single click with a target cursor up targets the owner once the double-click time ran
     // out; a press held past it does nothing.
@@ -430,6 +435,24 @@ TEST_F(BarkGumpTest, ClicksOnABarkActOnItsOwner) {
     bark->HandleMouseIdle();
     bark->HandleLButtonUp(3, 3);
     EXPECT_EQ(picked, nullptr);
+
+    // A harmful target on an innocent owner, with "NotorietyQuery" on, puts the cursor down and
+    // asks first, as the world view does.
+    mobile->SetNotoriety(1);
+    Option(BoolOption::NotorietyQuery) = 1;
+    CApp::targetCheckKind = 1;
+    kvp::headless::advance(1000);
+    bark->HandleLButtonDown(3, 3);
+    bark->HandleLButtonUp(3, 3);
+    kvp::headless::advance(600);
+    bark->HandleMouseIdle();
+    EXPECT_EQ(picked, nullptr) << "no target before the answer";
+    EXPECT_EQ(CApp::targeting, 0);
+    EXPECT_EQ(CApp::targetCheckKind, 0);
+    CGump* ask = CurrentYesNoGump.get();
+    ASSERT_NE(ask, nullptr) << "the criminal question";
+    ask->Close();
+    Option(BoolOption::NotorietyQuery) = 0;
     CApp::targeting = 0;
     CApp::targetCallback = nullptr;
 

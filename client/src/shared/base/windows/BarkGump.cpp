@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "src/LanguageManager.h"
+#include "windows/MapGump.h"
 #include "world/CObj.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
@@ -522,7 +523,7 @@ void CBarkGump::HandleLButtonUp(int32_t, int32_t) {
     } else if (m_clicks == 2) {
         m_clicks = 0;
         CObj* obj = owner();
-        if (obj && (obj->IsMobile() || obj->IsCorpse())) CObjectManager::UseObject(obj);
+        if (obj && (obj->IsMobile() || obj->IsCorpse())) DoubleClickObject(obj);
     }
     MouseManager::ReleaseCapture(this);
 }
@@ -544,7 +545,8 @@ void CBarkGump::HandleMouseMoveAway() {
 void CBarkGump::SingleClick() {
     CObj* obj = owner();
     void (*picked)(CDrawItem*) = CApp::targetCallback;
-    if (obj && (obj->IsMobile() || obj->IsCorpse()) && CApp::targeting && picked) picked(obj);
+    if (obj && (obj->IsMobile() || obj->IsCorpse()) && CApp::targeting && picked && !AskBeforeCriminalTarget(obj))
+        picked(obj);
     // The clicked text may go to the translation link; the answer comes by the serial.
     obj = owner();
     if (!LanguageTranslationServer::isEnabled() || !LanguageTranslationServer::setPartnerLanguage(m_language.c_str()))

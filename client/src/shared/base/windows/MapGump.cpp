@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "windows/BarkGump.h"
 #include "windows/GameAreaEdgeGump.h"
 #include "windows/PartyList.h"
 #include "windows/PlayWindows.h"
@@ -128,6 +129,7 @@ void CMapGump::HandleLButtonDown(int32_t px, int32_t py) {
     leftDown = 1;
     grabX = px;
     grabY = py;
+    SetViewPressPoint(px, py);  // where a "You see: " label of the pick will hang
     if (leftState == 1) {
         // The second press of a double click keeps the first press's object.
         leftState = 2;
@@ -224,19 +226,9 @@ void CMapGump::HandleRButtonUp(int32_t px, int32_t py) {
 void CMapGump::SingleClick(int32_t px, int32_t py) {
     if (CApp::targeting && CApp::targetCallback) {
         CDrawItem* pick = g_picks.itemAt(px, py, CApp::targetType != 1);
-        if (Option(BoolOption::NotorietyQuery) && pick && pick->IsMobile() && CApp::targetCheckKind != 0) {
-            const auto* mobile = static_cast<const CMobile*>(pick);
-            const bool refused = (CApp::targetCheckKind == 1 && !mobile->CanHarmFreely()) ||
-                                 (CApp::targetCheckKind == 2 && !mobile->CanHelpFreely());
-            if (refused) {
-                CApp::targeting = 0;
-                CApp::targetCheckKind = 0;
-                SetCursorForArea(0);
-                m_onMobile.clear();
-                CDrawItem::Invalidate(mobile);
-                AskCriminalTargetConfirm(mobile->serial());
-                return;
-            }
+        if (AskBeforeCriminalTarget(pick)) {
+            m_onMobile.clear();
+            return;
         }
         if (pick) CDrawItem::Invalidate(pick);
         CApp::targetCallback(pick);
@@ -469,6 +461,20 @@ void CMapGump::HandleMouseMoveAway() {
 }
 
 // ---- The confirmations ----
+
+bool AskBeforeCriminalTarget(CDrawItem* pick) {
+    if (!Option(BoolOption::NotorietyQuery) || !pick || !pick->IsMobile() || CApp::targetCheckKind == 0) return false;
+    const auto* mobile = static_cast<const CMobile*>(pick);
+    const bool refused = (CApp::targetCheckKind == 1 && !mobile->CanHarmFreely()) ||
+                         (CApp::targetCheckKind == 2 && !mobile->CanHelpFreely());
+    if (!refused) return false;
+    CApp::targeting = 0;
+    CApp::targetCheckKind = 0;
+    SetCursorForArea(0);
+    CDrawItem::Invalidate(mobile);
+    AskCriminalTargetConfirm(mobile->serial());
+    return true;
+}
 
 void AskCriminalTargetConfirm(uint32_t serial) {
     auto* box = new CYesNoGump(

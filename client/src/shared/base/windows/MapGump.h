@@ -105,6 +105,10 @@ CMapGump* CreateMapGump();
 void DoubleClickObject(CObj* obj);
 
 // The yes/no questions. Each box answers for the serial it was asked about.
+// The criminal check of a target pick: with "NotorietyQuery" on, a mobile the target's kind may
+// not harm or help freely puts the target cursor down and asks first. True when it asked (the
+// pick must not be sent).
+bool AskBeforeCriminalTarget(CDrawItem* pick);
 void AskCriminalTargetConfirm(uint32_t serial);
 void AskAttackConfirm(uint32_t serial);
 // The answers: the target is sent for the object (or cancelled when it went), the target is
