@@ -2,6 +2,7 @@
 // character password, the refusals, the delete request and Escape's disconnect notice over the
 // loopback, and the log-out to the main menu.
 #include "frontend/CharSelectGump.h"
+#include "gumps/BasicGumps.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,9 @@ TEST_F(CharSelectTest, PlaySendsTheRowsNameAndSlotWithOrWithoutThePasswordBox) {
         EXPECT_STREQ(LoginSession.PlayerName, "Birch") << c.what;
         EXPECT_EQ(LoginSession.SelectedSlot, 1) << c.what;
         EXPECT_EQ(waitingText(), "Entering Veldmark...") << c.what;
+        const auto* waiting = dynamic_cast<const CWaitingGump*>(CGumpManager::waitingGump.get());
+        ASSERT_NE(waiting, nullptr) << c.what;
+        EXPECT_EQ(waiting->closeAction, 1) << c.what << ": a login wait, whose closing logs out";
         ASSERT_TRUE(pollUntil([&] { return server.done(); })) << c.what;
         ASSERT_TRUE(server.finish()) << c.what << ": " << server.failure();
         ASSERT_EQ(server.received().size(), 1u) << c.what;

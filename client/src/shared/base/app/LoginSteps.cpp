@@ -112,10 +112,11 @@ void onLoginConnectFailed(CClientSock& connection, void*) {
     connection.OnConnectionLost("no login server answered");
 }
 
-// The waiting box of a step, in place of the one open.
-void openStepBox(const char* text) {
+// The waiting box of a step, in place of the one open. The login boxes are login waits:
+// closing one ends the login and the front end logs out to the main menu.
+void openStepBox(const char* text, bool loginWait) {
     if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
-    CGumpManager::OpenWaitingGump(text, nullptr, 0, 0, 0);
+    CGumpManager::OpenWaitingGump(text, nullptr, 0, loginWait ? 1 : 0, 0);
 }
 
 // The client record of the play and create requests: the map-file mask in bytes 5 and 6
@@ -163,7 +164,7 @@ int CApp::LoginTriesMade() { return g_round.tries; }
 
 void CApp::SendAccountLogin(const char* account, const char* password, uint8_t key) {
     CallRecord::note("CApp::SendAccountLogin");
-    openStepBox("Verifying Account... ");
+    openStepBox("Verifying Account... ", true);
     uint8_t bytes[62];
     PacketBuffer packet(bytes);
     PacketManager::BuildLoginRequest(packet, account, password, key);
@@ -171,7 +172,7 @@ void CApp::SendAccountLogin(const char* account, const char* password, uint8_t k
 }
 
 void CApp::SendGameLogin(const char* character, int slot) {
-    openStepBox("Entering Veldmark...");
+    openStepBox("Entering Veldmark...", true);
     uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
     clientRecord(block);
     uint8_t bytes[73];
@@ -182,7 +183,7 @@ void CApp::SendGameLogin(const char* character, int slot) {
 }
 
 void CApp::SendCreateCharacter(const char* character, const NewCharacterInfo& info) {
-    openStepBox("Creating character... ");
+    openStepBox("Creating character... ", false);
     UnicodePushStyle(0);
     uint8_t block[PacketManager::LOGIN_BLOCK_SIZE];
     clientRecord(block);
