@@ -18,6 +18,8 @@ constexpr uint32_t kRelayKey = 0x0A0B0C0D;
 // The character screen's Delete button, and Next, which plays the selected row.
 constexpr int kDeleteX = 460, kDeleteY = 362, kNextX = 615, kNextY = 450;
 constexpr int kAldricSlot = 0;
+// The account panel's name field.
+constexpr int kNameFieldLeft = 328, kNameFieldTop = 343, kNameFieldRight = 538, kNameFieldBottom = 373;
 // The deletion box's OK button, in the middle of the screen.
 constexpr int kConfirmX = 230, kConfirmY = 285;
 constexpr uint16_t kConfirmColour = 0x4A52;
@@ -101,6 +103,40 @@ TEST(CharListClientTest, DeleteOneCharacterThenPlayTheOtherIntoTheWorld) {
     // The login block counts this login (the first of the installation) in bytes 10-13.
     EXPECT_EQ(nettest::hex(shard::Bytes(play.begin() + 35 + 10, play.begin() + 35 + 14)), "00000001");
     EXPECT_EQ(nettest::hex(shard::Bytes(play.begin() + 65, play.begin() + 69)), "00000000") << "Brenna's slot";
+}
+
+// The ways back from the login road to a fresh main menu: closing "Entering Veldmark..." while
+// the server holds back its answer to the play request, and Escape on the character list. The
+// game server gets the disconnect notice, and the new menu's panel has the account name.
+TEST(CharListClientTest, ClosingTheEntryBoxOrEscapeFromTheListLeadsToAFreshMainMenu) {
+    struct Case {
+        const char* what;
+        const char* review;       // the name of the menu's review picture
+        const char* serverSteps;  // after the character list
+        const char* clientSteps;  // on the character screen
+    };
+    // The entry box's button stands in the middle of the screen.
+    const Case cases[] = {
+        {"close the entry box", "CharListClient-menu-after-entry-box.png", "expect 0x5D 20000\nexpect 0x01 20000\n",
+         "click left 615 450\nwait-pixel 20000 320 240 19026\nclick left 320 240\n"},
+        {"Escape", "CharListClient-menu-after-escape.png", "expect 0x01 20000\n", "key Esc\n"},
+    };
+    for (const Case& c : cases) {
+        CharacterRun r;
+        ASSERT_TRUE(r.start(c.serverSteps)) << c.what;
+        const std::string run = CharacterRun::toTheList() + c.clientSteps +
+                                PixelWait(kLogoX, kLogoY, kvtest::SAMPLE_LOGO_COLOUR) + "save-frame menu.ppm\nquit 0\n";
+        EXPECT_EQ(RunClient(r.iso, run), 0) << c.what;
+        kvtest::SavedFrame menu;
+        ASSERT_TRUE(kvtest::ReadSavedFrame(r.iso.file("menu.ppm"), menu, c.review)) << c.what;
+        EXPECT_TRUE(r.finish()) << c.what;
+        EXPECT_EQ(r.game.received().back()[0], 0x01) << c.what;
+        // The account name in its field, and the character screen gone.
+        EXPECT_TRUE(kvtest::FindSampleWord(menu, kNameFieldLeft, kNameFieldTop, kNameFieldRight, kNameFieldBottom,
+                                           kAccount, kvtest::SampleFontEdge::Outline))
+            << c.what;
+        EXPECT_NE(menu.at(kRowProbeX, RowProbeY(0)), kRowTextColour) << c.what;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // character password, the refusals, the delete request and Escape's disconnect notice over the
 // loopback, and the log-out to the main menu.
 #include "frontend/CharSelectGump.h"
-#include "gumps/BasicGumps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "app/FileManager.h"
 #include "frontend/LogOut.h"
 #include "frontend/MainMenu.h"
+#include "gumps/BasicGumps.h"
 #include "net/GMSSock.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
@@ -241,6 +241,23 @@ TEST_F(CharSelectTest, EscapeSendsTheDisconnectNoticeAndOpensTheMainMenu) {
     EXPECT_FALSE(connection->isOpen());
     EXPECT_TRUE(pollUntil([&] { return server.done(); }));
     EXPECT_TRUE(server.finish()) << server.failure();
+}
+
+// The shown screen holds the input focus: the keys the program hands to it play the selected
+// row (Enter) or go back to the main menu (Escape).
+TEST_F(CharSelectTest, EnterAndEscapeReachTheShownScreen) {
+    CCharSelectGump* s = screenWith(2);
+    ASSERT_TRUE(CGumpManager::inputFocusGump.is(s));
+    CApp::HandleChar(13);
+    EXPECT_STREQ(LoginSession.PlayerName, kNames[0]);
+    EXPECT_EQ(waitingText(), "Entering Veldmark...");
+    CGumpManager::CloseAllGumps();
+    CGumpManager::FreeRetired();
+    s = screenWith(2);
+    ASSERT_TRUE(CGumpManager::inputFocusGump.is(s));
+    CApp::HandleChar(27);
+    EXPECT_FALSE(CharScreen);
+    EXPECT_TRUE(MainMenu);
 }
 
 TEST_F(CharSelectTest, LogOutReturnsTheClientToItsStartUpState) {

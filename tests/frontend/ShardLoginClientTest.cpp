@@ -36,11 +36,11 @@ TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) 
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("refused.ppm"), refused, "ShardLoginClient-refused.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("panel.ppm"), panel, "ShardLoginClient-panel-again.png"));
     for (const char* word : {"Someone", "already", "using", "account."})
-        EXPECT_TRUE(kvtest::FindSampleWord(refused, kTextLeft, kTextTop, kTextRight, kTextBottom, word, true)) << word;
+        EXPECT_TRUE(kvtest::FindSampleWord(refused, kTextLeft, kTextTop, kTextRight, kTextBottom, word, kvtest::SampleFontEdge::Shadow)) << word;
     // The panel shows with the box and stays when it closes.
     EXPECT_EQ(refused.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_EQ(panel.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
-    EXPECT_FALSE(kvtest::FindSampleWord(panel, kTextLeft, kTextTop, kTextRight, kTextBottom, "Someone", true));
+    EXPECT_FALSE(kvtest::FindSampleWord(panel, kTextLeft, kTextTop, kTextRight, kTextBottom, "Someone", kvtest::SampleFontEdge::Shadow));
 }
 
 // The shard list's one entry, picked with Next: its index reaches the login server in 0xA0;

@@ -21,10 +21,13 @@ struct WordMask {
     Want at(int x, int y) const { return cells[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-bool buildMask(const std::string& word, bool shadowed, WordMask& mask) {
+bool buildMask(const std::string& word, SampleFontEdge edge, WordMask& mask) {
     const std::vector<HexGlyph>& hex = UnifontHex();
     if (hex.empty() || word.empty()) return false;
-    // The glyphs' column ranges first, then the grid.
+    // The edge widens a glyph's box: a shadow one column and row after the ink, an outline one
+    // on every side.
+    const int before = edge == SampleFontEdge::Outline ? 1 : 0;
+    const int after = edge == SampleFontEdge::None ? 0 : 1;
     struct Placed {
         const HexGlyph* glyph;
         int left, x;
@@ -40,26 +43,31 @@ bool buildMask(const std::string& word, bool shadowed, WordMask& mask) {
                 if (g.ink(x, y)) {
                     l = std::min(l, x);
                     r = std::max(r, x);
-                    mask.top = std::min(mask.top, y);
-                    mask.bottom = std::max(mask.bottom, y + (shadowed ? 1 : 0));
+                    mask.top = std::min(mask.top, y - before);
+                    mask.bottom = std::max(mask.bottom, y + after);
                 }
         if (r < 0) return false;
-        placed.push_back({&g, l, cursor});
-        cursor += r - l + 1 + (shadowed ? 1 : 0) + 1;
+        placed.push_back({&g, l - before, cursor});
+        cursor += before + (r - l + 1) + after + 1;
     }
     mask.width = cursor;
+    mask.top = std::max(mask.top, 0);
     mask.bottom = std::min(mask.bottom, 15);
     mask.cells.assign(size_t(mask.width) * 16, Want::Ground);
+    auto cell = [&](int x, int y) -> Want& { return mask.cells[size_t(y) * size_t(mask.width) + size_t(x)]; };
     for (const Placed& p : placed)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < p.glyph->width; ++x) {
                 if (!p.glyph->ink(x, y)) continue;
                 const int at = p.x + x - p.left;
-                mask.cells[size_t(y) * size_t(mask.width) + size_t(at)] = Want::Ink;
-                if (shadowed && y + 1 < 16) {
-                    Want& below = mask.cells[size_t(y + 1) * size_t(mask.width) + size_t(at + 1)];
-                    if (below == Want::Ground) below = Want::Either;
-                }
+                cell(at, y) = Want::Ink;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const bool edgePixel = edge == SampleFontEdge::Outline ||
+                                               (edge == SampleFontEdge::Shadow && dx == 1 && dy == 1);
+                        if (!edgePixel || y + dy < 0 || y + dy > 15 || at + dx < 0 || at + dx >= mask.width) continue;
+                        if (cell(at + dx, y + dy) == Want::Ground) cell(at + dx, y + dy) = Want::Either;
+                    }
             }
     return true;
 }
@@ -97,9 +105,9 @@ bool ReadSavedFrame(const std::string& path, SavedFrame& out, const std::string&
 }
 
 bool FindSampleWord(const SavedFrame& frame, int left, int top, int right, int bottom, const std::string& word,
-                    bool shadowed, int* foundX, int* foundY) {
+                    SampleFontEdge edge, int* foundX, int* foundY) {
     WordMask mask;
-    if (!buildMask(word, shadowed, mask)) return false;
+    if (!buildMask(word, edge, mask)) return false;
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, frame.width);

@@ -20,12 +20,16 @@ struct SavedFrame {
 // With a review name, the frame is also written as that PNG under the test's work folder.
 bool ReadSavedFrame(const std::string& path, SavedFrame& out, const std::string& reviewName = "");
 
+// The extra pixels round the ink of a sample bitmap font of the plain shape.
+enum class SampleFontEdge { None, Shadow, Outline };
+
 // Whether the word (8-bit text, no blanks) is drawn somewhere in the rectangle [left, right) x
-// [top, bottom) in a sample bitmap font of the plain shape: each glyph its ink plus one spacing
-// column, all on one baseline. The ink pixels have one colour, which no other pixel of the
-// glyphs' rows has; with shadowed, the pixel below and to the right of ink may have any. The
-// place found is the glyph cells' top left corner.
+// [top, bottom) in a sample bitmap font of the plain shape: each glyph its ink (and edge) plus
+// one spacing column, all on one baseline. The ink pixels have one colour, which no other pixel
+// of the glyphs' rows has; the edge pixels (below and to the right of ink for a shadow, its
+// eight neighbours for an outline) may have any. The place found is the glyph cells' top left
+// corner.
 bool FindSampleWord(const SavedFrame& frame, int left, int top, int right, int bottom, const std::string& word,
-                    bool shadowed, int* foundX = nullptr, int* foundY = nullptr);
+                    SampleFontEdge edge, int* foundX = nullptr, int* foundY = nullptr);
 
 }  // namespace kvtest
