@@ -3,9 +3,18 @@
 // and a password saved in the desktop's secret service for the next start.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "frontend/ClientShardRun.h"
+#include "platform/SecretStore.h"
+#include "support/SecretSession.h"
 
 namespace {
 
@@ -68,6 +77,86 @@ TEST(ShardLoginClientTest, ThePickedShardsIndexReachesTheShardAndTheRelayLeadsTo
     EXPECT_EQ(game.seed(), relayKey);
     EXPECT_EQ(characters.at(kRowProbeX, RowProbeY(0)), kRowTextColour);
     EXPECT_EQ(characters.at(kRowProbeX, RowProbeY(2)), kEmptyRowColour);
+}
+
+// The Save Password box's middle: the tick's white when ticked, the box's grey when not.
+constexpr int kToggleX = 336, kToggleY = 425;
+constexpr uint16_t kTicked = 0x7FFF, kUnticked = 0x3DEF;
+constexpr const char* kSavedPasswordTest = "ShardLoginClientTest.ASavedPasswordIsKeptInTheSecretServiceForTheNextStart";
+
+// Whether any file under the folder holds the text.
+bool anyFileHolds(const std::string& folder, const std::string& text) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && kvtest::readFile(entry.path().string()).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Inside the private session: two runs of the client against one login server that refuses
+// each login after reading it (the refusal's box shows that the login arrived).
+void savedPasswordRuns() {
+    std::unique_ptr<kvp::SecretStore> keyring;
+    for (int i = 0; i < 100 && !keyring; ++i) {
+        keyring = kvp::createLibsecretSecretStore();
+        if (keyring && !keyring->available()) {
+            keyring.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (!keyring) {
+        std::ofstream(std::string(std::getenv("HOME")) + "/no-service") << "x";
+        GTEST_SKIP() << "the keyring daemon did not answer in the private session";
+    }
+    kvtest::IsolatedProcess iso;
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(WriteRunInstall(iso, server.port(), "RememberAcctPW=on\n"));
+    const std::string refused = PixelWait(217, 225, 0x0001) + "quit 0\n";
+
+    // Run 1: the name and password typed, Save Password unticked and ticked again, Next.
+    server.start(nettest::script(LoginSteps() + "send 8201\n"));
+    const std::string toggle = "click left " + std::to_string(kToggleX) + " " + std::to_string(kToggleY) + "\n";
+    const std::string first = PixelWait(kLogoX, kLogoY, kvtest::SAMPLE_LOGO_COLOUR) + "char " + kPassword +
+                              "\nkey Tab\nchar " + kAccount + "\n" + PixelWait(kToggleX, kToggleY, kTicked) + toggle +
+                              PixelWait(kToggleX, kToggleY, kUnticked) + toggle + PixelWait(kToggleX, kToggleY, kTicked) +
+                              "save-frame ticked.ppm\nclick left 615 450\n" + refused;
+    EXPECT_EQ(RunClient(iso, first), 0);
+    ASSERT_TRUE(server.finish()) << server.failure();
+    kvtest::SavedFrame ticked;
+    EXPECT_TRUE(kvtest::ReadSavedFrame(iso.file("ticked.ppm"), ticked, "ShardLoginClient-save-password.png"));
+    std::string kept;
+    ASSERT_EQ(keyring->lookup("AcctPassword", kAccount, kept), kvp::SecretStore::Result::Ok);
+    EXPECT_EQ(kept, kPassword);
+
+    // Run 2: Next on what the panel holds at start.
+    server.clearReceived();
+    server.start(nettest::script(LoginSteps() + "send 8201\n"));
+    EXPECT_EQ(RunClient(iso, PixelWait(kLogoX, kLogoY, kvtest::SAMPLE_LOGO_COLOUR) + "click left 615 450\n" + refused), 0);
+    ASSERT_TRUE(server.finish()) << server.failure();
+    ASSERT_EQ(server.received().size(), 1u);
+
+    // The install and configuration folders (both in the run's folder) never held it.
+    EXPECT_FALSE(anyFileHolds(iso.dir().path(), kPassword));
+    keyring->remove("AcctPassword", kAccount);
+}
+
+// Run 1 ticks Save Password and logs in; run 2 logs in without typing, and the login server
+// gets the password, which only the desktop's secret service (a keyring daemon in a private
+// session) held in between.
+TEST(ShardLoginClientTest, ASavedPasswordIsKeptInTheSecretServiceForTheNextStart) {
+    const char* mode = kvtest::SecretSessionMode();
+    if (mode && std::strcmp(mode, "saved-password") == 0) {
+        savedPasswordRuns();
+        return;
+    }
+    if (mode) return;
+    if (!kvtest::SecretSessionTools(true))
+        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
+    kvtest::SecretSession session;
+    ASSERT_TRUE(session.run(kSavedPasswordTest, true, "saved-password", "KV_SECRET_STORE=libsecret")) << session.log;
+    if (kvtest::fileExists(session.home.file("no-service")))
+        GTEST_SKIP() << "no secret service could be started: " << session.log;
+    EXPECT_TRUE(session.passed()) << session.log;
 }
 
 }  // namespace
