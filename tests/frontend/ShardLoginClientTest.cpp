@@ -3,14 +3,10 @@
 // and a password saved in the desktop's secret service for the next start.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "frontend/ClientShardRun.h"
 #include "platform/SecretStore.h"
@@ -95,18 +91,8 @@ bool anyFileHolds(const std::string& folder, const std::string& text) {
 // Inside the private session: two runs of the client against one login server that refuses
 // each login after reading it (the refusal's box shows that the login arrived).
 void savedPasswordRuns() {
-    std::unique_ptr<kvp::SecretStore> keyring;
-    for (int i = 0; i < 100 && !keyring; ++i) {
-        keyring = kvp::createLibsecretSecretStore();
-        if (keyring && !keyring->available()) {
-            keyring.reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    if (!keyring) {
-        std::ofstream(std::string(std::getenv("HOME")) + "/no-service") << "x";
-        GTEST_SKIP() << "the keyring daemon did not answer in the private session";
-    }
+    std::unique_ptr<kvp::SecretStore> keyring = kvtest::KeyringStore();
+    if (!keyring) GTEST_SKIP() << "the keyring daemon did not answer in the private session";
     kvtest::IsolatedProcess iso;
     shard::ScriptedShard server;
     ASSERT_TRUE(server.listen());
@@ -133,6 +119,7 @@ void savedPasswordRuns() {
     server.start(nettest::script(LoginSteps() + "send 8201\n"));
     EXPECT_EQ(RunClient(iso, PixelWait(kLogoX, kLogoY, kvtest::SAMPLE_LOGO_COLOUR) + "click left 615 450\n" + refused), 0);
     ASSERT_TRUE(server.finish()) << server.failure();
+    // The login step took exactly the typed name and password with the key byte.
     ASSERT_EQ(server.received().size(), 1u);
 
     // The install and configuration folders (both in the run's folder) never held it.
@@ -150,13 +137,7 @@ TEST(ShardLoginClientTest, ASavedPasswordIsKeptInTheSecretServiceForTheNextStart
         return;
     }
     if (mode) return;
-    if (!kvtest::SecretSessionTools(true))
-        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
-    kvtest::SecretSession session;
-    ASSERT_TRUE(session.run(kSavedPasswordTest, true, "saved-password", "KV_SECRET_STORE=libsecret")) << session.log;
-    if (kvtest::fileExists(session.home.file("no-service")))
-        GTEST_SKIP() << "no secret service could be started: " << session.log;
-    EXPECT_TRUE(session.passed()) << session.log;
+    kvtest::RunTestWithKeyring(kSavedPasswordTest, "saved-password", "KV_SECRET_STORE=libsecret");
 }
 
 }  // namespace

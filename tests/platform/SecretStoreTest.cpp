@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/Platform.h"
 #include "support/EnvScope.h"
@@ -106,38 +103,17 @@ TEST(SecretStoreChoice, TheEnvironmentSettingPicksTheStore) {
 
 #ifdef KV_HAVE_SDL
 
-// In the private session: waits for the keyring daemon to own the service, then runs the
-// shared checks against it.
-void runInPrivateSession() {
-    std::unique_ptr<kvp::SecretStore> store;
-    for (int i = 0; i < 100; ++i) {
-        store = kvp::createLibsecretSecretStore();
-        if (store && store->available()) break;
-        store.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!store) {
-        std::ofstream(std::string(std::getenv("HOME")) + "/no-service") << "x";
-        GTEST_SKIP() << "the keyring daemon did not answer in the private session";
-    }
-    EXPECT_STREQ(store->name(), "libsecret");
-    exerciseStore(*store);
-}
-
 TEST(LibsecretStore, RoundTripInAPrivateKeyring) {
     const char* mode = kvtest::SecretSessionMode();
     if (mode && std::strcmp(mode, "keyring") == 0) {
-        runInPrivateSession();
+        std::unique_ptr<kvp::SecretStore> store = kvtest::KeyringStore();
+        if (!store) GTEST_SKIP() << "the keyring daemon did not answer in the private session";
+        EXPECT_STREQ(store->name(), "libsecret");
+        exerciseStore(*store);
         return;
     }
     if (mode) return;
-    if (!kvtest::SecretSessionTools(true))
-        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
-    kvtest::SecretSession session;
-    ASSERT_TRUE(session.run("LibsecretStore.RoundTripInAPrivateKeyring", true, "keyring")) << session.log;
-    if (kvtest::fileExists(session.home.file("no-service")))
-        GTEST_SKIP() << "no secret service could be started: " << session.log;
-    EXPECT_TRUE(session.passed()) << session.log;
+    kvtest::RunTestWithKeyring("LibsecretStore.RoundTripInAPrivateKeyring", "keyring");
 }
 
 TEST(LibsecretStore, UnavailableWhenNoServiceAnswers) {

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 namespace kvtest {
 
@@ -52,6 +55,16 @@ bool SecretSession::run(const std::string& test, bool keyring, const char* mode,
     status = std::system(command.c_str());
     log = readFile(home.file("child.log"));
     return WIFEXITED(status);
+}
+
+std::unique_ptr<kvp::SecretStore> KeyringStore() {
+    for (int i = 0; i < 100; ++i) {
+        std::unique_ptr<kvp::SecretStore> store = kvp::createLibsecretSecretStore();
+        if (store && store->available()) return store;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (const char* home = std::getenv("HOME")) std::ofstream(std::string(home) + "/no-service") << "x";
+    return nullptr;
 }
 
 bool SecretSession::passed() const {

@@ -5,8 +5,12 @@
 // session and is ended after the test. The test run again sees its mode in SecretSessionMode().
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
+#include "platform/SecretStore.h"
 #include "support/TempDir.h"
 
 namespace kvtest {
@@ -28,5 +32,21 @@ struct SecretSession {
     // Whether the test passed inside the session.
     bool passed() const;
 };
+
+// Inside a session with a keyring: the desktop's secret store once the keyring daemon answers
+// (it takes a moment to own the service); null, with the session marked, when it never does.
+std::unique_ptr<kvp::SecretStore> KeyringStore();
+
+// The test program's own run of a test that needs a keyring: runs it again in a session with
+// one and the mode, and fails when it failed there; skipped where no secret service can start.
+inline void RunTestWithKeyring(const std::string& test, const char* mode, const std::string& extra = "") {
+    if (!SecretSessionTools(true))
+        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
+    SecretSession session;
+    ASSERT_TRUE(session.run(test, true, mode, extra)) << session.log;
+    if (fileExists(session.home.file("no-service")))
+        GTEST_SKIP() << "no secret service could be started: " << session.log;
+    EXPECT_TRUE(session.passed()) << session.log;
+}
 
 }  // namespace kvtest
