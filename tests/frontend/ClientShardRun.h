@@ -31,8 +31,8 @@ constexpr int kLogoX = 346, kLogoY = 85;
 
 // The shard list's row shows the entry's name in the list font's colour; the character
 // screen's rows (40 pixels apart) show names in the row colour on the empty row's face.
-constexpr int kShardRowX = 171, kShardRowY = 120;
-constexpr uint16_t kShardRowColour = 0x7D06;
+constexpr int kShardRowX = 225, kShardRowY = 105;
+constexpr uint16_t kShardRowColour = 0x0001;
 constexpr int kRowProbeX = 220;
 constexpr uint16_t kRowTextColour = 0x0001, kEmptyRowColour = 0x0843;
 constexpr int RowProbeY(int row) { return 158 + 40 * row; }
