@@ -14,6 +14,7 @@
 #include "app/FileManager.h"
 #include "frontend/LogOut.h"
 #include "frontend/MainMenu.h"
+#include "gumps/BasicGumps.h"
 #include "net/GMSSock.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
@@ -182,6 +183,9 @@ TEST_F(CharSelectTest, PlaySendsTheRowsNameAndSlotWithOrWithoutThePasswordBox) {
         EXPECT_STREQ(LoginSession.PlayerName, "Birch") << c.what;
         EXPECT_EQ(LoginSession.SelectedSlot, 1) << c.what;
         EXPECT_EQ(waitingText(), "Entering Veldmark...") << c.what;
+        const auto* waiting = dynamic_cast<const CWaitingGump*>(CGumpManager::waitingGump.get());
+        ASSERT_NE(waiting, nullptr) << c.what;
+        EXPECT_EQ(waiting->closeAction, 1) << c.what << ": a login wait, whose closing logs out";
         ASSERT_TRUE(pollUntil([&] { return server.done(); })) << c.what;
         ASSERT_TRUE(server.finish()) << c.what << ": " << server.failure();
         ASSERT_EQ(server.received().size(), 1u) << c.what;
@@ -237,6 +241,23 @@ TEST_F(CharSelectTest, EscapeSendsTheDisconnectNoticeAndOpensTheMainMenu) {
     EXPECT_FALSE(connection->isOpen());
     EXPECT_TRUE(pollUntil([&] { return server.done(); }));
     EXPECT_TRUE(server.finish()) << server.failure();
+}
+
+// The shown screen holds the input focus: the keys the program hands to it play the selected
+// row (Enter) or go back to the main menu (Escape).
+TEST_F(CharSelectTest, EnterAndEscapeReachTheShownScreen) {
+    CCharSelectGump* s = screenWith(2);
+    ASSERT_TRUE(CGumpManager::inputFocusGump.is(s));
+    CApp::HandleChar(13);
+    EXPECT_STREQ(LoginSession.PlayerName, kNames[0]);
+    EXPECT_EQ(waitingText(), "Entering Veldmark...");
+    CGumpManager::CloseAllGumps();
+    CGumpManager::FreeRetired();
+    s = screenWith(2);
+    ASSERT_TRUE(CGumpManager::inputFocusGump.is(s));
+    CApp::HandleChar(27);
+    EXPECT_FALSE(CharScreen);
+    EXPECT_TRUE(MainMenu);
 }
 
 TEST_F(CharSelectTest, LogOutReturnsTheClientToItsStartUpState) {

@@ -180,6 +180,11 @@ TEST_F(MainMenuTest, ThePasswordIsRememberedOnlyInTheStoreAndOnlyWhenAllowed) {
         p->Submit();
         const std::vector<std::string> notes = CallRecord::take();
         EXPECT_EQ(std::count(notes.begin(), notes.end(), "CApp::SendAccountLogin"), 1);
+        // The account login's box is a login wait: closing it logs out to the main menu.
+        const auto* box = dynamic_cast<const CWaitingGump*>(CGumpManager::waitingGump.get());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, "Verifying Account... ");
+        EXPECT_EQ(box->closeAction, 1);
         EXPECT_STREQ(LoginSession.AccountPassword, "new words");
         g_store.up = true;
         const auto entry = g_store.entries.find("AcctPassword/wanderer");

@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/Platform.h"
+#include "support/EnvScope.h"
+#include "support/SecretSession.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -74,91 +70,54 @@ TEST(SecretStoreChoice, TheRunningBackEndPicksTheStore) {
     kvp::stop();
 }
 
+// KV_SECRET_STORE picks the store in place of the back end's own; a registered store still
+// comes first.
+TEST(SecretStoreChoice, TheEnvironmentSettingPicksTheStore) {
+    ASSERT_TRUE(kvp::start("headless"));
+    kvp::registerSecretStore("headless", nullptr);
+    struct Case {
+        const char* setting;
+        const char* store;
+    };
 #ifdef KV_HAVE_SDL
-
-const char* const CHILD_FLAG = "KV_SECRET_SESSION_CHILD";
-
-bool executable(const char* path) { return access(path, X_OK) == 0; }
-
-// In the private session: waits for the keyring daemon to own the service, then runs the
-// shared checks against it.
-void runInPrivateSession() {
-    std::unique_ptr<kvp::SecretStore> store;
-    for (int i = 0; i < 100; ++i) {
-        store = kvp::createLibsecretSecretStore();
-        if (store && store->available()) break;
-        store.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const char* const desktop = "libsecret";
+#else
+    const char* const desktop = "none";
+#endif
+    for (const Case& c : {Case{"libsecret", desktop}, Case{"memory", "memory"}, Case{"", "memory"},
+                          Case{"other", "memory"}}) {
+        kvtest::EnvScope env;
+        env.set("KV_SECRET_STORE", c.setting);
+        kvp::resetSecretStore();
+        EXPECT_STREQ(kvp::secretStore().name(), c.store) << c.setting;
     }
-    if (!store) {
-        std::ofstream(std::string(std::getenv("HOME")) + "/no-service") << "x";
-        GTEST_SKIP() << "the keyring daemon did not answer in the private session";
-    }
-    EXPECT_STREQ(store->name(), "libsecret");
-    exerciseStore(*store);
+    kvtest::EnvScope env;
+    env.set("KV_SECRET_STORE", "libsecret");
+    kvp::registerSecretStore("headless", [] { return std::unique_ptr<kvp::SecretStore>(new NeverAvailable); });
+    kvp::resetSecretStore();
+    EXPECT_STREQ(kvp::secretStore().name(), "never");
+    kvp::registerSecretStore("headless", nullptr);
+    kvp::resetSecretStore();
+    kvp::stop();
 }
 
-struct PrivateSession {
-    kvtest::TempDir home;
-    std::string log;
-    int status = -1;
-
-    // Runs this test program's test of the given name in a private session bus without
-    // service activation, with a private home, data and runtime folder, so that neither the
-    // user's keyring nor any other daemon can be reached. With a keyring, a keyring daemon
-    // unlocked with a throw-away password serves the session and is ended after the test.
-    bool run(const std::string& test, bool keyring, const char* mode) {
-        const std::string runtime = home.file("run");
-        if (mkdir(runtime.c_str(), 0700) != 0) return false;
-        const std::string busConfig = home.file("session.conf");
-        if (!kvtest::writeFile(busConfig,
-                               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>session</type><listen>unix:tmpdir=" + runtime +
-                                   "</listen><auth>EXTERNAL</auth>"
-                                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
-            return false;
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return false;
-        self[n] = '\0';
-        const std::string daemon = keyring
-            ? "printf kvtest | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 & "
-              "pid=$!; "
-            : "pid=; ";
-        const std::string script = daemon + "\"$0\" --gtest_filter=" + test +
-                                   "; rc=$?; [ -n \"$pid\" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; exit $rc";
-        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.path() + "' XDG_DATA_HOME='" +
-                                    home.file("data") + "' XDG_CONFIG_HOME='" + home.file("config") +
-                                    "' XDG_RUNTIME_DIR='" + runtime + "' KV_PLATFORM=headless " + CHILD_FLAG + "=" +
-                                    mode + " dbus-run-session --config-file='" + busConfig + "' -- sh -c '" + script +
-                                    "' '" + self + "' >'" + home.file("child.log") + "' 2>&1";
-        status = std::system(command.c_str());
-        log = kvtest::readFile(home.file("child.log"));
-        return WIFEXITED(status);
-    }
-    bool passed() const { return WEXITSTATUS(status) == 0 && log.find("[  PASSED  ] 1 test") != std::string::npos; }
-};
+#ifdef KV_HAVE_SDL
 
 TEST(LibsecretStore, RoundTripInAPrivateKeyring) {
-    const char* mode = std::getenv(CHILD_FLAG);
+    const char* mode = kvtest::SecretSessionMode();
     if (mode && std::strcmp(mode, "keyring") == 0) {
-        runInPrivateSession();
+        std::unique_ptr<kvp::SecretStore> store = kvtest::KeyringStore();
+        if (!store) GTEST_SKIP() << "the keyring daemon did not answer in the private session";
+        EXPECT_STREQ(store->name(), "libsecret");
+        exerciseStore(*store);
         return;
     }
     if (mode) return;
-    if (!executable("/usr/bin/dbus-run-session") || !executable("/usr/bin/gnome-keyring-daemon"))
-        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed; no secret service can be started";
-    PrivateSession session;
-    ASSERT_TRUE(session.run("LibsecretStore.RoundTripInAPrivateKeyring", true, "keyring")) << session.log;
-    if (kvtest::fileExists(session.home.file("no-service")))
-        GTEST_SKIP() << "no secret service could be started: " << session.log;
-    EXPECT_TRUE(session.passed()) << session.log;
+    kvtest::RunTestWithKeyring("LibsecretStore.RoundTripInAPrivateKeyring", "keyring");
 }
 
 TEST(LibsecretStore, UnavailableWhenNoServiceAnswers) {
-    const char* mode = std::getenv(CHILD_FLAG);
+    const char* mode = kvtest::SecretSessionMode();
     if (mode && std::strcmp(mode, "none") == 0) {
         auto store = kvp::createLibsecretSecretStore();
         ASSERT_TRUE(store);
@@ -170,9 +129,9 @@ TEST(LibsecretStore, UnavailableWhenNoServiceAnswers) {
         return;
     }
     if (mode) return;
-    if (!executable("/usr/bin/dbus-run-session"))
+    if (!kvtest::SecretSessionTools(false))
         GTEST_SKIP() << "dbus-run-session is not installed; no private session bus can be started";
-    PrivateSession session;
+    kvtest::SecretSession session;
     ASSERT_TRUE(session.run("LibsecretStore.UnavailableWhenNoServiceAnswers", false, "none")) << session.log;
     EXPECT_TRUE(session.passed()) << session.log;
 }

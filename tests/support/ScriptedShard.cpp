@@ -149,7 +149,7 @@ ScriptedShard::~ScriptedShard() {
     if (m_listener >= 0) ::close(m_listener);
 }
 
-bool ScriptedShard::listen(uint16_t port) {
+bool ScriptedShard::listen(uint16_t port, uint32_t address) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0) return false;
     const int one = 1;
@@ -160,7 +160,7 @@ bool ScriptedShard::listen(uint16_t port) {
     std::memset(&at, 0, sizeof at);
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_addr.s_addr = htonl(address);
     if (::bind(m_listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(m_listener, 4) != 0)
         return false;
     socklen_t size = sizeof at;

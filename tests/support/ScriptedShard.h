@@ -58,8 +58,9 @@ public:
     ScriptedShard(const ScriptedShard&) = delete;
     ScriptedShard& operator=(const ScriptedShard&) = delete;
 
-    // Listens on 127.0.0.1 at the port (0: a free one); false on failure.
-    bool listen(uint16_t port = 0);
+    // Listens on the address (127.0.0.1 unless given; any of 127.0.0.0/8 is this machine too)
+    // at the port (0: a free one); false on failure.
+    bool listen(uint16_t port = 0, uint32_t address = 0x7F000001);
     uint16_t port() const { return m_port; }
     // A listener whose accepted connections take bytes in small amounts (a slow peer).
     void setReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }

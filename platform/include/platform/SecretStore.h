@@ -3,9 +3,11 @@
 // belongs to, e.g. "AcctPassword") and an account name.
 //
 // The store that serves the running back end is picked the first time it is asked for: a store
-// registered for the back end's name, else the in-memory store for "headless" and the desktop's
-// secret service for "sdl", else a store that is never available (passwords are then not
-// remembered). Callers report unavailability; the store itself never logs.
+// registered for the back end's name, else the one the environment setting KV_SECRET_STORE
+// names ("memory" or "libsecret", so that a headless run can keep its secrets in the desktop's
+// secret service), else the in-memory store for "headless" and the desktop's secret service for
+// "sdl", else a store that is never available (passwords are then not remembered). Callers
+// report unavailability; the store itself never logs.
 #pragma once
 
 #include <memory>

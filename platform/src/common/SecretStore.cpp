@@ -1,9 +1,11 @@
 // The choice of the secret store that serves the running back end: a store registered for the
-// back end's name, else the back end's own (the in-memory store for "headless", the desktop's
-// secret service for "sdl"), else one that is never available.
+// back end's name, else the one KV_SECRET_STORE names, else the back end's own (the in-memory
+// store for "headless", the desktop's secret service for "sdl"), else one that is never
+// available.
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,7 +49,11 @@ SecretStore& secretStore() {
     std::unique_ptr<SecretStore>& store = current();
     if (!store) {
         auto it = factories().find(name);
+        const char* chosen = std::getenv("KV_SECRET_STORE");
+        const std::string setting = chosen ? chosen : "";
         if (it != factories().end() && it->second) store = it->second();
+        else if (setting == "memory") store = createMemorySecretStore();
+        else if (setting == "libsecret") store = createLibsecretSecretStore();
         else if (name == "headless") store = createMemorySecretStore();
         else if (name == "sdl") store = createLibsecretSecretStore();
         if (!store) store = std::make_unique<UnavailableSecretStore>();

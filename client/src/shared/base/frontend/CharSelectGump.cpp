@@ -257,6 +257,11 @@ void CCharSelectGump::Back() {
     CApp::SendAccountLogin(LoginSession.AccountName, LoginSession.AccountPassword, LoginSession.NextLoginKey);
 }
 
+void CCharSelectGump::HandleKey(int32_t key) {
+    if (key == 13) HandleEnter();
+    else if (key == 27) HandleEscape();
+}
+
 // Back to the main menu: the disconnect notice goes out within the flush's bound (a peer that
 // stops reading cannot hold the screen), then the connection closes.
 void CCharSelectGump::HandleEscape() {

@@ -42,6 +42,8 @@ public:
     void HandleMouseMove(int32_t x, int32_t y) override;
     void HandleEnter() override { Play(); }
     void HandleEscape() override;
+    // The screen itself holds the input focus once shown: Enter and Escape act as from a row.
+    void HandleKey(int32_t key) override;
     void HandleChildSelect(CGump* child) override;
     void HandleChildDoubleClick(CGump* child) override;
 
