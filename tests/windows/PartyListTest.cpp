@@ -1,4 +1,5 @@
-// The party list: finding a member by serial and the reset to the start state.
+// The party list: finding a member by serial, the reset to the start state and the clearing of
+// the members alone.
 #include "windows/PartyList.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,25 @@ TEST(PartyListTest, FindAndReset) {
     }
     EXPECT_TRUE(PartyList::canLoot);
     EXPECT_TRUE(PartyList::isLeader);
+}
+
+TEST(PartyListTest, ClearEmptiesTheMembersAndKeepsTheFlagsAndTheInvitation) {
+    PartyList::Reset();
+    PartyList::members()[4] = {0x4444, "Member"};
+    PartyList::canLoot = false;
+    PartyList::isLeader = false;
+    PartyList::inviter = 0x1234;
+    PartyList::invitationPending = true;
+    PartyList::Clear();
+    EXPECT_FALSE(PartyList::Find(0x4444));
+    EXPECT_TRUE(PartyList::members()[4].name.empty());
+    EXPECT_FALSE(PartyList::canLoot);
+    EXPECT_FALSE(PartyList::isLeader);
+    EXPECT_EQ(PartyList::inviter, 0x1234u);
+    EXPECT_TRUE(PartyList::invitationPending);
+    PartyList::Reset();
+    EXPECT_EQ(PartyList::inviter, 0u);
+    EXPECT_FALSE(PartyList::invitationPending);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
+#include "windows/MapGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -229,6 +230,8 @@ void ConnectDisplayLinks() {
     ConnectGumpWorldLinks();
     links.redrawInputLine = CApp::RedrawInputLine;
     ConnectInputDisplayLinks();
+    ConnectMapGumpLinks();
+    ConnectPacketWorldLinks();
     links.warMode = [] { return CApp::warMode != 0; };
     links.setWarMode = CApp::SetWarMode;
     links.inWorld = [] { return InGame != 0; };

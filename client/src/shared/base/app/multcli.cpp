@@ -81,6 +81,7 @@ int CApp::targeting = 0;
 uint32_t CApp::targetCursorId = 0;
 uint8_t CApp::targetType = 0;
 uint8_t CApp::targetFlags = 0;
+uint8_t CApp::targetCheckKind = 0;
 void (*CApp::targetCallback)(CDrawItem*) = nullptr;
 LastTarget CApp::lastTarget;
 int CApp::speechBucket = 0;

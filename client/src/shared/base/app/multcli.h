@@ -106,6 +106,8 @@ public:
     static uint32_t targetCursorId;
     static uint8_t targetType;
     static uint8_t targetFlags;
+    // What the target may do to a mobile: 0 nothing to check, 1 harm, 2 help.
+    static uint8_t targetCheckKind;
     static void (*targetCallback)(CDrawItem* picked);
     static LastTarget lastTarget;
     // Target mode on with the target pointer; off with the normal pointer, dropping a shown

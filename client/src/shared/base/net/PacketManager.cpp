@@ -11,6 +11,7 @@
 #include "net/Packet.h"
 #include "platform/Sockets.h"
 #include "src/LanguageManager.h"
+#include "world/WorldLinks.h"
 
 namespace PacketManager {
 
@@ -405,3 +406,20 @@ void BuildRecordReport(PacketBuffer& buffer, uint32_t blockNumber, uint16_t valu
 }
 
 }  // namespace PacketManager
+
+// The object store's requests go out on the game connection.
+void ConnectPacketWorldLinks() {
+    WorldLinks& links = WorldLink();
+    links.buildPickUpItem = [](uint32_t serial, uint16_t amount) {
+        uint8_t bytes[8];
+        PacketBuffer packet(bytes);
+        PacketManager::BuildPickUpItem(packet, serial, amount);
+        CClientSock::SendPacket(CApp::gameConnection, packet);
+    };
+    links.buildUseObject = [](uint32_t serial) {
+        uint8_t bytes[8];
+        PacketBuffer packet(bytes);
+        PacketManager::BuildUseObject(packet, serial);
+        CClientSock::SendPacket(CApp::gameConnection, packet);
+    };
+}

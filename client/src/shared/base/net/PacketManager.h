@@ -225,3 +225,7 @@ void HandleLocalizedMessageAffix(PacketView& packet);
 void OnLoginComplete();
 
 }  // namespace PacketManager
+
+// Sets the object store's pick-up and use requests (world/WorldLinks.h) to build their packets
+// and send them on the game connection.
+void ConnectPacketWorldLinks();

@@ -10,6 +10,8 @@ std::array<Member, MEMBER_COUNT> g_members;
 
 bool canLoot = true;
 bool isLeader = true;
+uint32_t inviter = 0;
+bool invitationPending = false;
 
 std::array<Member, MEMBER_COUNT>& members() { return g_members; }
 
@@ -24,9 +26,13 @@ bool Find(uint32_t serial, int* index) {
 }
 
 void Reset() {
-    g_members.fill(Member{});
+    Clear();
     canLoot = true;
     isLeader = true;
+    inviter = 0;
+    invitationPending = false;
 }
+
+void Clear() { g_members.fill(Member{}); }
 
 }  // namespace PartyList

@@ -19,11 +19,16 @@ std::array<Member, MEMBER_COUNT>& members();
 // "Party can loot me", and the player leads a party (or may start one).
 extern bool canLoot;
 extern bool isLeader;
+// The leader whose invitation waits for an answer, and whether one waits.
+extern uint32_t inviter;
+extern bool invitationPending;
 
 // True, with the member's index, when one of the ten serials equals serial (an empty slot
 // matches 0, so callers pass a real serial).
 bool Find(uint32_t serial, int* index = nullptr);
-// Every entry emptied, both flags set.
+// Every entry emptied, both flags set, no invitation.
 void Reset();
+// Every entry emptied; the flags and the invitation stay.
+void Clear();
 
 }  // namespace PartyList

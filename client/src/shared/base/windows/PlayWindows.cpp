@@ -1,6 +1,20 @@
 #include "windows/PlayWindows.h"
 
 #include "app/CallRecord.h"
+#include "app/multcli.h"
+#include "net/ClientSock.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
+#include "world/objects.h"
+
+void RequestOwnPaperdoll() {
+    CPlayerMobile* player = CObjectManager::Player();
+    if (!player) return;
+    uint8_t bytes[8];
+    PacketBuffer packet(bytes);
+    PacketManager::BuildUseObject(packet, player->serial() | 0x80000000u);
+    CClientSock::SendPacket(CApp::gameConnection, packet);
+}
 
 CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, mobile, 1, 0, 0), other(otherMobile) {
     nameTag = "status gump";

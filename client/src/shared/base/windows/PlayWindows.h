@@ -33,10 +33,16 @@ public:
     void BeginRename();
     StatusRecord record;
     bool renaming = false;
+    // The bar was torn off a mobile in the world view and follows the pointer.
+    bool draggedFromWorld = false;
     int32_t other = 0;
     bool grouped = false;
     GumpRef leftMost, rightMost, topMost, bottomMost;
 };
+
+// Asks the server for the player's own paperdoll: the use request with the player's serial and
+// bit 31 set.
+void RequestOwnPaperdoll();
 
 // The paperdoll (gump 10).
 class CPaperdollGump : public CGump {

@@ -254,6 +254,17 @@ CItemObj* FindObject(uint32_t serial) {
     return found == g_bySerial.end() ? nullptr : found->second.front();
 }
 
+CObj* GetObjAtScreenLoc(int32_t x, int32_t y) {
+    CDrawItem* item = DrawManager::GetItemAtPoint(x, y, true);
+    if (!item) return nullptr;
+    if (!KV_VALID_POINTER(item)) {
+        KVReport::error("CObjectManager::GetObjAtScreenLoc: either pointer 'pItem' is not valid, or the data it points "
+                        "to is not valid. setting 'pItem = 0'.\n");
+        return nullptr;
+    }
+    return item->IsObject() ? static_cast<CObj*>(item) : nullptr;
+}
+
 // ---- The per-cell index ----
 
 void IndexPlaced(CObj* obj) {

@@ -54,6 +54,10 @@ public:
     // status bar is under the pointer (the status bars set it); 0 none. Drawing highlights both.
     uint32_t combatantSerial = 0;
     uint32_t hoveredStatusSerial = 0;
+    // The mobile the player follows (WalkManager's following flag says whether) and the
+    // player's offset from it, player minus mobile.
+    uint32_t followSerial = 0;
+    int32_t followOffsetX = 0, followOffsetY = 0;
 
 private:
     std::array<uint32_t, WALK_KEY_SLOTS> m_walkKeys{};
@@ -222,6 +226,8 @@ void MoveObject(CObj* obj, int16_t x, int16_t y, int16_t z);
 CItemObj* FindObject(uint32_t serial);
 // The object placed last at (x, y) with object z <= z < object z + height.
 CObj* FindObjectAt(int32_t x, int32_t y, int32_t z);
+// The world object drawn topmost under view pixel (x, y), or null.
+CObj* GetObjAtScreenLoc(int32_t x, int32_t y);
 // The placed objects of a map cell in placing order (null when none).
 const std::vector<CObj*>* ObjectsAt(int32_t x, int32_t y);
 
