@@ -51,7 +51,7 @@ void IncomingUnicodeSpeech(benchmark::State& state) {
     for (auto _ : state) {
         PacketView view(packet.data(), packet.size());
         PacketManager::HandleUnicodeSpeech(view);
-        ClearUnicodeSystemBarks();
+        ReleaseSystemBarks();
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PacketManager::deathScreenShown = flags & 8;
     Option(BoolOption::ObscenityFilter) = (flags & 16) ? 1 : 0;
     ClearSystemBarkLines();
-    ClearUnicodeSystemBarks();
+    ReleaseSystemBarks();
     if (game) {
         main->EnterGameMode();
         extra->EnterGameMode();

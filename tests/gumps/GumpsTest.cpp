@@ -96,13 +96,10 @@ TEST_F(GumpsTest, LinksAfterAttachBringToFrontAndClose) {
     // Barks owned by a rise with it, in their old order; a bark of another gump stays.
     CBarkGump* own1 = new CBarkGump(nullptr, "one", 0, 0, 0, false);
     own1->ownerGump = a;
-    own1->Attach(nullptr);
     CBarkGump* other = new CBarkGump(nullptr, "other", 0, 0, 0, false);
     other->ownerGump = b;
-    other->Attach(nullptr);
     CBarkGump* own2 = new CBarkGump(nullptr, "two", 0, 0, 0, false);
     own2->ownerGump = a;
-    own2->Attach(nullptr);
     // own2, other, own1, c, b, a
     struct Step {
         const char* what;
@@ -275,7 +272,6 @@ TEST_F(GumpsTest, MoveByKeepsPartOfTheGumpOnTheScreen) {
     bark->ownerGump = g;
     bark->x = 5;
     bark->y = 6;
-    bark->Attach(nullptr);
     g->MoveBy(-1000, 0, 0);
     EXPECT_EQ(g->x, -900);
     EXPECT_EQ(bark->x, -995);
@@ -742,8 +738,7 @@ TEST_F(GumpsTest, BarksLetClicksThroughUnlessOverAMobileOrACorpse) {
         std::fill(face->pixels.begin(), face->pixels.end(), 1);
         bark->setFrame(0, std::move(face));
         bark->x = bark->y = 10;
-        bark->Attach(nullptr);
-        EXPECT_EQ(CBarkGump::StopsClicks(bark), c.stops);
+            EXPECT_EQ(CBarkGump::StopsClicks(bark), c.stops);
         EXPECT_EQ(CGumpManager::GetGumpAt(20, 20, nullptr, 1), c.stops ? static_cast<CGump*>(bark) : window);
         EXPECT_EQ(CGumpManager::GetGumpAt(20, 20, nullptr, 0), bark);
         bark->Close();
@@ -752,11 +747,9 @@ TEST_F(GumpsTest, BarksLetClicksThroughUnlessOverAMobileOrACorpse) {
     // Expired barks go in the update; a fresh one stays.
     CBarkGump* old = new CBarkGump(nullptr, "old", 0, 0, 0, false);
     old->lifetime = 100;
-    old->Attach(nullptr);
     kvp::headless::advance(150);
     CBarkGump* fresh = new CBarkGump(nullptr, "fresh", 0, 0, 0, false);
     fresh->lifetime = 100;
-    fresh->Attach(nullptr);
     CGumpManager::Update();
     EXPECT_FALSE(old->IsOpen());
     EXPECT_TRUE(fresh->IsOpen());

@@ -39,7 +39,6 @@ constexpr uint32_t UNKNOWN = 0x00004444;
 constexpr uint32_t NONE = 0xFFFFFFFF;
 constexpr int PLAIN = 100;
 constexpr int BOX = 200;
-constexpr uint32_t BOX_WINDOW = 77;
 
 kvtest::TileDataWriter tiles() {
     kvtest::TileDataWriter w;
@@ -93,7 +92,10 @@ protected:
         speaker = NewDynamicObj(SPEAKER, PLAIN, 0);
         ignored = NewDynamicObj(IGNORED, PLAIN, 0);
         box = new CContainerObj(0x40000001, BOX, 0, true);
-        box->containerWindow = BOX_WINDOW;
+        // The box's window is open: a label of an item in it shows there.
+        boxWindow = new CGump(40, 40, nullptr, nullptr, 0, 100, 80);
+        boxWindow->Attach(nullptr);
+        box->containerWindow = boxWindow->id();
         boxed = NewDynamicObj(BOXED, PLAIN, 0);
         ASSERT_TRUE(boxed->PutInContainer(box, PackXY(10, 10), 0));
         CApp::ignoreList = {IGNORED};
@@ -118,6 +120,7 @@ protected:
         CApp::speechKeywords.clear();
         PacketManager::deathScreenShown = false;
         LanguageManager::shutdown();
+        delete boxWindow;
         world.reset();
     }
 
@@ -126,7 +129,7 @@ protected:
             if (o)
                 while (o->overheadTexts) delete o->overheadTexts;
         ClearSystemBarkLines();
-        ClearUnicodeSystemBarks();
+        ReleaseSystemBarks();
     }
     static void handle(const Bytes& bytes) {
         PacketView view(bytes.data(), bytes.size());
@@ -141,7 +144,7 @@ protected:
     void expectShown(Shown where, CObj* obj, const std::string& text) {
         int overhead = 0;
         for (CItemObj* o : {speaker, ignored, boxed}) overhead += o->OverheadTextCount();
-        const size_t lines = SystemBarkLines().size(), barks = UnicodeSystemBarks().size();
+        const size_t lines = SystemBarkLines().size(), barks = systemBarks();
         switch (where) {
         case Shown::Nothing:
             EXPECT_EQ(overhead + lines + barks, 0u);
@@ -155,8 +158,9 @@ protected:
         case Shown::UnicodeSystem:
             EXPECT_EQ(overhead + lines, 0u);
             ASSERT_EQ(barks, 1u);
-            EXPECT_EQ(narrow(UnicodeSystemBarks()[0]->unicodeText()), text);
-            EXPECT_EQ(UnicodeSystemBarks()[0]->prefixMode(), 1);
+            EXPECT_EQ(narrow(static_cast<const CUnicodeBarkGump*>(SystemBarks())->unicodeText()), text);
+            ASSERT_NE(TextManager::Newest(), nullptr);
+            EXPECT_EQ(narrow(TextManager::Newest()->unicodeText), text) << "a system line is plain";
             break;
         default: {
             EXPECT_EQ(lines + barks, 0u);
@@ -164,7 +168,7 @@ protected:
             const CBarkGump* b = obj->overheadTexts;
             EXPECT_EQ(b->text(), text);
             EXPECT_EQ(b->hue(), 0x3B2);
-            EXPECT_EQ(b->data(), where == Shown::Label ? BOX_WINDOW : 0u);
+            EXPECT_EQ(b->shownIn(), where == Shown::Label ? boxWindow->id() : 0u);
             EXPECT_EQ(b->persistent(), where == Shown::Persistent);
             EXPECT_EQ(obj->OverheadTextCount(), where == Shown::Replaced ? 1 : overhead);
             // The bark entered the journal as the handler's line kind formed it; the next
@@ -196,7 +200,14 @@ protected:
     }
 
     kvtest::EnvScope env;
+    // The system barks standing now.
+    static size_t systemBarks() {
+        size_t n = 0;
+        for (const CBarkGump* b = SystemBarks(); b; b = b->older()) ++n;
+        return n;
+    }
     std::unique_ptr<kvtest::ObjectWorld> world;
+    CGump* boxWindow = nullptr;
     CItemObj* speaker = nullptr;
     CItemObj* ignored = nullptr;
     CItemObj* boxed = nullptr;

@@ -390,7 +390,7 @@ TEST_F(ObjectsTest, TrimmingOverheadTextsKeepsTheNewestAndThePersistent) {
     o->TrimOverheadTexts();
     ASSERT_EQ(o->OverheadTextCount(), 2);
     EXPECT_EQ(o->overheadTexts->text(), "four");
-    EXPECT_EQ(o->overheadTexts->next()->text(), "three");
+    EXPECT_EQ(o->overheadTexts->older()->text(), "three");
     o->ClearOverheadTexts();
     EXPECT_EQ(o->OverheadTextCount(), 0);
 
@@ -705,8 +705,8 @@ TEST_F(ObjectsTest, SavedOverheadTextsComeBackWithinFiveSeconds) {
     o = CObjectManager::FindObject(0x40000090);
     ASSERT_EQ(o->OverheadTextCount(), 2);
     EXPECT_EQ(o->overheadTexts->text(), "there");
-    EXPECT_EQ(o->overheadTexts->next()->text(), "hello");
-    EXPECT_EQ(o->overheadTexts->next()->lifetime, 4000u);
+    EXPECT_EQ(o->overheadTexts->older()->text(), "hello");
+    EXPECT_EQ(o->overheadTexts->older()->lifetime, 4000u);
     EXPECT_EQ(o->overheadTexts->hue(), 6);
     EXPECT_EQ(CObjectManager::SavedOverheadTextCount(), 0);
 

@@ -1,6 +1,5 @@
 #include "gumps/Journal.h"
 
-#include <memory>
 
 #include "app/CallRecord.h"
 #include "gumps/FontManager.h"
@@ -31,8 +30,6 @@ void CTextGump::Redraw(int, int) {
 namespace {
 
 std::vector<SystemBarkLine> g_lines;
-// The system barks shown, newest last (their display is the bark module's).
-std::vector<std::unique_ptr<CBarkGump>> g_barks;
 
 }  // namespace
 
@@ -42,9 +39,8 @@ CBarkGump* ShowSystemBark(uint16_t hue, uint16_t font, const char* text) {
     g_lines.push_back({hue, font, text ? text : ""});
     if (!FontManager::IsFontLoaded(font)) return nullptr;
     SetBarkPrefix(1, BarkSpeakerName().c_str());
-    if (g_barks.size() >= SYSTEM_LINES_KEPT) g_barks.erase(g_barks.begin());
-    g_barks.push_back(std::make_unique<CBarkGump>(nullptr, text ? text : "", hue, font, 0, false));
-    return g_barks.back().get();
+    // The bark stands in the system chain; the gump manager owns it from now on.
+    return new CBarkGump(nullptr, text ? text : "", hue, font, 0, false);
 }
 
 const std::vector<SystemBarkLine>& SystemBarkLines() { return g_lines; }
@@ -53,5 +49,3 @@ void ClearSystemBarkLines() {
     g_lines.clear();
     ReleaseSystemBarks();
 }
-
-void ReleaseSystemBarks() { g_barks.clear(); }

@@ -42,5 +42,4 @@ constexpr size_t SYSTEM_LINES_KEPT = 32;
 // The kept lines, oldest first.
 const std::vector<SystemBarkLine>& SystemBarkLines();
 void ClearSystemBarkLines();
-// Deletes the barks the system lines made (the gump manager's shutdown).
-void ReleaseSystemBarks();
+// Forgets the kept lines and deletes the system barks (windows/BarkGump.h).

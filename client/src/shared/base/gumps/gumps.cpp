@@ -1054,8 +1054,8 @@ void RedrawBarks() {
     for (CGump* g = g_front; g; g = g->next) {
         if (!g->IsBarkGump()) continue;
         CBarkGump* head = static_cast<CBarkGump*>(g);
-        if (head->prev()) continue;
-        for (CBarkGump* b = head; b; b = b->next()) b->Redraw();
+        if (head->newer()) continue;
+        for (CBarkGump* b = head; b; b = b->older()) b->Reposition();
         if (head->owner()) head->TrimStack();
     }
 }

@@ -175,7 +175,7 @@ void ShowUnicodeSpeech(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, ui
 
 void ShowUnicodeSystemBark(uint16_t hue, uint16_t font, const char16_t* text, const char* language) {
     SetBarkPrefix(1, "");
-    AddUnicodeSystemBark(text ? std::u16string(text) : std::u16string(), hue, font, language);
+    new CUnicodeBarkGump(nullptr, text ? std::u16string(text) : std::u16string(), hue, font, language, 0);
 }
 
 namespace PacketManager {

@@ -223,8 +223,11 @@ void CObj::RetireObject() {
     if (m_retired) return;
     m_retired = true;
     if (!notPlaced) RemoveFromWorld();
-    // The texts go one by one; each takes itself out of the chain.
-    while (overheadTexts) delete overheadTexts;
+    // The texts go one by one; each takes itself out of the chain, the rest staying put.
+    {
+        BarkBulkScope bulk;
+        while (overheadTexts) delete overheadTexts;
+    }
     RemoveMultiComp(this);
     ++generation;
 }
@@ -441,16 +444,16 @@ void CObj::SetPersonalLightLevel(int32_t level) {
 
 int CObj::OverheadTextCount() const {
     int n = 0;
-    for (CBarkGump* b = overheadTexts; b; b = b->next()) ++n;
+    for (CBarkGump* b = overheadTexts; b; b = b->older()) ++n;
     return n;
 }
 
 void CObj::TrimOverheadTexts() {
     while (OverheadTextCount() >= 3) {
         CBarkGump* last = overheadTexts;
-        while (last->next()) last = last->next();
+        while (last->older()) last = last->older();
         CBarkGump* oldest = last;
-        while (oldest && oldest->persistent()) oldest = oldest->prev();
+        while (oldest && oldest->persistent()) oldest = oldest->newer();
         if (!oldest) return;
         delete oldest;
     }
@@ -459,7 +462,7 @@ void CObj::TrimOverheadTexts() {
 void CObj::ClearOverheadTexts() {
     CBarkGump* b = overheadTexts;
     while (b) {
-        CBarkGump* following = b->next();
+        CBarkGump* following = b->older();
         if (!b->persistent()) delete b;
         b = following;
     }

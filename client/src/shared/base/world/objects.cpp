@@ -588,8 +588,8 @@ void SaveOverheadTexts(const CObj* obj) {
     const uint32_t serial = static_cast<const CItemObj*>(obj)->serial();
     // Oldest first, so that restoring in list order rebuilds the chain as it was.
     CBarkGump* last = obj->overheadTexts;
-    while (last && last->next()) last = last->next();
-    for (CBarkGump* b = last; b; b = b->prev()) {
+    while (last && last->older()) last = last->older();
+    for (CBarkGump* b = last; b; b = b->newer()) {
         g_savedTexts.push_back(SavedOverheadText{serial, b->text(), b->hue(), b->font(), 0, b->start, b->lifetime});
     }
 }
