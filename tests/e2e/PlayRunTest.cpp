@@ -25,19 +25,6 @@ bool grass(uint16_t c) { return green(c) > red(c) && green(c) > blue(c); }
 // The lamp post is near black.
 bool dark(uint16_t c) { return red(c) < 8 && green(c) < 8 && blue(c) < 8; }
 
-// The script steps that log in from the main menu (the name field filled in or typed), go on
-// from the shard list with Next and play the first character with Next.
-std::string logInScript(bool typeName) {
-    std::string s = "advance 200\nsave-frame menu.ppm\n";
-    // The password field has the focus; Tab moves it to the name and back.
-    if (typeName) s += "key Tab\nchar tester\nkey Tab\n";
-    s += "char tarnwick\nkey Enter\n"
-         "wait-title 10000 tester\nwait 500\nsave-frame shards.ppm\n"
-         "click left 615 450\n"
-         "wait-title 10000 (Kestravel\nwait 500\nsave-frame characters.ppm\n";
-    return s;
-}
-
 // The report's error lines, but for the two that every start on the sample installation
 // gives: it has no disc folder and no hue file.
 std::string reportErrors(const std::string& report) {
@@ -67,12 +54,9 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file("")))
         << shard.problem();
 
-    // The first run: in the world, ten steps east along the street (Page Down walks east), a
-    // line said, then the window closed.
-    std::string run = logInScript(true);
-    run += "click left 615 450\nwait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
-    for (int i = 0; i < 10; ++i) run += "key Page Down\nwait 450\n";
-    run += "wait 1000\nsave-frame walked.ppm\n";
+    // The first run: in the world, ten steps east along the street, a line said, then the
+    // window closed.
+    std::string run = kvtest::PlayLogInSteps(true) + kvtest::PlayWalkSteps();
     run += "char Hail, Tarnwick!\nkey Enter\nwait 1000\nsave-frame said.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
@@ -117,7 +101,7 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
 
     // The second start: the name is filled in from the last login, so the password alone logs
     // in; Next on the shard list takes the preselected last shard to the character list.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), logInScript(false) + "close\n"));
+    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false) + "close\n"));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("again.txt")), 0);
     EXPECT_TRUE(shard.waitForLog("session 2: the account \"tester\" logged in", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("session 2: ends: the client closed the connection", 5000)) << shard.log();

@@ -23,6 +23,30 @@ bool WritePlayInstall(const std::string& folder) {
     return WriteClientInstallAt(folder, false) && WriteSampleLoginFile(folder);
 }
 
+std::string PlayLogInSteps(bool typeName) {
+    const std::string next = "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+    std::string s = "advance 200\nsave-frame menu.ppm\n";
+    // The password field has the focus; Tab moves it to the name and back.
+    if (typeName) s += "key Tab\nchar tester\nkey Tab\n";
+    s += "char tarnwick\nkey Enter\n";
+    // The title names the account once the shard list has come, and the shard once the
+    // character list has.
+    s += "wait-title 10000 tester\nwait 500\nsave-frame shards.ppm\n" + next;
+    s += "wait-title 10000 (Kestravel\nwait 500\nsave-frame characters.ppm\n";
+    return s;
+}
+
+std::string PlayWalkSteps() {
+    const std::string at = std::to_string(PlayPoint::EAST_X) + " " + std::to_string(PlayPoint::EAST_Y) + "\n";
+    std::string s = "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+    s += "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
+    // A right press released at once is one step; the presses are further apart than a
+    // double click, which would ask for a path instead.
+    for (int i = 0; i < 10; ++i) s += "mouse-move " + at + "mouse-down right " + at + "mouse-up right " + at + "wait 650\n";
+    s += "wait 1000\nsave-frame walked.ppm\n";
+    return s;
+}
+
 PlayShardProcess::~PlayShardProcess() { stop(); }
 
 bool PlayShardProcess::start(const std::string& shardBinary, const std::string& installFolder,

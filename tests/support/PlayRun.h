@@ -13,6 +13,21 @@ namespace kvtest {
 // The sample installation and its login file in folder, named in the settings store.
 bool WritePlayInstall(const std::string& folder);
 
+// Where the run clicks in the 640 x 480 window: Next on the shard list and on the character
+// list, and the point of the world view the right button walks toward (down and right of the
+// player in the middle of the view: east on the map).
+namespace PlayPoint {
+constexpr int NEXT_X = 615, NEXT_Y = 450;
+constexpr int EAST_X = 420, EAST_Y = 315;
+}  // namespace PlayPoint
+// Headless script steps from the start to the character list, saving "menu.ppm" at the main
+// menu, "shards.ppm" at the shard list and "characters.ppm" at the character list: the
+// password (and with typeName the account name) typed, Enter, then Next on the shard list.
+std::string PlayLogInSteps(bool typeName);
+// Steps on from the character list: Next plays the first character; "world.ppm" is saved in the
+// world, then ten steps east (right-button presses toward PlayPoint::EAST) and "walked.ppm".
+std::string PlayWalkSteps();
+
 class PlayShardProcess {
 public:
     PlayShardProcess() = default;
