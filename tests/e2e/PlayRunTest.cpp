@@ -61,12 +61,13 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
-    kvtest::SavedFrame menu, shards, characters, world, walked;
+    kvtest::SavedFrame menu, shards, characters, world, walked, said;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("menu.ppm"), menu, "play_run_menu.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("shards.ppm"), shards, "play_run_shards.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), characters, "play_run_characters.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_run_world.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("walked.ppm"), walked, "play_run_walked.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("said.ppm"), said, "play_run_said.png"));
     ASSERT_EQ(menu.width, 640);
     ASSERT_EQ(menu.height, 480);
     EXPECT_EQ(menu.at(300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
