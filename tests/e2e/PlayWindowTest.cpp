@@ -50,7 +50,6 @@ void expectProbes(const kvtest::SavedFrame& window, const kvtest::SavedFrame& he
 }
 
 TEST(PlayWindowTest, TheRunInARealWindowShowsWhatTheHeadlessRunShows) {
-    if (kvtest::findProgram("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
     kvtest::Xvfb x;
     if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
     kvtest::EnvScope display;
