@@ -132,7 +132,7 @@ TEST(PlayWindowTest, TheRunInARealWindowShowsWhatTheHeadlessRunShows) {
         desk.movePointer(wx + kvtest::PlayPoint::EAST_X, wy + kvtest::PlayPoint::EAST_Y);
         desk.pressButton(3, true);
         desk.pressButton(3, false);
-        std::this_thread::sleep_for(milliseconds(650));
+        std::this_thread::sleep_for(milliseconds(kvtest::PlayPoint::STEP_PAUSE_MS));
     }
     std::this_thread::sleep_for(milliseconds(1000));
     ASSERT_TRUE(grabWindow(desk, wx, wy, shot));

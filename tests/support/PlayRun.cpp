@@ -24,7 +24,8 @@ bool WritePlayInstall(const std::string& folder) {
 }
 
 std::string PlayLogInSteps(bool typeName) {
-    const std::string next = "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+    const std::string next =
+        "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
     std::string s = "advance 200\nsave-frame menu.ppm\n";
     // The password field has the focus; Tab moves it to the name and back.
     if (typeName) s += "key Tab\nchar tester\nkey Tab\n";
@@ -40,9 +41,9 @@ std::string PlayWalkSteps() {
     const std::string at = std::to_string(PlayPoint::EAST_X) + " " + std::to_string(PlayPoint::EAST_Y) + "\n";
     std::string s = "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
     s += "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
-    // A right press released at once is one step; the presses are further apart than a
-    // double click, which would ask for a path instead.
-    for (int i = 0; i < 10; ++i) s += "mouse-move " + at + "mouse-down right " + at + "mouse-up right " + at + "wait 650\n";
+    // A right press released at once is one step.
+    const std::string pause = "wait " + std::to_string(PlayPoint::STEP_PAUSE_MS) + "\n";
+    for (int i = 0; i < 10; ++i) s += "mouse-move " + at + "mouse-down right " + at + "mouse-up right " + at + pause;
     s += "wait 1000\nsave-frame walked.ppm\n";
     return s;
 }

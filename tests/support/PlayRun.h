@@ -19,6 +19,9 @@ bool WritePlayInstall(const std::string& folder);
 namespace PlayPoint {
 constexpr int NEXT_X = 615, NEXT_Y = 450;
 constexpr int EAST_X = 420, EAST_Y = 315;
+// The pause after each step's press: longer than a double click (which would ask for a path)
+// and than a step takes to show (a press while one is shown does not step).
+constexpr int STEP_PAUSE_MS = 900;
 }  // namespace PlayPoint
 // Headless script steps from the start to the character list, saving "menu.ppm" at the main
 // menu, "shards.ppm" at the shard list and "characters.ppm" at the character list: the
