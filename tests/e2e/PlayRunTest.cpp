@@ -51,8 +51,8 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     // The journal goes to a log file as well.
     ASSERT_TRUE(kvtest::writeFile(hd + "/kv.cfg", "SaveJournal=on\nJournalSaveFile=journal.txt\n"));
     kvtest::PlayShardProcess shard;
-    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file("")))
-        << shard.problem();
+    const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
+    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
 
     // The first run: in the world, ten steps east along the street, a line said, then the
     // window closed.

@@ -43,10 +43,11 @@ bool grabWindow(kvtest::XDesktop& desk, int wx, int wy, kvtest::SavedFrame& out)
     return true;
 }
 
-void expectProbes(const kvtest::SavedFrame& window, const kvtest::SavedFrame& headless, const std::vector<Probe>& probes,
-                  const char* screen) {
+void expectProbes(const kvtest::SavedFrame& window, const kvtest::SavedFrame& headless,
+                  const std::vector<Probe>& probes, const char* screen) {
     for (const Probe& p : probes)
-        EXPECT_EQ(window.at(p.x, p.y), headless.at(p.x, p.y)) << screen << ": " << p.what << " at " << p.x << "," << p.y;
+        EXPECT_EQ(window.at(p.x, p.y), headless.at(p.x, p.y))
+            << screen << ": " << p.what << " at " << p.x << "," << p.y;
 }
 
 TEST(PlayWindowTest, TheRunInARealWindowShowsWhatTheHeadlessRunShows) {
@@ -62,11 +63,12 @@ TEST(PlayWindowTest, TheRunInARealWindowShowsWhatTheHeadlessRunShows) {
     const std::string hd = iso.file("hd");
     ASSERT_TRUE(kvtest::WritePlayInstall(hd));
     kvtest::PlayShardProcess shard;
-    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file("")))
-        << shard.problem();
+    const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
+    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
 
     // The headless run gives the frames to compare with.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), kvtest::PlayLogInSteps(true) + kvtest::PlayWalkSteps() + "close\n"));
+    const std::string run = kvtest::PlayLogInSteps(true) + kvtest::PlayWalkSteps() + "close\n";
+    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     ASSERT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
     kvtest::SavedFrame menu, world, walked;
