@@ -338,9 +338,10 @@ TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
     FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
     ASSERT_TRUE(FontManager::IsFontLoaded(2));
     ASSERT_TRUE(FontManager::IsFontLoaded(9));
-    // Hues 847, 902 and 995 count up from bases of their own.
-    std::vector<kvtest::HueRecord> hues(995);
+    // Hues 847, 902, 995 and 1153 count up from bases of their own.
+    std::vector<kvtest::HueRecord> hues(1153);
     hues[846] = kvtest::MakeCountingHue(0x0400, "label");
+    hues[1152] = kvtest::MakeCountingHue(0x1000, "sort label");
     hues[901] = kvtest::MakeCountingHue(0x0800, "save");
     hues[994] = kvtest::MakeCountingHue(0x0C00, "greyed");
     const std::string hueFile = kvtest::MakeHueFile(hues);
@@ -378,14 +379,20 @@ TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
     auto* shards = new CShardChoiceGump;
     shards->GetList()->AddEntry(4, "Home", 0);
     shards->GetList()->AddEntry(123, "Near", 995);
-    shards->GetList()->Redraw();
+    shards->GetList()->RedrawList();
     shards->Attach(nullptr);
     draw("shard_list_greyed.png");
-    const int32_t left = 150 + CShardListGump::TEXT_LEFT, top = 90 + CShardListGump::TEXT_TOP;
-    const int32_t rowH = CShardListGump::ROW_HEIGHT;
+    // Rows as high as the list font's "Aq", from the list area's top left corner.
+    int fw = 0, rowH = 0, base = 0;
+    FontManager::CalcInfo(CScrollChoiceGump::LIST_FONT, "Aq", &fw, &rowH, &base);
+    ASSERT_GT(rowH, 0);
+    const int32_t left = 150 + shards->GetList()->list.left, top = 90 + shards->GetList()->list.top;
     EXPECT_EQ(huedIn(left, top, 200, rowH, 0x0C00), 0) << "the plain row";
+    EXPECT_GT(huedIn(left, top, 200, rowH, 0x0800), 0) << "the plain row in 902";
     EXPECT_GT(huedIn(left, top + rowH, 200, rowH, 0x0C00), 0) << "the greyed row";
+    EXPECT_EQ(huedIn(left, top + 2 * rowH, 200, rowH, 0x0C00), 0) << "no third row";
     EXPECT_EQ(BackBuffer::pixels()[90 * 640 + 150], GetGumpArtPixel(3500, 0, 0)) << "the list frame's corner";
+    EXPECT_GT(huedIn(150, 366, 80, 30, 0x1000), 0) << "the \"Sort by:\" label in 1153";
     CGumpManager::DrawAllGumps(KVRect{}, 1);
     FontManager::shutdown();
     HueManager::shutdown();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,8 +16,10 @@
 #include "app/FileManager.h"
 #include "app/HWProfile.h"
 #include "frontend/MainMenu.h"
+#include "gumps/FontManager.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
+#include "support/GumpFixture.h"
 #include "support/TempInstall.h"
 
 namespace {
@@ -44,9 +48,9 @@ void fillList(const std::vector<Server>& servers) {
     }
 }
 
-std::vector<std::string> rowNames(const CShardListGump& list) {
+std::vector<std::string> rowNames(const CScrollChoiceGump& list) {
     std::vector<std::string> names;
-    for (const auto& r : list.rows) names.push_back(r.name);
+    for (int32_t i = 0; i < list.entries.count; ++i) names.push_back(list.entries.texts[i]);
     return names;
 }
 
@@ -115,10 +119,20 @@ TEST_F(ShardChoiceTest, ThePreferredShardIsTheLastOneWhenANamedEntryHasItsIndex)
         EXPECT_EQ(screen->currentIndex, c.index) << c.what;
         EXPECT_EQ(screen->preferredName, c.name) << c.what;
         EXPECT_TRUE(CGumpManager::inputFocusGump.is(screen)) << c.what;
-        screen->Close();
+        // Replaced by a new list, the screen goes without the list's way back to the menu.
+        ReplaceShardWindow();
         EXPECT_FALSE(CGumpManager::inputFocusGump) << c.what;
         EXPECT_FALSE(ShardScreen) << c.what;
+        EXPECT_FALSE(MainMenu) << c.what;
     }
+    // Closed unchosen, the list brings the main menu back, whose panel takes the focus.
+    auto* screen = new CShardChoiceGump;
+    screen->Attach(nullptr);
+    screen->Close();
+    EXPECT_FALSE(ShardScreen);
+    ASSERT_TRUE(AccountPanel);
+    ASSERT_TRUE(CGumpManager::inputFocusGump);
+    EXPECT_EQ(CGumpManager::inputFocusGump->parent, AccountPanel.get());
 }
 
 TEST_F(ShardChoiceTest, TheSortsRestartFromThePacketOrderAndPassOverZoneFifty) {
@@ -158,6 +172,9 @@ TEST_F(ShardChoiceTest, TheSortsRestartFromThePacketOrderAndPassOverZoneFifty) {
             SortShardList(*screen->GetList(), c.key);
             EXPECT_EQ(rowNames(*screen->GetList()), c.order) << c.what << ", press " << press + 1;
         }
+        // The sort's marker stands at the shard Enter would play; the others stay unset.
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(screen->GetList()->markers[m], m == int(c.key) ? screen->currentIndex : -1) << c.what;
         screen->Close();
     }
     CallRecord::take();
@@ -219,6 +236,79 @@ TEST_F(ShardChoiceTest, NextSendsThePreferredServersIndexToTheLoginServer) {
     EXPECT_TRUE(pollUntil([&] { return server.done(); }));
     EXPECT_TRUE(server.finish()) << server.failure();
     EXPECT_STREQ(LoginSession.ShardName, "Moss");
+    // Chosen: the list waits for the relay rather than going back to the main menu.
+    EXPECT_FALSE(ShardScreen);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connecting... ");
+    EXPECT_FALSE(MainMenu);
+    EXPECT_TRUE(connection->isOpen());
+}
+
+TEST_F(ShardChoiceTest, AClickedRowOrASortButtonOfTheScreensListReachesTheShardChoice) {
+    addConnection("old name", true);
+    fillList({{"Fern", 3, 40, 2}, {"Moss", 7, 10, 1}, {"Reed", 0x81, 20, 0}});
+    auto* screen = new CShardChoiceGump;
+    screen->Attach(nullptr);
+    CScrollChoiceGump* list = screen->GetList();
+    AddShardRows(*list, {0, 1, 2});
+    list->RedrawList();
+    EXPECT_EQ(list->parent, screen);
+    EXPECT_EQ(list->sortHeader, 1);
+    EXPECT_EQ(list->entries.ids[2], 256 - 0x81);
+    EXPECT_EQ(list->entries.hues[2], 995);
+
+    // The load button (the second) orders by load and marks the current shard, Fern.
+    CButtonGump* sortButtons[3] = {};
+    int found = 0;
+    for (CGump* c = list->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->tooltipNumber >= 100058 && found < 3) sortButtons[found++] = static_cast<CButtonGump*>(c);
+    ASSERT_EQ(found, 3);
+    EXPECT_EQ(sortButtons[1]->tooltipNumber, 100059);
+    sortButtons[1]->HandleLButtonDown(1, 1);
+    sortButtons[1]->HandleLButtonUp(1, 1);
+    EXPECT_EQ(rowNames(*list), (std::vector<std::string>{"Moss", "Reed", "Fern"}));
+    EXPECT_EQ(list->markers[1], 3);
+    EXPECT_EQ(list->entries.ids[1], 0x81) << "a sort lists every entry by its index";
+
+    // A press on the second row chooses Reed on the first idle; the screen goes after the
+    // dispatch. Rows are as high as the list font's "Aq".
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
+    int32_t rowX = 0, rowY = 0;
+    ASSERT_TRUE(kvtest::ChoiceRowPoint(*list, 1, rowX, rowY));
+    const GumpRef ref(screen);
+    {
+        GumpCodeScope dispatch;
+        list->HandleLButtonDown(rowX, rowY);
+        list->HandleMouseIdle();
+        EXPECT_FALSE(ref);
+        EXPECT_GT(CGumpManager::RetiredCount(), 0);
+    }
+    CGumpManager::FreeRetired();
+    EXPECT_EQ(NewCharacter.ShardIndex, 0x81);
+    EXPECT_STREQ(LoginSession.ShardName, "Reed");
+    EXPECT_EQ(ServerConnections::at(0)->name, "Reed");
+    EXPECT_EQ(lastServerLine(), std::to_string(0x81));
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connecting... ");
+    FontManager::shutdown();
+}
+
+TEST_F(ShardChoiceTest, ASecondShardListReplacesTheOpenScreenAndKeepsTheConnection) {
+    CClientSock* connection = addConnection("", true);
+    connection->socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(connection->socket, 0);
+    LoginSession.LoginPending = true;
+    for (const char* name : {"First", "Second"}) {
+        const std::vector<uint8_t> bytes = serverListPacket(1, 1, {{name, 2, 0, 0}});
+        ASSERT_EQ(connection->AcceptReceived(bytes.data(), bytes.size()), bytes.size());
+        connection->ProcessInput();
+        CGumpManager::FreeRetired();
+    }
+    ASSERT_TRUE(ShardScreen);
+    EXPECT_STREQ(static_cast<CShardChoiceGump*>(ShardScreen.get())->GetList()->entries.texts[0], "Second");
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(LoginSession.LoginPending);
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr) << "no connecting box for a list nobody chose";
 }
 
 TEST_F(ShardChoiceTest, TheShardListFillsTheRecordsAndOpensTheScreenInZoneOrder) {
@@ -242,17 +332,17 @@ TEST_F(ShardChoiceTest, TheShardListFillsTheRecordsAndOpensTheScreenInZoneOrder)
     EXPECT_EQ(ServerListInfo.Entries[0].ZoneDistance, 6);
     ASSERT_TRUE(ShardScreen);
     const auto* screen = static_cast<CShardChoiceGump*>(ShardScreen.get());
-    const auto& rows = screen->GetList()->rows;
-    ASSERT_EQ(rows.size(), 4u);
+    const ChoiceEntries& rows = screen->GetList()->entries;
+    ASSERT_EQ(rows.count, 4);
     // The nameless entry's zero distance ties with Home's and comes first by position.
-    EXPECT_EQ(rows[0].name, "Unknown Server");
-    EXPECT_EQ(rows[1].name, "Home");
-    EXPECT_EQ(rows[1].value, 4);
-    EXPECT_EQ(rows[1].hue, 0);
-    EXPECT_EQ(rows[2].name, "Near");
-    EXPECT_EQ(rows[2].value, 256 - 0x85) << "a low index byte with its top bit set";
-    EXPECT_EQ(rows[2].hue, 995) << "greyed";
-    EXPECT_EQ(rows[3].name, "Far Away Shard ");
+    EXPECT_STREQ(rows.texts[0], "Unknown Server");
+    EXPECT_STREQ(rows.texts[1], "Home");
+    EXPECT_EQ(rows.ids[1], 4);
+    EXPECT_EQ(rows.hues[1], 0);
+    EXPECT_STREQ(rows.texts[2], "Near");
+    EXPECT_EQ(rows.ids[2], 256 - 0x85) << "a low index byte with its top bit set";
+    EXPECT_EQ(rows.hues[2], 995) << "greyed";
+    EXPECT_STREQ(rows.texts[3], "Far Away Shard ");
     EXPECT_EQ(AccountPanel->visible, 0);
 }
 
@@ -281,6 +371,10 @@ TEST_F(ShardChoiceTest, AnEmptyOrShortListOpensNoScreen) {
 }
 
 TEST_F(ShardChoiceTest, BackRetiresTheScreenFromItsOwnButtonAndOpensAFreshMenu) {
+    CClientSock* connection = addConnection("", true);
+    connection->socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(connection->socket, 0);
+    LoginSession.LoginPending = true;
     fillList({{"Fern", 3, 10, 0}});
     OpenMainMenu();
     const GumpRef oldMenu = MainMenu;
@@ -300,6 +394,9 @@ TEST_F(ShardChoiceTest, BackRetiresTheScreenFromItsOwnButtonAndOpensAFreshMenu) 
     EXPECT_FALSE(oldMenu);
     EXPECT_TRUE(MainMenu);
     EXPECT_TRUE(AccountPanel);
+    // The list went unchosen: the connection is dropped and the login step is over.
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_FALSE(LoginSession.LoginPending);
 }
 
 }  // namespace

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "app/FileManager.h"
 #include "app/hue.h"
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputControls.h"
+#include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
 #include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
+#include "support/TempInstall.h"
 
 namespace {
 
@@ -136,19 +140,32 @@ TEST_F(ListControlsTest, PressAndHoldChoosesOnTheFirstIdleAndClosesThePopup) {
 }
 
 TEST_F(ListControlsTest, TheShardListChoosesEverySecondIdleWhileHeld) {
+    // The choice saves the shard's index in the configuration of a scratch installation.
+    kvtest::TempInstall install(false);
+    FileManager::shutdown();
+    FileManager::startup();
     CScrollChoiceGump* l = list(nullptr);
     l->HandleLButtonDown(30, 12);
+    // Each choice selects the first entry's shard.
+    auto chose = [] {
+        const bool was = NewCharacter.ShardIndex == 100;
+        NewCharacter.ShardIndex = -1;
+        return was;
+    };
+    NewCharacter.ShardIndex = -1;
     int chosen = 0;
     for (int idle = 1; idle <= 6; ++idle) {
         l->HandleMouseIdle();
-        for (const std::string& n : CallRecord::take()) chosen += n == "SelectShard";
+        chosen += chose();
         EXPECT_EQ(chosen, (idle + 1) / 2) << "idle " << idle;
     }
     EXPECT_EQ(l->pending, 0);
     l->HandleLButtonUp(30, 12);
     l->HandleMouseIdle();
-    EXPECT_TRUE(CallRecord::take().empty()) << "nothing once released";
+    EXPECT_FALSE(chose()) << "nothing once released";
     l->Close();
+    ResetLoginRecords();
+    FileManager::shutdown();
 }
 
 TEST_F(ListControlsTest, HoveringDrawsTheEntryInHue53AndMovingOffClearsIt) {
@@ -213,13 +230,13 @@ TEST_F(ListControlsTest, TheShardListClosedPendingGoesBackToTheMainMenu) {
         bool menu;
     };
     for (const Case& c : {Case{1, true}, Case{0, false}}) {
-        CallRecord::take();
+        if (CGump* menu = MainMenu.get()) menu->Close();
+        LoginSession.LoginPending = true;
         CScrollChoiceGump* l = list(nullptr, 1);
         l->pending = c.pending;
         l->Close();
-        const std::vector<std::string> calls = CallRecord::take();
-        const bool menu = std::find(calls.begin(), calls.end(), "CMainMenuGump") != calls.end();
-        EXPECT_EQ(menu, c.menu) << c.pending;
+        EXPECT_EQ(bool(MainMenu), c.menu) << c.pending;
+        EXPECT_EQ(LoginSession.LoginPending, !c.menu) << "the login step ends unchosen only";
         if (c.menu) {
             EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
         } else {
@@ -228,6 +245,15 @@ TEST_F(ListControlsTest, TheShardListClosedPendingGoesBackToTheMainMenu) {
             CGumpManager::waitingGump->Close();
         }
     }
+    // An open main menu stays as it is.
+    OpenMainMenu();
+    const GumpRef kept = MainMenu;
+    ASSERT_TRUE(kept);
+    list(nullptr, 1)->Close();
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(MainMenu.is(kept.get()));
+    MainMenu->Close();
+    ResetLoginRecords();
 }
 
 // Under the address sanitizer: choices that meet closed windows touch no freed gump.

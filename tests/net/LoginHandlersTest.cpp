@@ -7,6 +7,10 @@
 #include "app/Random.h"
 #include "platform/Settings.h"
 #include "frontend/CharSelectGump.h"
+#include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
+#include "frontend/ShardChoice.h"
+#include "gumps/FontManager.h"
 #include "gumps/Journal.h"
 #include "net/NetTestSupport.h"
 #include "net/Packet.h"
@@ -15,6 +19,7 @@
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
 #include "world/MapManager.h"
+#include "support/GumpFixture.h"
 #include "support/ScriptedShard.h"
 
 namespace {
@@ -324,13 +329,15 @@ std::vector<uint8_t> characterList(uint8_t count, const std::vector<Slot>& slots
 }
 
 // 0x81: count, key, five slots, servers {index, name 16}, cities.
+// The servers' index bytes are their positions unless given.
 std::vector<uint8_t> combinedList(uint8_t count, uint8_t key, const std::vector<Slot>& slots,
-                                  const std::vector<std::string>& servers, const std::vector<CityEntry>& cities) {
+                                  const std::vector<std::string>& servers, const std::vector<CityEntry>& cities,
+                                  const std::vector<uint8_t>& indexes = {}) {
     std::vector<uint8_t> b = {0x81, 0, 0, count, key};
     putSlots(b, slots);
     b.push_back(uint8_t(servers.size()));
     for (size_t i = 0; i < servers.size(); ++i) {
-        b.push_back(uint8_t(i));
+        b.push_back(i < indexes.size() ? indexes[i] : uint8_t(i));
         putText(b, servers[i], 16);
     }
     putCities(b, uint8_t(cities.size()), cities);
@@ -521,4 +528,79 @@ TEST_F(LoginHandlersTest, TheCombinedListAsACharacterListAndAsAShardList) {
     ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
     EXPECT_EQ(std::string(CGumpManager::OpenWaitingGumpText()).rfind("The Kestravel Online servers are currently down.", 0),
               0u);
+}
+
+TEST_F(LoginHandlersTest, TheCombinedListsShardWindowIsAPlainListInZoneOrder) {
+    CClientSock* connection = addConnection("", true);
+    HWProfile::timeZoneHours = 0;
+    LoginSession.ShowShardInTitle = false;
+    OpenMainMenu();
+    CGumpManager::OpenWaitingGump("Connecting... ", nullptr, 0, 0, 0);
+    // The first name ends with a digit: every name carries its zone after its last blank (one
+    // that has none keeps its name and zone 0). A nameless entry lists as unknown.
+    receive(connection, combinedList(0, 9, {}, {"Far 6", "Home 0", "Near -1", "Greyed 2", "Plain", ""}, {},
+                                     {1, 2, 3, 0x85, 4, 5}));
+    ASSERT_EQ(ServerListInfo.Count(), 6);
+    EXPECT_STREQ(ServerListInfo.Entries[0].Name.c_str(), "Far");
+    EXPECT_EQ(ServerListInfo.Entries[0].ZoneDistance, 6);
+    EXPECT_EQ(ServerListInfo.Entries[2].ZoneDistance, 1);
+    EXPECT_EQ(ServerListInfo.Entries[3].Index, 0x85);
+    EXPECT_STREQ(ServerListInfo.Entries[4].Name.c_str(), "Plain");
+    EXPECT_EQ(ServerListInfo.Entries[5].Index, 0) << "a nameless entry keeps zeros";
+    auto* list = dynamic_cast<CScrollChoiceGump*>(ShardScreen.get());
+    ASSERT_NE(list, nullptr) << "the shard window is the plain list";
+    EXPECT_EQ(dynamic_cast<CShardChoiceGump*>(ShardScreen.get()), nullptr);
+    EXPECT_EQ(list->x, 100);
+    EXPECT_EQ(list->y, 100);
+    EXPECT_EQ(list->width, 100);
+    EXPECT_EQ(list->height, 100);
+    EXPECT_EQ(list->sortHeader, 0);
+    EXPECT_EQ(list->artId, 3500);
+    EXPECT_EQ(list->list.bottom, 205);
+    EXPECT_STREQ(list->title, "Sorted by time zone.  Best service likely with first selection.");
+    EXPECT_TRUE(list->ownerGump.is(MainMenu.get()));
+    EXPECT_EQ(list->parent, nullptr);
+    // Distance 0 first (Home, then Plain and the nameless entry in the order the swaps leave
+    // them), then 1, 2 and 6.
+    const std::vector<std::string> names = {"Home", "Plain", "Unknown Server", "Near", "Greyed", "Far"};
+    const std::vector<int32_t> ids = {2, 4, 0, 3, 256 - 0x85, 1};
+    ASSERT_EQ(list->entries.count, 6);
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(list->entries.texts[i], names[size_t(i)]) << i;
+        EXPECT_EQ(list->entries.ids[i], ids[size_t(i)]) << i;
+        EXPECT_EQ(list->entries.hues[i], ids[size_t(i)] == 256 - 0x85 ? 995 : 0) << i;
+    }
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+    EXPECT_EQ(AccountPanel->visible, 0);
+
+    // Names without zones keep the packet order; the new list replaces the old one.
+    const GumpRef old(list);
+    receive(connection, combinedList(0, 9, {}, {"Beta", "Alpha 3"}, {}));
+    EXPECT_FALSE(old);
+    list = dynamic_cast<CScrollChoiceGump*>(ShardScreen.get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries.count, 2);
+    EXPECT_STREQ(list->entries.texts[0], "Beta");
+    EXPECT_STREQ(list->entries.texts[1], "Alpha 3");
+    CGumpManager::FreeRetired();
+
+    // A press on the second row selects its server: 0xA0 with its index, the list goes.
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
+    int32_t rowX = 0, rowY = 0;
+    ASSERT_TRUE(kvtest::ChoiceRowPoint(*list, 1, rowX, rowY));
+    connection->sendBuffer.clear();
+    const GumpRef chosen(list);
+    {
+        GumpCodeScope dispatch;
+        list->HandleLButtonDown(rowX, rowY);
+        list->HandleMouseIdle();
+    }
+    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(ShardScreen);
+    EXPECT_EQ(NewCharacter.ShardIndex, 1);
+    EXPECT_STREQ(LoginSession.ShardName, "Alpha 3");
+    EXPECT_EQ(connection->sendBuffer, (std::vector<uint8_t>{0xA0, 0x00, 0x01}));
+    EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr) << "the plain list waits in no box";
+    CGumpManager::FreeRetired();
+    FontManager::shutdown();
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/ConfigOptions.h"
+#include "gumps/FontManager.h"
 #include "gumps/mouse.h"
 #include "support/FontFileWriter.h"
 #include "support/GumpArtWriter.h"
+#include "support/SampleFonts.h"
 #include "support/TileDataWriter.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
@@ -70,6 +72,20 @@ TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uin
     TestGump* g = new TestGump(x, y, w, h, colour);
     g->Attach(parent);
     return g;
+}
+
+bool LoadSampleBitmapFonts() {
+    const std::string bytes = SampleFontsMul();
+    return !bytes.empty() && FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool ChoiceRowPoint(const CChoiceListGump& list, int row, int32_t& x, int32_t& y) {
+    int w = 0, lineHeight = 0, baseline = 0;
+    FontManager::CalcInfo(list.font, "Aq", &w, &lineHeight, &baseline);
+    if (lineHeight <= 0) return false;
+    x = list.list.left + 1;
+    y = list.list.top + row * lineHeight + 1;
+    return true;
 }
 
 }  // namespace kvtest

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gumps/ListControls.h"
 #include "gumps/gumps.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
@@ -73,5 +74,12 @@ bool WriteSolidUnicodeFonts(const std::string& folder, const std::u16string& cod
 
 // Links (top level when parent is null).
 TestGump* AddGump(CGump* parent, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour = 0x1234);
+
+// Loads the sample installation's bitmap fonts ("fonts.mul") into the font manager; false
+// when they cannot be made.
+bool LoadSampleBitmapFonts();
+// A point inside row `row` of a choice list's rows (list coordinates), as the list's row font
+// measures them; false when that font measures no height.
+bool ChoiceRowPoint(const CChoiceListGump& list, int row, int32_t& x, int32_t& y);
 
 }  // namespace kvtest

@@ -224,4 +224,13 @@ bool WriteSampleFonts(const std::string& folder) {
     return true;
 }
 
+std::string SampleFontsMul() {
+    if (UnifontHex().empty()) {
+        std::fprintf(stderr, "sample fonts: %s is missing (Debian package unifont)\n", UNIFONT_HEX_PATH);
+        return std::string();
+    }
+    static const std::string bytes = fontsMul();
+    return bytes;
+}
+
 }  // namespace kvtest

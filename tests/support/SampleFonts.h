@@ -32,5 +32,7 @@ const std::vector<HexGlyph>& UnifontHex();
 // Writes "fonts.mul", "unifont.mul", "unifont1.mul" and "unifont2.mul" into folder. False
 // (with a message on stderr) when the hex file is missing or a file cannot be written.
 bool WriteSampleFonts(const std::string& folder);
+// The bytes of "fonts.mul" alone; empty (with a message on stderr) when the hex file is missing.
+std::string SampleFontsMul();
 
 }  // namespace kvtest

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
-#include "app/CallRecord.h"
+#include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
+#include "frontend/ShardChoice.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/Controls.h"
 #include "gumps/ListControls.h"
 
-void SelectShard(int32_t) { CallRecord::note("SelectShard"); }
+void SelectShard(int32_t shardId) { CShardChoiceGump::SelectShard(shardId); }
 
-void ReopenMainMenu() { CallRecord::note("CMainMenuGump"); }
+void ReopenMainMenu() {
+    if (!MainMenu) OpenMainMenu();
+}
 
-void ClearLoginStep() { CallRecord::note("ClearLoginStep"); }
+void ClearLoginStep() { LoginSession.LoginPending = false; }
 
 // The arrows move the first visible entry by one, never below 0 nor past the last entry, then
 // redraw and place the thumb.
@@ -28,6 +32,6 @@ void CScrollChoiceGump::ScrollDown() {
 }
 
 // The sort orders refill the list from the server list, which the front end keeps.
-void CScrollChoiceGump::SortByTimeZone() { CallRecord::note("SortByTimeZone"); }
-void CScrollChoiceGump::SortByLoad() { CallRecord::note("SortByLoad"); }
-void CScrollChoiceGump::SortByPing() { CallRecord::note("SortByPing"); }
+void CScrollChoiceGump::SortByTimeZone() { SortShardList(*this, ShardSortKey::TimeZone); }
+void CScrollChoiceGump::SortByLoad() { SortShardList(*this, ShardSortKey::Load); }
+void CScrollChoiceGump::SortByPing() { SortShardList(*this, ShardSortKey::Ping); }

@@ -27,43 +27,6 @@ const ServerListEntry* entryWithIndex(int32_t index) {
 
 }  // namespace
 
-// ---- The list ----
-
-CShardListGump::CShardListGump(int32_t px, int32_t py, int32_t w, int32_t h)
-    : CGump(px, py, nullptr, nullptr, 1, w, h) {
-    nameTag = "ScrollChoice gump";
-    artId = 3500;
-    setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
-    Redraw();
-}
-
-void CShardListGump::AddEntry(int32_t value, const char* name, int32_t hue) {
-    rows.push_back(Row{value, name ? name : "", hue});
-}
-
-void CShardListGump::Redraw() {
-    Bitmap16* face = frame(0);
-    if (!face) return;
-    std::fill(face->pixels.begin(), face->pixels.end(), uint16_t(0));
-    DrawResizableFrame(0, 0, width, height, artId, *face, 1);
-    int32_t rowY = TEXT_TOP;
-    for (const Row& row : rows) {
-        if (rowY + ROW_HEIGHT > height - TEXT_TOP) break;
-        DrawScreenLabel(*face, TEXT_LEFT, rowY, width - 2 * TEXT_LEFT, ROW_HEIGHT, LIST_FONT, row.hue, row.name.c_str());
-        rowY += ROW_HEIGHT;
-    }
-}
-
-void CShardListGump::HandleLButtonUp(int32_t px, int32_t py) {
-    int32_t lx = px, ly = py;
-    ScreenToGumpCoords(lx, ly);
-    if (ly < TEXT_TOP) return;
-    const size_t at = size_t((ly - TEXT_TOP) / ROW_HEIGHT);
-    if (at >= rows.size()) return;
-    selection = rows[at].value;
-    if (auto* screen = dynamic_cast<CShardChoiceGump*>(parent)) screen->SelectShard(rows[at].value);
-}
-
 // ---- The screen ----
 
 CShardChoiceGump::CShardChoiceGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
@@ -79,7 +42,8 @@ CShardChoiceGump::CShardChoiceGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480
     currentIndex = preferredIndex;
     if (const ServerListEntry* e = entryWithIndex(preferredIndex)) preferredName = e->Name.c_str();
 
-    list = new CShardListGump(150, 90, 400, 316);
+    // The list chooses through SelectShard (no target field) and carries the sort header.
+    list = new CScrollChoiceGump(this, 3500, 150, 90, 400, 316, nullptr, 1, 0);
     list->Attach(this);
     auto* decoration = new CButtonGump(150, 390, this, CButtonGump::PUSH, 0, nullptr, 1417, 1417, 0);
     decoration->hoverArt = 1417;
@@ -132,7 +96,21 @@ void CShardChoiceGump::SelectShard(int32_t index) {
     PacketManager::BuildSelectServer(request, uint16_t(index));
     if (CApp::gameConnection) CClientSock::SendPacket(CApp::gameConnection, request);
     NewCharacter.ShardIndex = index;
-    Close();
+    // The window goes as chosen: its list shows the connecting box rather than the main menu.
+    CGump* window = ShardScreen.get();
+    if (!window) return;
+    if (auto* screen = dynamic_cast<CShardChoiceGump*>(window)) screen->list->pending = 0;
+    if (auto* plain = dynamic_cast<CScrollChoiceGump*>(window)) plain->pending = 0;
+    window->Close();
+}
+
+void ReplaceShardWindow() {
+    CGump* window = ShardScreen.get();
+    if (!window) return;
+    // Without its header the list's closing neither goes back to the main menu nor waits.
+    if (auto* screen = dynamic_cast<CShardChoiceGump*>(window)) screen->list->sortHeader = 0;
+    window->Close();
+    ShardScreen.reset();
 }
 
 void ShardChoiceBack() {
@@ -173,7 +151,7 @@ std::vector<int32_t> ShardSortOrder(ShardSortKey key) {
     return order;
 }
 
-void SortShardList(CShardListGump& list, ShardSortKey key) {
+void SortShardList(CScrollChoiceGump& list, ShardSortKey key) {
     if (key == ShardSortKey::Ping) CApp::PingServers();
     const std::vector<int32_t> order = ShardSortOrder(key);
     list.Clear();
@@ -181,6 +159,20 @@ void SortShardList(CShardListGump& list, ShardSortKey key) {
         const ServerListEntry& e = ServerListInfo.Entries[size_t(at)];
         list.AddEntry(e.Index, e.Name.empty() ? "Unknown Server" : e.Name.c_str(), 0);
     }
-    list.markers[int(key)] = list.selection;
-    list.Redraw();
+    // The marker stands at the list's current selection: the shard Enter and the pick button
+    // play (none for a list outside the screen).
+    const auto* screen = dynamic_cast<const CShardChoiceGump*>(list.parent);
+    list.markers[int(key)] = screen ? screen->currentIndex : -1;
+    list.RedrawList();
+}
+
+void AddShardRows(CChoiceListGump& list, const std::vector<int32_t>& order) {
+    for (int32_t at : order) {
+        if (at < 0 || size_t(at) >= ServerListInfo.Entries.size()) continue;
+        const ServerListEntry& e = ServerListInfo.Entries[size_t(at)];
+        const uint8_t low = uint8_t(e.Index & 0xFF);
+        const bool greyed = (low & 0x80) != 0;
+        list.AddEntry(greyed ? 256 - low : e.Index, e.Name.empty() ? "Unknown Server" : e.Name.c_str(),
+                      greyed ? 995 : 0);
+    }
 }

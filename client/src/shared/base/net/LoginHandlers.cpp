@@ -239,6 +239,8 @@ constexpr const char* kServersDown =
     "The Kestravel Online servers are currently down.  Please try again in a few moments.";
 // 0x81's server entries: {index 1, name 16}.
 constexpr size_t kServerBytes = 17;
+// A server name keeps 15 characters.
+constexpr size_t kServerNameChars = 15;
 
 // The starting cities of the combined list: slot n of the tables is city number n, so an
 // entry whose number lies outside the table, or repeats one, is skipped. Runs of entries of
@@ -287,6 +289,80 @@ void storeNextLoginKey(uint8_t key) {
     char text[8];
     std::snprintf(text, sizeof text, "%u", unsigned(key));
     saveConfigDirective(CFG_NextLoginKey, text);
+}
+
+// Hours between a zone and the local one, round the 24-hour circle.
+uint8_t zoneDistance(int zone, int local) {
+    const int d = zone - local;
+    const int around = (12 - zone < zone + 12) ? local - zone + 24 : zone - local + 24;
+    int distance = std::min(d < 0 ? -d : d, around);
+    if (distance < 0) distance = 0;
+    return uint8_t(std::min(distance, 255));
+}
+
+// The servers of the combined list rebuild the shard list: the index byte and the name of each
+// entry with a name, zeros for the others.
+void readCombinedServers(PacketView& packet, size_t& offset, uint8_t servers) {
+    std::vector<ServerListEntry> entries(servers);
+    for (ServerListEntry& e : entries) {
+        uint8_t index = 0;
+        Packet_GetByte(packet, offset, index);
+        const uint8_t* field = Packet_GetBytes(packet, offset, kServerBytes - 1);
+        char name[kServerBytes] = {};
+        if (field) copyField(name, field, kServerBytes - 1, kServerNameChars);
+        if (name[0] == '\0') continue;
+        e.Name = name;
+        e.Index = index;
+    }
+    ServerListInfo.Entries = std::move(entries);
+}
+
+// A name that ends with a digit ends with a blank and the shard's time zone: the name keeps what
+// comes before the blank and the zone is that number. False for a name without one.
+bool cutZoneFromName(ServerListEntry& e, int& zone) {
+    const std::string name = e.Name.c_str();
+    const size_t blank = name.rfind(' ');
+    if (blank == std::string::npos || blank + 1 >= name.size()) return false;
+    size_t at = blank + 1;
+    bool negative = false;
+    if (name[at] == '-' || name[at] == '+') negative = name[at++] == '-';
+    if (at >= name.size()) return false;
+    int value = 0;
+    for (; at < name.size(); ++at) {
+        if (name[at] < '0' || name[at] > '9') return false;
+        value = std::min(value * 10 + (name[at] - '0'), 1000);
+    }
+    zone = negative ? -value : value;
+    e.Name = name.substr(0, blank).c_str();
+    return true;
+}
+
+// The combined list's shard window: a plain scrolling list under the main menu, in order of
+// time-zone distance when the names carry their zones, else in packet order.
+void openCombinedShardList() {
+    auto& entries = ServerListInfo.Entries;
+    std::vector<int32_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
+    const std::string first = entries.empty() ? std::string() : entries.front().Name.c_str();
+    if (!first.empty() && first.back() >= '0' && first.back() <= '9') {
+        for (ServerListEntry& e : entries) {
+            int zone = 0;
+            if (e.Name.empty()) continue;
+            if (!cutZoneFromName(e, zone))
+                KVReport::warning("HandleCharacterServerList: server '%s' carries no time zone.\n", e.Name.c_str());
+            e.ZoneDistance = zoneDistance(zone, HWProfile::timeZoneHours);
+        }
+        // No entry carries a time-zone byte here, so none is passed over.
+        order = ShardSortOrder(ShardSortKey::TimeZone);
+    }
+    ReplaceShardWindow();
+    auto* list = new CScrollChoiceGump(MainMenu.get(), 3500, 100, 100, 100, 100, nullptr, 0, 0);
+    std::snprintf(list->title, sizeof list->title, "%s", "Sorted by time zone.  Best service likely with first selection.");
+    list->list.bottom = 205;
+    AddShardRows(*list, order);
+    list->RedrawList();
+    list->Attach(nullptr);
+    ShardScreen = list;
 }
 
 }  // namespace
@@ -561,7 +637,8 @@ void HandleCharacterServerList(PacketView& packet) {
         serversDown();
         return;
     }
-    offset += size_t(servers) * kServerBytes;
+    if (!characterUse) readCombinedServers(packet, offset, servers);
+    else offset += size_t(servers) * kServerBytes;
     // 4. The cities.
     if (!LoginSession.ShowShardInTitle) storeShuffledCities(readCities(packet, offset, "HandleCharacterServerList"));
     // 5 and 6.
@@ -571,6 +648,9 @@ void HandleCharacterServerList(PacketView& packet) {
         return;
     }
     closeWaitingBox();
+    CharSelectGump::Delete();
+    if (CGump* panel = AccountPanel.get()) panel->visible = 0;
+    openCombinedShardList();
 }
 
 }  // namespace PacketManager
@@ -582,15 +662,6 @@ namespace {
 // One shard entry of the list: index, name, load, time zone and address.
 constexpr size_t SERVER_ENTRY_SIZE = 40;
 constexpr size_t SERVER_NAME_SIZE = 32;
-
-// Hours between a zone and the local one, round the 24-hour circle.
-uint8_t zoneDistance(int zone, int local) {
-    const int d = zone - local;
-    const int around = (12 - zone < zone + 12) ? local - zone + 24 : zone - local + 24;
-    int distance = std::min(d < 0 ? -d : d, around);
-    if (distance < 0) distance = 0;
-    return uint8_t(std::min(distance, 255));
-}
 
 // An extra shard's connection asked again: select its server by name, or lose the shard.
 void reselectExtraShard(ServerConnection* entry) {
@@ -668,17 +739,10 @@ void HandleServerList(PacketView& packet) {
     if (CGump* panel = AccountPanel.get()) panel->visible = 0;
     for (ServerListEntry& e : ServerListInfo.Entries) e.ZoneDistance = zoneDistance(e.TimeZone, HWProfile::timeZoneHours);
 
-    if (CGump* old = ShardScreen.get()) old->Close();
+    ReplaceShardWindow();
     auto* screen = new CShardChoiceGump;
-    for (int32_t at : ShardSortOrder(ShardSortKey::TimeZone)) {
-        const ServerListEntry& e = ServerListInfo.Entries[size_t(at)];
-        // A low index byte with its top bit set lists as 256 less that byte, greyed.
-        const uint8_t low = uint8_t(e.Index & 0xFF);
-        const bool greyed = (low & 0x80) != 0;
-        screen->GetList()->AddEntry(greyed ? 256 - low : e.Index, e.Name.empty() ? "Unknown Server" : e.Name.c_str(),
-                                    greyed ? 995 : 0);
-    }
-    screen->GetList()->Redraw();
+    AddShardRows(*screen->GetList(), ShardSortOrder(ShardSortKey::TimeZone));
+    screen->GetList()->RedrawList();
     screen->Attach(nullptr);
     CreateMainMenuButtons(screen);
 }
