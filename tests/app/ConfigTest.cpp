@@ -304,9 +304,13 @@ TEST_F(ConfigTest, WriterChoosesTheCharacterFile) {
     const std::string character = "Desktop/acct/shard/Bob/kv.cfg";
     ASSERT_TRUE(scratch.put("kv.cfg", "Sound=off\r\nMusic=off\r\n"));
 
-    // No folder for the character: the installation's file takes it.
+    // No folder for the character: the installation's file takes it, a replaced line and an
+    // appended one alike, and the character's file is not tried (no failed write is reported).
     EXPECT_TRUE(saveConfigDirective(CFG_Sound, "on"));
-    EXPECT_EQ(scratch.get("kv.cfg"), "Sound=on\r\nMusic=off\r\n");
+    EXPECT_TRUE(saveConfigDirective(CFG_Season, "2"));
+    EXPECT_EQ(scratch.get("kv.cfg"), "Sound=on\r\nMusic=off\r\nSeason=2\r\n");
+    EXPECT_EQ(scratch.log().find("cannot"), std::string::npos) << scratch.log();
+    ASSERT_TRUE(scratch.put("kv.cfg", "Sound=on\r\nMusic=off\r\n"));
 
     // A folder but no file: the character's file is made from the installation's.
     ASSERT_TRUE(scratch.put("Desktop/acct/shard/Bob/desktop.txt", "x"));

@@ -46,6 +46,7 @@ struct Api {
     int (*sync)(Display*, Bool) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
     XFixesImage* (*getCursorImage)(Display*) = nullptr;
     XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
 };
@@ -84,6 +85,7 @@ XDesktop::XDesktop(const std::string& display) {
               load(m_xlib, "XSetErrorHandler", g_api.setErrorHandler);
     if (m_xtst) load(m_xtst, "XTestFakeKeyEvent", g_api.fakeKey);
     if (m_xtst) load(m_xtst, "XTestFakeMotionEvent", g_api.fakeMotion);
+    if (m_xtst) load(m_xtst, "XTestFakeButtonEvent", g_api.fakeButton);
     m_xfixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
     if (m_xfixes) load(m_xfixes, "XFixesGetCursorImage", g_api.getCursorImage);
     if (!ok) {
@@ -223,6 +225,18 @@ bool XDesktop::movePointer(int x, int y) {
     g_api.fakeMotion(d, -1, x, y, 0);
     g_api.sync(d, False);
     return true;
+}
+
+bool XDesktop::pressButton(int button, bool down) {
+    if (!m_display || !g_api.fakeButton || button < 1 || button > 3) return false;
+    Display* d = dpy(m_display);
+    g_api.fakeButton(d, unsigned(button), down ? True : False, 0);
+    g_api.sync(d, False);
+    return true;
+}
+
+bool XDesktop::click(int x, int y, int button) {
+    return movePointer(x, y) && pressButton(button, true) && pressButton(button, false);
 }
 
 bool XDesktop::cursorImage(CursorImage& out) {

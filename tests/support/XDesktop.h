@@ -1,7 +1,7 @@
 // A desktop on a private X server for tests of the sdl back end: a window manager (openbox),
-// screenshots of the screen, the geometry of a top-level window by its class, key presses and
-// pointer moves through the XTest extension, and the pointer's image through XFixes. Xlib,
-// XTest and XFixes are loaded at run time, so the test programs do not link them.
+// screenshots of the screen, the geometry of a top-level window by its class, key presses,
+// pointer moves and mouse buttons through the XTest extension, and the pointer's image through
+// XFixes. Xlib, XTest and XFixes are loaded at run time, so the test programs do not link them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,10 @@ public:
 
     // Moves the pointer to a screen position.
     bool movePointer(int x, int y);
+    // Presses or releases a mouse button (1 left, 2 middle, 3 right) where the pointer is, and
+    // a click of one at a screen position (the pointer moves there first).
+    bool pressButton(int button, bool down);
+    bool click(int x, int y, int button = 1);
 
     // The image the X server shows for the pointer now: its size, hot spot and pixels as
     // 0xAARRGGBB, row by row. False without XFixes.

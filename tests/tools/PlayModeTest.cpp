@@ -343,6 +343,8 @@ TEST_F(PlayModeTest, StepsIntoOpenCellsAreAcknowledgedAndAWallRefusesOne) {
     EXPECT_EQ(server->lastPlayer().facing, 4);
     EXPECT_TRUE(logged("packet 0x73 of 2 bytes is not handled"));
     EXPECT_TRUE(logged("ends: the client logged out"));
+    // The log tells where the player was left and how many steps were taken and refused.
+    EXPECT_TRUE(logged("\"Aldric\" left the world at 86,80,0 facing 4 after 12 steps (1 refused)"));
 }
 
 // Speech in the plain and the keyword form comes back over the player with the character's

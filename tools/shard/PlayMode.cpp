@@ -166,7 +166,12 @@ void PlayShard::runSession(unsigned number) {
         }
         if (!handle(s, m_wire.received().back())) break;
     }
-    if (s.stage == Stage::World) m_lastPlayer = s.player;
+    if (s.stage == Stage::World) {
+        m_lastPlayer = s.player;
+        // Where the player was left, for whoever follows a run from the log.
+        log(s, "\"%s\" left the world at %d,%d,%d facing %d after %u steps (%u refused)", s.character.c_str(),
+            s.player.x, s.player.y, s.player.z, s.player.facing, s.steps, s.refused);
+    }
     run(Step::Kind::Drop);
 }
 
@@ -312,6 +317,7 @@ void PlayShard::walk(Session& s, const Bytes& p) {
     bool blocked = kvtest::sampleCellBlocks(x, y);
     for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) blocked = blocked || (c.x == x && c.y == y);
     if (blocked) {
+        ++s.refused;
         send(PacketWriter(0x21)
                  .u8(sequence)
                  .u16(uint16_t(at.x))
@@ -324,6 +330,7 @@ void PlayShard::walk(Session& s, const Bytes& p) {
     at.x = x;
     at.y = y;
     at.z = kvtest::sampleStandZ(x, y);
+    ++s.steps;
     send(PacketWriter(0x22).u8(sequence).u8(NOTORIETY_INNOCENT).finish());
 }
 

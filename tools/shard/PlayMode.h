@@ -64,6 +64,8 @@ private:
         uint32_t serial = 0;
         std::string character;
         PlayerPlace player;
+        // The steps the session acknowledged and refused.
+        unsigned steps = 0, refused = 0;
     };
 
     void runSession(unsigned number);

@@ -6,6 +6,7 @@
 #include "app/multcli.h"
 #include "frontend/LoginState.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,18 @@ bool ConfigFileExists(const char* name) {
     if (!file) return false;
     FileManager::close(file);
     return true;
+}
+
+bool ConfigFolderExists(const char* name) {
+    const std::string path = kvp::paths::toSlashes(name ? name : "");
+    const size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return true;
+    std::string found;
+    for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+        const char* base = FileManager::getSearchPath(i);
+        if (base && kvp::paths::resolveNoCase(base, path, found, true)) return true;
+    }
+    return false;
 }
 
 bool ReplaceConfigFile(const char* name, const std::string& bytes) {

@@ -39,3 +39,6 @@ bool ReplaceConfigFile(const char* name, const std::string& bytes);
 bool AppendConfigLine(const char* name, const std::string& line);
 // True when the file opens for reading.
 bool ConfigFileExists(const char* name);
+// True when the folder of the file (a name relative to the search paths) exists in one of them,
+// so that the file can be made there.
+bool ConfigFolderExists(const char* name);

@@ -165,7 +165,7 @@ void CApp::SaveCharData() {
         ByteOrder::writeLE16(p + 2 * CHARACTER_SLOTS + 2 * i, emoteHues[i]);
     }
     const std::string path = characterDataPath();
-    if (!path.empty() && ReplaceConfigFile(path.c_str(), bytes)) return;
+    if (!path.empty() && ConfigFolderExists(path.c_str()) && ReplaceConfigFile(path.c_str(), bytes)) return;
     if (!ReplaceConfigFile(CHAR_DATA_FILE, bytes))
         KVReport::warning("CApp::SaveCharData: cannot open file '%s' with mode '%s'.\n", CHAR_DATA_FILE, "wb");
 }

@@ -451,6 +451,9 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     if (!value) value = "";
     const bool namesSet = characterAllowed && ConfigCharacterNamesSet();
     const std::string characterPath = namesSet ? PerCharacterConfigPath("kv.cfg") : std::string();
+    // The character's file is written only where its folder exists (it is made there when
+    // missing); without the folder the installation's file takes the line.
+    const bool characterWritable = namesSet && ConfigFolderExists(characterPath.c_str());
 
     std::string source = "kv.cfg";
     if (namesSet && ConfigFileExists(characterPath.c_str())) source = characterPath;
@@ -485,7 +488,7 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
         // they came from it, or a character's lines would replace the installation's.
         const bool fromInstallation = source == "kv.cfg";
         bool written = false;
-        if (namesSet) written = ReplaceConfigFile(characterPath.c_str(), out);
+        if (characterWritable) written = ReplaceConfigFile(characterPath.c_str(), out);
         if (!written && fromInstallation) written = ReplaceConfigFile("kv.cfg", out);
         if (!written) {
             // A folder that cannot be written (a read-only installation) loses this save only.
@@ -495,7 +498,7 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
         return ok;
     }
     if (suppress) return ok;
-    if (namesSet && AppendConfigLine(characterPath.c_str(), line)) return ok;
+    if (characterWritable && AppendConfigLine(characterPath.c_str(), line)) return ok;
     if (!AppendConfigLine("kv.cfg", line)) {
         KVReport::error("saveConfigDirective: cannot append '%s' to 'kv.cfg'.\n", name);
         return false;

@@ -1,0 +1,152 @@
+// The whole program as a player starts it, as child processes: the time from the start of
+// kvclient to its first main-menu frame, on the headless back end and in a real window on a
+// private X server (aim: at most 150 ms), and the client's resident memory at the main menu and
+// in the world after ten steps east, against kvshard --play (aim: at most 64 MB in the world).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Process.h"
+#include "support/ClientInstall.h"
+#include "support/EnvScope.h"
+#include "support/PlayRun.h"
+#include "support/ResidentMemory.h"
+#include "support/SampleFrontEnd.h"
+#include "support/TempDir.h"
+#include "support/XDesktop.h"
+#include "support/Xvfb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits (up to ms) until the file exists; false when it never came.
+bool awaitFile(const std::string& path, int ms) {
+    const auto limit = Clock::now() + std::chrono::milliseconds(ms);
+    while (!kvtest::fileExists(path)) {
+        if (Clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+int launchHeadless(const std::string& script) {
+    kvtest::EnvScope env;
+    env.set("KV_PLATFORM", "headless");
+    env.set("KV_HEADLESS_SCRIPT", script);
+    return kvp::launchProcess(KV_CLIENT_BINARY, {});
+}
+
+// The headless script saves a frame once the menu's top bar is presented.
+void BM_FirstMenuFrameHeadless(benchmark::State& state) {
+    kvtest::IsolatedProcess iso;
+    if (!kvtest::WritePlayInstall(iso.file("hd"))) {
+        state.SkipWithError("the sample installation cannot be written");
+        return;
+    }
+    char wait[64];
+    std::snprintf(wait, sizeof wait, "wait-pixel 5000 300 1 0x%04X\n", unsigned(kvtest::SAMPLE_MENU_TOP_COLOUR));
+    kvtest::writeFile(iso.file("run.txt"), std::string(wait) + "save-frame first.ppm\nquit 0\n");
+    for (auto _ : state) {
+        std::remove(iso.file("first.ppm").c_str());
+        const auto start = Clock::now();
+        const int pid = launchHeadless(iso.file("run.txt"));
+        const bool seen = pid > 0 && awaitFile(iso.file("first.ppm"), 10000);
+        const auto end = Clock::now();
+        if (pid > 0) kvp::waitProcess(pid);
+        if (!seen) {
+            state.SkipWithError("no main-menu frame");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_FirstMenuFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sdl back end on Xvfb: the screen is grabbed until the window shows the menu's top bar.
+void BM_FirstMenuFrameXvfb(benchmark::State& state) {
+    kvtest::Xvfb x;
+    if (!x.running()) {
+        state.SkipWithError(("no X server: " + x.problem()).c_str());
+        return;
+    }
+    kvtest::XDesktop desk(x.display());
+    kvtest::IsolatedProcess iso;
+    if (!desk.ok() || !kvtest::WritePlayInstall(iso.file("hd"))) {
+        state.SkipWithError("no desktop or installation");
+        return;
+    }
+    kvtest::EnvScope env;
+    env.set("KV_PLATFORM", "sdl");
+    env.set("DISPLAY", x.display());
+    env.set("SDL_VIDEODRIVER", "x11");
+    const uint16_t top = kvtest::SAMPLE_MENU_TOP_COLOUR;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+        bool seen = false;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        std::vector<uint32_t> pixel;
+        while (pid > 0 && !seen && Clock::now() - start < std::chrono::seconds(10)) {
+            seen = desk.findWindow("Kestravel Online", wx, wy, ww, wh) && desk.grab(wx + 300, wy + 1, 1, 1, pixel) &&
+                   (pixel[0] >> 19 & 31) == (top >> 10 & 31) && (pixel[0] >> 11 & 31) == (top >> 5 & 31) &&
+                   (pixel[0] >> 3 & 31) == (top & 31);
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        const auto end = Clock::now();
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            kvp::waitProcess(pid);
+        }
+        if (!seen) {
+            state.SkipWithError("no main-menu frame in the window");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_FirstMenuFrameXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One run to the world and ten steps on: the resident memory when the menu frame is saved and
+// when the walk's last frame is, each a moment later.
+void BM_ResidentMemory(benchmark::State& state) {
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    kvtest::PlayShardProcess shard;
+    if (!kvtest::WritePlayInstall(hd) ||
+        !shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file(""))) {
+        state.SkipWithError(("no installation or shard: " + shard.problem()).c_str());
+        return;
+    }
+    std::string run = kvtest::PlayLogInSteps(true);
+    const std::string menuStep = "save-frame menu.ppm\n";
+    run.replace(run.find(menuStep), menuStep.size(), menuStep + "wait 1500\n");
+    run += kvtest::PlayWalkSteps() + "wait 2000\nclose\n";
+    kvtest::writeFile(iso.file("run.txt"), run);
+    double menuMb = 0, worldMb = 0;
+    for (auto _ : state) {
+        const int pid = launchHeadless(iso.file("run.txt"));
+        if (pid > 0 && awaitFile(iso.file("menu.ppm"), 10000)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            menuMb = kvtest::residentMegabytesOf(pid);
+        }
+        if (pid > 0 && awaitFile(iso.file("walked.ppm"), 60000)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            worldMb = kvtest::residentMegabytesOf(pid);
+        }
+        if (pid > 0) kvp::waitProcess(pid);
+    }
+    if (menuMb == 0 || worldMb == 0) {
+        state.SkipWithError("the run did not reach the main menu and the world");
+        return;
+    }
+    state.counters["menu_MB"] = menuMb;
+    state.counters["world_MB"] = worldMb;
+}
+BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

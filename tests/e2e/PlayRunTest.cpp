@@ -1,0 +1,117 @@
+// The real kvclient on the sample installation and the headless back end, driven by a script,
+// against kvshard --play over the loopback: the main menu, the login with the sample account,
+// the shard, the character, the world; ten steps east along the street; a line said; the window
+// closed; and a second start that finds the account name filled in and the shard preselected.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ClientInstall.h"
+#include "support/PlayRun.h"
+#include "support/SampleFrontEnd.h"
+#include "support/SampleStart.h"
+#include "support/SampleWorld.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int red(uint16_t c) { return c >> 10 & 31; }
+int green(uint16_t c) { return c >> 5 & 31; }
+int blue(uint16_t c) { return c & 31; }
+// The sample people are drawn in greys; the road is a brown, the grass a green.
+bool grey(uint16_t c) { return red(c) == green(c) && green(c) == blue(c) && red(c) > 4; }
+bool road(uint16_t c) { return red(c) > green(c) && green(c) > blue(c); }
+bool grass(uint16_t c) { return green(c) > red(c) && green(c) > blue(c); }
+// The lamp post is near black.
+bool dark(uint16_t c) { return red(c) < 8 && green(c) < 8 && blue(c) < 8; }
+
+// The report's error lines, but for the two that every start on the sample installation
+// gives: it has no disc folder and no hue file.
+std::string reportErrors(const std::string& report) {
+    std::string out;
+    for (size_t at = 0; at < report.size();) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(at, end - at);
+        at = end + 1;
+        if (line.find("KVReport::error") == std::string::npos && line.find("KVReport::fatal") == std::string::npos)
+            continue;
+        if (line.find("FileManager::setCDPath: CDPath not set") != std::string::npos ||
+            line.find("HueManager::startup: cannot read 'hues.mul'") != std::string::npos)
+            continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    ASSERT_TRUE(kvtest::WritePlayInstall(hd));
+    // The journal goes to a log file as well.
+    ASSERT_TRUE(kvtest::writeFile(hd + "/kv.cfg", "SaveJournal=on\nJournalSaveFile=journal.txt\n"));
+    kvtest::PlayShardProcess shard;
+    const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
+    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
+
+    // The first run: in the world, ten steps east along the street, a line said, then the
+    // window closed.
+    std::string run = kvtest::PlayLogInSteps(true) + kvtest::PlayWalkSteps();
+    run += "char Hail, Tarnwick!\nkey Enter\nwait 1000\nsave-frame said.ppm\nclose\n";
+    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
+
+    kvtest::SavedFrame menu, shards, characters, world, walked, said;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("menu.ppm"), menu, "play_run_menu.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("shards.ppm"), shards, "play_run_shards.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), characters, "play_run_characters.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_run_world.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("walked.ppm"), walked, "play_run_walked.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("said.ppm"), said, "play_run_said.png"));
+    ASSERT_EQ(menu.width, 640);
+    ASSERT_EQ(menu.height, 480);
+    EXPECT_EQ(menu.at(300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
+    EXPECT_EQ(menu.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR);
+    EXPECT_NE(shards.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "the account panel gave way to the shard list";
+
+    // In the world the player stands in the middle of the view on the street: its grey figure,
+    // the road under its feet and the lamp post of the street north of it.
+    for (const kvtest::SavedFrame* f : {&world, &walked}) {
+        EXPECT_TRUE(grey(f->at(318, 200))) << std::hex << f->at(318, 200);
+        EXPECT_TRUE(road(f->at(320, 245))) << std::hex << f->at(320, 245);
+    }
+    EXPECT_TRUE(dark(world.at(319, 130))) << "the lamp post beside the start";
+    // Ten cells on the view has moved with the player: the lamp post is out of the view and
+    // grass lies north-east of the street where the houses stood.
+    EXPECT_FALSE(dark(walked.at(319, 130)));
+    EXPECT_TRUE(grass(walked.at(500, 100))) << std::hex << walked.at(500, 100);
+    EXPECT_FALSE(grass(world.at(500, 100))) << std::hex << world.at(500, 100);
+
+    // The shard took the ten steps and holds the player ten cells east of the start.
+    const int x = kvtest::SampleStart::X + 10, y = kvtest::SampleStart::Y;
+    const std::string place = "\"Aldric\" left the world at " + std::to_string(x) + "," + std::to_string(y) + "," +
+                              std::to_string(kvtest::sampleStandZ(x, y)) + " facing 2 after 10 steps (0 refused)";
+    ASSERT_TRUE(shard.waitForLog(place, 5000)) << shard.log();
+    // The line came back over the player into the journal; the close ended the session.
+    EXPECT_NE(kvtest::readFile(iso.file("journal.txt")).find("Aldric: Hail, Tarnwick!\r\n"), std::string::npos)
+        << kvtest::readFile(iso.file("journal.txt"));
+    EXPECT_NE(shard.log().find("session 1: ends: the client closed the connection"), std::string::npos) << shard.log();
+    const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
+    EXPECT_NE(report.find("KVReport: stopping..."), std::string::npos);
+    EXPECT_EQ(reportErrors(report), "");
+
+    // The second start: the name is filled in from the last login, so the password alone logs
+    // in; Next on the shard list takes the preselected last shard to the character list.
+    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false) + "close\n"));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("again.txt")), 0);
+    EXPECT_TRUE(shard.waitForLog("session 2: the account \"tester\" logged in", 5000)) << shard.log();
+    EXPECT_TRUE(shard.waitForLog("session 2: ends: the client closed the connection", 5000)) << shard.log();
+    kvtest::SavedFrame again;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), again, "play_run_characters_again.png"));
+    for (int yy = 0; yy < 480; yy += 7)
+        for (int xx = 0; xx < 640; xx += 7)
+            ASSERT_EQ(again.at(xx, yy), characters.at(xx, yy)) << "the same character list at " << xx << "," << yy;
+    EXPECT_TRUE(shard.stop()) << "the shard served on until it was stopped";
+}
+
+}  // namespace

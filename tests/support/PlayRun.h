@@ -1,0 +1,70 @@
+// Runs of the whole program against the test shard's play mode: the sample installation with
+// its login file (as kvsampleinstall writes it), kvshard --play as a child process on a free
+// port of 127.0.0.1 keyed from that login file with the sample accounts, the login file then
+// naming the shard's port, and the frames a client run saved read back for probes and review.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+// The sample installation and its login file in folder, named in the settings store.
+bool WritePlayInstall(const std::string& folder);
+
+// Where the run clicks in the 640 x 480 window: Next on the shard list and on the character
+// list, and the point of the world view the right button walks toward (down and right of the
+// player in the middle of the view: east on the map).
+namespace PlayPoint {
+constexpr int NEXT_X = 615, NEXT_Y = 450;
+constexpr int EAST_X = 420, EAST_Y = 315;
+// The pause after each step's press: longer than a double click (which would ask for a path)
+// and than a step takes to show (a press while one is shown does not step).
+constexpr int STEP_PAUSE_MS = 900;
+}  // namespace PlayPoint
+// Headless script steps from the start to the character list, saving "menu.ppm" at the main
+// menu, "shards.ppm" at the shard list and "characters.ppm" at the character list: the
+// password (and with typeName the account name) typed, Enter, then Next on the shard list.
+std::string PlayLogInSteps(bool typeName);
+// Steps on from the character list: Next plays the first character; "world.ppm" is saved in the
+// world, then ten steps east (right-button presses toward PlayPoint::EAST) and "walked.ppm".
+std::string PlayWalkSteps();
+
+class PlayShardProcess {
+public:
+    PlayShardProcess() = default;
+    ~PlayShardProcess();  // ends the shard when it still runs
+    PlayShardProcess(const PlayShardProcess&) = delete;
+    PlayShardProcess& operator=(const PlayShardProcess&) = delete;
+
+    // Starts kvshard --play keyed from the installation's "login.cfg" with the accounts file;
+    // its standard output and error go to files in outputFolder. Once it prints its port, the
+    // login file's "LoginServer=" line names 127.0.0.1 and that port. False with a problem.
+    bool start(const std::string& shardBinary, const std::string& installFolder, const std::string& accountsFile,
+               const std::string& outputFolder);
+    uint16_t port() const { return m_port; }
+    const std::string& problem() const { return m_problem; }
+    // What the shard logged so far (its standard error), and a wait of up to ms for a text.
+    std::string log() const;
+    bool waitForLog(const std::string& text, int ms) const;
+    // Ends the shard (a term signal) and waits for it; true when it had still been running.
+    bool stop();
+
+private:
+    int m_pid = -1;
+    uint16_t m_port = 0;
+    std::string m_out, m_err, m_problem;
+};
+
+// A frame saved by the headless script's save-frame step (binary PPM), as 5-5-5 pixels.
+struct SavedFrame {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+// Reads the PPM; false when it is missing or not one. With a review name, the frame is also
+// written as that PNG under the test program's work folder.
+bool ReadSavedFrame(const std::string& ppmPath, SavedFrame& out, const std::string& reviewName = "");
+
+}  // namespace kvtest
