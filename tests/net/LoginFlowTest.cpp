@@ -281,11 +281,9 @@ TEST_F(LoginFlowTest, TheWholeLoginUnderEitherSetOfConstantsEndsWithThePlayerInT
             EXPECT_EQ(rows.hues[2], 0);
         }
 
-        // The player picks the shard, then the character.
-        uint8_t bytes[3];
-        PacketBuffer choice(bytes);
-        PacketManager::BuildSelectServer(choice, 0);
-        CClientSock::SendPacket(CApp::gameConnection, choice);
+        // The player picks the shard on the shard screen, then the character.
+        ASSERT_TRUE(ShardScreen);
+        CShardChoiceGump::SelectShard(0);
         ASSERT_TRUE(pollUntil([] { return CharSelectGump::RowCount() == 2; })) << login.failure() << game.failure();
         EXPECT_NE(CApp::gameConnection, loginConnection) << "the relay went elsewhere: a new connection";
         EXPECT_TRUE(LoginSession.ShowShardInTitle);

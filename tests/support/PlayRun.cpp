@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "support/ClientInstall.h"
-#include "support/ReviewPng.h"
 #include "support/SampleLogin.h"
 #include "support/TempDir.h"
 
@@ -120,25 +119,6 @@ bool PlayShardProcess::stop() {
     }
     m_pid = -1;
     return running;
-}
-
-bool ReadSavedFrame(const std::string& ppmPath, SavedFrame& out, const std::string& reviewName) {
-    const std::string ppm = readFile(ppmPath);
-    // "P6\n<w> <h>\n255\n" then 8-bit RGB triples.
-    std::smatch m;
-    static const std::regex header("^P6\n([0-9]+) ([0-9]+)\n255\n");
-    if (!std::regex_search(ppm, m, header)) return false;
-    const int w = std::stoi(m[1].str()), h = std::stoi(m[2].str());
-    const size_t start = size_t(m[0].length());
-    if (w <= 0 || h <= 0 || ppm.size() != start + size_t(w) * size_t(h) * 3) return false;
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < out.pixels.size(); ++i) {
-        auto narrow = [&](size_t k) { return uint16_t(uint8_t(ppm[start + i * 3 + k]) >> 3); };
-        out.pixels[i] = uint16_t(narrow(0) << 10 | narrow(1) << 5 | narrow(2));
-    }
-    return reviewName.empty() || writeReviewPng555(reviewName, out.pixels.data(), w, h, w);
 }
 
 }  // namespace kvtest

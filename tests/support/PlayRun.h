@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SavedFrame.h"
+
 namespace kvtest {
 
 // The sample installation and its login file in folder, named in the settings store.
@@ -56,15 +58,5 @@ private:
     uint16_t m_port = 0;
     std::string m_out, m_err, m_problem;
 };
-
-// A frame saved by the headless script's save-frame step (binary PPM), as 5-5-5 pixels.
-struct SavedFrame {
-    int width = 0, height = 0;
-    std::vector<uint16_t> pixels;
-    uint16_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-// Reads the PPM; false when it is missing or not one. With a review name, the frame is also
-// written as that PNG under the test program's work folder.
-bool ReadSavedFrame(const std::string& ppmPath, SavedFrame& out, const std::string& reviewName = "");
 
 }  // namespace kvtest
