@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ConfigOptions.h"
 #include "app/FileManager.h"
+#include "app/LoginServerList.h"
 #include "frontend/LogOut.h"
+#include "frontend/LoginFields.h"
 #include "frontend/MainMenu.h"
 #include "gumps/BasicGumps.h"
 #include "net/GMSSock.h"
@@ -338,6 +341,61 @@ TEST_F(CharSelectTest, APeerThatNeverReadsDoesNotHoldEscapePastTheFlushBound) {
     EXPECT_FALSE(connection->isOpen());
     EXPECT_TRUE(MainMenu);
     server.finish();
+}
+
+// Three login servers that refuse each connect after it began (four tries): the screen the
+// round ran from shows the no-connection box, not the lost connection's box and its retries;
+// the login is over, and closing the box shows the screen again.
+TEST_F(CharSelectTest, ARoundThatReachesNoServerShowsTheNoConnectionBoxOverItsScreen) {
+    const std::string noConnect = "Couldn't connect to Kestravel Online.  Please try again in a few moments.";
+    struct Case {
+        const char* what;
+        std::function<CGump*()> start;
+    };
+    const Case cases[] = {
+        {"the panel's Next",
+         [] {
+             OpenMainMenu();
+             auto* panel = static_cast<CAcctLoginGump*>(AccountPanel.get());
+             SetLoginFieldText(panel->nameField, "wanderer");
+             SetLoginFieldText(panel->passwordField, "pw");
+             panel->Submit();
+             return static_cast<CGump*>(panel);
+         }},
+        {"the character screen's Back",
+         [] {
+             OpenMainMenu();
+             CCharSelectGump* screen = screenWith(2);
+             screen->Back();
+             return static_cast<CGump*>(screen);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetLoginServerLists();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(LoginServers.add(serverText(closedPort()).c_str()));
+        CallRecord::take();
+        const GumpRef screen(c.start());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(waitingText(), "Verifying Account... ") << "the round goes on behind the login step's box";
+        EXPECT_TRUE(pollUntil([&] { return waitingText() == noConnect; })) << waitingText();
+        for (int pass = 0; pass < 20; ++pass) PollServerConnections();
+        EXPECT_EQ(waitingText(), noConnect);
+        EXPECT_EQ(countOf(CallRecord::take(), "CApp::ConnectToLoginServer"), 1) << "no retry";
+        EXPECT_EQ(CApp::LoginTriesMade(), 4);
+        EXPECT_EQ(ServerConnections::count(), 0);
+        EXPECT_FALSE(LoginSession.LoginPending);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->visible, 0);
+        ASSERT_TRUE(CGumpManager::waitingGump);
+        static_cast<CWaitingGump*>(CGumpManager::waitingGump.get())->HandleKey(13);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->visible, 1);
+        CGumpManager::CloseAllGumps();
+        CGumpManager::FreeRetired();
+        ServerConnections::releaseRetired();
+    }
+    ResetLoginServerLists();
 }
 
 }  // namespace

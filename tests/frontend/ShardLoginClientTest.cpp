@@ -23,6 +23,8 @@ constexpr int kTextLeft = 150, kTextTop = 150, kTextRight = 490, kTextBottom = 3
 // the menu's ground there once the box has gone.
 constexpr int kSecondLineX = 217, kSecondLineY = 225, kBoxMiddleX = 320, kBoxMiddleY = 240;
 constexpr uint16_t kBoxTextColour = 0x0001, kGroundColour = 0x1CE7;
+// A pixel of the no-connection box's text in the box's text colour: the full stop that ends it.
+constexpr int kNoConnectX = 452, kNoConnectY = 229;
 
 TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) {
     kvtest::IsolatedProcess iso;
@@ -46,6 +48,26 @@ TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) 
     EXPECT_EQ(refused.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_EQ(panel.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_FALSE(kvtest::FindSampleWord(panel, kTextLeft, kTextTop, kTextRight, kTextBottom, "Someone", kvtest::SampleFontEdge::Shadow));
+}
+
+// No login server listens: both tries of the round are refused, the box says so over the
+// hidden panel, and closing it shows the panel again.
+TEST(ShardLoginClientTest, WithNoLoginServerTheNoConnectionBoxShowsAndClosingItShowsThePanel) {
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(WriteRunInstall(iso, nettest::closedPort()));
+    const std::string run = TypeLogin() + PixelWait(kNoConnectX, kNoConnectY, kBoxTextColour) +
+                            "save-frame unreachable.ppm\nkey Enter\n" +
+                            PixelWait(kLogoX, kLogoY, kvtest::SAMPLE_LOGO_COLOUR) + "save-frame again.ppm\nquit 0\n";
+    EXPECT_EQ(RunClient(iso, run), 0);
+
+    kvtest::SavedFrame unreachable, again;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("unreachable.ppm"), unreachable, "ShardLoginClient-no-server.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("again.ppm"), again, "ShardLoginClient-no-server-panel.png"));
+    for (const char* word : {"Couldn't", "connect", "Kestravel", "Please", "again", "moments."})
+        EXPECT_TRUE(kvtest::FindSampleWord(unreachable, kTextLeft, kTextTop, kTextRight, kTextBottom, word, kvtest::SampleFontEdge::Shadow)) << word;
+    EXPECT_FALSE(kvtest::FindSampleWord(unreachable, kTextLeft, kTextTop, kTextRight, kTextBottom, "lost", kvtest::SampleFontEdge::Shadow));
+    EXPECT_NE(unreachable.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR) << "the panel is hidden";
+    EXPECT_FALSE(kvtest::FindSampleWord(again, kTextLeft, kTextTop, kTextRight, kTextBottom, "Couldn't", kvtest::SampleFontEdge::Shadow));
 }
 
 // The shard list's one entry, picked with Next: its index reaches the login server in 0xA0;

@@ -159,15 +159,6 @@ std::string relayHex(uint32_t address, uint16_t port, uint32_t key) {
     return "8C" + seedHex(address) + hex({uint8_t(port >> 8), uint8_t(port)}) + seedHex(key);
 }
 
-// A loopback port that nothing listens on.
-uint16_t closedPort() {
-    shard::ScriptedShard closed;
-    EXPECT_TRUE(closed.listen());
-    return closed.port();
-}
-
-std::string serverText(uint16_t port) { return "127.0.0.1," + std::to_string(port); }
-
 // A tick count whose first random number starts the round at the index of n servers.
 uint32_t tickStartingAt(int index, int n) {
     for (uint32_t tick = 0;; ++tick) {

@@ -47,13 +47,6 @@ std::string gameListenerScript(uint32_t key) {
            hex(gameLogin(key, "traveller", "secret words")) + "\n";
 }
 
-// A loopback port that nothing listens on.
-uint16_t closedPort() {
-    shard::ScriptedShard closed;
-    EXPECT_TRUE(closed.listen());
-    return closed.port();
-}
-
 // Hands one plain packet to a login-mode connection as if it had come from the server.
 void receive(CClientSock* connection, const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(connection->AcceptReceived(bytes.data(), bytes.size()), bytes.size());

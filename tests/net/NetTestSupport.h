@@ -88,6 +88,14 @@ inline void be32(std::vector<uint8_t>& b, uint32_t v) {
     b.insert(b.end(), field.begin(), field.end());
 }
 
+// A loopback port that nothing listens on, and a login server file's address of a port.
+inline uint16_t closedPort() {
+    shard::ScriptedShard closed;
+    EXPECT_TRUE(closed.listen());
+    return closed.port();
+}
+inline std::string serverText(uint16_t port) { return "127.0.0.1," + std::to_string(port); }
+
 // A shard script parsed; a fault fails the test.
 inline std::vector<shard::Step> script(const std::string& text) {
     std::vector<shard::Step> steps;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/ByteOrder.h"
 #include "app/CallRecord.h"
@@ -26,10 +27,12 @@
 
 namespace {
 
-// The tries of the round under way: the connects made and the most a round makes.
+// The tries of the round under way: the connects made, the most a round makes, and what the
+// caller does when a connect under way fails on the round's last try.
 struct LoginRound {
     int tries = 0;
     int limit = 0;
+    CApp::LoginRoundFailed failed;
 };
 LoginRound g_round;
 
@@ -56,8 +59,10 @@ bool tryNextServers(CClientSock& connection) {
     return false;
 }
 
-// A login connect under way failed: the next server takes the account login; after the last
-// try the connection is lost like any other login connection.
+// A login connect under way failed: the next server takes the account login. After the last
+// try the round has failed: a caller that said what to do then does it, with the connection's
+// entry gone (the connection stays the main one, closed, until the next round replaces it);
+// otherwise the connection is lost like any other login connection.
 void onLoginConnectFailed(CClientSock& connection, void*) {
     if (tryNextServers(connection)) {
         if (LoginSession.LoginPending)
@@ -65,7 +70,18 @@ void onLoginConnectFailed(CClientSock& connection, void*) {
         return;
     }
     connection.SetConnectFailureHook(nullptr, nullptr);
-    connection.OnConnectionLost("no login server answered");
+    CApp::LoginRoundFailed failed = std::move(g_round.failed);
+    g_round.failed = nullptr;
+    if (!failed) {
+        connection.OnConnectionLost("no login server answered");
+        return;
+    }
+    KVReport::message("CApp::ConnectToLoginServer: no login server answered in %d tries.\n", g_round.tries);
+    if (ServerConnection* entry = ServerConnections::entryOf(&connection)) {
+        ServerConnections::remove(entry);
+        if (&connection == CApp::gameConnection) entry->connection.release();
+    }
+    failed();
 }
 
 // The waiting box of a step, in place of the one open. A login wait's button gives up the
@@ -133,7 +149,7 @@ void ChooseServer(bool backup) {
     CApp::chosenServerPort = port;
 }
 
-int CApp::ConnectToLoginServer() {
+int CApp::ConnectToLoginServer(LoginRoundFailed failed) {
     CallRecord::note("CApp::ConnectToLoginServer");
     LoginSession.LoginPending = true;
     if (gameConnection && gameConnection->isOpen()) return 1;
@@ -141,9 +157,12 @@ int CApp::ConnectToLoginServer() {
     Random::Seed(kvp::backend().clock().tickCount());
     const int n = loginServerCount();
     CurrentLoginServer = n > 0 ? Random::Next() % n : 0;
-    g_round = LoginRound{0, n + 1};
+    g_round = LoginRound{0, n + 1, std::move(failed)};
     auto connection = std::make_unique<CClientSock>();
-    if (!tryNextServers(*connection)) return 0;
+    if (!tryNextServers(*connection)) {
+        g_round.failed = nullptr;
+        return 0;
+    }
     connection->gameLoginSent = false;
     connection->accountLoginSent = false;
     CClientSock* made = connection.get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,8 +198,11 @@ public:
     // The login steps. ConnectToLoginServer dials the login servers from a random one on and
     // gives 1 when a connect is under way (or the main connection is open), 0 when every try
     // failed at once; a connect that fails later moves on to the next server, one try more
-    // than there are servers in all. LoginTriesMade counts the tries of the last round.
-    static int ConnectToLoginServer();
+    // than there are servers in all. When the round's last try fails later, failed runs (the
+    // caller's branch for 0), or, without one, the connection is lost as any login connection
+    // is. LoginTriesMade counts the tries of the last round.
+    using LoginRoundFailed = std::function<void()>;
+    static int ConnectToLoginServer(LoginRoundFailed failed = nullptr);
     static int LoginTriesMade();
     // Each opens its waiting box and sends its request on the game connection: the account
     // login, the choice of a character, the creation of one (the last two with the client

@@ -30,7 +30,6 @@ constexpr const char* kNoDelete = "No character to delete.";
 constexpr const char* kFiveCharacters = "You already have 5 characters.";
 constexpr const char* kDeleting = "Deleting character... ";
 constexpr const char* kConnecting = "Connecting... ";
-constexpr const char* kNoConnect = "Couldn't connect to Kestravel Online.  Please try again in a few moments.";
 
 // The screen made by Create and not yet attached as the character screen.
 GumpRef g_pending;
@@ -247,10 +246,9 @@ void CCharSelectGump::Back() {
     visible = 0;
     CGumpManager::OpenWaitingGump(kConnecting, MainMenu.get(), 1, 0, 0);
     CGumpManager::DrawAllGumps(KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, 1);
-    if (!CApp::ConnectToLoginServer()) {
-        closeWaitingBox();
-        if (CGump* s = self.get()) s->visible = 0;
-        CGumpManager::OpenWaitingGump(kNoConnect, self.get(), 1, 0, 0);
+    CApp::LoginRoundFailed failed = [self] { ShowLoginServerUnreachable(self); };
+    if (!CApp::ConnectToLoginServer(failed)) {
+        failed();
         return;
     }
     closeWaitingBox();

@@ -237,9 +237,9 @@ void CAcctLoginGump::Submit() {
         visible = 0;
         CGumpManager::OpenWaitingGump(kConnecting, MainMenu.get(), 1, 0, 0);
         CGumpManager::DrawAllGumps(KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, 1);
-        if (!CApp::ConnectToLoginServer()) {
-            closeWaitingBox();
-            CGumpManager::OpenWaitingGump(kNoConnect, self.get(), 1, 0, 0);
+        CApp::LoginRoundFailed failed = [self] { ShowLoginServerUnreachable(self); };
+        if (!CApp::ConnectToLoginServer(failed)) {
+            failed();
             return;
         }
     }
@@ -256,6 +256,15 @@ void CAcctLoginGump::Submit() {
         saveConfigDirective(CFG_AcctPassword, "");
     }
     if (self) visible = 0;
+}
+
+void ShowLoginServerUnreachable(const GumpRef& screen) {
+    LoginSession.LoginPending = false;
+    closeWaitingBox();
+    CGump* shown = screen.get();
+    if (!shown) return;
+    shown->visible = 0;
+    CGumpManager::OpenWaitingGump(kNoConnect, shown, 1, 0, 0);
 }
 
 void CAcctLoginGump::HandleEscape() {

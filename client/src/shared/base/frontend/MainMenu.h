@@ -62,6 +62,10 @@ void OpenMainMenu();
 // Adds the menu buttons to a screen: account page, account site, quit, support, the intro
 // replay (only on the account panel) and the credits.
 void CreateMainMenuButtons(CGump* screen);
+// A round of login tries that reached no server, from a screen's submit: the login is over
+// (its closed connection is not taken for a lost one), the open box closes and the box that
+// says so hides the screen until it is closed. Nothing is shown when the screen has gone.
+void ShowLoginServerUnreachable(const GumpRef& screen);
 // The intro replay of the panel's intro button.
 void ReplayIntro(CGump* screen);
 // The address a menu button opens: the settings-store value of the installation's key, or the
