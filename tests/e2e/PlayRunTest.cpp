@@ -1,9 +1,12 @@
 // The real kvclient on the sample installation and the headless back end, driven by a script,
 // against kvshard --play over the loopback: the main menu, the login with the sample account,
 // the shard, the character, the world; ten steps east along the street; a line said; the window
-// closed; and a second start that finds the account name filled in and the shard preselected.
+// closed; a second start that finds the account name filled in and the shard preselected, picks
+// the shard by clicking its row and plays the second character selected by a click on its row;
+// and a third that plays the first character by a double click on its row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/ClientInstall.h"
@@ -101,16 +104,33 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     EXPECT_EQ(reportErrors(report), "");
 
     // The second start: the name is filled in from the last login, so the password alone logs
-    // in; Next on the shard list takes the preselected last shard to the character list.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false) + "close\n"));
+    // in; a click on the shard's row takes the preselected last shard to the character list.
+    // There a click on Brenna's row selects her and Next plays her.
+    auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py) + "\n"; };
+    const std::string next = at(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y);
+    const std::string aldric = at(kvtest::PlayPoint::CHARACTER_ROW_X, kvtest::PlayPoint::FIRST_CHARACTER_Y);
+    const std::string brenna = at(kvtest::PlayPoint::CHARACTER_ROW_X, kvtest::PlayPoint::SECOND_CHARACTER_Y);
+    std::remove(iso.file("characters.ppm").c_str());  // the second start saves its own
+    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false, true) + "click left " + brenna +
+                                                             "wait 1000\nclick left " + next +
+                                                             "wait-title 15000 Brenna (\nclose\n"));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("again.txt")), 0);
     EXPECT_TRUE(shard.waitForLog("session 2: the account \"tester\" logged in", 5000)) << shard.log();
+    EXPECT_TRUE(shard.waitForLog("session 2: \"Brenna\" enters the world", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("session 2: ends: the client closed the connection", 5000)) << shard.log();
     kvtest::SavedFrame again;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), again, "play_run_characters_again.png"));
     for (int yy = 0; yy < 480; yy += 7)
         for (int xx = 0; xx < 640; xx += 7)
             ASSERT_EQ(again.at(xx, yy), characters.at(xx, yy)) << "the same character list at " << xx << "," << yy;
+
+    // The third start: Brenna, played last, is preselected; a double click on Aldric's row
+    // plays him.
+    ASSERT_TRUE(kvtest::writeFile(iso.file("third.txt"), kvtest::PlayLogInSteps(false) + "double-click left " + aldric +
+                                                             "wait-title 15000 Aldric (\nclose\n"));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("third.txt")), 0);
+    EXPECT_TRUE(shard.waitForLog("session 3: \"Aldric\" enters the world", 5000)) << shard.log();
+    EXPECT_TRUE(shard.waitForLog("session 3: ends: the client closed the connection", 5000)) << shard.log();
     EXPECT_TRUE(shard.stop()) << "the shard served on until it was stopped";
 }
 
