@@ -1,9 +1,14 @@
 // The real kvclient on the sample installation and the headless back end, driven by a script,
 // against kvshard --play over the loopback: the main menu, the login with the sample account,
-// the shard, the character, the world; ten steps east along the street; a line said; the window
-// closed; and a second start that finds the account name filled in and the shard preselected.
+// the shard, the character, the world; ten steps east along the street; a line typed (shown at
+// the bottom of the view) and said (its echo shown over the player); the window closed; a second
+// start that finds the account name filled in and the shard preselected, picks the shard by
+// clicking its row and plays the second character selected by a click on its row; and a third
+// that plays the first character by a double click on its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "support/ClientInstall.h"
@@ -24,6 +29,28 @@ bool road(uint16_t c) { return red(c) > green(c) && green(c) > blue(c); }
 bool grass(uint16_t c) { return green(c) > red(c) && green(c) > blue(c); }
 // The lamp post is near black.
 bool dark(uint16_t c) { return red(c) < 8 && green(c) < 8 && blue(c) < 8; }
+
+// The sample installation has no hue file: hued text (the speech line, the overhead texts) is
+// drawn in this one near-black colour, which no pixel of the sample world has.
+constexpr uint16_t TEXT_INK = 0x0001;
+// A pixel of the echoed line's first letter (the bar of the "H") over the player's head.
+constexpr int BARK_PROBE_X = 274, BARK_PROBE_Y = 170;
+
+// The pixels of text ink in [left, right) x [top, bottom), and their bounding box.
+struct Ink {
+    int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Ink inkIn(const kvtest::SavedFrame& f, int left, int top, int right, int bottom) {
+    Ink ink;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (f.at(x, y) != TEXT_INK) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
 
 // The report's error lines, but for the two that every start on the sample installation
 // gives: it has no disc folder and no hue file.
@@ -57,16 +84,21 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     // The first run: in the world, ten steps east along the street, a line said, then the
     // window closed.
     std::string run = kvtest::PlayLogInSteps(true) + kvtest::PlayWalkSteps();
-    run += "char Hail, Tarnwick!\nkey Enter\nwait 1000\nsave-frame said.ppm\nclose\n";
+    // The typed line is saved before Enter; after it the run waits (bounded) for the echo to
+    // show over the player.
+    run += "char Hail, Tarnwick!\nwait 300\nsave-frame typing.ppm\nkey Enter\n";
+    run += "wait-pixel 5000 " + std::to_string(BARK_PROBE_X) + " " + std::to_string(BARK_PROBE_Y) + " " +
+           std::to_string(TEXT_INK) + "\nwait 200\nsave-frame said.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
-    kvtest::SavedFrame menu, shards, characters, world, walked, said;
+    kvtest::SavedFrame menu, shards, characters, world, walked, typing, said;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("menu.ppm"), menu, "play_run_menu.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("shards.ppm"), shards, "play_run_shards.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), characters, "play_run_characters.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_run_world.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("walked.ppm"), walked, "play_run_walked.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("typing.ppm"), typing, "play_run_typing.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("said.ppm"), said, "play_run_said.png"));
     ASSERT_EQ(menu.width, 640);
     ASSERT_EQ(menu.height, 480);
@@ -92,6 +124,21 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     const std::string place = "\"Aldric\" left the world at " + std::to_string(x) + "," + std::to_string(y) + "," +
                               std::to_string(kvtest::sampleStandZ(x, y)) + " facing 2 after 10 steps (0 refused)";
     ASSERT_TRUE(shard.waitForLog(place, 5000)) << shard.log();
+    // The gumps are drawn over the world in the frames of the world: while typing, the speech
+    // line at the bottom left of the view; once sent, the line is gone from there and its echo
+    // stands over the player's head (the player is at 318, 200; its head near 180), across
+    // its middle, where nothing was drawn in text ink before.
+    const Ink typed = inkIn(typing, 0, 440, 200, 480), typedAfter = inkIn(said, 0, 440, 200, 480);
+    EXPECT_GT(typed.count, 15 * 10) << "fifteen letters of the typed line";
+    EXPECT_EQ(typedAfter.count, 0);
+    const Ink before = inkIn(typing, 160, 120, 480, 200), bark = inkIn(said, 160, 120, 480, 200);
+    EXPECT_EQ(before.count, 0);
+    EXPECT_GT(bark.count, 15 * 10) << "fifteen letters over the player";
+    EXPECT_LT(bark.left, 318);
+    EXPECT_GT(bark.right, 318);
+    EXPECT_LT(bark.bottom, 182);
+    EXPECT_GT(bark.bottom - bark.top, 8) << "a line of letters, not a dot";
+    EXPECT_EQ(said.at(BARK_PROBE_X, BARK_PROBE_Y), TEXT_INK);
     // The line came back over the player into the journal; the close ended the session.
     EXPECT_NE(kvtest::readFile(iso.file("journal.txt")).find("Aldric: Hail, Tarnwick!\r\n"), std::string::npos)
         << kvtest::readFile(iso.file("journal.txt"));
@@ -101,16 +148,33 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     EXPECT_EQ(reportErrors(report), "");
 
     // The second start: the name is filled in from the last login, so the password alone logs
-    // in; Next on the shard list takes the preselected last shard to the character list.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false) + "close\n"));
+    // in; a click on the shard's row takes the preselected last shard to the character list.
+    // There a click on Brenna's row selects her and Next plays her.
+    auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py) + "\n"; };
+    const std::string next = at(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y);
+    const std::string aldric = at(kvtest::PlayPoint::CHARACTER_ROW_X, kvtest::PlayPoint::FIRST_CHARACTER_Y);
+    const std::string brenna = at(kvtest::PlayPoint::CHARACTER_ROW_X, kvtest::PlayPoint::SECOND_CHARACTER_Y);
+    std::remove(iso.file("characters.ppm").c_str());  // the second start saves its own
+    ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false, true) + "click left " + brenna +
+                                                             "wait 1000\nclick left " + next +
+                                                             "wait-title 15000 Brenna (\nclose\n"));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("again.txt")), 0);
     EXPECT_TRUE(shard.waitForLog("session 2: the account \"tester\" logged in", 5000)) << shard.log();
+    EXPECT_TRUE(shard.waitForLog("session 2: \"Brenna\" enters the world", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("session 2: ends: the client closed the connection", 5000)) << shard.log();
     kvtest::SavedFrame again;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), again, "play_run_characters_again.png"));
     for (int yy = 0; yy < 480; yy += 7)
         for (int xx = 0; xx < 640; xx += 7)
             ASSERT_EQ(again.at(xx, yy), characters.at(xx, yy)) << "the same character list at " << xx << "," << yy;
+
+    // The third start: Brenna, played last, is preselected; a double click on Aldric's row
+    // plays him.
+    ASSERT_TRUE(kvtest::writeFile(iso.file("third.txt"), kvtest::PlayLogInSteps(false) + "double-click left " + aldric +
+                                                             "wait-title 15000 Aldric (\nclose\n"));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("third.txt")), 0);
+    EXPECT_TRUE(shard.waitForLog("session 3: \"Aldric\" enters the world", 5000)) << shard.log();
+    EXPECT_TRUE(shard.waitForLog("session 3: ends: the client closed the connection", 5000)) << shard.log();
     EXPECT_TRUE(shard.stop()) << "the shard served on until it was stopped";
 }
 

@@ -17,6 +17,7 @@
 #include "app/HWProfile.h"
 #include "frontend/MainMenu.h"
 #include "gumps/FontManager.h"
+#include "gumps/mouse.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "support/GumpFixture.h"
@@ -290,6 +291,59 @@ TEST_F(ShardChoiceTest, AClickedRowOrASortButtonOfTheScreensListReachesTheShardC
     EXPECT_EQ(lastServerLine(), std::to_string(0x81));
     ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
     EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connecting... ");
+    FontManager::shutdown();
+}
+
+// Through the mouse manager as the main loop drives it: a quick click gives the press and the
+// release in one message drain, before the frame's idle call; a held press gets the idle call
+// first. Either chooses the row's shard once; a press below the last row chooses nothing.
+TEST_F(ShardChoiceTest, ARowClickedThroughTheMouseManagerChoosesItsShard) {
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
+    struct Case {
+        const char* what;
+        int row;
+        bool idleBeforeRelease;
+        int32_t chosen;  // -1: none
+    };
+    const Case cases[] = {
+        {"a quick click on the second row", 1, false, 7},
+        {"a press held over a frame on the first row", 0, true, 3},
+        {"a quick click below the last row", 5, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerConnections::clear();
+        CApp::gameConnection = nullptr;
+        addConnection("old name", true);
+        fillList({{"Fern", 3, 40, 2}, {"Moss", 7, 10, 1}});
+        NewCharacter.ShardIndex = -1;
+        auto* screen = new CShardChoiceGump;
+        screen->Attach(nullptr);
+        CScrollChoiceGump* list = screen->GetList();
+        AddShardRows(*list, {0, 1});
+        list->RedrawList();
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(kvtest::ChoiceRowPoint(*list, c.row, x, y));
+        x += 100;
+        list->GumpToScreenCoords(x, y);
+        const GumpRef ref(screen);
+        MouseManager::OnMouseMove(x, y);
+        MouseManager::OnLButtonDown(x, y);
+        EXPECT_EQ(MouseManager::GetCapture(), list);
+        if (c.idleBeforeRelease) MouseManager::Update();
+        MouseManager::OnLButtonUp(x, y);
+        MouseManager::Update();
+        EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+        EXPECT_EQ(NewCharacter.ShardIndex, c.chosen);
+        EXPECT_EQ(bool(ref), c.chosen < 0) << "the screen goes with a choice only";
+        if (c.chosen >= 0) {
+            ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr);
+            EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connecting... ");
+            EXPECT_STREQ(LoginSession.ShardName, c.chosen == 7 ? "Moss" : "Fern");
+        }
+        CGumpManager::CloseAllGumps();
+        CGumpManager::FreeRetired();
+    }
     FontManager::shutdown();
 }
 

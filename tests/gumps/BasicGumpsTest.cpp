@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -266,6 +267,25 @@ TEST_F(WaitingBoxTest, SmallAndLargeBoxesLayOutTheirTextInsideTheirClip) {
         EXPECT_GT(inside, 0) << c.png;
         EXPECT_EQ(outside, 0) << c.png;
         kvtest::writeReviewPng555(c.png, face.data(), face.width, face.height, face.width);
+        box->Close();
+    }
+}
+
+// Nothing need have loaded the unicode fonts before a wide box: it loads them itself; with a font
+// file missing it shows no text and the program goes on.
+TEST_F(WaitingBoxTest, AWideBoxLoadsTheUnicodeFontsItself) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "a font file missing" : "all fonts there");
+        UnloadUnicodeFonts();
+        if (missing) {
+            ASSERT_EQ(std::remove((world->hd() + "/unifont1.mul").c_str()), 0);
+        }
+        auto* box = new CWaitingGump(-1, -1, "a wide message", nullptr, 0, 0, 0, 1);
+        box->Attach(nullptr);
+        const Bitmap16& face = *box->frame(0);
+        const Bitmap16& empty = *box->frame(1);
+        EXPECT_EQ(face.pixels != empty.pixels, !missing);
+        EXPECT_EQ(UnicodeFontsLoaded(), !missing);
         box->Close();
     }
 }

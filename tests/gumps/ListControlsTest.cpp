@@ -17,6 +17,7 @@
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputControls.h"
+#include "gumps/mouse.h"
 #include "frontend/LoginRecords.h"
 #include "frontend/MainMenu.h"
 #include "support/FontFileWriter.h"
@@ -318,6 +319,51 @@ TEST_F(ListControlsTest, ThePanelStaysOpenAndTellsItsOwnerOfEveryChoice) {
     ASSERT_EQ(owner->clicks.size(), 3u);
     EXPECT_EQ(owner->clicks[1], f);
     EXPECT_EQ(owner->clicks[2], panel);
+}
+
+// Through the mouse manager as the main loop drives it: a quick click brings the press and the
+// release in one message drain, before any idle call, and still chooses, once; a press held over
+// a frame chooses on the idle call and its release chooses nothing more.
+TEST_F(ListControlsTest, AClickThroughTheMouseManagerChoosesOnceHeldOrQuick) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held over a frame" : "quick");
+        owner->clicks.clear();
+        CInputControlGump* f = field();
+        f->SetNumber(0);
+        auto* panel = new CPanelChoiceGump(0, 40, 200, 100, owner, f, 0, 0);
+        panel->Attach(nullptr);
+        panel->AddEntry(5, "five", 0);
+        panel->AddEntry(6, "six", 0);
+        panel->Redraw();
+        MouseManager::OnMouseMove(10, 54);
+        MouseManager::OnLButtonDown(10, 54);
+        ASSERT_EQ(MouseManager::GetCapture(), panel);
+        if (held) MouseManager::Update();
+        MouseManager::OnLButtonUp(10, 54);
+        MouseManager::Update();
+        EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+        EXPECT_TRUE(panel->IsOpen());
+        EXPECT_EQ(f->GetNumber(), 6);
+        // The press, then the field and the panel for the one choice.
+        ASSERT_EQ(owner->clicks.size(), 3u);
+        EXPECT_EQ(owner->clicks[1], f);
+        EXPECT_EQ(owner->clicks[2], panel);
+        panel->Close();
+        f->Close();
+        CGumpManager::FreeRetired();
+    }
+    // A quick click on a popup list writes its field and closes the list.
+    CInputControlGump* f = field();
+    CScrollChoiceGump* l = list(f);
+    const GumpRef ref(l);
+    MouseManager::OnMouseMove(80, 85);
+    MouseManager::OnLButtonDown(80, 85);
+    MouseManager::OnLButtonUp(80, 85);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    EXPECT_EQ(f->GetNumber(), 102);
+    MouseManager::Update();
+    CGumpManager::FreeRetired();
 }
 
 TEST_F(ListControlsTest, ListBoxGrowsCutsAndStaysOnTheScreen) {

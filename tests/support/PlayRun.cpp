@@ -22,9 +22,14 @@ bool WritePlayInstall(const std::string& folder) {
     return WriteClientInstallAt(folder, false) && WriteSampleLoginFile(folder);
 }
 
-std::string PlayLogInSteps(bool typeName) {
+std::string PlayLogInSteps(bool typeName, bool clickShardRow) {
+    const std::string atNext = std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+    // After a click on the row the pointer rests on Next, as after a click on Next, so that the
+    // character list shows the same either way.
     const std::string next =
-        "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+        clickShardRow ? "click left " + std::to_string(PlayPoint::SHARD_ROW_X) + " " +
+                            std::to_string(PlayPoint::SHARD_ROW_Y) + "\nmouse-move " + atNext
+                      : "click left " + atNext;
     std::string s = "advance 200\nsave-frame menu.ppm\n";
     // The password field has the focus; Tab moves it to the name and back.
     if (typeName) s += "key Tab\nchar tester\nkey Tab\n";

@@ -16,10 +16,13 @@ namespace kvtest {
 bool WritePlayInstall(const std::string& folder);
 
 // Where the run clicks in the 640 x 480 window: Next on the shard list and on the character
-// list, and the point of the world view the right button walks toward (down and right of the
+// list, the shard list's first row (the play shard), the character list's first and second
+// rows, and the point of the world view the right button walks toward (down and right of the
 // player in the middle of the view: east on the map).
 namespace PlayPoint {
 constexpr int NEXT_X = 615, NEXT_Y = 450;
+constexpr int SHARD_ROW_X = 280, SHARD_ROW_Y = 106;
+constexpr int CHARACTER_ROW_X = 300, FIRST_CHARACTER_Y = 165, SECOND_CHARACTER_Y = 205;
 constexpr int EAST_X = 420, EAST_Y = 315;
 // The pause after each step's press: longer than a double click (which would ask for a path)
 // and than a step takes to show (a press while one is shown does not step).
@@ -27,8 +30,9 @@ constexpr int STEP_PAUSE_MS = 900;
 }  // namespace PlayPoint
 // Headless script steps from the start to the character list, saving "menu.ppm" at the main
 // menu, "shards.ppm" at the shard list and "characters.ppm" at the character list: the
-// password (and with typeName the account name) typed, Enter, then Next on the shard list.
-std::string PlayLogInSteps(bool typeName);
+// password (and with typeName the account name) typed, Enter, then Next on the shard list (with
+// clickShardRow a click on the shard's row instead).
+std::string PlayLogInSteps(bool typeName, bool clickShardRow = false);
 // Steps on from the character list: Next plays the first character; "world.ppm" is saved in the
 // world, then ten steps east (right-button presses toward PlayPoint::EAST) and "walked.ppm".
 std::string PlayWalkSteps();

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ConfigOptions.h"
+#include "app/KVReport.h"
 #include "app/hue.h"
 #include "app/multcli.h"
 #include "frontend/WindowCallbacks.h"
@@ -487,6 +489,53 @@ TEST_F(BarkGumpTest, ATranslationShowsOverItsObjectWhileTheObjectIsThere) {
 }
 
 // ---- Speech over the player ----
+
+int g_fatalCount = 0;
+void countFatal(const char*) { ++g_fatalCount; }
+
+// Nothing has loaded the unicode fonts before the first unicode bark (the fonts load lazily):
+// the bark loads them itself and shows its text; with a font file missing it shows no text and
+// the program goes on.
+TEST_F(BarkGumpTest, AUnicodeBarkLoadsTheFontsItselfAndShowsNothingOnlyWithoutThem) {
+    struct Case {
+        const char* what;
+        const char* missing;  // the font file taken away, or null
+    } cases[] = {{"all fonts there", nullptr}, {"slot 0 missing", "/unifont.mul"}, {"slot 2 missing", "/unifont2.mul"}};
+    uint32_t serial = 0x40000100;
+    KVReport::setFatalHook(countFatal);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnloadUnicodeFonts();
+        g_fatalCount = 0;
+        ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"abcdefghijklmnopqrstuvwxyz "));
+        if (c.missing) {
+            ASSERT_EQ(std::remove((world->hd() + c.missing).c_str()), 0);
+        }
+        ASSERT_FALSE(UnicodeFontsLoaded());
+        CItemObj* o = item(serial++, 320, 200);
+        auto* bark = new CUnicodeBarkGump(o, u"hello there", TEXT_HUE, 0, "enu", 0);
+        ASSERT_EQ(o->overheadTexts, bark);
+        EXPECT_EQ(g_fatalCount, 0);
+        EXPECT_EQ(UnicodeFontsLoaded(), c.missing == nullptr);
+        int ink = 0;
+        for (uint16_t p : bark->frame(0)->pixels) ink += p == HUE_COLOUR;
+        if (c.missing) {
+            EXPECT_EQ(bark->width, 2);
+            EXPECT_EQ(bark->height, 2);
+            EXPECT_EQ(ink, 0);
+            // A second bark does not end the program either.
+            auto* again = new CUnicodeBarkGump(o, u"again", TEXT_HUE, 0, "enu", 0);
+            EXPECT_EQ(again->width, 2);
+            EXPECT_EQ(g_fatalCount, 0);
+        } else {
+            // Eleven codes of 5 + 1 pixels (the blank the space width) inside a one-pixel outline.
+            EXPECT_GT(bark->width, 10 * 5);
+            EXPECT_EQ(bark->height, 18 + 2);
+            EXPECT_GT(ink, 10 * 5 * 8 / 2);
+        }
+    }
+    KVReport::setFatalHook(nullptr);
+}
 
 TEST_F(BarkGumpTest, UnicodeSpeechOfThePlayerIsDrawnOverThePlayer) {
     ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"abcdefghijklmnopqrstuvwxyz "));

@@ -101,9 +101,9 @@ void CWaitingGump::layOutText() {
              clip);
     const int32_t wrap = large ? 268 : 115;
     if (wide) {
-        // Without the unicode fonts (a missing font file is reported at start) the box shows
+        // The fonts load on the first unicode text; when a font file is missing the box shows
         // no text rather than ending the program.
-        if (!UnicodeFontsLoaded()) return;
+        if (!LoadUnicodeFontIfPresent()) return;
         // The unicode font, space width and style are the caller's again afterwards.
         const int savedFont = UnicodeGetFont();
         const int savedSpace = UnicodeGetSpaceWidth();

@@ -131,6 +131,7 @@ void CChoiceListGump::HandleLButtonDown(int32_t px, int32_t py) {
     repeatCounter = 1;
     clickState = 1;
     moved = 0;
+    m_pressUnchosen = true;
     BringToFront(0);
 }
 
@@ -139,12 +140,18 @@ void CChoiceListGump::HandleLButtonUp(int32_t, int32_t) {
     clickState = 0;
     moved = 0;
     MouseManager::ReleaseCapture(this);
+    // The press's choice is not lost to a release that came before any idle call; the choice
+    // may close the list, so it is the last step.
+    if (!m_pressUnchosen) return;
+    m_pressUnchosen = false;
+    ChooseAt(grabX, grabY);
 }
 
 void CChoiceListGump::HandleMouseIdle() {
     if (!buttonHeld) return;
     if (++repeatCounter < 2) return;
     repeatCounter = 0;
+    m_pressUnchosen = false;
     ChooseAt(grabX, grabY);
 }
 

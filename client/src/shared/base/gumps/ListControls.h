@@ -72,6 +72,9 @@ public:
     uint8_t wide = 0;
 
 protected:
+    // Set by a press until its first choice: a release that comes before the press's first idle
+    // call (both in one message drain, as a quick click gives them) chooses then.
+    bool m_pressUnchosen = false;
     CChoiceListGump() = default;
     CChoiceListGump(int32_t x, int32_t y, int32_t width, int32_t height, CGump* owner, CInputControlGump* target,
                     int32_t art, int32_t wideOption);

@@ -47,8 +47,16 @@ struct FontState {
     int savedStyle = 0;
     bool escapes = false;
     bool serverFeature = false;
+    // A missing file has been reported once by the load for texts that may show nothing.
+    bool missingReported = false;
 };
 FontState g;
+
+// The file name of a slot: "unifont.mul" for slot 0, else "unifont%d.mul" with the slot.
+void slotFileName(int slot, char (&name)[32]) {
+    if (slot == 0) std::snprintf(name, sizeof name, "unifont.mul");
+    else std::snprintf(name, sizeof name, "unifont%d.mul", slot);
+}
 
 void ensureLoaded() {
     if (!g.loaded) LoadUnicodeFont();
@@ -288,8 +296,7 @@ void LoadUnicodeFont() {
         Slot& s = g.slots[slot];
         s = Slot{};
         char name[32];
-        if (slot == 0) std::snprintf(name, sizeof name, "unifont.mul");
-        else std::snprintf(name, sizeof name, "unifont%d.mul", slot);
+        slotFileName(slot, name);
         std::FILE* probe = FileManager::open(name, "rb");
         if (probe == nullptr) {
             KVReport::fatal("LoadUnicodeFont(): cannot open file '%s'.\n", CApp::MakeDataPath(name).c_str());
@@ -325,6 +332,27 @@ void LoadUnicodeFont() {
 }
 
 bool UnicodeFontsLoaded() { return g.loaded; }
+
+bool LoadUnicodeFontIfPresent() {
+    if (g.loaded) return true;
+    // Every file is looked for first, so that the load below cannot end the program.
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        char name[32];
+        slotFileName(slot, name);
+        std::FILE* probe = FileManager::open(name, "rb");
+        if (probe != nullptr) {
+            FileManager::close(probe);
+            continue;
+        }
+        if (!g.missingReported)
+            KVReport::error("LoadUnicodeFont(): cannot open file '%s'; unicode texts show nothing.\n",
+                            CApp::MakeDataPath(name).c_str());
+        g.missingReported = true;
+        return false;
+    }
+    LoadUnicodeFont();
+    return g.loaded;
+}
 
 void UnloadUnicodeFonts() { g = FontState{}; }
 

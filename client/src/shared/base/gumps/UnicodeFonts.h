@@ -20,6 +20,9 @@ constexpr int UNICODE_UNDERLINE_ROW = 14;
 // A missing file is fatal; a file shorter than its glyph table leaves its slot empty.
 void LoadUnicodeFont();
 bool UnicodeFontsLoaded();
+// The same load for a text that may show nothing: when a file is missing it is reported once
+// (an error, not fatal) and nothing is loaded. True when the fonts are loaded.
+bool LoadUnicodeFontIfPresent();
 // Unmaps the slots and returns the state (slot, style, escapes, feature flag) to the start.
 void UnloadUnicodeFonts();
 

@@ -218,9 +218,9 @@ CUnicodeBarkGump::CUnicodeBarkGump(CObj* owner, const std::u16string& text, uint
     m_text = narrow;
     journalLine(text, hue);
     if (!Anchor(true)) return;
-    // Without the unicode fonts (a missing font file is reported at start) the bark shows no
+    // The fonts load on the first unicode text; when a font file is missing the bark shows no
     // text rather than ending the program.
-    if (!UnicodeFontsLoaded()) {
+    if (!LoadUnicodeFontIfPresent()) {
         Finish(2, 2);
         return;
     }
