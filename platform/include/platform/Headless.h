@@ -107,8 +107,8 @@ void setWallClock(int64_t seconds);
 // The double-click time the clock reports (500 ms at start).
 void setDoubleClickTime(uint32_t ms);
 
-// The presented frames, oldest first (the latest 64 are kept), and the message boxes shown so
-// far. lastFrame is empty (width 0) before the first present; frameCount counts every present.
+// The presented frames, oldest first (the latest 64 are kept; a run from a script file keeps
+// only the latest, the one its steps see), and the message boxes shown so far. lastFrame is empty (width 0) before the first present; frameCount counts every present.
 // A present needs the window to exist.
 std::vector<Frame> frames();
 Frame lastFrame();

@@ -105,6 +105,10 @@ bool ensureSynth(State& s, const std::string& font, std::string& reason) {
     fluid_settings_setstr(s.settings, "player.timing-source", "sample");
     fluid_settings_setint(s.settings, "synth.lock-memory", 0);
     fluid_settings_setint(s.settings, "synth.polyphony", 96);
+    // The font's samples are read when a song selects their instrument, not all at the first
+    // open: the first song (the main menu's) then costs a few instruments, not the whole font
+    // (megabytes, and most of the start-up time).
+    fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
     s.synth = new_fluid_synth(s.settings);
     if (!s.synth || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
         reason = "the sound font " + font + " does not load";

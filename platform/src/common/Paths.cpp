@@ -108,6 +108,14 @@ bool resolveParts(std::string cur, const std::vector<std::string_view>& parts, b
             cur = joined(cur, part);
             continue;
         }
+        // The exact spelling is preferred, so a name that exists as written needs no listing:
+        // a freshly written folder (one changed within the trust margin) would otherwise be
+        // listed again for every name looked up in it.
+        struct stat exact {};
+        if (::lstat(joined(cur.empty() ? std::string(".") : cur, part).c_str(), &exact) == 0) {
+            cur = joined(cur, part);
+            continue;
+        }
         const Listing* l = listingOf(cur.empty() ? std::string(".") : cur);
         std::string_view found;
         if (l != nullptr) {

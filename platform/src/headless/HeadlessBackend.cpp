@@ -18,8 +18,6 @@ namespace headless {
 
 namespace {
 
-// Frames kept for read-back; older ones are dropped (frameCount still counts them).
-constexpr size_t kKeptFrames = 64;
 constexpr int kMaxFrameSide = 8192;
 // The height of the task bar that the work area leaves out.
 constexpr int kTaskBarHeight = 40;
@@ -66,6 +64,9 @@ HeadlessBackend::HeadlessBackend() {
             std::fprintf(stderr, "headless script %s: cannot be read\n", path);
         }
         script_.load(text, path);
+        // A run driven by a script file is a program of its own: nothing in it reads the
+        // frames back but the script, which sees only the last one.
+        keptFrames_ = 1;
     }
 }
 
@@ -454,7 +455,7 @@ bool HeadlessBackend::present(const uint16_t* pixels, int width, int height, int
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (!exists_) return false;
     frames_.push_back(std::move(f));
-    if (frames_.size() > kKeptFrames) frames_.pop_front();
+    while (frames_.size() > keptFrames_) frames_.pop_front();
     ++frameTotal_;
     return true;
 }
@@ -501,7 +502,7 @@ bool HeadlessBackend::unlockFrame(bool show) {
                   f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(f.width)));
     std::lock_guard<std::mutex> lock(stateMutex_);
     frames_.push_back(std::move(f));
-    if (frames_.size() > kKeptFrames) frames_.pop_front();
+    while (frames_.size() > keptFrames_) frames_.pop_front();
     ++frameTotal_;
     return true;
 }

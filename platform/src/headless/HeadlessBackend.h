@@ -127,6 +127,9 @@ private:
     std::unique_ptr<InstanceMark> classMark_;
     int depth_ = 16;
     std::deque<Frame> frames_;
+    // Frames kept for read-back; older ones are dropped (frameCount still counts them).
+    static constexpr size_t kKeptFrames = 64;
+    size_t keptFrames_ = kKeptFrames;
     size_t frameTotal_ = 0;
     std::vector<RecordedBox> boxes_;
     int choiceAnswer_ = -2;

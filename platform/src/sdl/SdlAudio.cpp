@@ -2,6 +2,8 @@
 // mixer in SDL's audio callback (SDL converts when the device wants another format).
 #include <SDL.h>
 
+#include <string>
+
 #include "common/AudioMixer.h"
 
 namespace kvp::internal {
@@ -25,12 +27,29 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// SDL probes every audio driver each time its audio starts (a sound server's socket, the
+// default ALSA device), which takes some fifty milliseconds where none answers. The run's
+// first failure is kept, and a later start (a song opening after the sound manager found no
+// device) gives its reason at once. startAudio's lock guards it.
+bool g_failed = false;
+std::string g_failure;
+
+std::unique_ptr<AudioOutput> failed(std::string& reason) {
+    g_failed = true;
+    g_failure = reason;
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> createSdlAudioOutput(AudioMixer& mixer, std::string& reason) {
+    if (g_failed) {
+        reason = g_failure;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-        return nullptr;
+        return failed(reason);
     }
     SDL_AudioSpec want{};
     want.freq = mixer.outputRate();
@@ -44,7 +63,7 @@ std::unique_ptr<AudioOutput> createSdlAudioOutput(AudioMixer& mixer, std::string
     if (device == 0) {
         reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return failed(reason);
     }
     SDL_PauseAudioDevice(device, 0);
     return std::make_unique<SdlAudioOutput>(device);
