@@ -232,8 +232,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     enterWorld(peer);
     ASSERT_EQ(road.size(), 3u + 1 + 3 + 2 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
-    EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374205368617264" +
-                                      std::string(24, '0') + "00 00 7F000001")));
+    EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
+                                      std::string(36, '0') + "00 00 7F000001")));
     // The relay to this shard's own port, with a key that is not 0.
     EXPECT_EQ(show(Bytes(road[1].begin(), road[1].begin() + 5)), show(hexBytes("8C 7F000001")));
     EXPECT_EQ((road[1][5] << 8 | road[1][6]), server->port());

@@ -33,9 +33,10 @@ struct PlayerPlace {
 
 class PlayShard {
 public:
-    // The index and name of the one shard the login server lists.
+    // The index and name of the one shard the login server lists (the client keeps 15 characters
+    // of a shard's name).
     static constexpr uint16_t SHARD_INDEX = 0;
-    static constexpr const char* SHARD_NAME = "Kestravel Test Shard";
+    static constexpr const char* SHARD_NAME = "Kestravel Test";
 
     PlayShard(const LoginKeys& keys, std::vector<Account> accounts);
 
