@@ -29,7 +29,6 @@ constexpr const char* kNoLogin = "No character to login with.";
 constexpr const char* kNoDelete = "No character to delete.";
 constexpr const char* kFiveCharacters = "You already have 5 characters.";
 constexpr const char* kDeleting = "Deleting character... ";
-constexpr const char* kConnecting = "Connecting... ";
 
 // The screen made by Create and not yet attached as the character screen.
 GumpRef g_pending;
@@ -240,17 +239,9 @@ void CCharSelectGump::DeleteSelected() {
 // Back to the shard list: the game connection closes, the login server is dialled again and
 // sent the account login; the shard list that answers replaces this screen.
 void CCharSelectGump::Back() {
-    const GumpRef self(this);
     if (CApp::gameConnection) CApp::gameConnection->Close();
     if (CApp::gameConnection && CApp::gameConnection->isOpen()) return;
-    visible = 0;
-    CGumpManager::OpenWaitingGump(kConnecting, MainMenu.get(), 1, 0, 0);
-    CGumpManager::DrawAllGumps(KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, 1);
-    CApp::LoginRoundFailed failed = [self] { ShowLoginServerUnreachable(self); };
-    if (!CApp::ConnectToLoginServer(failed)) {
-        failed();
-        return;
-    }
+    if (!ConnectForAccountLogin(this)) return;
     closeWaitingBox();
     CApp::SendAccountLogin(LoginSession.AccountName, LoginSession.AccountPassword, LoginSession.NextLoginKey);
 }

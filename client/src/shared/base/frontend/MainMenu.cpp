@@ -233,16 +233,7 @@ void CAcctLoginGump::Submit() {
     saveConfigDirective(CFG_GlobalQueue, "off");
 
     CClientSock* connection = CApp::gameConnection;
-    if (!connection || !connection->isOpen()) {
-        visible = 0;
-        CGumpManager::OpenWaitingGump(kConnecting, MainMenu.get(), 1, 0, 0);
-        CGumpManager::DrawAllGumps(KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, 1);
-        CApp::LoginRoundFailed failed = [self] { ShowLoginServerUnreachable(self); };
-        if (!CApp::ConnectToLoginServer(failed)) {
-            failed();
-            return;
-        }
-    }
+    if ((!connection || !connection->isOpen()) && !ConnectForAccountLogin(this)) return;
     closeWaitingBox();
     CApp::SendAccountLogin(LoginSession.AccountName, LoginSession.AccountPassword, LoginSession.NextLoginKey);
     saveConfigDirective(CFG_AcctID, LoginSession.AccountName);
@@ -265,6 +256,17 @@ void ShowLoginServerUnreachable(const GumpRef& screen) {
     if (!shown) return;
     shown->visible = 0;
     CGumpManager::OpenWaitingGump(kNoConnect, shown, 1, 0, 0);
+}
+
+bool ConnectForAccountLogin(CGump* screen) {
+    const GumpRef self(screen);
+    screen->visible = 0;
+    CGumpManager::OpenWaitingGump(kConnecting, MainMenu.get(), 1, 0, 0);
+    CGumpManager::DrawAllGumps(KVRect{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight}, 1);
+    CApp::LoginRoundFailed failed = [self] { ShowLoginServerUnreachable(self); };
+    if (CApp::ConnectToLoginServer(failed)) return true;
+    failed();
+    return false;
 }
 
 void CAcctLoginGump::HandleEscape() {

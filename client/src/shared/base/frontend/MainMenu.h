@@ -66,6 +66,10 @@ void CreateMainMenuButtons(CGump* screen);
 // (its closed connection is not taken for a lost one), the open box closes and the box that
 // says so hides the screen until it is closed. Nothing is shown when the screen has gone.
 void ShowLoginServerUnreachable(const GumpRef& screen);
+// Dials the login servers from a screen: the screen hides behind the "Connecting" box, drawn at
+// once, and a round that reaches no server (now or later) shows the no-connection box over it.
+// False when the round failed at once.
+bool ConnectForAccountLogin(CGump* screen);
 // The intro replay of the panel's intro button.
 void ReplayIntro(CGump* screen);
 // The address a menu button opens: the settings-store value of the installation's key, or the

@@ -122,10 +122,10 @@ void CWaitingGump::layOutText() {
 }
 
 void CWaitingGump::HandleLButtonDown(int32_t px, int32_t py) {
+    // The modal box stays where it is in the order; any other box comes to the front first.
     if (!CGumpManager::waitingGump.is(this)) {
-        const GumpRef self(this);
-        BringToFront(0);
-        if (!self) return;
+        GrabButtonDown(px, py, dragging);
+        return;
     }
     dragging = 1;
     grabX = px;
@@ -138,8 +138,7 @@ void CWaitingGump::HandleLButtonUp(int32_t px, int32_t py) {
 }
 
 void CWaitingGump::HandleMouseDrag(int32_t px, int32_t py) {
-    if (!dragging || large) return;
-    MoveBy(px - grabX, py - grabY, 1);
+    if (!large) GrabMouseDrag(px, py, dragging);
 }
 
 void CWaitingGump::HandleKey(int32_t key) {
