@@ -18,6 +18,7 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "support/ResidentMemory.h"
+#include "support/Seal.h"
 #include "support/TempDir.h"
 #include "support/Xvfb.h"
 
@@ -135,6 +136,7 @@ void BM_Renderer(benchmark::State& state, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvtest::SealProcess();
     kvtest::IsolatedProcess iso;
     kvtest::Xvfb x;
     g_x = &x;

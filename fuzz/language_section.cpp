@@ -20,7 +20,7 @@ std::unique_ptr<kvtest::TempDir> g_reports;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int KVFuzzSetUp(int*, char***) {
     // The report log is opened in a scratch folder of its own; the working folder is given
     // back at once, since the fuzzer's corpus and artifact paths are relative to it.
     g_reports = std::make_unique<kvtest::TempDir>();

@@ -10,7 +10,7 @@
 #include "audio/RkPlayer.h"
 #include "platform/Platform.h"
 #include "support/MovieScreen.h"
-#include "support/TempDir.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -21,13 +21,14 @@ int stopLater() { return ++g_frames > 40; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static kvtest::TempDir* dir = [] {
-        kvp::start("headless");
+    // The player reads through the file layer, which needs an installation to start.
+    static kvtest::FuzzInstall* dir = [] {
+        auto* install = new kvtest::FuzzInstall;
         KVReport::startup();
-        return new kvtest::TempDir;
+        return install;
     }();
     if (size < 1) return 0;
-    const std::string path = dir->file("movie.wve");
+    const std::string path = dir->process.file("movie.wve");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data + 1, 1, size - 1, f);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/WinMain.h"
 #include "app/multcli.h"
@@ -24,6 +25,8 @@
 #include "net/PacketManager.h"
 #include "net/ClientSock.h"
 #include "platform/Platform.h"
+#include "src/LanguageManager.h"
+#include "support/FuzzTarget.h"
 #include "support/ShardCodec.h"
 #include "windows/BarkGump.h"
 
@@ -65,9 +68,12 @@ CClientSock* addConnection(bool main) {
     return connection;
 }
 
-struct Setup {
+// An installation and the language manager: the file-patch and language handlers read
+// through them.
+struct Setup : kvtest::FuzzInstall {
     Setup() {
-        kvp::start("headless");
+        KVReport::startup();
+        LanguageManager::startup();
         CallRecord::setObserver(act);
         CApp::ignoreList = {0x00001234};
         CApp::obsceneWords = {u"bad", u"x"};

@@ -32,7 +32,26 @@ build() {  # preset
     cmake --build --preset "$1" -j "$jobs"
 }
 
-run_fuzzers() {
+# The folder the client's instance marks would use for the caller (as the platform layer finds it).
+user_runtime_folder() {
+    if [ -n "${KV_RUNTIME_DIR:-}" ]; then echo "$KV_RUNTIME_DIR"
+    elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then echo "$XDG_RUNTIME_DIR/kestravel"
+    else echo "${TMPDIR:-/tmp}/kestravel-$(id -u)"; fi
+}
+
+# One line per file or folder under each named folder (its path, type, size and checksum);
+# "absent" for a folder that is not there.
+snapshot() {
+    local folder
+    for folder in "$@"; do
+        if [ ! -e "$folder" ]; then echo "$folder absent"; continue; fi
+        find "$folder" -printf '%p %y %s\n' 2>/dev/null | sort
+        find "$folder" -type f -exec md5sum {} + 2>/dev/null | awk '{print $2, "md5", $1}' | sort
+    done
+}
+
+run_fuzzers() {  # [env command prefix...]
+    local prefix=("$@")
     build fuzz
     local seconds=${KV_FUZZ_SECONDS:-20} failed=0 names=() pids=()
     mkdir -p build/fuzz/corpus
@@ -44,7 +63,7 @@ run_fuzzers() {
         corpus="$root/build/fuzz/corpus/$name"  # absolute: some targets change folder
         mkdir -p "$corpus"
         echo "dev.sh: fuzzing $name for ${seconds}s"
-        "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
+        "${prefix[@]}" "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
             >"build/fuzz/$name.log" 2>&1 &
         names+=("$name")
         pids+=($!)
@@ -105,8 +124,23 @@ case "${1:-}" in
         build test
         mkdir -p build/test
         status=0
-        ctest --preset test 2>&1 | tee build/test/ctest.log || status=1
-        run_fuzzers || status=1
+        # The suite runs with a home of its own (each test process seals itself further), and
+        # afterwards the caller's settings and runtime folders must be exactly as before.
+        watched=("${XDG_CONFIG_HOME:-$HOME/.config}/kestravel" "$(user_runtime_folder)")
+        before=$(snapshot "${watched[@]}")
+        suite_home=$(mktemp -d)
+        mkdir -m 700 "$suite_home/run" "$suite_home/xrun"
+        suite_env=(env HOME="$suite_home" XDG_CONFIG_HOME="$suite_home/.config" XDG_DATA_HOME="$suite_home/.local/share"
+                   XDG_CACHE_HOME="$suite_home/.cache" XDG_RUNTIME_DIR="$suite_home/xrun" KV_RUNTIME_DIR="$suite_home/run")
+        "${suite_env[@]}" ctest --preset test 2>&1 | tee build/test/ctest.log || status=1
+        run_fuzzers "${suite_env[@]}" || status=1
+        rm -rf "$suite_home"
+        after=$(snapshot "${watched[@]}")
+        if [ "$before" != "$after" ]; then
+            echo "dev.sh: the tests changed the caller's own folders:"
+            diff <(echo "$before") <(echo "$after") | sed -nE 's/^[<>] /  /p' | cut -d' ' -f1-3 | sort -u
+            status=1
+        fi
         # The closing line sums up the suites for whoever reads the end of the output.
         summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' build/test/ctest.log | tail -n 1)
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")

@@ -14,6 +14,7 @@
 #include "support/MovieScreen.h"
 #include "support/ReviewPng.h"
 #include "support/TempDir.h"
+#include "support/TestInstall.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ TEST(IntroMovieTest, PlaysWithTheSunAndTheTitleInEveryFrameKind) {
     ASSERT_TRUE(kvp::start("headless"));
     KVReport::resetForTest();
     KVReport::startup();
-    kvtest::TempDir dir;
-    ASSERT_TRUE(kvtest::WriteIntroMovie(dir.path()));
+    // The movie is opened through the file layer, which starts on an installation.
+    kvtest::IsolatedProcess dir;
+    kvtest::TestInstall install(dir);
+    ASSERT_TRUE(kvtest::WriteIntroMovie(dir.dir().path()));
     ASSERT_TRUE(kvtest::fileExists(dir.file("intro.enu")));
 
     kvtest::MovieScreen screen;

@@ -23,6 +23,7 @@
 #include "support/MovieWriter.h"
 #include "support/ReviewPng.h"
 #include "support/TempDir.h"
+#include "support/TestInstall.h"
 #include "world/KVRect.h"
 
 namespace {
@@ -131,6 +132,8 @@ protected:
         ASSERT_TRUE(kvp::start("headless"));
         KVReport::resetForTest();
         KVReport::startup();
+        // Movies are opened through the file layer, which starts on an installation.
+        install = std::make_unique<kvtest::TestInstall>(dir);
         CallRecord::enable(true);
         g_draws.clear();
     }
@@ -141,6 +144,7 @@ protected:
         RkPlayer::FailNextThreadStarts(0);
         CallRecord::enable(false);
         g_script = nullptr;
+        install.reset();
         KVReport::resetForTest();
         kvp::stop();
     }
@@ -217,7 +221,8 @@ protected:
         return n;
     }
 
-    kvtest::TempDir dir;
+    kvtest::IsolatedProcess dir;
+    std::unique_ptr<kvtest::TestInstall> install;
     int files = 0;
     RkPlayerControl control;
     std::vector<uint16_t> buffer1 = std::vector<uint16_t>(2048 * 64), buffer2 = std::vector<uint16_t>(2048 * 64);

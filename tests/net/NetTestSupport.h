@@ -24,6 +24,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/ScriptedShard.h"
 #include "support/ShardCodec.h"
+#include "support/TestInstall.h"
 
 namespace nettest {
 
@@ -132,6 +133,10 @@ class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvp::start("headless"));
+        // Handlers that read data files (file patches, language sections) start the file
+        // layer, which needs an installation.
+        process = std::make_unique<kvtest::IsolatedProcess>();
+        install = std::make_unique<kvtest::TestInstall>(*process);
         ServerConnections::clear();
         CApp::gameConnection = nullptr;
         CApp::connectionSeed = 0;
@@ -153,8 +158,13 @@ protected:
         CGumpManager::shutdown();
         ForgetLoginKeyConstants();
         kvp::sockets::setOwnIPv4(0);
+        install.reset();
+        process.reset();
         kvp::stop();
     }
+
+    std::unique_ptr<kvtest::IsolatedProcess> process;
+    std::unique_ptr<kvtest::TestInstall> install;
 
     // A connection with an entry of its own; main makes it the main connection.
     static CClientSock* addConnection(const std::string& name, bool main) {

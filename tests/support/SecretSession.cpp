@@ -26,13 +26,12 @@ bool SecretSessionTools(bool keyring) {
 }
 
 bool SecretSession::run(const std::string& test, bool keyring, const char* mode, const std::string& extra) {
-    const std::string runtime = home.file("run");
-    if (mkdir(runtime.c_str(), 0700) != 0) return false;
+    if (runtime.path().empty()) return false;
     const std::string busConfig = home.file("session.conf");
     if (!writeFile(busConfig,
                    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=" + runtime +
+                   "<busconfig><type>session</type><listen>unix:tmpdir=" + runtime.path() +
                        "</listen><auth>EXTERNAL</auth>"
                        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
@@ -49,7 +48,8 @@ bool SecretSession::run(const std::string& test, bool keyring, const char* mode,
                                "; rc=$?; [ -n \"$pid\" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; exit $rc";
     const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.path() + "' XDG_DATA_HOME='" +
                                 home.file("data") + "' XDG_CONFIG_HOME='" + home.file("config") +
-                                "' XDG_RUNTIME_DIR='" + runtime + "' KV_PLATFORM=headless " + CHILD_FLAG + "=" + mode +
+                                "' XDG_RUNTIME_DIR='" + runtime.path() + "' TMPDIR='" + home.path() + "' KV_TEST_SEALED='" +
+                                home.path() + "' KV_PLATFORM=headless " + CHILD_FLAG + "=" + mode +
                                 (extra.empty() ? "" : " " + extra) + " dbus-run-session --config-file='" + busConfig +
                                 "' -- sh -c '" + script + "' '" + self + "' >'" + home.file("child.log") + "' 2>&1";
     status = std::system(command.c_str());

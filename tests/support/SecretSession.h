@@ -23,6 +23,10 @@ bool SecretSessionTools(bool keyring);
 
 struct SecretSession {
     TempDir home;
+    // The session's runtime folder (the bus's and the keyring's sockets). A socket's path has
+    // at most 107 bytes, more than a deep work folder leaves, so it is a short private folder
+    // of the system's.
+    TempDir runtime{"/tmp"};
     std::string log;
     int status = -1;
 

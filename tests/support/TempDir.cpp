@@ -10,8 +10,10 @@
 
 namespace kvtest {
 
-TempDir::TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/kvtest.XXXXXX";
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
+    std::string base = parent + "/kvtest.XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()))

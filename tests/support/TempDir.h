@@ -10,6 +10,8 @@ namespace kvtest {
 class TempDir {
 public:
     TempDir();
+    // A fresh folder in the given parent folder instead.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

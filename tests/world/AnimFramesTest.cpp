@@ -356,9 +356,12 @@ protected:
         ASSERT_TRUE(kvp::start("headless"));
         KVReport::resetForTest();
         KVReport::startup();
+        // The tables are read through the file layer, which starts on an installation.
+        install = std::make_unique<kvtest::TestInstall>(process);
     }
     void TearDown() override {
         DefTables::shutdown();
+        install.reset();
         KVReport::resetForTest();
         kvp::stop();
     }
@@ -373,6 +376,8 @@ protected:
         ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
     }
     kvtest::TempDir dir;
+    kvtest::IsolatedProcess process;
+    std::unique_ptr<kvtest::TestInstall> install;
 };
 
 TEST_F(FrameChoiceDefTest, TranslatedBodiesAndActions) {
