@@ -210,7 +210,7 @@ protected:
         player = CApp::playerObject;
         PartyList::Reset();
         ClearSystemBarkLines();
-        SkillTables::Reset();
+        SkillTable::Reset();
     }
     void TearDown() override {
         ExpectStoreConsistent();
@@ -746,7 +746,7 @@ Bytes skills(uint8_t type, const std::vector<std::array<uint16_t, 4>>& entries, 
 }
 
 TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
-    auto& table = SkillTables::skills();
+    auto& table = SkillTable::skills();
     // One skill, numbered from 0: only entry 5 changes; number 50 is outside the table.
     Bytes one{0x3A, 0, 0, 0xFF};
     kvtest::appendBE16(one, 5), kvtest::appendBE16(one, 333), kvtest::appendBE16(one, 300), one.push_back(1);
@@ -794,10 +794,10 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
     names.insert(names.end(), 100, 'x');
     names.push_back(1), names.push_back(9);  // announced, not there
     handle(sized(names));
-    EXPECT_EQ(SkillTables::nameCount(), 2);
-    EXPECT_STREQ(SkillTables::names()[0].text, "Alche");
-    EXPECT_EQ(SkillTables::names()[0].usable, 1);
-    EXPECT_EQ(std::string(SkillTables::names()[1].text), std::string(79, 'x'));
+    EXPECT_EQ(SkillTable::count(), 2);
+    EXPECT_STREQ(SkillTable::names()[0].text, "Alche");
+    EXPECT_EQ(SkillTable::names()[0].flags, 1);
+    EXPECT_EQ(std::string(SkillTable::names()[1].text), std::string(79, 'x'));
 }
 
 TEST_F(WorldObjectPacketsTest, DeathScreenActionOneOnlyClosesTheWindows) {

@@ -30,6 +30,7 @@
 #include "world/WorldLinks.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
+#include "windows/SkillGroups.h"
 
 namespace {
 
@@ -728,6 +729,9 @@ void startup() {
     resetState();
     g_hasDC = false;
     g_saveTable.reserve(256);
+    // The default skill groups, or those of the installation's file: the character's come
+    // when the desktop opens.
+    LoadSkillGroups();
     g_started = true;
 }
 
