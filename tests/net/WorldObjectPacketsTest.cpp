@@ -800,6 +800,32 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
     EXPECT_EQ(std::string(SkillTable::names()[1].text), std::string(79, 'x'));
 }
 
+// The server's names replace the table's and are put in order again: a list shorter than the
+// one before empties the slots it does not name.
+TEST_F(WorldObjectPacketsTest, SkillNamesFromTheServerAreSortedAnew) {
+    auto names = [](const std::vector<std::pair<uint8_t, std::string>>& list) {
+        Bytes b{0x3A, 0, 0, 0xFE};
+        kvtest::appendBE16(b, uint16_t(list.size()));
+        for (const auto& [flags, text] : list) {
+            b.push_back(flags), b.push_back(uint8_t(text.size()));
+            b.insert(b.end(), text.begin(), text.end());
+        }
+        return sized(b);
+    };
+    auto order = [] {
+        std::vector<int> out;
+        for (int i = 0; i < SkillTable::sortedCount(); ++i) out.push_back(SkillTable::sorted()[size_t(i)]);
+        return out;
+    };
+    handle(names({{0, "masonry"}, {1, "Oarwork"}, {0, "Brewing"}, {3, "Oarwork"}}));
+    EXPECT_EQ(order(), (std::vector<int>{2, 1, 3, 0}));
+    EXPECT_EQ(SkillTable::names()[3].flags, 3);
+    handle(names({{0, "Zed"}, {0, "Alpha"}}));
+    EXPECT_EQ(SkillTable::count(), 2);
+    EXPECT_EQ(order(), (std::vector<int>{1, 0}));
+    EXPECT_STREQ(SkillTable::names()[2].text, "");
+}
+
 TEST_F(WorldObjectPacketsTest, DeathScreenActionOneOnlyClosesTheWindows) {
     CApp::fightingStyle[0] = CApp::fightingStyle[1] = CApp::fightingStyle[2] = 0;
     player->warMode = 1;
