@@ -1,6 +1,6 @@
-// Gump art through the data cache, its drawing and pixel query, the frames, bars and fills
-// built of numbered arts and the line and rectangle primitives, with arts from the gump-art
-// writer.
+// Gump art through the data cache, its drawing and pixel query, the frames, bars, fills and
+// the vertical scroll built of numbered arts and the line and rectangle primitives, with arts
+// from the gump-art writer.
 #include "gumps/Bitmap16.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/Pixels.h"
 #include "support/ReviewPng.h"
+#include "support/SampleSkills.h"
 #include "support/TempDir.h"
 #include "support/TestInstall.h"
 #include "world/GraphicManager.h"
@@ -434,6 +435,120 @@ TEST_F(GumpArtTest, FillsPairsAndLinesStepInFixedPoint) {
         CopyBitmapLine(c.x1, c.y1, c.x2, c.y2, restored, saved);
         for (size_t i = 0; i < 36; ++i) EXPECT_EQ(restored.pixels[i], want[i] != 0 ? 0x0042 : 0);
     }
+}
+
+// --- The vertical scroll ---
+
+Bitmap16 filled(uint16_t w, uint16_t h) {
+    Bitmap16 b(w, h);
+    std::fill(b.pixels.begin(), b.pixels.end(), FILL);
+    return b;
+}
+// True when rows first .. last of the picture show with its corner at (x, y): its opaque pixels
+// drawn, FILL where it is transparent.
+bool shows(const Bitmap16& b, const GumpPicture& p, int x, int y, int first, int last) {
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < p.width; ++c) {
+            const uint16_t want = p.at(c, r) ? p.at(c, r) : FILL;
+            if (b.pixels[size_t(y + r) * b.width + size_t(x + c)] != want) return false;
+        }
+    return true;
+}
+bool rowUntouched(const Bitmap16& b, int y) {
+    for (int x = 0; x < b.width; ++x)
+        if (b.pixels[size_t(y) * b.width + size_t(x)] != FILL) return false;
+    return true;
+}
+
+// Top 40 x 6 at y 2; middles 30 x 4 and 30 x 3 centred (x 5) from row 8; a bottom art of 5 rows
+// with 3 rows of margin in a 40-row bitmap begins at row 32.
+TEST_F(GumpArtTest, VerticalScrollTopMiddlesInTurnCutAtTheBottomArtAtItsMargin) {
+    const GumpPicture top = coded(40, 6, 0x0101), a = coded(30, 4, 0x0202), m = coded(30, 3, 0x0404);
+    const GumpPicture wide = coded(40, 5, 0x0808);  // as wide as the top
+    add(10, top), add(11, a), add(12, m), add(13, wide);
+    // The narrower bottom is transparent in column 10 too, where the middles are opaque.
+    GumpPicture holed = coded(30, 5, 0x1010);
+    for (int y = 0; y < 5; ++y) holed.at(10, y) = 0;
+    const GumpPicture& narrow = holed;
+    add(23, holed);
+    add(20, top);
+    add(21, a);
+    add(22, m);
+    start();
+
+    struct Case {
+        const char* what;
+        int topArt;
+        const GumpPicture& bottom;
+        int bottomX;
+    } cases[] = {{"a bottom as wide as the top stands at x 0", 10, wide, 0},
+                 {"a narrower bottom stands with the middles", 20, narrow, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap16 b = filled(40, 40);
+        DrawVerticalScroll(c.topArt, 2, b, 2, 3);
+        EXPECT_TRUE(rowUntouched(b, 0));
+        EXPECT_TRUE(rowUntouched(b, 1));
+        EXPECT_TRUE(shows(b, top, 0, 2, 0, 5)) << "the top at y 2";
+        // The middles in turn: rows 8, 12, 15, 19, 22, 26, then the one at 29 cut after 3 rows.
+        EXPECT_TRUE(shows(b, a, 5, 8, 0, 3));
+        EXPECT_TRUE(shows(b, m, 5, 12, 0, 2));
+        EXPECT_TRUE(shows(b, a, 5, 15, 0, 3));
+        EXPECT_TRUE(shows(b, m, 5, 19, 0, 2));
+        EXPECT_TRUE(shows(b, a, 5, 22, 0, 3));
+        EXPECT_TRUE(shows(b, m, 5, 26, 0, 2));
+        EXPECT_TRUE(shows(b, a, 5, 29, 0, 2)) << "the last middle's first three rows";
+        for (int y = 8; y < 32; ++y) {
+            EXPECT_EQ(b.pixels[size_t(y) * 40 + 4], FILL) << "left of the centred middles, row " << y;
+            EXPECT_EQ(b.pixels[size_t(y) * 40 + 35], FILL) << "right of them, row " << y;
+        }
+        // The bottom at rows 32-36; where it is transparent the cut middle does not show.
+        EXPECT_TRUE(shows(b, c.bottom, c.bottomX, 32, 0, 4));
+        if (c.bottomX == 5) {
+            for (int y = 32; y <= 36; ++y) EXPECT_EQ(b.pixels[size_t(y) * 40 + 15], FILL) << "the last middle is cut at row 32";
+        }
+        for (int y = 37; y < 40; ++y) EXPECT_TRUE(rowUntouched(b, y)) << "the margin, row " << y;
+        if (c.bottomX == 0) kvtest::writeReviewPng555("vertical_scroll_probe.png", b.data(), 40, 40, 40);
+    }
+}
+
+TEST_F(GumpArtTest, VerticalScrollAMiddleArtOfNoWidthDrawsNothingBelowTheTop) {
+    const GumpPicture top = coded(40, 6, 0x0101);
+    add(10, top);
+    gumps().add(11, "", kvtest::GumpArtExtra(0, 4));  // no width
+    add(12, coded(30, 3, 0x0404));
+    add(13, coded(40, 5, 0x0808));
+    // A set whose middle has width but no height: the loop must end, and nothing is drawn below.
+    add(30, top);
+    gumps().add(31, "", kvtest::GumpArtExtra(30, 0));
+    add(32, coded(40, 5, 0x0808));
+    start();
+    for (const auto& [art, middles] : {std::pair{10, 2}, std::pair{30, 1}}) {
+        SCOPED_TRACE(art);
+        Bitmap16 b = filled(40, 40);
+        DrawVerticalScroll(art, middles, b, 2, 3);
+        EXPECT_TRUE(shows(b, top, 0, 2, 0, 5));
+        for (int y = 8; y < 40; ++y) EXPECT_TRUE(rowUntouched(b, y)) << "row " << y;
+    }
+}
+
+TEST_F(GumpArtTest, VerticalScrollTheSampleScrollFillsTheSkillsWindow) {
+    kvtest::AddSampleSkillScrollArt(data);
+    start();
+    for (const kvtest::SampleScrollArt& s : kvtest::SAMPLE_SCROLL_ARTS) {
+        int32_t w = 0, h = 0;
+        GetGumpArtSize(s.art, &w, &h);
+        EXPECT_EQ(w, s.width) << s.art;
+        EXPECT_EQ(h, s.height) << s.art;
+    }
+    // The window's background: 345 wide (rounded to 352), 300 high, from y 20 with 22 rows of
+    // margin; every row from the top to the margin is covered somewhere.
+    Bitmap16 b = filled(352, 300);
+    DrawVerticalScroll(2080, 2, b, 20, 22);
+    for (int y = 20; y < 278; ++y) EXPECT_NE(b.pixels[size_t(y) * 352 + 172], FILL) << "row " << y;
+    EXPECT_TRUE(rowUntouched(b, 19));
+    EXPECT_TRUE(rowUntouched(b, 278));
+    kvtest::writeReviewPng555("vertical_scroll_sample.png", b.data(), 352, 300, 352);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
         CApp::playerObject = new CPlayerMobile(0x10, 400, 0);
         CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
         Option(BoolOption::ShowIncomingNames) = 1;
-        SkillTables::Reset();
+        SkillTable::Reset();
     }
     void TearDown() override {
         Option(BoolOption::ShowIncomingNames) = 0;
@@ -64,7 +64,7 @@ protected:
         CApp::gameConnection = nullptr;
         CApp::connectionSeed = 0;
         ForgetLoginKeyConstants();
-        SkillTables::Reset();
+        SkillTable::Reset();
         world.reset();
     }
     std::unique_ptr<kvtest::ObjectWorld> world;
@@ -87,7 +87,7 @@ TEST_F(WorldBurstTest, TheShardsBurstLeavesTheObjectsItDescribes) {
     connection->EnterGameMode();
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!(server.done() && SkillTables::skills()[0].value != 0) && std::chrono::steady_clock::now() < end) {
+    while (!(server.done() && SkillTable::skills()[0].value != 0) && std::chrono::steady_clock::now() < end) {
         PollServerConnections();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -107,8 +107,8 @@ TEST_F(WorldBurstTest, TheShardsBurstLeavesTheObjectsItDescribes) {
     ASSERT_NE(CObjectManager::FindObject(0x40000031), nullptr);
     EXPECT_EQ(CObjectManager::FindObject(0x40000031)->owner, backpack);
     EXPECT_EQ(CObjectManager::FindObject(0x40000031)->amount, 6);
-    EXPECT_EQ(SkillTables::skills()[0].value, 100);
-    EXPECT_EQ(SkillTables::skills()[0].base, 80);
+    EXPECT_EQ(SkillTable::skills()[0].value, 100);
+    EXPECT_EQ(SkillTable::skills()[0].base, 80);
 }
 
 }  // namespace

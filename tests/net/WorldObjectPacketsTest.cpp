@@ -210,7 +210,7 @@ protected:
         player = CApp::playerObject;
         PartyList::Reset();
         ClearSystemBarkLines();
-        SkillTables::Reset();
+        SkillTable::Reset();
     }
     void TearDown() override {
         ExpectStoreConsistent();
@@ -746,7 +746,7 @@ Bytes skills(uint8_t type, const std::vector<std::array<uint16_t, 4>>& entries, 
 }
 
 TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
-    auto& table = SkillTables::skills();
+    auto& table = SkillTable::skills();
     // One skill, numbered from 0: only entry 5 changes; number 50 is outside the table.
     Bytes one{0x3A, 0, 0, 0xFF};
     kvtest::appendBE16(one, 5), kvtest::appendBE16(one, 333), kvtest::appendBE16(one, 300), one.push_back(1);
@@ -794,10 +794,36 @@ TEST_F(WorldObjectPacketsTest, SkillListsCountFromOneAndSingleSkillsFromZero) {
     names.insert(names.end(), 100, 'x');
     names.push_back(1), names.push_back(9);  // announced, not there
     handle(sized(names));
-    EXPECT_EQ(SkillTables::nameCount(), 2);
-    EXPECT_STREQ(SkillTables::names()[0].text, "Alche");
-    EXPECT_EQ(SkillTables::names()[0].usable, 1);
-    EXPECT_EQ(std::string(SkillTables::names()[1].text), std::string(79, 'x'));
+    EXPECT_EQ(SkillTable::count(), 2);
+    EXPECT_STREQ(SkillTable::names()[0].text, "Alche");
+    EXPECT_EQ(SkillTable::names()[0].flags, 1);
+    EXPECT_EQ(std::string(SkillTable::names()[1].text), std::string(79, 'x'));
+}
+
+// The server's names replace the table's and are put in order again: a list shorter than the
+// one before empties the slots it does not name.
+TEST_F(WorldObjectPacketsTest, SkillNamesFromTheServerAreSortedAnew) {
+    auto names = [](const std::vector<std::pair<uint8_t, std::string>>& list) {
+        Bytes b{0x3A, 0, 0, 0xFE};
+        kvtest::appendBE16(b, uint16_t(list.size()));
+        for (const auto& [flags, text] : list) {
+            b.push_back(flags), b.push_back(uint8_t(text.size()));
+            b.insert(b.end(), text.begin(), text.end());
+        }
+        return sized(b);
+    };
+    auto order = [] {
+        std::vector<int> out;
+        for (int i = 0; i < SkillTable::sortedCount(); ++i) out.push_back(SkillTable::sorted()[size_t(i)]);
+        return out;
+    };
+    handle(names({{0, "masonry"}, {1, "Oarwork"}, {0, "Brewing"}, {3, "Oarwork"}}));
+    EXPECT_EQ(order(), (std::vector<int>{2, 1, 3, 0}));
+    EXPECT_EQ(SkillTable::names()[3].flags, 3);
+    handle(names({{0, "Zed"}, {0, "Alpha"}}));
+    EXPECT_EQ(SkillTable::count(), 2);
+    EXPECT_EQ(order(), (std::vector<int>{1, 0}));
+    EXPECT_STREQ(SkillTable::names()[2].text, "");
 }
 
 TEST_F(WorldObjectPacketsTest, DeathScreenActionOneOnlyClosesTheWindows) {

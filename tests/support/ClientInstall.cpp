@@ -24,6 +24,7 @@
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
+#include "support/SampleSkills.h"
 #include "support/SampleWorld.h"
 #include "support/SpeechFileWriter.h"
 
@@ -51,6 +52,9 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleCredits(folder)) return false;
     // The game view's edge strips, pointer arrows and health bar.
     AddSampleGameView(data);
+    // The skill records and the skills window's scroll.
+    AddSampleSkills(data);
+    AddSampleSkillScrollArt(data);
     // The character screen's Delete (5530-5532) and New (5533-5535) buttons, and the play box:
     // its face, the password field's three states and its Cancel and OK sets (the delete box
     // uses the waiting box's sets and frame).

@@ -344,22 +344,22 @@ TEST_F(GameViewGumpsTest, BarGoesWithItsMobile) {
 TEST_F(GameViewGumpsTest, SkillChangeLines) {
     ResetSkillChangeSums();
     ClearSystemBarkLines();
-    SkillTables::Reset();
-    std::strcpy(SkillTables::names()[7].text, "Blacksmithy");
+    SkillTable::Reset();
+    std::strcpy(SkillTable::names()[7].text, "Blacksmithy");
     Option(IntOption::SkillReportDiff) = 1;
-    SkillTables::skills()[7].value = 500;
+    SkillTable::skills()[7].value = 500;
     ReportSkillChange(7, 501);
-    SkillTables::skills()[7].value = 501;
+    SkillTable::skills()[7].value = 501;
     ReportSkillChange(7, 757);  // one large step is told as it is
-    SkillTables::skills()[7].value = 757;
+    SkillTable::skills()[7].value = 757;
 
     Option(IntOption::SkillReportDiff) = 5;
     for (int i = 0; i < 5; ++i) {
-        ReportSkillChange(7, uint16_t(SkillTables::skills()[7].value - 1));
-        SkillTables::skills()[7].value = uint16_t(SkillTables::skills()[7].value - 1);
+        ReportSkillChange(7, uint16_t(SkillTable::skills()[7].value - 1));
+        SkillTable::skills()[7].value = uint16_t(SkillTable::skills()[7].value - 1);
     }
     ReportSkillChange(60, 10);  // past the table: ignored
-    ReportSkillChange(7, SkillTables::skills()[7].value);  // no change
+    ReportSkillChange(7, SkillTable::skills()[7].value);  // no change
     const std::vector<std::string> expected = {
         "Your skill in Blacksmithy has increased by 0.1%.  It is now 50.1%.",
         "Your skill in Blacksmithy has increased by 25.6%.  It is now 75.7%.",

@@ -314,6 +314,29 @@ void DrawHorizontalBar(int base, Bitmap16& bitmap) {
     drawPiece(base + 2, bitmap.width - r.w, 0, bitmap);
 }
 
+void DrawVerticalScroll(int topArt, int middles, Bitmap16& bitmap, int32_t top, int32_t bottomMargin) {
+    const ArtSize head = sizeOf(topArt);
+    drawPiece(topArt, 0, top, bitmap);
+    if (middles < 1) middles = 0;
+    const ArtSize first = middles > 0 ? sizeOf(topArt + 1) : ArtSize{};
+    if (middles > 0 && first.w <= 0) return;
+    int64_t cycle = 0;
+    for (int i = 1; i <= middles; ++i) cycle += std::max(sizeOf(topArt + i).h, 0);
+    if (middles > 0 && cycle <= 0) return;
+
+    const int32_t middleX = first.w > 0 && first.w < head.w ? (head.w - first.w) / 2 : 0;
+    const int topArtBottom = topArt + middles + 1;
+    const ArtSize foot = sizeOf(topArtBottom);
+    const int32_t footY = int32_t(bitmap.height) - bottomMargin - foot.h;
+    // The middles stop where the bottom art begins; the last one is cut there.
+    const KVRect band{0, top + head.h, int32_t(bitmap.width), std::min<int32_t>(footY, bitmap.height)};
+    for (int32_t y = band.top, i = 0; middles > 0 && y < band.bottom; i = (i + 1) % middles) {
+        drawPieceCut(topArt + 1 + i, middleX, y, band, bitmap);
+        y += std::max(sizeOf(topArt + 1 + i).h, 0);
+    }
+    drawPiece(topArtBottom, foot.w == head.w ? 0 : middleX, footY, bitmap);
+}
+
 uint16_t LightenPixel(uint16_t p) {
     const uint16_t m = GraphicManager::getUse565() ? 0x7BEF : 0x3DEF;
     return uint16_t(((p >> 1) & m) + m);

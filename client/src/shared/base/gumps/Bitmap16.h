@@ -86,6 +86,14 @@ void DrawResizableFrameFull(int base, Bitmap16& bitmap, int plain);
 void DrawResizableFrame(int32_t x, int32_t y, int32_t width, int32_t height, int base, Bitmap16& bitmap, int plain);
 // The three-piece bar (left end, repeated middle, right end) across the top of the bitmap.
 void DrawHorizontalBar(int base, Bitmap16& bitmap);
+// A scroll down the bitmap: the top art at (0, top), then the middle arts (top art + 1 to top
+// art + middles, in turn) from the row under it down to where the bottom art begins, the last
+// one cut there, then the bottom art (top art + middles + 1) with its bottom edge bottomMargin
+// rows above the bitmap's bottom. Middle arts narrower than the top art are centred under it;
+// the bottom art stands at x 0 when it is as wide as the top art, else with the middle arts.
+// Nothing below the top art is drawn when the first middle art has no width or no middle art
+// has height.
+void DrawVerticalScroll(int topArt, int middles, Bitmap16& bitmap, int32_t top, int32_t bottomMargin);
 // Lightens a bar-shaped area (left end base, right end base + 1, the middle in full).
 void DrawHighlightBar(int32_t x, int32_t y, int32_t width, int base, Bitmap16& bitmap);
 

@@ -8,6 +8,7 @@
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/DisplayLinks.h"
+#include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "app/multcli.h"
@@ -30,6 +31,7 @@
 #include "world/WorldLinks.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
+#include "windows/SkillGroups.h"
 
 namespace {
 
@@ -728,6 +730,11 @@ void startup() {
     resetState();
     g_hasDC = false;
     g_saveTable.reserve(256);
+    // The default skill groups, or those of the installation's file (the character's come
+    // when the desktop opens). Without the file layer there is no file to read: the manager
+    // started alone keeps the defaults instead of starting the file layer itself.
+    if (FileManager::isStarted()) LoadSkillGroups();
+    else SkillTable::SetDefaultGroups();
     g_started = true;
 }
 

@@ -252,7 +252,7 @@ void ClampSizeOf(const CGump& gump, int32_t& width, int32_t& height);
 namespace CGumpManager {
 
 // Logs "CGumpManager::startup(): begin.\n": the save buffer, the cascade position (16, 16) and
-// every list end, single window, focus, waiting box and hover empty.
+// every list end, single window, focus, waiting box and hover empty; the skill groups loaded.
 void startup();
 // Logs "CGumpManager::shutdown(): begin.\n", closes every top-level gump and the tooltip, frees
 // every retired gump and returns to the never-started state.

@@ -100,35 +100,33 @@ constexpr uint8_t kSkillsOne = 0xFF;
 constexpr unsigned short kDeathSong = 42;
 
 bool IsSkillNumber(int number) {
-    if (number >= 0 && number < SkillTables::SKILL_COUNT) return true;
-    KVReport::warning("HandleSkills: skill %d is not one of the %d; ignored.\n", number, SkillTables::SKILL_COUNT);
+    if (number >= 0 && number < SkillTable::SKILL_COUNT) return true;
+    KVReport::warning("HandleSkills: skill %d is not one of the %d; ignored.\n", number, SkillTable::SKILL_COUNT);
     return false;
 }
 
-// 0xFE: the names, each a usable flag, a length and that many bytes; at most 50, cut at 79.
+// 0xFE: the names, each a flag byte, a length and that many bytes; at most 50, cut at 79. The
+// names replace the table's and are put in order anew.
 void ReadSkillNames(PacketView& packet, size_t offset) {
     uint16_t count = 0;
     Packet_GetShort(packet, offset, count);
     if (Packet_DroppedShort(packet, "HandleSkills")) return;
-    const int n = count < SkillTables::SKILL_COUNT ? count : SkillTables::SKILL_COUNT;
-    auto& names = SkillTables::names();
+    const int n = count < SkillTable::SKILL_COUNT ? count : SkillTable::SKILL_COUNT;
     int stored = 0;
     for (; stored < n; ++stored) {
-        uint8_t usable = 0, length = 0;
-        Packet_GetByte(packet, offset, usable);
+        uint8_t flags = 0, length = 0;
+        Packet_GetByte(packet, offset, flags);
         Packet_GetByte(packet, offset, length);
         const uint8_t* text = Packet_GetBytes(packet, offset, length);
         if (packet.isShort()) {
             KVReport::warning("HandleSkills: the skill names run past the packet's end; the rest are not read.\n");
             break;
         }
-        SkillTables::Name& name = names[size_t(stored)];
-        name = SkillTables::Name{};
-        name.usable = usable;
-        const size_t kept = strnlen(reinterpret_cast<const char*>(text), length < SkillTables::NAME_LENGTH ? length : SkillTables::NAME_LENGTH);
-        std::memcpy(name.text, text, kept);
+        SkillTable::SetName(stored, flags, text, length);
     }
-    SkillTables::nameCount() = stored;
+    for (int i = stored; i < SkillTable::SKILL_COUNT; ++i) SkillTable::SetName(i, 0, nullptr, 0);
+    SkillTable::count() = stored;
+    SkillTable::SortNames();
 }
 
 // Every overhead text goes: those of the objects in the world, then any left.
@@ -251,7 +249,7 @@ void HandleSkills(PacketView& packet) {
     Packet_GetByte(packet, offset, type);
     if (Packet_DroppedShort(packet, "HandleSkills")) return;
     if (type == kSkillsNames) return ReadSkillNames(packet, offset);
-    auto& skills = SkillTables::skills();
+    auto& skills = SkillTable::skills();
     if (type == kSkillsOne) {
         uint16_t number = 0, value = 0, base = 0;
         uint8_t lock = 0;
@@ -261,7 +259,7 @@ void HandleSkills(PacketView& packet) {
         Packet_GetByte(packet, offset, lock);
         if (Packet_DroppedShort(packet, "HandleSkills") || !IsSkillNumber(number)) return;
         ReportSkillChange(number, value);
-        skills[number] = SkillTables::Skill{value, base, lock};
+        skills[number] = SkillTable::Skill{value, base, lock};
         if (CSkillGump* window = PlayerSkillGump()) {
             window->SetListFlag(0);
             window->SetSkill(number, value, base, lock);
@@ -271,7 +269,7 @@ void HandleSkills(PacketView& packet) {
     }
 
     CSkillGump* window = PlayerSkillGump();
-    if (SkillTables::IsSkillGumpRequested()) {
+    if (IsSkillGumpRequested()) {
         if (window) {
             window->BringToFront(0);
             if (window->minimised) window->Restore();
@@ -280,7 +278,7 @@ void HandleSkills(PacketView& packet) {
             window = new CSkillGump(100, 100, false);
             window->Attach(nullptr);
         }
-        SkillTables::SetSkillGumpRequested(false);
+        SetSkillGumpRequested(false);
     }
     CSkillGump* otherList = nullptr;
     if (type == kSkillsOther) {
@@ -291,7 +289,7 @@ void HandleSkills(PacketView& packet) {
     if (type == kSkillsFull) skills = {};
 
     // The entries, numbered from 1; at most 50, ended by number 0 or the packet's end.
-    for (int i = 0; i < SkillTables::SKILL_COUNT; ++i) {
+    for (int i = 0; i < SkillTable::SKILL_COUNT; ++i) {
         if (offset == packet.length() - packet.headerSize()) break;
         uint16_t number = 0, value = 0, base = 0;
         uint8_t lock = 0;
@@ -306,7 +304,7 @@ void HandleSkills(PacketView& packet) {
         }
         if (!IsSkillNumber(int(number) - 1)) continue;
         if (type == kSkillsFull) {
-            skills[number - 1u] = SkillTables::Skill{value, base, lock};
+            skills[number - 1u] = SkillTable::Skill{value, base, lock};
             if (window) {
                 window->SetListFlag(0);
                 window->SetSkill(number - 1, value, base, lock);

@@ -13,7 +13,7 @@ namespace {
 
 // The change of each skill, in tenths, not reported yet (a whole int, so one large step is
 // never wrapped into a small or negative one).
-int32_t g_sums[SkillTables::SKILL_COUNT] = {};
+int32_t g_sums[SkillTable::SKILL_COUNT] = {};
 
 constexpr uint16_t REPORT_HUE = 88;
 constexpr uint16_t REPORT_FONT = 3;
@@ -24,17 +24,17 @@ void ResetSkillChangeSums() { std::memset(g_sums, 0, sizeof g_sums); }
 
 void ReportSkillChange(int number, int newValue) {
     const uint16_t skill = uint16_t(number), value = uint16_t(newValue);
-    if (skill >= SkillTables::SKILL_COUNT) {
+    if (skill >= SkillTable::SKILL_COUNT) {
         KVReport::warning("ReportSkillChange: skill %u is past the skill table; ignored.\n", unsigned(skill));
         return;
     }
     // The change is a whole number of tenths (a single step of any size is told as it is).
-    const int32_t change = int32_t(value) - int32_t(SkillTables::skills()[skill].value);
+    const int32_t change = int32_t(value) - int32_t(SkillTable::skills()[skill].value);
     if (change == 0) return;
     g_sums[skill] += change;
     if (std::abs(g_sums[skill]) < Option(IntOption::SkillReportDiff)) return;
     g_sums[skill] = 0;
-    const char* name = SkillTables::names()[skill].text;
+    const char* name = SkillTable::names()[skill].text;
     char line[256];
     std::snprintf(line, sizeof line,
                   change > 0 ? "Your skill in %s has increased by %.1f%%.  It is now %.1f%%."

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Called with the skill's new value (tenths) before it is stored; both are taken as 16-bit
-// unsigned. A skill number of SkillTables::SKILL_COUNT or more is ignored with a warning.
+// unsigned. A skill number of SkillTable::SKILL_COUNT or more is ignored with a warning.
 void ReportSkillChange(int number, int value);
 // Every unreported sum back to 0.
 void ResetSkillChangeSums();
