@@ -1,7 +1,7 @@
 // 0xBF, the extended command: walk keys, the facet, the property popup, the closing of a
 // server-described gump, a help e-mail form and the party. Every field is read through the
 // packet view, so nothing is read past the packet and the packet itself is never written.
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 
