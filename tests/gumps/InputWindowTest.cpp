@@ -24,7 +24,8 @@
 #include "gumps/Journal.h"
 #include "gumps/UnicodeFonts.h"
 #include "net/ClientSock.h"
-#include "net/PartyPackets.h"
+#include "net/Packet.h"
+#include "net/PacketManager.h"
 #include "platform/Headless.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -80,6 +81,32 @@ std::vector<Bytes> sent() {
     return out;
 }
 
+// A party request on the wire as "name serial text": its code's sender, the serial it names
+// (0 for a message to all) and its text without the 0 unit.
+std::u16string partyRequest(const Bytes& p) {
+    if (p.size() < 6 || p[3] != 0 || p[4] != 6) return u"not a party request";
+    const uint8_t code = p[5];
+    static const char* const names[] = {"", "SendPartyAddMember", "SendPartyRemoveMember", "SendPartyPrivateMessage",
+                                        "SendPartyMessage", "", "SendPartyFlag", "", "SendPartyAccept",
+                                        "SendPartyDecline"};
+    const std::string name = code < 10 ? names[code] : "";
+    uint32_t serial = 0;
+    size_t at = 6;
+    if (code != 4 && p.size() >= 10) {
+        serial = uint32_t(p[6]) << 24 | uint32_t(p[7]) << 16 | uint32_t(p[8]) << 8 | p[9];
+        at = 10;
+    }
+    std::u16string out(name.begin(), name.end());
+    const std::string number = " " + std::to_string(serial) + " ";
+    out += std::u16string(number.begin(), number.end());
+    for (; at + 1 < p.size(); at += 2) {
+        const char16_t unit = char16_t(p[at] << 8 | p[at + 1]);
+        if (unit == 0) break;
+        out += unit;
+    }
+    return out;
+}
+
 // The text of a unicode speech packet 0xAD (big-endian units from byte 12).
 std::u16string spoken(const Bytes& p) {
     std::u16string s;
@@ -104,8 +131,6 @@ protected:
         CApp::speechFont = 3;
         CApp::speechBucket = 0;
         PartyList::Reset();
-        PacketManager::ClearPartyRequests();
-        PacketManager::partyInvitationPending = false;
         ClearSystemBarkLines();
         CallRecord::enable(true);
     }
@@ -119,7 +144,6 @@ protected:
         InGame = 0;
         DisplayOptions::setUnicodeSpeech(false);
         PartyList::Reset();
-        PacketManager::ClearPartyRequests();
         ClearSystemBarkLines();
         ResetDisplayLinks();
         FontManager::shutdown();
@@ -154,7 +178,7 @@ TEST_F(InputWindowTest, TheEdgeCasesOfTheLine) {
         // What went out: speech texts, party requests ("name serial text"), system lines,
         // other packet ids.
         std::vector<std::u16string> speech;
-        std::vector<std::string> partyRequests;
+        std::vector<std::u16string> partyRequests;
         std::vector<std::string> systemLines;
         std::vector<int> packets;
     };
@@ -179,18 +203,18 @@ TEST_F(InputWindowTest, TheEdgeCasesOfTheLine) {
         {"tell a member, 8-bit: the word alone", false, true, false, false, 0, u"/3 hi", u"3 hi", 11,
          u"Tell [Bob]: 3 hi_", {}, {}, {}, {}},
         {"tell a member on enter, 8-bit", false, true, false, false, 0, u"/3 hi\r", u"", 0, u"_", {},
-         {"SendPartyPrivateMessage 819 hi"}, {}, {}},
+         {u"SendPartyPrivateMessage 819 hi"}, {}, {}},
         {"tell a member on enter, 16-bit: the whole line", true, true, false, false, 0, u"/3 h\u00e9\r", u"", 0,
-         u"_", {}, {"SendPartyPrivateMessage 819 3 h\u00e9"}, {}, {}},
+         u"_", {}, {u"SendPartyPrivateMessage 819 3 h\u00e9"}, {}, {}},
         {"tell out of the party is a note to self", false, false, false, false, 0, u"/3 hi\r", u"", 0, u"_", {}, {},
          {"Note to self: hi"}, {}},
         {"who goes to the party as a message", false, true, false, false, 0, u"/who\r", u"", 0, u"_", {},
-         {"SendPartyMessage 0 who"}, {}, {}},
+         {u"SendPartyMessage 0 who"}, {}, {}},
         {"who out of the party", false, false, false, false, 0, u"/who\r", u"", 0, u"_", {}, {},
          {"Note to self: who"}, {}},
         {"list does nothing at all", false, true, false, false, 0, u"/list\r", u"", 0, u"_", {}, {}, {}, {}},
         {"quit out of the party still leaves", false, false, false, false, 0, u"/quit\r", u"", 0, u"_", {},
-         {"SendPartyRemoveMember 256 "}, {}, {}},
+         {u"SendPartyRemoveMember 256 "}, {}, {}},
         {"rem out of the party", false, false, false, false, 0, u"/rem\r", u"", 0, u"_", {}, {},
          {"You are not in a party."}, {}},
         {"accept with no invitation", false, true, false, false, 0, u"/accept\r", u"", 0, u"_", {}, {},
@@ -226,41 +250,55 @@ TEST_F(InputWindowTest, TheEdgeCasesOfTheLine) {
         EXPECT_EQ(l.shownLine(), c.shown);
         std::vector<std::u16string> speech;
         std::vector<int> others;
+        std::vector<std::u16string> party;
         for (const Bytes& p : sent()) {
             if (p[0] == 0xAD) speech.push_back(spoken(p));
+            else if (p[0] == 0xBF) party.push_back(partyRequest(p));
             else others.push_back(p[0]);
         }
         EXPECT_EQ(speech, c.speech);
         EXPECT_EQ(others, c.packets);
-        std::vector<std::string> party;
-        for (const auto& r : PacketManager::PartyRequests()) {
-            std::string t;
-            for (char16_t u : r.text) t += u < 0x80 ? char(u) : '?';
-            party.push_back(r.name.substr(std::string("PacketManager::").size()) + " " + std::to_string(r.serial) +
-                            " " + t);
-        }
-        std::vector<std::string> expectedParty;
-        for (const std::string& s : c.partyRequests) {
-            std::string t;
-            for (unsigned char ch : s) t += ch < 0x80 ? char(ch) : '?';
-            expectedParty.push_back(t);
-        }
-        // The 16-bit case's é arrives as a 16-bit unit: compare it apart.
-        if (c.unicode && !c.partyRequests.empty()) {
-            ASSERT_EQ(PacketManager::PartyRequests().size(), 1u);
-            EXPECT_EQ(PacketManager::PartyRequests()[0].text, u"3 h\u00e9");
-        } else {
-            EXPECT_EQ(party, expectedParty);
-        }
+        EXPECT_EQ(party, c.partyRequests);
         std::vector<std::string> lines;
         for (const SystemBarkLine& s : SystemBarkLines()) lines.push_back(s.text);
         EXPECT_EQ(lines, c.systemLines);
         CApp::playerObject = nullptr;
-        PacketManager::ClearPartyRequests();
         ClearSystemBarkLines();
         delete CApp::inputWindow;
         CApp::inputWindow = nullptr;
     }
+}
+
+TEST_F(InputWindowTest, AnInvitationIsAnsweredOnTheWireOnce) {
+    // The server's invitation (0xBF 6/7) waits; "/accept" sends code 8 with the inviter and
+    // then the loot flag, "/decline" code 9; each answer clears the invitation.
+    const Bytes invitation = shard::PacketWriter(0xBF).u16(6).u8(7).u32(0x00000301).finish();
+    auto invite = [&] {
+        PacketView view(invitation.data(), invitation.size());
+        PacketManager::HandleExtended(view);
+    };
+    CInputWindow& l = line();
+    CPlayerMobile player(PLAYER, 400, 0);
+    CApp::playerObject = &player;
+    PartyList::canLoot = false;
+    invite();
+    type(l, u"/accept\r");
+    EXPECT_EQ(sent(), (std::vector<Bytes>{shard::PacketWriter(0xBF).u16(6).u8(8).u32(0x301).finish(),
+                                          shard::PacketWriter(0xBF).u16(6).u8(6).u8(0).finish()}));
+    EXPECT_FALSE(PartyList::invitationPending);
+    type(l, u"/accept\r");
+    EXPECT_TRUE(sent().empty()) << "no second answer";
+    invite();
+    type(l, u"/decline\r");
+    EXPECT_EQ(sent(), std::vector<Bytes>{shard::PacketWriter(0xBF).u16(6).u8(9).u32(0x301).finish()});
+    EXPECT_FALSE(PartyList::invitationPending);
+    type(l, u"/decline\r");
+    EXPECT_TRUE(sent().empty());
+    std::vector<std::string> lines;
+    for (const SystemBarkLine& s : SystemBarkLines()) lines.push_back(s.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"No one has invited you to be in a party.",
+                                               "No one has invited you to be in a party."}));
+    CApp::playerObject = nullptr;
 }
 
 TEST_F(InputWindowTest, StaffShardWordsAndTheHelpRequest) {

@@ -128,7 +128,7 @@ const Expected kTable[] = {
     {0xBC, ""},
     {0xBD, "PacketManager::HandleVersionRequest"},
     {0xBE, "PacketManager::HandleAssistVersion"},
-    {0xBF, "PacketManager::HandleExtended"},
+    {0xBF, ""},
     {0xC0, ""},
     {0xC1, ""},
     {0xC2, "PacketManager::HandleUnicodePrompt"},

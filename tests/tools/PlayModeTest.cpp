@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -143,6 +145,10 @@ Bytes accountLogin(const std::string& name, const std::string& password) {
 }
 Bytes walk(uint8_t direction, uint8_t sequence) { return PacketWriter(0x02).u8(direction).u8(sequence).u32(0).finish(); }
 Bytes click(uint32_t serial) { return PacketWriter(0x09).u32(serial).finish(); }
+Bytes cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 class PlayModeTest : public ::testing::Test {
 protected:
@@ -207,11 +213,13 @@ protected:
         peer.send(PacketWriter(0x91).u32(relayKey).ascii(account, 30).ascii(password, 30).finish());
         road.push_back(peer.receive());
     }
-    // On into the world with the character of the slot: the confirm, the people, the things
-    // and the login complete.
+    // On into the world with the character of the slot: the confirm, the player's five walk
+    // keys (kept apart in `walkKeys`), the people, the things and the login complete.
     void enterWorld(Peer& peer, uint32_t slot = 0, const std::string& name = "Aldric") {
         peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
-        for (size_t i = 0; i < 1 + kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
+        road.push_back(peer.receive());
+        walkKeys = peer.receive();
+        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
             road.push_back(peer.receive());
     }
 
@@ -222,6 +230,7 @@ protected:
     std::mutex logLock;
     std::vector<std::string> logLines;
     std::vector<Bytes> road;
+    Bytes walkKeys;
     uint32_t relayKey = 0;
 };
 
@@ -249,6 +258,14 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     // The login confirm at the start point, facing along the open street.
     EXPECT_EQ(show(road[3]), show(hexBytes("1B 00000001 00000000 0190 004C 004E 0000 02 00 00000000 0000 0000 1800 1000 "
                                       "000000000000")));
+    // Then five walk keys, none 0 and no two alike.
+    ASSERT_EQ(walkKeys.size(), 25u) << show(walkKeys);
+    EXPECT_EQ(show(Bytes(walkKeys.begin(), walkKeys.begin() + 5)), show(hexBytes("BF 0019 0001")));
+    std::set<uint32_t> keys;
+    for (size_t at = 5; at < 25; at += 4)
+        keys.insert(uint32_t(walkKeys[at] << 24 | walkKeys[at + 1] << 16 | walkKeys[at + 2] << 8 | walkKeys[at + 3]));
+    EXPECT_EQ(keys.size(), 5u);
+    EXPECT_EQ(keys.count(0), 0u);
     // The people: Brannoc first, with body, place, facing and hue, no equipment.
     EXPECT_EQ(show(road[4]), show(hexBytes("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
     for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
@@ -316,9 +333,13 @@ TEST_F(PlayModeTest, StepsIntoOpenCellsAreAcknowledgedAndAWallRefusesOne) {
     enterWorld(peer);
     // Each step sends the next sequence number and gives the answer, then that number.
     uint8_t sequence = 0;
+    // Every answer is followed by a fresh walk key.
     auto step = [&](uint8_t direction) {
         peer.send(walk(direction, sequence));
-        return show(peer.receive()) + "for " + std::to_string(sequence++);
+        const std::string answer = show(peer.receive());
+        const Bytes key = peer.receive();
+        EXPECT_EQ(show(Bytes(key.begin(), key.begin() + std::min<size_t>(5, key.size()))), "BF 00 09 00 02 ");
+        return answer + "for " + std::to_string(sequence++);
     };
     auto ack = [&] { return show(Bytes{0x22, sequence, 0x01}) + "for " + std::to_string(sequence); };
     for (int i = 0; i < 10; ++i) {
@@ -345,6 +366,8 @@ TEST_F(PlayModeTest, StepsIntoOpenCellsAreAcknowledgedAndAWallRefusesOne) {
     EXPECT_TRUE(logged("ends: the client logged out"));
     // The log tells where the player was left and how many steps were taken and refused.
     EXPECT_TRUE(logged("\"Aldric\" left the world at 86,80,0 facing 4 after 12 steps (1 refused)"));
+    // These requests carried no key the shard issued.
+    EXPECT_TRUE(logged("walk request 0 with the key 00000000, which was not issued"));
 }
 
 // Speech in the plain and the keyword form comes back over the player with the character's
@@ -411,6 +434,103 @@ TEST_F(PlayModeTest, BadStreamsEndOnlyTheirOwnSession) {
     EXPECT_TRUE(logged("session 2: ends: got packet 173 with a length of 2"));
     EXPECT_TRUE(logged("session 3: ends: the client closed the connection"));
     EXPECT_TRUE(logged("session 4: \"Aldric\" enters the world"));
+}
+
+// The walk keys and the party of one session, as packets in and out.
+class PartyPlayTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t PLAYER = 1, MIRELA = 0x102, TAMSIN = 0x103;
+    shard::PartyPlay play{PLAYER, [this](const Bytes& b) { out.push_back(b); return true; },
+                          [this](const std::string& l) { lines.push_back(l); }};
+    std::vector<Bytes> out;
+    std::vector<std::string> lines;
+    std::vector<std::string> take() {
+        std::vector<std::string> shown;
+        for (const Bytes& b : out) shown.push_back(show(b));
+        out.clear();
+        return shown;
+    }
+    static uint32_t be32(const Bytes& b, size_t at) {
+        return uint32_t(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+    }
+    static Bytes party(uint8_t code, const Bytes& data) { return PacketWriter(0xBF).u16(6).u8(code).raw(data).finish(); }
+    static Bytes serial(uint32_t s) { return {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)}; }
+    // The text's big-endian units and the 0 unit.
+    static Bytes utf16(const std::u16string& text) {
+        Bytes b;
+        for (char16_t u : text) b.insert(b.end(), {uint8_t(u >> 8), uint8_t(u)});
+        b.insert(b.end(), {0, 0});
+        return b;
+    }
+};
+
+TEST_F(PartyPlayTest, KeysAreIssuedAndEachIsTakenOnce) {
+    play.entered();
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes five = out[0];
+    ASSERT_EQ(five.size(), 25u);
+    out.clear();
+    auto request = [](uint8_t sequence, uint32_t key) { return PacketWriter(0x02).u8(2).u8(sequence).u32(key).finish(); };
+    play.walked(request(0, be32(five, 5)));
+    play.walked(request(1, be32(five, 21)));
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(show(Bytes(out[0].begin(), out[0].begin() + 5)), show(hexBytes("BF 0009 0002")));
+    const uint32_t fresh = be32(out[1], 5);
+    out.clear();
+    play.walked(request(2, fresh));
+    EXPECT_TRUE(lines.empty()) << "a key sent after a request is good for the next";
+    play.walked(request(3, be32(five, 5)));
+    play.walked(request(4, 0x12345678));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "walk request 3 with the key " + nettest::hex({five[5], five[6], five[7], five[8]}) + ", used before",
+                         "walk request 4 with the key 12345678, which was not issued"}));
+    EXPECT_EQ(out.size(), 3u) << "every request gets a new key";
+}
+
+TEST_F(PartyPlayTest, AddingATownsfolkMakesAPartyThatGreets) {
+    play.handle(party(1, serial(0)));
+    EXPECT_EQ(take(), std::vector<std::string>{show(PacketWriter(0x6C).u8(0).u32(0x00AD0001).u8(0).finish())});
+    // A reply naming no townsfolk, or another cursor's, makes nothing.
+    play.handle(PacketWriter(0x6C).u8(0).u32(0x00AD0001).u8(0).u32(0x40000101).finish());
+    play.handle(PacketWriter(0x6C).u8(0).u32(7).u8(0).u32(MIRELA).finish());
+    EXPECT_TRUE(take().empty());
+    play.handle(party(1, serial(0)));
+    take();
+    play.handle(PacketWriter(0x6C).u8(0).u32(0x00AD0001).u8(0).u32(MIRELA).finish());
+    const std::vector<std::string> joined = take();
+    ASSERT_EQ(joined.size(), 3u);
+    EXPECT_EQ(joined[0], show(party(1, hexBytes("02 00000001 00000102"))));
+    EXPECT_EQ(joined[1].substr(0, 15), "11 00 2B 00 00 ") << "Mirela's name and hits";
+    EXPECT_EQ(joined[2], show(party(4, cat(serial(MIRELA), utf16(u"Well met!")))));
+    // The player's message comes back; Mirela's removal ends the party of two.
+    play.handle(party(4, utf16(u"hi")));
+    EXPECT_EQ(take(), std::vector<std::string>{show(party(4, hexBytes("00000001 0068 0069 0000")))});
+    play.handle(party(2, serial(MIRELA)));
+    EXPECT_EQ(take(), std::vector<std::string>{show(party(2, hexBytes("01 00000102 00000001")))});
+    play.handle(party(2, serial(MIRELA)));
+    EXPECT_TRUE(take().empty()) << "no party, nothing to remove";
+}
+
+TEST_F(PartyPlayTest, TamsinsInvitationIsAcceptedAndTheLeaveEndsTheParty) {
+    play.spoke(u"hello");
+    EXPECT_TRUE(take().empty());
+    play.spoke(u"invite");
+    EXPECT_EQ(take(), std::vector<std::string>{show(party(7, serial(TAMSIN)))});
+    play.handle(party(8, serial(MIRELA)));
+    EXPECT_TRUE(take().empty()) << "only the inviter's acceptance counts";
+    play.handle(party(8, serial(TAMSIN)));
+    EXPECT_EQ(take(), std::vector<std::string>{show(party(1, hexBytes("02 00000103 00000001")))});
+    play.handle(party(6, {1}));
+    play.handle(party(2, serial(PLAYER)));
+    EXPECT_EQ(take(), std::vector<std::string>{show(party(2, hexBytes("01 00000001 00000103")))});
+    play.handle(party(9, serial(TAMSIN)));
+    play.handle(PacketWriter(0x34).u32(0xEDEDEDED).u8(4).u32(TAMSIN).finish());
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"party loot flag (0xBF 6/6) 1", "party remove (0xBF 6/2) 0x00000001",
+                                        "party decline (0xBF 6/9) of the inviter 0x00000103",
+                                        "0x34 type 4 for 0x00000103"}));
 }
 
 TEST(PlayAccounts, LinesKeepNoPasswordAndBadLinesAreRefusedWithTheirNumber) {

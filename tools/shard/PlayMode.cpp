@@ -248,6 +248,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
     case 0x02:
         if (s.stage != Stage::World) return outOfTurn();
         walk(s, p);
+        s.party->walked(p);
         return true;
     case 0xAD:
         if (s.stage != Stage::World) return outOfTurn();
@@ -261,6 +262,10 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (PartyPlay::takes(id) && s.stage == Stage::World) {
+            s.party->handle(p);
+            return true;
+        }
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
     }
@@ -285,7 +290,9 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
     confirm.u32(s.serial).u32(0).u16(PLAYER_BODY).u16(uint16_t(s.player.x)).u16(uint16_t(s.player.y));
     confirm.u16(uint16_t(int16_t(s.player.z))).u8(uint8_t(s.player.facing)).u8(0).u32(0);
     confirm.u16(0).u16(0).u16(MAP_WIDTH).u16(MAP_HEIGHT);
-    if (!send(confirm.finish())) return false;
+    s.party = std::make_unique<PartyPlay>(
+        s.serial, [this](const Bytes& b) { return send(b); }, [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
+    if (!send(confirm.finish()) || !s.party->entered()) return false;
     for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) {
         PacketWriter m(0x78);
         m.u32(c.serial).u16(c.body).u16(uint16_t(c.x)).u16(uint16_t(c.y)).u8(uint8_t(int8_t(c.z))).u8(c.direction);
@@ -363,6 +370,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
         }
     }
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
+    s.party->spoke(text);
 }
 
 void PlayShard::click(Session& s, const Bytes& p) {

@@ -15,10 +15,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Accounts.h"
+#include "PartyPlay.h"
 #include "support/ScriptedShard.h"
 
 namespace shard {
@@ -67,6 +69,8 @@ private:
         PlayerPlace player;
         // The steps the session acknowledged and refused.
         unsigned steps = 0, refused = 0;
+        // The walk keys and the party, once in the world.
+        std::unique_ptr<PartyPlay> party;
     };
 
     void runSession(unsigned number);

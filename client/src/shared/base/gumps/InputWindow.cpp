@@ -409,16 +409,16 @@ int CInputWindow::HandlePartyCommand() {
                 break;
             case 222: PacketManager::SendPartyRemoveMember(CApp::playerSerial); break;
             case 223:
-                if (PacketManager::partyInvitationPending) PacketManager::SendPartyAccept();
+                if (PartyList::invitationPending) PacketManager::SendPartyAccept();
                 else ShowSystemBark(0, 3, member ? "You have already joined the party."
                                                  : "No one has invited you to be in a party.");
-                PacketManager::partyInvitationPending = false;
+                PartyList::invitationPending = false;
                 break;
             case 224:
-                if (PacketManager::partyInvitationPending) PacketManager::SendPartyDecline();
+                if (PartyList::invitationPending) PacketManager::SendPartyDecline();
                 else ShowSystemBark(0, 3, member ? "Too late to decline, you are already in the party. Try /quit."
                                                  : "No one has invited you to be in a party.");
-                PacketManager::partyInvitationPending = false;
+                PartyList::invitationPending = false;
                 break;
             case 225:
             case 226: break;

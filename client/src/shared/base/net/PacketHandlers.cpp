@@ -258,7 +258,6 @@ void HandleOpenSign(PacketView& packet) {
     X(HandleTextEntryQuery) \
     X(HandleGenericGump) \
     X(HandleObjectHelp) \
-    X(HandleExtended) \
     X(HandleUnicodePrompt)
 
 #define KV_NOTE_HANDLER(name) \

@@ -210,6 +210,8 @@ void HandleSeason(PacketView& packet);
 void HandleVersionRequest(PacketView& packet);
 void HandleAssistVersion(PacketView& packet);
 void HandleExtended(PacketView& packet);
+// The party codes of 0xBF sub-command 6.
+void HandlePartyCommand(PacketView& packet);
 void HandleHuedEffect(PacketView& packet);
 void HandleLocalizedMessage(PacketView& packet);
 void HandleUnicodePrompt(PacketView& packet);

@@ -16,8 +16,15 @@ void RequestOwnPaperdoll() {
     CClientSock::SendPacket(CApp::gameConnection, packet);
 }
 
+// A small bar takes the size of its art: 2051 for the player, 2052 for another mobile.
 CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, mobile, 1, 0, 0), other(otherMobile) {
     nameTag = "status gump";
+    if (other) GetGumpArtSize(mobile && mobile->IsPlayer() ? 2051 : 2052, &width, &height);
+}
+
+void CStatusGump::CreatePartyButtons() {
+    CallRecord::note("CStatusGump::CreatePartyButtons");
+    partyButtons = true;
 }
 
 void CStatusGump::Redraw() { CallRecord::note("CStatusGump::Redraw"); }

@@ -31,7 +31,10 @@ public:
     void Redraw();
     // Opens the name edit field (once; an open field stays).
     void BeginRename();
+    // Gives a party member's bar its two party buttons.
+    void CreatePartyButtons();
     StatusRecord record;
+    bool partyButtons = false;
     bool renaming = false;
     // The bar was torn off a mobile in the world view and follows the pointer.
     bool draggedFromWorld = false;
