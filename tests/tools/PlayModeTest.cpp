@@ -405,7 +405,6 @@ TEST_F(PlayModeTest, TheBoardTheTubAndTheWordsOpenWindowsAndTheAnswersAreLogged)
                             " 40000103 091A 0010")));
     EXPECT_EQ(std::string(sign.begin() + 11, sign.begin() + 11 + long(caption.size())), caption);
     EXPECT_EQ(std::string(sign.end() - long(text.size()) - 1, sign.end() - 1), text);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "three lines";
     EXPECT_EQ(sign.back(), 0);
 
     peer.send(PacketWriter(0x06).u32(kvtest::SAMPLE_DYE_TUB).finish());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/ByteOrder.h"
+#include "support/SampleObjects.h"
 #include "support/SampleWorld.h"
 
 namespace shard {
@@ -40,7 +41,7 @@ bool use(const Bytes& p, const PlayReply& reply) {
     }
     if (serial == kvtest::SAMPLE_DYE_TUB) {
         reply.log("the dye tub asks for a hue");
-        reply.send(PacketWriter(0x95).u32(serial).u16(0).u16(0x0FAB).finish());
+        reply.send(PacketWriter(0x95).u32(serial).u16(0).u16(kvtest::SampleObjects::DYE_TUB).finish());
         return true;
     }
     return false;

@@ -21,7 +21,10 @@ struct PlayReply {
 // The notice's caption and text, the prompt's id and the news page the play mode sends.
 constexpr uint16_t PLAY_NOTICE_ART = 2330;
 constexpr const char* PLAY_NOTICE_CAPTION = "Tarnwick notices";
-constexpr const char* PLAY_NOTICE_TEXT = "Market on the first day.\nMind the lake at night.\nAsk Brannoc for tools.";
+// The text wraps into three lines in the sign window.
+constexpr const char* PLAY_NOTICE_TEXT =
+    "Market on the first day of every week, by the old well. Mind the deep lake after dark. Ask Brannoc the smith "
+    "for tools.";
 constexpr uint32_t PLAY_RENAME_PROMPT = 1;
 constexpr const char* PLAY_NEWS_URL = "https://kestravel.invalid/news";
 
