@@ -825,6 +825,9 @@ TEST_F(WindowPacketsTest, WebPagesGoToTheBrowserOnlyForWebAddresses) {
 // sanitizers watch each cut in a heap copy of exactly its size) and the store stays whole.
 TEST_F(WindowPacketsTest, EveryPacketCutAtEveryOffsetIsReadSafely) {
     CApp::inputWindow = new CInputWindow;
+    kvtest::TempDir noOpener;
+    kvtest::EnvScope path;
+    path.set("PATH", noOpener.path());
     PacketWriter pages(0x66);
     pages.u32(BOOK).u16(2);
     page(page(pages, 1, {"ab", "cd"}), 2, {"ef"});
@@ -849,6 +852,7 @@ TEST_F(WindowPacketsTest, EveryPacketCutAtEveryOffsetIsReadSafely) {
         PacketWriter(0x7C).u32(1).u16(2).u8(2).raw("ab", 2).u8(1).u16(0x0EED).u16(0).u8(2).raw("cd", 2).finish(),
         PacketWriter(0x9A).u32(1).u32(2).u32(0).raw("ab", 2).finish(),
         PacketWriter(0xC2).u32(1).u32(2).u32(0).u32(0).utf16be(u"ab").finish(),
+        PacketWriter(0xA5).raw("https://a.invalid/", 18).finish(),
         tip(0, 1, "a\rbb cc"),
         PacketWriter(0xAB).u32(1).u16(2).u16(2).raw("ab", 2).u8(1).u8(1).u32(9).u16(2).raw("cd", 2).finish(),
         PacketWriter(0xB0).u32(1).u32(2).u32(3).u32(4).u16(2).raw("ab", 2).u16(1).u16(1).utf16be(u"c").finish(),
