@@ -9,7 +9,6 @@
 #include <random>
 #include <sstream>
 
-#include "PlayWindows.h"
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
@@ -369,7 +368,8 @@ void PlayShard::speak(Session& s, const Bytes& p) {
 }
 
 PlayReply PlayShard::reply(const Session& s) {
-    return {[this](const Bytes& b) { return send(b); }, [this, &s](const std::string& line) { log(s, "%s", line.c_str()); }};
+    return {[this](const Bytes& b) { return send(b); },
+            [this, &s](const std::string& line) { log(s, "%s", line.c_str()); }};
 }
 
 void PlayShard::click(Session& s, const Bytes& p) {

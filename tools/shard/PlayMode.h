@@ -2,7 +2,8 @@
 // lets a client log in with an account of the accounts file, enter the sample world at its
 // start point with its people and things, walk (the world's blocking cells refuse a step),
 // talk (the speech comes back over the player) and click things (their name comes back as a
-// label); the notice board, the dye tub and a few spoken words open windows (PlayWindows.h). Sessions are served one after another; whatever one client does, even a stream the
+// label); the notice board, the dye tub and a few spoken words open windows (PlayWindows.h).
+// Sessions are served one after another; whatever one client does, even a stream the
 // packet table cannot cut, ends only its own session.
 //
 //   kvshard --play --keys LOGINCFG --accounts FILE [--port N]
