@@ -62,8 +62,10 @@ std::string takeRest(PacketView& packet, size_t& offset) { return takeText(packe
 // before the 0. The text keeps at most cap bytes.
 bool takeZeroEnded(PacketView& packet, size_t& offset, size_t cap, std::string& out) {
     const size_t have = remaining(packet, offset);
+    out.clear();
+    if (have == 0) return false;
     const char* at = reinterpret_cast<const char*>(packet.data() + packet.headerSize() + offset);
-    const size_t n = have ? strnlen(at, have) : 0;
+    const size_t n = strnlen(at, have);
     out.assign(at, std::min(n, cap));
     if (n == have) {
         offset += have;
@@ -79,8 +81,8 @@ std::u16string takeUnits(PacketView& packet, size_t& offset, size_t n) {
     const size_t have = std::min(n, remaining(packet, offset) / 2);
     std::u16string text;
     text.reserve(have);
-    const uint8_t* at = packet.data() + packet.headerSize() + offset;
-    for (size_t i = 0; i < have; ++i) text += char16_t(ByteOrder::readBE16(at + 2 * i));
+    for (size_t i = 0; i < have; ++i)
+        text += char16_t(ByteOrder::readBE16(packet.data() + packet.headerSize() + offset + 2 * i));
     offset += 2 * n;
     return text;
 }
@@ -579,7 +581,8 @@ void HandleTipWindow(PacketView& packet) {
     Packet_GetShort(packet, offset, n);
     if (Packet_DroppedShort(packet, "HandleTipWindow")) return;
     const size_t have = std::min<size_t>(n, remaining(packet, offset));
-    const std::string text(reinterpret_cast<const char*>(packet.data() + packet.headerSize() + offset), have);
+    const std::string text =
+        have ? std::string(reinterpret_cast<const char*>(packet.data() + packet.headerSize() + offset), have) : "";
     if (kind != 1 && CGumpManager::isStarted()) {
         const std::vector<std::string> lines = CutTipLines(text);
         if (CApp::largeScreenLayout && GraphicManager::screenWidth >= 800 && GraphicManager::screenHeight >= 600) {
