@@ -49,7 +49,7 @@ const Expected kTable[] = {
     {0x38, ""},
     {0x39, ""},
     {0x3A, ""},
-    {0x3B, "PacketManager::HandleVendorClose"},
+    {0x3B, ""},
     {0x3C, ""},
     {0x3E, "PacketManager::HandlePatchVersions"},
     {0x3F, "PacketManager::HandlePatchStatics"},
@@ -64,63 +64,63 @@ const Expected kTable[] = {
     {0x53, "PacketManager::HandleLoginError"},
     {0x54, ""},
     {0x55, "PacketManager::HandleLoginComplete"},
-    {0x56, "PacketManager::HandleMapPlot"},
+    {0x56, ""},
     {0x57, "PacketManager::HandlePatchRegion"},
     {0x5B, ""},
     {0x5C, ""},
     {0x65, ""},
-    {0x66, "PacketManager::HandleBookPages"},
+    {0x66, ""},
     {0x69, ""},
     {0x6A, ""},
     {0x6C, ""},
     {0x6D, ""},
     {0x6E, ""},
-    {0x6F, "PacketManager::HandleSecureTrade"},
+    {0x6F, ""},
     {0x70, ""},
-    {0x71, "PacketManager::HandleBulletinBoard"},
+    {0x71, ""},
     {0x72, ""},
     {0x73, ""},
-    {0x74, "PacketManager::HandleBuyList"},
+    {0x74, ""},
     {0x76, "PacketManager::HandleServerChange"},
     {0x77, ""},
     {0x78, ""},
     {0x7B, ""},
-    {0x7C, "PacketManager::HandlePickerMenu"},
+    {0x7C, ""},
     {0x81, "PacketManager::HandleCharacterServerList"},
     {0x82, "PacketManager::HandleLoginRefused"},
     {0x85, "PacketManager::HandleDeleteRefused"},
     {0x86, "PacketManager::HandleCharacterListUpdate"},
-    {0x88, "PacketManager::HandleOpenPaperdoll"},
+    {0x88, ""},
     {0x89, ""},
     {0x8B, ""},
     {0x8C, "PacketManager::HandleRelay"},
-    {0x90, "PacketManager::HandleCourseMap"},
+    {0x90, ""},
     {0x92, "PacketManager::HandlePatchMulti"},
-    {0x93, "PacketManager::HandleBookHeader"},
+    {0x93, ""},
     {0x94, "PacketManager::HandlePatchSkill"},
     {0x95, ""},
     {0x97, ""},
     {0x98, ""},
     {0x99, ""},
-    {0x9A, "PacketManager::HandlePrompt"},
-    {0x9E, "PacketManager::HandleSellList"},
+    {0x9A, ""},
+    {0x9E, ""},
     {0xA1, ""},
     {0xA2, ""},
     {0xA3, ""},
-    {0xA5, "PacketManager::HandleOpenWebPage"},
-    {0xA6, "PacketManager::HandleTipWindow"},
+    {0xA5, ""},
+    {0xA6, ""},
     {0xA8, "PacketManager::HandleServerList"},
     {0xA9, "PacketManager::HandleCharacterList"},
     {0xAA, ""},
-    {0xAB, "PacketManager::HandleTextEntryQuery"},
+    {0xAB, ""},
     {0xAE, ""},
     {0xAF, ""},
-    {0xB0, "PacketManager::HandleGenericGump"},
+    {0xB0, ""},
     {0xB2, "HandleChatMessage"},
     {0xB3, "HandleChatText"},
     {0xB4, ""},
     {0xB5, "HandleChatPacketB5"},
-    {0xB7, "PacketManager::HandleObjectHelp"},
+    {0xB7, ""},
     {0xB8, "OpenProfileGump"},
     {0xB9, ""},
     {0xBA, ""},
@@ -131,7 +131,7 @@ const Expected kTable[] = {
     {0xBF, ""},
     {0xC0, ""},
     {0xC1, ""},
-    {0xC2, "PacketManager::HandleUnicodePrompt"},
+    {0xC2, ""},
     {0xC3, "HandleGMQueueEntry"},
     {0xC4, ""},
     {0xC6, "PacketManager::HandleRecordReportRequest"},
@@ -255,7 +255,7 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
     CClientSock* extra = addConnection("Second Shard", false);
     main->EnterGameMode();
     extra->EnterGameMode();
-    const shard::Bytes stream = huffman({packetOf(0x3B), packetOf(0x1B), packetOf(0x35), packetOf(0x66)});
+    const shard::Bytes stream = huffman({packetOf(0x3E), packetOf(0x1B), packetOf(0x35), packetOf(0x57)});
     CallRecord::take();
     feed(extra, stream);
     EXPECT_EQ(handlerNotes(CallRecord::take()), std::vector<std::string>{"PacketManager::HandleLoginConfirm"});
@@ -263,8 +263,8 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
     // The main connection passes them all.
     feed(main, stream);
     EXPECT_EQ(handlerNotes(CallRecord::take()),
-              (std::vector<std::string>{"PacketManager::HandleVendorClose", "PacketManager::HandleLoginConfirm",
-                                        "PacketManager::HandleBookPages"}));
+              (std::vector<std::string>{"PacketManager::HandlePatchVersions", "PacketManager::HandleLoginConfirm",
+                                        "PacketManager::HandlePatchRegion"}));
     // A connection without an entry delivers nothing.
     CClientSock stray;
     feed(&stray, packetOf(0x22));
@@ -274,12 +274,12 @@ TEST_F(DispatchTest, AnExtraShardsGameConnectionPassesOnlyItsIds) {
 TEST_F(DispatchTest, AGroupIsHeldUntilItsEndAndASecondBeginVanishes) {
     CClientSock* connection = addConnection("", true);
     CallRecord::take();
-    feed(connection, join({{0x33, 1}, packetOf(0x3B), {0x33, 1}, packetOf(0x66)}));
+    feed(connection, join({{0x33, 1}, packetOf(0x3E), {0x33, 1}, packetOf(0x57)}));
     EXPECT_TRUE(handlerNotes(CallRecord::take()).empty()) << "nothing before the end marker";
     EXPECT_TRUE(connection->groups().isGrouping());
     feed(connection, {0x33, 0});
     EXPECT_EQ(handlerNotes(CallRecord::take()),
-              (std::vector<std::string>{"PacketManager::HandleVendorClose", "PacketManager::HandleBookPages"}));
+              (std::vector<std::string>{"PacketManager::HandlePatchVersions", "PacketManager::HandlePatchRegion"}));
     EXPECT_EQ(connection->rawLength(), 0u);
     EXPECT_FALSE(connection->groups().isGrouping());
 }
@@ -308,13 +308,13 @@ TEST_F(DispatchTest, ARelayOnAKeptConnectionEndsThePassAndTheBytesBehindItAreGam
     CallRecord::setObserver([](const char* name) {
         if (std::string(name) == "PacketManager::HandleRelay") s_connection->EnterGameMode();
     });
-    shard::Bytes game = huffman({packetOf(0x22), packetOf(0x66)});
+    shard::Bytes game = huffman({packetOf(0x22), packetOf(0x57)});
     shard::PadStream(kOwnAddress).encipher(game.data(), game.size());
     CallRecord::take();
     feed(connection, join({shard::PacketWriter(0x8C).u32(kOwnAddress).u16(2593).u32(0xA1B2C3D4).finish(), game}));
     EXPECT_EQ(handlerNotes(CallRecord::take()),
               (std::vector<std::string>{"PacketManager::HandleRelay", kWalkAckNote,
-                                        "PacketManager::HandleBookPages"}));
+                                        "PacketManager::HandlePatchRegion"}));
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_TRUE(connection->inGameMode());
 }

@@ -52,6 +52,34 @@ ArtPicture backpack() {
     return p;
 }
 
+// A notice board: a wooden board with a pale sheet pinned to it, on two posts.
+ArtPicture noticeBoard() {
+    ArtPicture p(32, 44);
+    for (int32_t y = 20; y < 44; ++y) {
+        p.set(5, y, rgb(10, 6, 3));
+        p.set(6, y, rgb(10, 6, 3));
+        p.set(25, y, rgb(10, 6, 3));
+        p.set(26, y, rgb(10, 6, 3));
+    }
+    for (int32_t y = 0; y < 22; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            const bool sheet = x >= 8 && x < 24 && y >= 4 && y < 18;
+            p.set(x, y, sheet ? rgb(28, 27, 22) : rgb(18, 11, 5));
+        }
+    return p;
+}
+
+// A dye tub: a round wooden tub with bands, full of blue dye.
+ArtPicture dyeTub() {
+    ArtPicture p(28, 24);
+    for (int32_t y = 0; y < 24; ++y)
+        for (int32_t x = 1; x < 27; ++x) {
+            const bool band = y == 8 || y == 18;
+            p.set(x, y, y < 4 ? rgb(4, 8, 26) : band ? rgb(8, 8, 8) : rgb(17, 10, 4));
+        }
+    return p;
+}
+
 // A brazier's flame, frame f of FLAME_FRAMES: a dark bowl on a stand, the fire above it
 // leaning a little further each frame.
 ArtPicture flame(int f) {
@@ -172,6 +200,8 @@ TileDataWriter sampleTileData() {
     mount.name = "horse";
     w.setItem(SampleCreatures::MOUNT_ITEM, mount);
     w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
+    w.setItem(SampleObjects::NOTICE_BOARD, item(ARTICLE_A, 12, "notice board"));
+    w.setItem(SampleObjects::DYE_TUB, item(ARTICLE_A, 6, "dye tub"));
     // "gold coin" in the singular, "gold coins" in the plural.
     ItemTile gold = item(STACKABLE | ARTICLE_A, 0, "gold coin%s%", 0);
     for (int i = 0; i < 3; ++i) w.setItem(SampleObjects::COIN_PILE + i, gold);
@@ -204,6 +234,8 @@ const std::vector<MultiPart>& sampleHouseParts() {
 bool WriteSampleObjects(DataSetWriter& data, const std::string& folder) {
     IndexedFileWriter& art = data.pair("artidx.mul");
     art.add(0x4000 + SampleObjects::BACKPACK, encodeItemArt(backpack()));
+    art.add(0x4000 + SampleObjects::NOTICE_BOARD, encodeItemArt(noticeBoard()));
+    art.add(0x4000 + SampleObjects::DYE_TUB, encodeItemArt(dyeTub()));
     for (int i = 0; i < 3; ++i) art.add(0x4000 + SampleObjects::COIN_PILE + i, encodeItemArt(coins(i)));
     for (int i = 0; i < SampleObjects::FLAME_FRAMES; ++i) art.add(0x4000 + SampleObjects::FLAME + i, encodeItemArt(flame(i)));
     AddMulti(data, SampleObjects::HOUSE_MULTI, sampleHouseParts());

@@ -176,6 +176,9 @@ const std::vector<SampleItem>& sampleItems() {
     static const std::vector<SampleItem> items{
         {0x40000101, SampleObjects::BACKPACK, 1, 78, 79, 0, 0, "a backpack"},
         {0x40000102, SampleObjects::COIN_PILE, 25, 79, 80, 0, 0, "25 gold coins"},
+        // By the town sign, west of the street the runs walk.
+        {SAMPLE_NOTICE_BOARD, SampleObjects::NOTICE_BOARD, 1, 68, 77, 0, 0, "a notice board"},
+        {SAMPLE_DYE_TUB, SampleObjects::DYE_TUB, 1, 69, 76, 0, 0, "a dye tub"},
     };
     return items;
 }

@@ -3,7 +3,7 @@
 // least 20 cells wide; hills of grass and rock rise to z 40 in the north-west; a lake with sand
 // shores lies in the north-east; a dirt road comes down from the hills to a small town of
 // houses (a stool and a chair with a back in the first), fences, trees, a lamp post, a sign
-// and a brazier burning in the garden. Its land and statics name the art catalogue's
+// with a notice board and a dye tub by it, and a brazier burning in the garden. Its land and statics name the art catalogue's
 // tiles and graphics; its start position is SampleStart.h's.
 #pragma once
 
@@ -89,6 +89,9 @@ struct SampleItem {
     const char* name;
 };
 const std::vector<SampleItem>& sampleItems();
+// The serials of the notice board and the dye tub among them.
+constexpr uint32_t SAMPLE_NOTICE_BOARD = 0x40000103;
+constexpr uint32_t SAMPLE_DYE_TUB = 0x40000104;
 
 // Puts the world's map blocks and statics into the data set, and writes the map-block check's
 // table for that map into folder; false when the table cannot be written.

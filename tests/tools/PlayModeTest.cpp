@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Accounts.h"
+#include "PlayWindows.h"
 #include "net/Huffman.h"
 #include "net/LoginCipher.h"
 #include "net/NetCipher.h"
@@ -239,7 +240,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     Peer peer;
     toCharacterList(peer);
     enterWorld(peer);
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + 2 + 1);
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + 4 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -276,10 +277,13 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
         EXPECT_EQ((m[9] << 8 | m[10]), c.x);
         EXPECT_EQ((m[11] << 8 | m[12]), c.y);
     }
-    // The things: the backpack as one, the coins with their amount.
+    // The things: the backpack as one, the coins with their amount, the notice board and the
+    // dye tub by the town sign.
     EXPECT_EQ(show(road[7]), show(hexBytes("1A 000E 40000101 0270 004E 004F 00")));
     EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
-    EXPECT_EQ(show(road[9]), show(hexBytes("55")));
+    EXPECT_EQ(show(road[9]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
+    EXPECT_EQ(show(road[10]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
+    EXPECT_EQ(show(road[11]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -403,6 +407,49 @@ TEST_F(PlayModeTest, SpeechIsEchoedOverThePlayerAndClicksGetLabels) {
     peer.close();
     finish();
     EXPECT_TRUE(logged("a click on 0x12345678, which is nothing in the world"));
+}
+
+// The notice board and the dye tub answer a use request with their windows; "rename" and "news"
+// said in the world open a prompt and a web page; the answers are logged.
+TEST_F(PlayModeTest, TheBoardTheTubAndTheWordsOpenWindowsAndTheAnswersAreLogged) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x06).u32(kvtest::SAMPLE_NOTICE_BOARD).finish());
+    const Bytes sign = peer.receive();
+    const std::string caption = "Tarnwick notices";
+    const std::string text = shard::PLAY_NOTICE_TEXT;
+    ASSERT_EQ(sign.size(), 3 + 4 + 2 + 2 + caption.size() + 2 + text.size() + 1) << show(sign);
+    EXPECT_EQ(show(Bytes(sign.begin(), sign.begin() + 11)),
+              show(hexBytes("8B " + nettest::hex({uint8_t(sign.size() >> 8), uint8_t(sign.size())}) +
+                            " 40000103 091A 0010")));
+    EXPECT_EQ(std::string(sign.begin() + 11, sign.begin() + 11 + long(caption.size())), caption);
+    EXPECT_EQ(std::string(sign.end() - long(text.size()) - 1, sign.end() - 1), text);
+    EXPECT_EQ(sign.back(), 0);
+
+    peer.send(PacketWriter(0x06).u32(kvtest::SAMPLE_DYE_TUB).finish());
+    const Bytes dye = peer.receive();
+    ASSERT_EQ(dye.size(), 9u);
+    EXPECT_EQ(show(Bytes(dye.begin(), dye.begin() + 5)), show(hexBytes("95 40000104")));
+    peer.send(PacketWriter(0x95).u32(kvtest::SAMPLE_DYE_TUB).u16(0).u16(0x0123).finish());
+
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"rename").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE) << "the word is said as any other";
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("9A 0010 00000001 00000001 00000000 00")));
+    peer.send(PacketWriter(0x9A).u32(1).u32(1).u32(1).raw("Rex", 3).u8(0).finish());
+    peer.send(PacketWriter(0xC2).u32(1).u32(1).u32(1).raw("ENU", 4).u16(0x5200).u16(0x6F00).finish());
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"news").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    const Bytes news = peer.receive();
+    EXPECT_EQ(std::string(news.begin() + 3, news.end()), std::string("https://kestravel.invalid/news") + '\0');
+    peer.send(PacketWriter(0x06).u32(0x40000101).finish());  // the backpack: no window of the play mode
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: the object 0x40000104 takes hue 291"));
+    EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1): \"Rex\""));
+    EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1) in ENU: \"Ro\""));
+    EXPECT_TRUE(logged("session 1: packet 0x06 of 5 bytes is not handled"));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

@@ -266,6 +266,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             s.party->handle(p);
             return true;
         }
+        if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
     }
@@ -371,6 +372,12 @@ void PlayShard::speak(Session& s, const Bytes& p) {
     }
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
     s.party->spoke(text);
+    HandlePlaySpokenWord(text, s.serial, reply(s));
+}
+
+PlayReply PlayShard::reply(const Session& s) {
+    return {[this](const Bytes& b) { return send(b); },
+            [this, &s](const std::string& line) { log(s, "%s", line.c_str()); }};
 }
 
 void PlayShard::click(Session& s, const Bytes& p) {

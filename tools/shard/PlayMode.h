@@ -2,7 +2,8 @@
 // lets a client log in with an account of the accounts file, enter the sample world at its
 // start point with its people and things, walk (the world's blocking cells refuse a step),
 // talk (the speech comes back over the player) and click things (their name comes back as a
-// label). Sessions are served one after another; whatever one client does, even a stream the
+// label); the notice board, the dye tub and a few spoken words open windows (PlayWindows.h).
+// Sessions are served one after another; whatever one client does, even a stream the
 // packet table cannot cut, ends only its own session.
 //
 //   kvshard --play --keys LOGINCFG --accounts FILE [--port N]
@@ -21,6 +22,7 @@
 
 #include "Accounts.h"
 #include "PartyPlay.h"
+#include "PlayWindows.h"
 #include "support/ScriptedShard.h"
 
 namespace shard {
@@ -81,6 +83,8 @@ private:
     void speak(Session& s, const Bytes& packet);
     void click(Session& s, const Bytes& packet);
     bool reconnect(Session& s);
+    // The window requests' way back to the session (PlayWindows.h).
+    PlayReply reply(const Session& s);
     bool run(Step::Kind kind, uint32_t ms = 10000, Bytes bytes = {});
     bool send(const Bytes& packet) { return run(Step::Kind::Send, 0, packet); }
     void log(const Session& s, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -57,6 +57,7 @@ uint16_t CApp::emoteFont = 3;
 uint16_t CApp::speechHues[CApp::CHARACTER_SLOTS] = {690, 690, 690, 690, 690};
 uint16_t CApp::emoteHues[CApp::CHARACTER_SLOTS] = {549, 549, 549, 549, 549};
 int32_t CApp::partyHue = 368;
+bool CApp::largeScreenLayout = false;
 int CApp::gameHour = 0;
 int CApp::gameMinute = 0;
 int CApp::gameTick = 0;

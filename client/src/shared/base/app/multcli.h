@@ -68,6 +68,8 @@ public:
     static uint16_t emoteHues[CHARACTER_SLOTS];
     // The hue of party messages in use.
     static int32_t partyHue;
+    // The large-screen layout: tips open beside the game view on a screen of 800 x 600 or more.
+    static bool largeScreenLayout;
 
     // The game clock: hour 0-23, minute 0-59, tick 0-19 (a tick per clock second).
     static int gameHour;

@@ -693,6 +693,7 @@ void resetState() {
     g_pieces.clear();
     g_piecesComplete = true;
     desktopQueueDone = true;
+    placeBesideView = false;
 }
 
 // Every top-level gump from the front, the cursor holding the next one before each step (so a
@@ -1240,6 +1241,7 @@ int CodeDepth() { return g_codeDepth; }
 // ---- The desktop ----
 
 bool desktopQueueDone = true;
+bool placeBesideView = false;
 bool IsDesktopQueueFinished() { return desktopQueueDone; }
 void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
 void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }

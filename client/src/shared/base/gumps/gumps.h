@@ -337,6 +337,9 @@ int CodeDepth();
 // ---- The desktop ----
 // Set while no saved container or spellbook waits to be reopened (true at start).
 extern bool desktopQueueDone;
+// Set when the desktop fell back to the default desktop file: the next paperdoll opened goes
+// beside the game view and clears it.
+extern bool placeBesideView;
 bool IsDesktopQueueFinished();
 void ProcessDesktopQueue();
 void SaveDesktop();

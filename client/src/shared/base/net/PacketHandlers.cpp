@@ -230,7 +230,6 @@ void HandleOpenSign(PacketView& packet) {
 
 // The handlers whose modules are not built yet.
 #define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandleVendorClose) \
     X(HandlePatchVersions) \
     X(HandlePatchStatics) \
     X(HandlePatchMapBlock) \
@@ -239,26 +238,9 @@ void HandleOpenSign(PacketView& packet) {
     X(HandleDataPatch43) \
     X(HandleDataPatch44) \
     X(HandleDataPatch45) \
-    X(HandleMapPlot) \
     X(HandlePatchRegion) \
-    X(HandleBookPages) \
-    X(HandleSecureTrade) \
-    X(HandleBulletinBoard) \
-    X(HandleBuyList) \
-    X(HandlePickerMenu) \
-    X(HandleOpenPaperdoll) \
-    X(HandleCourseMap) \
     X(HandlePatchMulti) \
-    X(HandleBookHeader) \
-    X(HandlePatchSkill) \
-    X(HandlePrompt) \
-    X(HandleSellList) \
-    X(HandleOpenWebPage) \
-    X(HandleTipWindow) \
-    X(HandleTextEntryQuery) \
-    X(HandleGenericGump) \
-    X(HandleObjectHelp) \
-    X(HandleUnicodePrompt)
+    X(HandlePatchSkill)
 
 #define KV_NOTE_HANDLER(name) \
     void name(PacketView&) { CallRecord::note("PacketManager::" #name); }

@@ -44,7 +44,132 @@ CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullp
     nameTag = "shop gump";
 }
 
+CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor, int32_t n, const std::vector<SellEntry>& list)
+    : CGump(px, py, nullptr, vendor, 1, 0, 0), selling(true), count(n), entries(list) {
+    nameTag = "shop gump";
+    CallRecord::note("CShopGump::CShopGump selling");
+}
+
 void CShopGump::RedrawBill() { CallRecord::note("CBillGump::DrawList"); }
+
+void CShopGump::DrawItemList() { CallRecord::note("CShopGump::DrawItemList"); }
+
+CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : nullptr, 1, 0, 0) {
+    nameTag = "bill gump";
+}
+
+void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
+
+CCourseGump::CCourseGump(int32_t px, int32_t py, int32_t mapArt, CObj* map, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom, int32_t w, int32_t h)
+    : CGump(px, py, nullptr, map, 1, 0, 0), art(mapArt), x1(left), y1(top), x2(right), y2(bottom), pictureWidth(w),
+      pictureHeight(h) {
+    nameTag = "course gump";
+    CallRecord::note("CCourseGump::CCourseGump");
+}
+
+void CCourseGump::RedrawMap() { CallRecord::note("CCourseGump::RedrawMap"); }
+
+void CCourseGump::SetEditMode(bool on) {
+    CallRecord::note("CCourseGump::SetEditMode");
+    editMode = on;
+}
+
+CBookGump::CBookGump(int32_t px, int32_t py, int32_t art, CObj* book, const char* bookTitle, const char* bookAuthor,
+                     int32_t count, int32_t canWrite, int32_t canEdit)
+    : CGump(px, py, nullptr, book, 1, 0, 0), title(bookTitle ? bookTitle : ""), author(bookAuthor ? bookAuthor : ""),
+      pageCount(count), writable(canWrite), editable(canEdit) {
+    nameTag = "book gump";
+    artId = art;
+    pages.resize(size_t(count > 0 ? count : 0));
+    CallRecord::note("CBookGump::CBookGump");
+}
+
+void CBookGump::RenderPages() { CallRecord::note("CBookGump::RenderPages"); }
+
+int32_t CBookGump::RecordOf(int32_t pageNumber) const {
+    const int32_t record = writable ? pageNumber - 1 : pageNumber - spread;
+    return record >= 0 && record < int32_t(pages.size()) ? record : -1;
+}
+
+bool CBBMsgGump::requestPending = false;
+uint32_t CBBMsgGump::requestedReplyTo = 0;
+
+CBBGump::CBBGump(CObj* board, const char* text) : CGump(0, 0, nullptr, board, 1, 0, 0), title(text ? text : "") {
+    nameTag = "bulletin board gump";
+    CallRecord::note("CBBGump::CBBGump");
+}
+
+void CBBGump::AddLine(CObj* message, CObj* parentMessage, const char* poster, const char* subject, const char* when) {
+    CallRecord::note("CBBGump::AddLine");
+    lines.push_back({ObjHandle(message), ObjHandle(parentMessage), poster, subject, when});
+}
+
+CBBMsgGump::CBBMsgGump(CObj* message, uint32_t reply, const char* from, const char* about, const char* when,
+                       const Unread& values)
+    : CGump(0, 0, nullptr, message, 1, 0, 0), replyTo(reply), poster(from), subject(about), time(when),
+      unread(values) {
+    nameTag = "bulletin message gump";
+    CallRecord::note("CBBMsgGump::CBBMsgGump");
+}
+
+void CBBMsgGump::AddBodyLine(const char* line) { body.emplace_back(line); }
+
+void CBBMsgGump::RedrawBody() { CallRecord::note("CBBMsgGump::RedrawBody"); }
+
+CObjPickerGump::CObjPickerGump(int32_t px, int32_t py, const char* text, uint32_t serial, uint16_t id, int32_t n,
+                               const std::vector<uint16_t>& pictures, const std::vector<uint16_t>& pictureHues,
+                               const std::vector<std::string>& entryTexts)
+    : CGump(px, py, nullptr, nullptr, 1, 0, 0), title(text), menuSerial(serial), menuId(id), count(n),
+      graphics(pictures), hues(pictureHues), texts(entryTexts) {
+    nameTag = "object picker gump";
+    CallRecord::note("CObjPickerGump::CObjPickerGump");
+}
+
+CStringPickerGump::CStringPickerGump(const char* text, uint32_t serial, uint16_t id, int32_t n,
+                                     const std::vector<uint16_t>& pictures, const std::vector<std::string>& entryTexts)
+    : CGump(0, 0, nullptr, nullptr, 1, 0, 0), title(text), menuSerial(serial), menuId(id), count(n),
+      graphics(pictures), texts(entryTexts) {
+    nameTag = "string picker gump";
+    CallRecord::note("CStringPickerGump::CStringPickerGump");
+}
+
+CStringQueryGump::CStringQueryGump(uint32_t querySerial, uint16_t parent, const char* prompt, int32_t cancelFlag,
+                                   int32_t queryStyle, uint32_t maximum, const char* text)
+    : CGump(0, 0, nullptr, nullptr, 1, 0, 0), serial(querySerial), parentId(parent), text(prompt), cancel(cancelFlag),
+      style(queryStyle), maxLength(maximum), description(text) {
+    nameTag = "string query gump";
+    CallRecord::note("CStringQueryGump::CStringQueryGump");
+}
+
+CTipsGump::CTipsGump(int32_t px, int32_t py, const std::vector<std::string>& tipLines, bool box)
+    : CGump(px, py, nullptr, nullptr, 1, 0, 0), lines(tipLines), dontShowAgainBox(box) {
+    nameTag = "tips gump";
+    CallRecord::note("CTipsGump::CTipsGump");
+}
+
+CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py, int32_t w, int32_t h,
+                                   const std::u16string& helpText)
+    : CGump(px, py, nullptr, nullptr, 1, w, h), serial(objectSerial), text(helpText) {
+    nameTag = "unicode text gump";
+    CallRecord::note("CUnicodeTextGump::CUnicodeTextGump");
+}
+
+void InitLanguageFlag() { CallRecord::note("InitLanguageFlag"); }
+
+CTradeGump::CTradeGump(CObj* partner, uint32_t first, uint32_t second, const char* partnerName)
+    : CGump(0, 0, nullptr, partner, 1, 0, 0), firstValue(first), secondValue(second),
+      name(partnerName ? partnerName : ""), hasName(partnerName != nullptr) {
+    nameTag = "trade gump";
+    CallRecord::note("CTradeGump::CTradeGump");
+}
+
+void CTradeGump::SetChecks(bool first, bool second) {
+    checks[0] = first;
+    checks[1] = second;
+    CallRecord::note("CToggleControlGump::Redraw");
+    CallRecord::note("CToggleControlGump::Redraw");
+}
 
 CStackGump::CStackGump(int32_t px, int32_t py, CObj* obj) : CGump(px, py, nullptr, obj, 1, 0, 0) {
     nameTag = "stack gump";
@@ -82,6 +207,14 @@ CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, 
 
 GenericGump::GenericGump(int32_t type) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), typeId(type) {
     nameTag = "generic gump";
+}
+
+GenericGump::GenericGump(int32_t px, int32_t py, const char* text, const std::vector<std::u16string>& texts,
+                         uint32_t objectSerial, int32_t type)
+    : CGump(px, py, nullptr, nullptr, 1, 0, 0), typeId(type), layout(text), strings(texts), serial(objectSerial) {
+    nameTag = "generic gump";
+    CallRecord::note("GenericGump::GenericGump");
+    Attach(nullptr);
 }
 
 void GenericGump::CloseWithButton(int32_t type, int32_t button) {

@@ -1,11 +1,12 @@
-// The windows of play that the gump manager opens by gump id, and the pointer arrow. Not built
-// yet beyond what the manager and the drawing pass read of them: their kind, their place, their
-// art and the links to the windows they go with; their own operations note their calls
-// (CallRecord).
+// The windows of play that the gump manager and the server's packets open, and the pointer
+// arrow. Not built yet beyond what the manager and the drawing pass read of them: their kind,
+// their place, their art, the links to the windows they go with and the arguments they were
+// opened with; their own operations note their calls (CallRecord).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
@@ -58,17 +59,200 @@ public:
     int32_t flags = 0;
 };
 
+// One entry of a vendor's list of what it buys from the player.
+struct SellEntry {
+    uint32_t serial = 0;
+    uint16_t graphic = 0;
+    uint16_t hue = 0;
+    uint16_t amount = 0;
+    uint16_t price = 0;
+    std::string name;
+};
+
 // A vendor window (gump 48) and its companion bill.
 class CShopGump : public CGump {
 public:
     CShopGump(int32_t x, int32_t y, CObj* vendor);
+    // The selling window: the vendor's offers for the player's goods (a copy of the list).
+    CShopGump(int32_t x, int32_t y, CObj* vendor, int32_t count, const std::vector<SellEntry>& entries);
     bool IsShopGump() const override { return true; }
     bool IsDropTarget() const override { return true; }
     // Draws the bill's list again (the player's gold changed).
     void RedrawBill();
+    // Draws the list of goods again.
+    void DrawItemList();
     // The player's gold, all 32 bits.
     uint32_t gold = 0;
     GumpRef companion;
+    bool selling = false;
+    int32_t count = 0;
+    std::vector<SellEntry> entries;
+    // Set while an order is on its way and while the window goes: changed goods pass it by.
+    bool noUpdate = false;
+};
+
+// The bill beside a vendor window.
+class CBillGump : public CGump {
+public:
+    explicit CBillGump(CGump* shop);
+    bool IsBillGump() const override { return true; }
+    void DrawList();
+};
+
+// A course map of a map item (its picture of the world rectangle and its pins).
+class CCourseGump : public CGump {
+public:
+    CCourseGump(int32_t x, int32_t y, int32_t art, CObj* map, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                int32_t pictureWidth, int32_t pictureHeight);
+    bool IsCourseGump() const override { return true; }
+    // Draws the map and its pins again.
+    void RedrawMap();
+    // The pins can be edited (the edit button's art and the pin controls follow).
+    void SetEditMode(bool on);
+    int32_t art = 0;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    bool editMode = false;
+};
+
+// A book: its title and author buffers and one record of up to 20 lines per page.
+class CBookGump : public CGump {
+public:
+    static constexpr int LINES = 20;
+    static constexpr int LINE_LENGTH = 79;
+    struct PageRecord {
+        std::string lines[LINES];
+        int32_t lineCount = 0;
+    };
+    CBookGump(int32_t x, int32_t y, int32_t art, CObj* book, const char* title, const char* author, int32_t pageCount,
+              int32_t writable, int32_t editable);
+    bool IsBookGump() const override { return true; }
+    // Draws the pages on view again.
+    void RenderPages();
+    // The record of a page number (writable books count from 1, others by the spread); -1 when the
+    // window holds none for it.
+    int32_t RecordOf(int32_t pageNumber) const;
+    // The record is one of the two pages on view.
+    bool OnView(int32_t record) const { return record == viewFirst || record == viewFirst + 1; }
+    std::string title, author;
+    int32_t pageCount = 0;
+    int32_t writable = 0, editable = 0;
+    // 0 or 1: how a read-only book's page numbers map to its records.
+    int32_t spread = 0;
+    // The record shown on the left.
+    int32_t viewFirst = 0;
+    std::vector<PageRecord> pages;
+};
+
+// A bulletin board window with its list of message summaries.
+class CBBGump : public CGump {
+public:
+    CBBGump(CObj* board, const char* title);
+    bool IsBBGump() const override { return true; }
+    struct Line {
+        ObjHandle message, parent;
+        std::string poster, subject, time;
+    };
+    // Adds a message summary to the list.
+    void AddLine(CObj* message, CObj* parent, const char* poster, const char* subject, const char* time);
+    std::string title;
+    std::vector<Line> lines;
+};
+
+// A bulletin message window and its body.
+class CBBMsgGump : public CGump {
+public:
+    static constexpr int MAX_BODY_LINES = 80;
+    // The values of the message packet that the window passes on unread.
+    struct Unread {
+        uint16_t first = 0, second = 0;
+        std::vector<uint16_t> pairs;
+    };
+    CBBMsgGump(CObj* message, uint32_t replyTo, const char* poster, const char* subject, const char* time,
+               const Unread& unread);
+    bool IsBBMsgGump() const override { return true; }
+    void AddBodyLine(const char* line);
+    void RedrawBody();
+    uint32_t replyTo = 0;
+    std::string poster, subject, time;
+    Unread unread;
+    std::vector<std::string> body;
+    // Client-wide: a message was asked for and its body has not come; the parent serial of the
+    // requested message's header.
+    static bool requestPending;
+    static uint32_t requestedReplyTo;
+};
+
+// The object picker of a menu: one picture per entry.
+class CObjPickerGump : public CGump {
+public:
+    CObjPickerGump(int32_t x, int32_t y, const char* title, uint32_t menuSerial, uint16_t menuId, int32_t count,
+                   const std::vector<uint16_t>& graphics, const std::vector<uint16_t>& hues,
+                   const std::vector<std::string>& texts);
+    std::string title;
+    uint32_t menuSerial = 0;
+    uint16_t menuId = 0;
+    int32_t count = 0;
+    std::vector<uint16_t> graphics, hues;
+    std::vector<std::string> texts;
+};
+
+// The text picker of a menu (modal).
+class CStringPickerGump : public CGump {
+public:
+    CStringPickerGump(const char* title, uint32_t menuSerial, uint16_t menuId, int32_t count,
+                      const std::vector<uint16_t>& graphics, const std::vector<std::string>& texts);
+    std::string title;
+    uint32_t menuSerial = 0;
+    uint16_t menuId = 0;
+    int32_t count = 0;
+    std::vector<uint16_t> graphics;
+    std::vector<std::string> texts;
+};
+
+// The server's text entry query.
+class CStringQueryGump : public CGump {
+public:
+    CStringQueryGump(uint32_t serial, uint16_t parentId, const char* text, int32_t cancel, int32_t style,
+                     uint32_t maxLength, const char* description);
+    uint32_t serial = 0;
+    uint16_t parentId = 0;
+    std::string text;
+    int32_t cancel = 0, style = 0;
+    uint32_t maxLength = 0;
+    std::string description;
+};
+
+// The tips and notices window.
+class CTipsGump : public CGump {
+public:
+    CTipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, bool dontShowAgainBox);
+    std::vector<std::string> lines;
+    bool dontShowAgainBox = false;
+};
+
+// The pop-up help text of an object.
+class CUnicodeTextGump : public CGump {
+public:
+    CUnicodeTextGump(uint32_t serial, int32_t x, int32_t y, int32_t width, int32_t height, const std::u16string& text);
+    uint32_t serial = 0;
+    std::u16string text;
+};
+
+// The pop-up help's language step, once per run.
+void InitLanguageFlag();
+
+// A secure trade window with a partner and its two check boxes.
+class CTradeGump : public CGump {
+public:
+    CTradeGump(CObj* partner, uint32_t firstValue, uint32_t secondValue, const char* name);
+    bool IsTradeGump() const override { return true; }
+    // Shows the two check marks and redraws both boxes.
+    void SetChecks(bool first, bool second);
+    uint32_t firstValue = 0, secondValue = 0;
+    std::string name;
+    bool hasName = false;
+    bool checks[2] = {false, false};
 };
 
 // The stack amount chooser (gump 49).
@@ -118,9 +302,15 @@ public:
 class GenericGump : public CGump {
 public:
     explicit GenericGump(int32_t typeId);
+    // The window of a layout text and its strings; it links itself at the front.
+    GenericGump(int32_t x, int32_t y, const char* layout, const std::vector<std::u16string>& strings, uint32_t serial,
+                int32_t typeId);
     bool IsGenericGump() const override { return true; }
     // The window of that type id sends its reply with the button and closes.
     void CloseWithButton(int32_t typeId, int32_t button);
     int32_t typeId = 0;
     int32_t repliedButton = -1;
+    std::string layout;
+    std::vector<std::u16string> strings;
+    uint32_t serial = 0;
 };

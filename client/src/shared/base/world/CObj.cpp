@@ -21,8 +21,6 @@
 #include "world/objects.h"
 #include "world/thelightthingie.h"
 
-struct PriceList {};
-
 namespace {
 
 // Owner walks stop after this many steps: containment cycles are refused, so a walk this long

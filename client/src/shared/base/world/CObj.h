@@ -267,8 +267,11 @@ struct MapPin {
     uint16_t y = 0;
 };
 
-// The vendor price list an open-buy packet attaches to a container.
-struct PriceList;
+// The price and name a vendor's buy list gives one item of its goods (an empty name: none).
+struct PriceList {
+    uint32_t price = 0;
+    std::string name;
+};
 
 class CItemObj : public CObj {
 public:
