@@ -705,7 +705,11 @@ int32_t HTMLDocument::Render(uint16_t* buffer, int32_t width, int32_t height, co
                 }
                 const int advance = xo + gw + (gap ? 0 : 1) + (bold ? 1 : 0) + (italic ? 1 : 0);
                 const int stride = (gw + 7) / 8;
-                for (int row = 0; row < gh; ++row) {
+                // A glyph wholly outside the clip is only laid out.
+                const int64_t inkLeft = int64_t(x) + xo, inkRight = inkLeft + gw + gh / 2 + 2;
+                const bool visible = inkRight > clip.left && inkLeft < clip.right && int64_t(y) + yo + gh > clip.top &&
+                                     int64_t(y) + yo < clip.bottom;
+                for (int row = 0; visible && row < gh; ++row) {
                     const int64_t py = int64_t(y) + yo + row;
                     if (py < clip.top || py >= clip.bottom) continue;
                     const uint8_t* bitsRow = bits + size_t(row) * size_t(stride);
