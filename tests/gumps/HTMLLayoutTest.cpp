@@ -192,6 +192,29 @@ TEST_F(HTMLLayoutTest, BoldItalicAndUnderline) {
     }
 }
 
+TEST_F(HTMLLayoutTest, TheGapFlagHalfBrightensTheFirstPixelOfEachRowInEitherFormat) {
+    UnicodeSetCharGap(true);
+    const uint16_t colour = 0x7FFF;  // white text: its half in 5-6-5 shows the mask
+    FOR_BOTH_FORMATS {
+        HTMLDocument d(u"H", 0x20, colour);
+        const Frame f = render(d, 20, 20);
+        f.save("html_gap_half_bright");
+        const uint16_t ink = inBuffer(colour);
+        const uint16_t half = uint16_t((ink >> 1) & (use565 ? 0x7BEF : 0x3DEF));
+        int rows = 0;
+        for (int y = 0; y < 18; ++y) {
+            int x = 0;
+            while (x < 20 && f.at(x, y) == 0) ++x;
+            if (x == 20) continue;
+            ++rows;
+            EXPECT_EQ(f.at(x, y), half) << y;
+            for (++x; x < 20; ++x) ASSERT_TRUE(f.at(x, y) == 0 || f.at(x, y) == ink) << x << "," << y;
+        }
+        EXPECT_GT(rows, 5);
+    }
+    UnicodeSetCharGap(false);
+}
+
 TEST_F(HTMLLayoutTest, LinkAndVisitedColoursSameTargetCaseAside) {
     FOR_BOTH_FORMATS {
         FreeHTMLStringTable();
