@@ -1,6 +1,6 @@
 // HTML texts of any units under any document flags: the parser, then a render into a small
 // buffer with a random clip, scroll and selection, then the link, character and caret hit tests,
-// all inside their tables and the buffer.
+// all inside their tables and the buffer; and the mail date and delimited copy of the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,5 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     d.CharIndexAt(x, y, &rect, scroll);
     int32_t cx = 0, cy = 0;
     d.CaretPos(s, &cx, &cy, &rect, scroll);
+    // The mail routines read the same text.
+    int32_t fields[9];
+    ParseMailDate(fields, text.c_str());
+    char16_t part[16];
+    UnicodeCopyUntilChar(part, text.c_str(), text.empty() ? u'<' : text[0], 1 + (x & 15));
     return 0;
 }
