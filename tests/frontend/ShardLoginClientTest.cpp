@@ -21,10 +21,11 @@ constexpr int kTextLeft = 150, kTextTop = 150, kTextRight = 490, kTextBottom = 3
 
 // A pixel of the refusal's second line of text in the box's text colour, the box's middle and
 // the menu's ground there once the box has gone.
-constexpr int kSecondLineX = 217, kSecondLineY = 225, kBoxMiddleX = 320, kBoxMiddleY = 240;
-constexpr uint16_t kBoxTextColour = 0x0001, kGroundColour = 0x1CE7;
+constexpr int kSecondLineX = 189, kSecondLineY = 197, kBoxMiddleX = 320, kBoxMiddleY = 240;
+const uint16_t kBoxTextColour = kvtest::SampleHueColour(902, 31);
+constexpr uint16_t kGroundColour = 0x1CE7;
 // A pixel of the no-connection box's text in the box's text colour: the full stop that ends it.
-constexpr int kNoConnectX = 452, kNoConnectY = 229;
+constexpr int kNoConnectX = 424, kNoConnectY = 201;
 
 TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) {
     kvtest::IsolatedProcess iso;
@@ -119,7 +120,7 @@ void savedPasswordRuns() {
     shard::ScriptedShard server;
     ASSERT_TRUE(server.listen());
     ASSERT_TRUE(WriteRunInstall(iso, server.port(), "RememberAcctPW=on\n"));
-    const std::string refused = PixelWait(217, 225, 0x0001) + "quit 0\n";
+    const std::string refused = PixelWait(kSecondLineX, kSecondLineY, kBoxTextColour) + "quit 0\n";
 
     // Run 1: the name and password typed, Save Password unticked and ticked again, Next.
     server.start(nettest::script(LoginSteps() + "send 8201\n"));
