@@ -3,6 +3,8 @@
 // and a password saved in the desktop's secret service for the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "frontend/ClientShardRun.h"
 #include "platform/SecretStore.h"
+#include "support/SampleControls.h"
 #include "support/SecretSession.h"
 
 namespace {
@@ -49,6 +52,38 @@ TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) 
     EXPECT_EQ(refused.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_EQ(panel.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_FALSE(kvtest::FindSampleWord(panel, kTextLeft, kTextTop, kTextRight, kTextBottom, "Someone", kvtest::SampleFontEdge::Shadow));
+
+    // The box, its text and its button lie inside its frame. The frame's rim is found across the
+    // screen's middle row and column; the box's text area (44 pixels in from the frame's
+    // corner, 268 x 124) and every pixel of its text lie inside the rim and bevel, and the
+    // button under the text, captioned, does too.
+    const uint16_t rim = kvtest::FrameColours{}.rim;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < 640; ++x)
+        if (refused.at(x, 240) == rim && panel.at(x, 240) != rim) (left < 0 ? left : right) = x;
+    for (int y = 0; y < 480; ++y)
+        if (refused.at(320, y) == rim && panel.at(320, y) != rim) (top < 0 ? top : bottom) = y;
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    constexpr int inset = 4;  // rim and bevel
+    EXPECT_LE(left + 44 + 268, right - inset) << left << ".." << right;
+    EXPECT_LE(top + 44 + 124, bottom - inset) << top << ".." << bottom;
+    int inkLeft = 640, inkRight = -1, inkTop = 480, inkBottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (refused.at(x, y) == kBoxTextColour && panel.at(x, y) != kBoxTextColour) {
+                inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+            }
+    EXPECT_GT(inkLeft, left + inset);
+    EXPECT_LT(inkRight, right - inset);
+    EXPECT_GT(inkTop, top + inset);
+    EXPECT_LT(inkBottom, bottom - inset);
+    const kvtest::SampleCaptionedButton& ok = kvtest::SAMPLE_BOX_BUTTONS[1];
+    const int bx = left + (right - left + 1 - ok.width) / 2, by = bottom + 1 - 2 * ok.height;
+    EXPECT_TRUE(kvtest::CaptionShows(refused, bx, by, ok)) << bx << "," << by;
+    EXPECT_GT(by, inkBottom);
+    EXPECT_LT(by + ok.height, bottom - inset);
 }
 
 // No login server listens: both tries of the round are refused, the box says so over the

@@ -26,15 +26,16 @@ constexpr SampleControlSize SAMPLE_CONTROLS[] = {
     {3604, 16, 16}, {120, 40, 60},  {2330, 300, 240}, {2350, 300, 240}, {9, 300, 240},  {60, 300, 240},
 };
 
-// The list's sort buttons (time zone, load, ping) and the waiting box's two buttons.
+// The list's sort buttons (time zone, load, ping) and the boxes' two buttons: the waiting box
+// shows OK (1153); the delete box has OK and Cancel (1150).
 constexpr SampleCaptionedButton SAMPLE_SORT_BUTTONS[] = {
     {{2363, 2364, 2365}, 40, 16, 0x1CE7, u"Zone"},
     {{2366, 2367, 2368}, 40, 16, 0x1CE7 + 0x0842, u"Load"},
     {{2369, 2370, 2371}, 40, 16, 0x1CE7 + 2 * 0x0842, u"Ping"},
 };
 constexpr SampleCaptionedButton SAMPLE_BOX_BUTTONS[] = {
-    {{1150, 1152, 1151}, 60, 22, 0x2D6B, u"OK"},
-    {{1153, 1155, 1154}, 60, 22, 0x4A52, u"Close"},
+    {{1150, 1152, 1151}, 60, 22, 0x2D6B, u"Cancel"},
+    {{1153, 1155, 1154}, 60, 22, 0x4A52, u"OK"},
 };
 
 void AddSampleControls(DataSetWriter& data);

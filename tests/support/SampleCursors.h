@@ -26,8 +26,8 @@ struct SampleTooltip {
     const char16_t* text;
 };
 constexpr SampleTooltip SAMPLE_TOOLTIPS[] = {
-    {250, u"Scroll up"},          {1053, u"Save the password"}, {1150, u"OK"},
-    {1153, u"Close"},             {2117, u"Drag to choose"},    {2435, u"Previous"},
+    {250, u"Scroll up"},          {1053, u"Save the password"}, {1150, u"Cancel"},
+    {1153, u"OK"},             {2117, u"Drag to choose"},    {2435, u"Previous"},
     {2436, u"Next"},              {2360, u"Sort this column"},  {5009, u"Show the choices"},
     {100000, u"Kestravel Online"}, {100002, u"Support"},        {100003, u"Your account"},
     {100005, u"Play the intro"},  {100006, u"Credits"},         {100008, u"Log in"},
