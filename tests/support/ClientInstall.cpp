@@ -27,6 +27,7 @@
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
+#include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SpeechFileWriter.h"
 
@@ -48,7 +49,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The cursors and the tooltips.
     AddSampleCursors(data);
     if (!WriteSampleTooltips(folder) || !WriteSampleLanguage(folder)) return false;
-    if (!WriteSampleHues(folder)) return false;
+    if (!WriteSampleHues(folder) || !WriteSampleTables(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
     // The credits screen: its background and its text.
     AddSampleCreditsArt(data);
