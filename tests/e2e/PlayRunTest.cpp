@@ -96,6 +96,28 @@ std::string reportErrors(const std::string& report) {
     return out;
 }
 
+// The report's lines about a file it could not find, open or load, but for the MPEG intro and
+// the per-character settings of the desktop folder, which the first play has not saved yet.
+std::string missingFiles(const std::string& report) {
+    std::string out;
+    for (size_t at = 0; at < report.size();) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(at, end - at);
+        at = end + 1;
+        if (line.find("KVReport::warning") == std::string::npos && line.find("KVReport::error") == std::string::npos)
+            continue;
+        const bool missing = line.find("failed to open") != std::string::npos ||
+                             line.find("failed to load") != std::string::npos ||
+                             line.find("fuzzy find") != std::string::npos || line.find("no bytes") != std::string::npos ||
+                             line.find("cannot load") != std::string::npos || line.find("cannot read") != std::string::npos ||
+                             line.find("have no shape") != std::string::npos;
+        if (missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos)
+            out += line + "\n";
+    }
+    return out;
+}
+
 TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     kvtest::IsolatedProcess iso;
     const std::string hd = iso.file("hd");
@@ -195,6 +217,9 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
     EXPECT_NE(report.find("KVReport: stopping..."), std::string::npos);
     EXPECT_EQ(reportErrors(report), "");
+    // Every file the client looks for is in the sample installation, but for the MPEG intro,
+    // which the client tries before the sample's own movie, and the desktop's saved settings.
+    EXPECT_EQ(missingFiles(report), "");
 
     // The second start: the name is filled in from the last login, so the password alone logs
     // in; a click on the shard's row takes the preselected last shard to the character list.

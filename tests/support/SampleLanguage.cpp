@@ -12,7 +12,8 @@ bool WriteSampleLanguage(const std::string& folder) {
     ::mkdir((folder + "/language").c_str(), 0755);
     if (!writeFile(folder + "/language/langcode.iff", writeLanguageCodes({{"enu", 101, "English", "United States"}})))
         return false;
-    for (const char* name : {"skilname", "options", "chat"}) {
+    // "intro" holds the intro movie's subtitles; the movie's writer replaces it.
+    for (const char* name : {"intro", "skilname", "options", "chat"}) {
         LanguageSectionContent content;
         content.name = name;
         content.charSize = 2;
