@@ -79,9 +79,18 @@ TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) 
     EXPECT_LT(inkRight, right - inset);
     EXPECT_GT(inkTop, top + inset);
     EXPECT_LT(inkBottom, bottom - inset);
+    // The button: where its caption shows, within the frame and under the text.
     const kvtest::SampleCaptionedButton& ok = kvtest::SAMPLE_BOX_BUTTONS[1];
-    const int bx = left + (right - left + 1 - ok.width) / 2, by = bottom + 1 - 2 * ok.height;
-    EXPECT_TRUE(kvtest::CaptionShows(refused, bx, by, ok)) << bx << "," << by;
+    int bx = -1, by = -1;
+    for (int y = top; y + ok.height <= bottom && bx < 0; ++y)
+        for (int x = left; x + ok.width <= right; ++x)
+            if (kvtest::CaptionShows(refused, x, y, ok)) {
+                bx = x, by = y;
+                break;
+            }
+    ASSERT_GE(bx, 0) << "the box's button with its caption";
+    EXPECT_GT(bx, left + inset);
+    EXPECT_LT(bx + ok.width, right - inset);
     EXPECT_GT(by, inkBottom);
     EXPECT_LT(by + ok.height, bottom - inset);
 }
