@@ -1,11 +1,15 @@
 // The whole program as a player starts it, as child processes: the time from the start of
 // kvclient to its first main-menu frame, on the headless back end and in a real window on a
 // private X server (aim: at most 150 ms), and the client's resident memory at the main menu and
-// in the world after ten steps east, against kvshard --play (aim: at most 64 MB in the world).
+// in the world after ten steps east, against kvshard --play (aim: at most 64 MB in the world);
+// and the share of a core the client takes standing idle for ten seconds in the world, beside
+// the same at the main menu (aim: under 1 % in both).
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,5 +152,65 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.counters["world_MB"] = worldMb;
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The processor time (user and system) a child has used, in seconds; -1 when unknown.
+double cpuSecondsOf(int pid) {
+    const std::string stat = kvtest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    unsigned long utime = 0, stime = 0;
+    // After the name: state, then fields 4 to 13, then utime and stime.
+    if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                    &stime) != 2)
+        return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Idle for ten seconds once the frame is saved (at the main menu, or in the world where the
+// player stands still): the client's share of one core over that time.
+void idleShare(benchmark::State& state, bool inWorld) {
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    kvtest::PlayShardProcess shard;
+    if (!kvtest::WritePlayInstall(hd) ||
+        !shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file(""))) {
+        state.SkipWithError(("no installation or shard: " + shard.problem()).c_str());
+        return;
+    }
+    constexpr int idleMs = 10000;
+    std::string run;
+    if (inWorld) {
+        run = kvtest::PlayLogInSteps(true) + "click left " + std::to_string(kvtest::PlayPoint::NEXT_X) + " " +
+              std::to_string(kvtest::PlayPoint::NEXT_Y) + "\nwait-title 15000 Aldric (\nwait 2000\n";
+    } else {
+        char wait[64];
+        std::snprintf(wait, sizeof wait, "wait-pixel 5000 300 1 0x%04X\nwait 2000\n", unsigned(kvtest::SAMPLE_MENU_TOP_COLOUR));
+        run = wait;
+    }
+    run += "save-frame idle.ppm\nwait " + std::to_string(idleMs + 1000) + "\nclose\n";
+    kvtest::writeFile(iso.file("run.txt"), run);
+    double share = -1;
+    for (auto _ : state) {
+        const int pid = launchHeadless(iso.file("run.txt"));
+        if (pid > 0 && awaitFile(iso.file("idle.ppm"), 60000)) {
+            const double before = cpuSecondsOf(pid);
+            const auto start = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
+            const double after = cpuSecondsOf(pid);
+            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+            if (before >= 0 && after >= 0) share = 100.0 * (after - before) / wall;
+        }
+        if (pid > 0) kvp::waitProcess(pid);
+    }
+    if (share < 0) {
+        state.SkipWithError("the run did not reach its idle point");
+        return;
+    }
+    state.counters["cpu_percent_of_core"] = share;
+}
+void BM_IdleAtMenuHeadless(benchmark::State& state) { idleShare(state, false); }
+void BM_IdleInWorldHeadless(benchmark::State& state) { idleShare(state, true); }
+BENCHMARK(BM_IdleAtMenuHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleInWorldHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #   tools/dev.sh run     build the release client and play on the local test shard (sdl back end by default)
 #   tools/dev.sh test    build with the sanitizers and run every test, then the fuzz targets
 #   tools/dev.sh bench   build the release benchmarks and print their figures
+#   tools/dev.sh docs    rewrite the README's pictures in docs/ from a test run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -157,8 +158,14 @@ case "${1:-}" in
         build release
         for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
         ;;
+    docs)
+        # Rewrites the README's pictures from a test run (never run by CI).
+        install_missing
+        build test
+        bash tools/docs_pictures.sh
+        ;;
     *)
-        echo "usage: tools/dev.sh run|test|bench" >&2
+        echo "usage: tools/dev.sh run|test|bench|docs" >&2
         exit 2
         ;;
 esac

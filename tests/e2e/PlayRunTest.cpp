@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <cstdio>
 #include <string>
 
 #include "support/ClientInstall.h"
 #include "support/PlayRun.h"
+#include "support/SampleControls.h"
 #include "support/SampleFrontEnd.h"
+#include "support/SampleHues.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
 #include "support/TempDir.h"
@@ -30,9 +34,10 @@ bool grass(uint16_t c) { return green(c) > red(c) && green(c) > blue(c); }
 // The lamp post is near black.
 bool dark(uint16_t c) { return red(c) < 8 && green(c) < 8 && blue(c) < 8; }
 
-// The sample installation has no hue file: hued text (the speech line, the overhead texts) is
-// drawn in this one near-black colour, which no pixel of the sample world has.
-constexpr uint16_t TEXT_INK = 0x0001;
+// Speech is drawn in the light end of the speech hue 690 of the sample's hue file, a pale blue
+// that no pixel of the town has: the typed line in its colour 31, the overhead texts in 30.
+const uint16_t TEXT_INK = kvtest::SampleHueColour(690, 31);
+const uint16_t BARK_INK = kvtest::SampleHueColour(690, 30);
 // A pixel of the echoed line's first letter (the bar of the "H") over the player's head.
 constexpr int BARK_PROBE_X = 274, BARK_PROBE_Y = 170;
 
@@ -40,11 +45,11 @@ constexpr int BARK_PROBE_X = 274, BARK_PROBE_Y = 170;
 struct Ink {
     int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
-Ink inkIn(const kvtest::SavedFrame& f, int left, int top, int right, int bottom) {
+Ink inkIn(const kvtest::SavedFrame& f, int left, int top, int right, int bottom, uint16_t colour) {
     Ink ink;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
-            if (f.at(x, y) != TEXT_INK) continue;
+            if (f.at(x, y) != colour) continue;
             ++ink.count;
             ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
             ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
@@ -52,8 +57,30 @@ Ink inkIn(const kvtest::SavedFrame& f, int left, int top, int right, int bottom)
     return ink;
 }
 
-// The report's error lines, but for the two that every start on the sample installation
-// gives: it has no disc folder and no hue file.
+// The captioned button whose normal art is up.
+const kvtest::SampleCaptionedButton& buttonOf(int up) {
+    for (const kvtest::SampleCaptionedButton& b : kvtest::SAMPLE_FRONT_END_BUTTONS)
+        if (b.set.up == up) return b;
+    for (const kvtest::SampleCaptionedButton& b : kvtest::SAMPLE_SORT_BUTTONS)
+        if (b.set.up == up) return b;
+    throw std::runtime_error("no such button");
+}
+
+// The contrast ratio of two 5-5-5 colours (relative luminance of the sRGB channels).
+double contrast(uint16_t a, uint16_t b) {
+    auto luminance = [](uint16_t c) {
+        auto lin = [](int v) {
+            const double s = v / 31.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(red(c)) + 0.7152 * lin(green(c)) + 0.0722 * lin(blue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The report's error lines, but for the one that every start on the sample installation
+// gives: it has no disc folder.
 std::string reportErrors(const std::string& report) {
     std::string out;
     for (size_t at = 0; at < report.size();) {
@@ -63,10 +90,30 @@ std::string reportErrors(const std::string& report) {
         at = end + 1;
         if (line.find("KVReport::error") == std::string::npos && line.find("KVReport::fatal") == std::string::npos)
             continue;
-        if (line.find("FileManager::setCDPath: CDPath not set") != std::string::npos ||
-            line.find("HueManager::startup: cannot read 'hues.mul'") != std::string::npos)
-            continue;
+        if (line.find("FileManager::setCDPath: CDPath not set") != std::string::npos) continue;
         out += line + "\n";
+    }
+    return out;
+}
+
+// The report's lines about a file it could not find, open or load, but for the MPEG intro and
+// the per-character settings of the desktop folder, which the first play has not saved yet.
+std::string missingFiles(const std::string& report) {
+    std::string out;
+    for (size_t at = 0; at < report.size();) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(at, end - at);
+        at = end + 1;
+        if (line.find("KVReport::warning") == std::string::npos && line.find("KVReport::error") == std::string::npos)
+            continue;
+        const bool missing = line.find("failed to open") != std::string::npos ||
+                             line.find("failed to load") != std::string::npos ||
+                             line.find("fuzzy find") != std::string::npos || line.find("no bytes") != std::string::npos ||
+                             line.find("cannot load") != std::string::npos || line.find("cannot read") != std::string::npos ||
+                             line.find("have no shape") != std::string::npos;
+        if (missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos)
+            out += line + "\n";
     }
     return out;
 }
@@ -88,7 +135,7 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     // show over the player.
     run += "char Hail, Tarnwick!\nwait 300\nsave-frame typing.ppm\nkey Enter\n";
     run += "wait-pixel 5000 " + std::to_string(BARK_PROBE_X) + " " + std::to_string(BARK_PROBE_Y) + " " +
-           std::to_string(TEXT_INK) + "\nwait 200\nsave-frame said.ppm\nclose\n";
+           std::to_string(BARK_INK) + "\nwait 200\nsave-frame said.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
 
@@ -105,6 +152,30 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     EXPECT_EQ(menu.at(300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
     EXPECT_EQ(menu.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_NE(shards.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "the account panel gave way to the shard list";
+
+    // Every button of the three screens carries its caption where the screen puts it.
+    struct Placed {
+        const kvtest::SavedFrame* frame;
+        const char* screen;
+        int x, y, up;
+    };
+    const Placed placed[] = {
+        {&menu, "menu", 555, 4, 5513},        {&menu, "menu", 14, 146, 5519},       {&menu, "menu", 14, 268, 5516},
+        {&menu, "menu", 14, 386, 5510},       {&menu, "menu", 14, 410, 5507},       {&menu, "menu", 14, 434, 5525},
+        {&menu, "menu", 610, 445, 5540},      {&shards, "shards", 610, 445, 5540},  {&shards, "shards", 586, 445, 5537},
+        {&shards, "shards", 160, 400, 5608},  {&shards, "shards", 230, 366, 2363},  {&shards, "shards", 338, 366, 2366},
+        {&shards, "shards", 446, 366, 2369},  {&characters, "characters", 224, 350, 5533},
+        {&characters, "characters", 442, 350, 5530}, {&characters, "characters", 610, 445, 5540},
+        {&characters, "characters", 586, 445, 5537},
+    };
+    for (const Placed& p : placed)
+        EXPECT_TRUE(kvtest::CaptionShows(*p.frame, p.x, p.y, buttonOf(p.up)))
+            << p.screen << ": the caption of " << p.up << " at " << p.x << "," << p.y;
+    // The character names read on their rows: the name's ink (a pixel of Aldric's "A") and the
+    // row's face beside it are far apart in lightness.
+    const uint16_t name = characters.at(247, 158), row = characters.at(400, 165);
+    EXPECT_EQ(name, kvtest::SampleHueColour(902, 31));
+    EXPECT_GE(contrast(name, row), 4.5) << std::hex << name << " on " << row;
 
     // In the world the player stands in the middle of the view on the street: its grey figure,
     // the road under its feet and the lamp post of the street north of it.
@@ -128,17 +199,17 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     // line at the bottom left of the view; once sent, the line is gone from there and its echo
     // stands over the player's head (the player is at 318, 200; its head near 180), across
     // its middle, where nothing was drawn in text ink before.
-    const Ink typed = inkIn(typing, 0, 440, 200, 480), typedAfter = inkIn(said, 0, 440, 200, 480);
+    const Ink typed = inkIn(typing, 0, 440, 200, 480, TEXT_INK), typedAfter = inkIn(said, 0, 440, 200, 480, TEXT_INK);
     EXPECT_GT(typed.count, 15 * 10) << "fifteen letters of the typed line";
     EXPECT_EQ(typedAfter.count, 0);
-    const Ink before = inkIn(typing, 160, 120, 480, 200), bark = inkIn(said, 160, 120, 480, 200);
+    const Ink before = inkIn(typing, 160, 120, 480, 200, BARK_INK), bark = inkIn(said, 160, 120, 480, 200, BARK_INK);
     EXPECT_EQ(before.count, 0);
     EXPECT_GT(bark.count, 15 * 10) << "fifteen letters over the player";
     EXPECT_LT(bark.left, 318);
     EXPECT_GT(bark.right, 318);
     EXPECT_LT(bark.bottom, 182);
     EXPECT_GT(bark.bottom - bark.top, 8) << "a line of letters, not a dot";
-    EXPECT_EQ(said.at(BARK_PROBE_X, BARK_PROBE_Y), TEXT_INK);
+    EXPECT_EQ(said.at(BARK_PROBE_X, BARK_PROBE_Y), BARK_INK);
     // The line came back over the player into the journal; the close ended the session.
     EXPECT_NE(kvtest::readFile(iso.file("journal.txt")).find("Aldric: Hail, Tarnwick!\r\n"), std::string::npos)
         << kvtest::readFile(iso.file("journal.txt"));
@@ -146,6 +217,9 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
     EXPECT_NE(report.find("KVReport: stopping..."), std::string::npos);
     EXPECT_EQ(reportErrors(report), "");
+    // Every file the client looks for is in the sample installation, but for the MPEG intro,
+    // which the client tries before the sample's own movie, and the desktop's saved settings.
+    EXPECT_EQ(missingFiles(report), "");
 
     // The second start: the name is filled in from the last login, so the password alone logs
     // in; a click on the shard's row takes the preselected last shard to the character list.

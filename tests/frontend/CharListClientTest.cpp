@@ -20,8 +20,8 @@ constexpr int kDeleteX = 460, kDeleteY = 362, kNextX = 615, kNextY = 450;
 constexpr int kAldricSlot = 0;
 // The account panel's name field.
 constexpr int kNameFieldLeft = 328, kNameFieldTop = 343, kNameFieldRight = 538, kNameFieldBottom = 373;
-// The deletion box's OK button, in the middle of the screen.
-constexpr int kConfirmX = 230, kConfirmY = 285;
+// The deletion box's OK button, left of its caption.
+constexpr int kConfirmX = 204, kConfirmY = 313;
 constexpr uint16_t kConfirmColour = 0x4A52;
 
 // The updated character list after a deletion: the names left, in five slots.
@@ -115,10 +115,10 @@ TEST(CharListClientTest, ClosingTheEntryBoxOrEscapeFromTheListLeadsToAFreshMainM
         const char* serverSteps;  // after the character list
         const char* clientSteps;  // on the character screen
     };
-    // The entry box's button stands in the middle of the screen.
+    // The entry box's button stands under the middle of the screen; its face left of its caption.
     const Case cases[] = {
         {"close the entry box", "CharListClient-menu-after-entry-box.png", "expect 0x5D 20000\nexpect 0x01 20000\n",
-         "click left 615 450\nwait-pixel 20000 320 240 19026\nclick left 320 240\n"},
+         "click left 615 450\nwait-pixel 20000 296 268 19026\nclick left 296 268\n"},
         {"Escape", "CharListClient-menu-after-escape.png", "expect 0x01 20000\n", "key Esc\n"},
     };
     for (const Case& c : cases) {

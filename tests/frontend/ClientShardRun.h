@@ -12,6 +12,7 @@
 #include "net/NetTestSupport.h"
 #include "support/ClientInstall.h"
 #include "support/SampleFrontEnd.h"
+#include "support/SampleHues.h"
 #include "support/SavedFrame.h"
 #include "support/ScriptedShard.h"
 #include "support/TempDir.h"
@@ -29,12 +30,14 @@ constexpr uint8_t kLoginKey = 7;
 // The logo's centre shows while the account panel does.
 constexpr int kLogoX = 346, kLogoY = 85;
 
-// The shard list's row shows the entry's name in the list font's colour; the character
-// screen's rows (40 pixels apart) show names in the row colour on the empty row's face.
+// The shard list's row shows the entry's name in the light end of the text hue (902) of the
+// sample's hue file; the character screen's rows (40 pixels apart) show names in the same
+// colour on the empty row's face.
 constexpr int kShardRowX = 225, kShardRowY = 105;
-constexpr uint16_t kShardRowColour = 0x0001;
-constexpr int kRowProbeX = 220;
-constexpr uint16_t kRowTextColour = 0x0001, kEmptyRowColour = 0x0843;
+inline const uint16_t kShardRowColour = kvtest::SampleHueColour(902, 31);
+constexpr int kRowProbeX = 247;
+inline const uint16_t kRowTextColour = kvtest::SampleHueColour(902, 31);
+constexpr uint16_t kEmptyRowColour = 0x0843;
 constexpr int RowProbeY(int row) { return 158 + 40 * row; }
 
 inline std::string PixelWait(int x, int y, uint16_t colour, int ms = 20000) {

@@ -3,6 +3,8 @@
 // and a password saved in the desktop's secret service for the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "frontend/ClientShardRun.h"
 #include "platform/SecretStore.h"
+#include "support/SampleControls.h"
 #include "support/SecretSession.h"
 
 namespace {
@@ -21,10 +24,11 @@ constexpr int kTextLeft = 150, kTextTop = 150, kTextRight = 490, kTextBottom = 3
 
 // A pixel of the refusal's second line of text in the box's text colour, the box's middle and
 // the menu's ground there once the box has gone.
-constexpr int kSecondLineX = 217, kSecondLineY = 225, kBoxMiddleX = 320, kBoxMiddleY = 240;
-constexpr uint16_t kBoxTextColour = 0x0001, kGroundColour = 0x1CE7;
+constexpr int kSecondLineX = 189, kSecondLineY = 197, kBoxMiddleX = 320, kBoxMiddleY = 240;
+const uint16_t kBoxTextColour = kvtest::SampleHueColour(902, 31);
+constexpr uint16_t kGroundColour = 0x1CE7;
 // A pixel of the no-connection box's text in the box's text colour: the full stop that ends it.
-constexpr int kNoConnectX = 452, kNoConnectY = 229;
+constexpr int kNoConnectX = 424, kNoConnectY = 201;
 
 TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) {
     kvtest::IsolatedProcess iso;
@@ -48,6 +52,47 @@ TEST(ShardLoginClientTest, AnAccountInUseShowsItsBoxAndClosingItLeavesThePanel) 
     EXPECT_EQ(refused.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_EQ(panel.at(kLogoX, kLogoY), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_FALSE(kvtest::FindSampleWord(panel, kTextLeft, kTextTop, kTextRight, kTextBottom, "Someone", kvtest::SampleFontEdge::Shadow));
+
+    // The box, its text and its button lie inside its frame. The frame's rim is found across the
+    // screen's middle row and column; the box's text area (44 pixels in from the frame's
+    // corner, 268 x 124) and every pixel of its text lie inside the rim and bevel, and the
+    // button under the text, captioned, does too.
+    const uint16_t rim = kvtest::FrameColours{}.rim;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < 640; ++x)
+        if (refused.at(x, 240) == rim && panel.at(x, 240) != rim) (left < 0 ? left : right) = x;
+    for (int y = 0; y < 480; ++y)
+        if (refused.at(320, y) == rim && panel.at(320, y) != rim) (top < 0 ? top : bottom) = y;
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    constexpr int inset = 4;  // rim and bevel
+    EXPECT_LE(left + 44 + 268, right - inset) << left << ".." << right;
+    EXPECT_LE(top + 44 + 124, bottom - inset) << top << ".." << bottom;
+    int inkLeft = 640, inkRight = -1, inkTop = 480, inkBottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (refused.at(x, y) == kBoxTextColour && panel.at(x, y) != kBoxTextColour) {
+                inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+            }
+    EXPECT_GT(inkLeft, left + inset);
+    EXPECT_LT(inkRight, right - inset);
+    EXPECT_GT(inkTop, top + inset);
+    EXPECT_LT(inkBottom, bottom - inset);
+    // The button: where its caption shows, within the frame and under the text.
+    const kvtest::SampleCaptionedButton& ok = kvtest::SAMPLE_BOX_BUTTONS[1];
+    int bx = -1, by = -1;
+    for (int y = top; y + ok.height <= bottom && bx < 0; ++y)
+        for (int x = left; x + ok.width <= right; ++x)
+            if (kvtest::CaptionShows(refused, x, y, ok)) {
+                bx = x, by = y;
+                break;
+            }
+    ASSERT_GE(bx, 0) << "the box's button with its caption";
+    EXPECT_GT(bx, left + inset);
+    EXPECT_LT(bx + ok.width, right - inset);
+    EXPECT_GT(by, inkBottom);
+    EXPECT_LT(by + ok.height, bottom - inset);
 }
 
 // No login server listens: both tries of the round are refused, the box says so over the
@@ -119,7 +164,7 @@ void savedPasswordRuns() {
     shard::ScriptedShard server;
     ASSERT_TRUE(server.listen());
     ASSERT_TRUE(WriteRunInstall(iso, server.port(), "RememberAcctPW=on\n"));
-    const std::string refused = PixelWait(217, 225, 0x0001) + "quit 0\n";
+    const std::string refused = PixelWait(kSecondLineX, kSecondLineY, kBoxTextColour) + "quit 0\n";
 
     // Run 1: the name and password typed, Save Password unticked and ticked again, Next.
     server.start(nettest::script(LoginSteps() + "send 8201\n"));

@@ -11,6 +11,7 @@
 #include "support/ObjectWorld.h"
 #include "support/ReviewPng.h"
 #include "support/SampleControls.h"
+#include "support/SampleFrontEnd.h"
 #include "support/SampleFields.h"
 #include "support/SampleGumps.h"
 #include "support/TileDataWriter.h"
@@ -72,6 +73,39 @@ TEST(SampleGumpsTest, ControlArtsAreThereWithTheirSizes) {
         int32_t w = 0, h = 0;
         GetGumpArtSize(id, &w, &h);
         EXPECT_GT(w * h, 0) << "art " << id;
+    }
+}
+
+// Every captioned button's caption fits inside its face in each state and shows in its ink on
+// the normal art; a pressed button's caption sits one pixel down and right.
+TEST(SampleGumpsTest, EveryButtonCaptionFitsItsFaceInEachState) {
+    kvtest::DataSetWriter data;
+    kvtest::AddSampleControls(data);
+    kvtest::AddSampleFrontEnd(data);
+    kvtest::ObjectWorld world(kvtest::TileDataWriter{}, data);
+    std::vector<kvtest::SampleCaptionedButton> buttons;
+    for (const auto& b : kvtest::SAMPLE_FRONT_END_BUTTONS) buttons.push_back(b);
+    for (const auto& b : kvtest::SAMPLE_YES_NO_BUTTONS) buttons.push_back(b);
+    for (const auto& b : kvtest::SAMPLE_SORT_BUTTONS) buttons.push_back(b);
+    for (const auto& b : kvtest::SAMPLE_BOX_BUTTONS) buttons.push_back(b);
+    for (const kvtest::SampleCaptionedButton& b : buttons) {
+        SCOPED_TRACE(b.set.up);
+        int ix = 0, iy = 0;
+        ASSERT_TRUE(kvtest::CaptionInkPixel(b.width, b.height, b.caption, ix, iy));
+        for (int art : {b.set.up, b.set.down, b.set.hover}) {
+            int32_t w = 0, h = 0;
+            GetGumpArtSize(art, &w, &h);
+            EXPECT_EQ(w, b.width);
+            EXPECT_EQ(h, b.height);
+        }
+        const uint16_t face = GetGumpArtPixel(b.set.up, 2, b.height / 2);
+        EXPECT_EQ(GetGumpArtPixel(b.set.up, ix, iy), kvtest::CaptionInk(face));
+        const uint16_t pressedFace = GetGumpArtPixel(b.set.down, 2, b.height / 2);
+        EXPECT_EQ(GetGumpArtPixel(b.set.down, ix + 1, iy + 1), kvtest::CaptionInk(pressedFace));
+        std::vector<uint16_t> picture(size_t(b.width) * size_t(b.height), 0);
+        DrawGumpArt(CopySpan, b.set.up, 0, 0, picture.data(), b.width, b.height);
+        kvtest::writeReviewPng555("sample_button_" + std::to_string(b.set.up) + ".png", picture.data(), b.width,
+                                  b.height, b.width);
     }
 }
 

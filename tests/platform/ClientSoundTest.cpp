@@ -55,4 +55,41 @@ TEST(ClientSoundTest, TheStartUpSongIsHeard) {
     EXPECT_EQ(report.find("MusicManager::OpenSong"), std::string::npos) << report;
 }
 
+// With ALSA asked for a device it does not have, the client's terminal stays quiet: the ALSA
+// library's own error lines go into the report's one warning with the reason.
+TEST(ClientSoundTest, WithNoSoundDeviceTheTerminalStaysQuietAndTheReportSaysWhy) {
+    kvtest::Xvfb x;
+    if (!x.running()) GTEST_SKIP() << "no X server for the sdl back end: " << x.problem();
+    kvtest::IsolatedProcess iso;
+    ASSERT_TRUE(kvtest::WriteClientInstall(iso));
+    kvtest::EnvScope env;
+    env.set("KV_PLATFORM", "sdl");
+    env.set("DISPLAY", x.display());
+    env.set("SDL_VIDEODRIVER", "x11");
+    env.set("SDL_AUDIODRIVER", "alsa");
+    env.set("AUDIODEV", "kvtest_no_such_device");
+    env.set("ASAN_OPTIONS", "detect_leaks=0");
+    const std::string terminal = iso.file("terminal.txt");
+    const int pid = kvp::launchProcess("/bin/sh", {"-c", "exec \"$0\" >\"$1\" 2>&1", KV_CLIENT_BINARY, terminal});
+    ASSERT_GT(pid, 0);
+    const std::string reportFile = iso.file("KVReport0.log");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (kvtest::readFile(reportFile).find("no sound device") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    kvp::waitProcess(pid);
+    const std::string report = kvtest::readFile(reportFile);
+    const size_t warning = report.find("SoundManager::InitDirectSound: no sound device (");
+    ASSERT_NE(warning, std::string::npos) << report;
+    EXPECT_EQ(kvtest::readFile(terminal), "");
+    // Where the library is installed, its messages are in the warning's line.
+    if (FILE* f = std::fopen("/usr/lib/x86_64-linux-gnu/libasound.so.2", "rb")) {
+        std::fclose(f);
+        const std::string line = report.substr(warning, report.find('\n', warning) - warning);
+        EXPECT_NE(line.find("the ALSA library said"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/IntroMovie.h"
 #include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
 #include "support/SampleFrontEnd.h"
@@ -21,10 +22,13 @@
 #include "support/SampleFonts.h"
 #include "support/SampleGameView.h"
 #include "support/SampleGumps.h"
+#include "support/SampleHues.h"
+#include "support/SampleLanguage.h"
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleSkills.h"
+#include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SpeechFileWriter.h"
 
@@ -45,7 +49,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleAudio(data, folder)) return false;
     // The cursors and the tooltips.
     AddSampleCursors(data);
-    if (!WriteSampleTooltips(folder)) return false;
+    if (!WriteSampleTooltips(folder) || !WriteSampleLanguage(folder)) return false;
+    if (!WriteSampleHues(folder) || !WriteSampleTables(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
     // The credits screen: its background and its text.
     AddSampleCreditsArt(data);
@@ -55,17 +60,14 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);
-    // The character screen's Delete (5530-5532) and New (5533-5535) buttons, and the play box:
-    // its face, the password field's three states and its Cancel and OK sets (the delete box
-    // uses the waiting box's sets and frame).
+    // The character screen's play box: its face, the password field's three states and its
+    // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {
         IndexedFileWriter& gumps = data.pair("gumpidx.mul");
-        AddButtonArts(gumps, 5530, 100, 24, 0x5000);
-        AddButtonArts(gumps, 5533, 100, 24, 0x0280);
         AddGumpArt(gumps, 1140, GumpPicture(380, 240, 0x2108));
         AddButtonArts(gumps, 1141, 240, 26, 0x1CE7);
-        AddButtonArts(gumps, 1144, 60, 22, 0x2D6B);
-        AddButtonArts(gumps, 1147, 60, 22, 0x4A52);
+        AddCaptionedButton(gumps, {1144, 1145, 1146}, 60, 22, 0x2D6B, u"Cancel");
+        AddCaptionedButton(gumps, {1147, 1148, 1149}, 60, 22, 0x4A52, u"OK");
     }
     if (!data.write(folder)) return false;
     if (!WriteSampleRegions(folder)) return false;

@@ -117,12 +117,16 @@ void AddFrameArts(IndexedFileWriter& gumps, int base, int corner, int tile, cons
     for (int n = 11; n <= 18; ++n) AddGumpArt(gumps, base + n, stud);
 }
 
-void AddButtonArts(IndexedFileWriter& gumps, int base, int width, int height, uint16_t colour) {
+std::array<GumpPicture, 3> ButtonPictures(int width, int height, uint16_t colour) {
     const uint16_t light = scaleColour(colour, 3, 2), dark = scaleColour(colour, 1, 2);
-    AddGumpArt(gumps, base, bevelled(width, height, colour, light, dark));
     // Pressed: the bevel turned over and the face darker.
-    AddGumpArt(gumps, base + 1, bevelled(width, height, scaleColour(colour, 3, 4), dark, light));
-    AddGumpArt(gumps, base + 2, bevelled(width, height, light, scaleColour(colour, 2, 1), colour));
+    return {bevelled(width, height, colour, light, dark), bevelled(width, height, scaleColour(colour, 3, 4), dark, light),
+            bevelled(width, height, light, scaleColour(colour, 2, 1), colour)};
+}
+
+void AddButtonArts(IndexedFileWriter& gumps, int base, int width, int height, uint16_t colour) {
+    const std::array<GumpPicture, 3> states = ButtonPictures(width, height, colour);
+    for (int i = 0; i < 3; ++i) AddGumpArt(gumps, base + i, states[size_t(i)]);
 }
 
 void AddTiledBackground(IndexedFileWriter& gumps, int art, int width, int height, uint16_t light, uint16_t dark) {

@@ -8,6 +8,7 @@
 // three-state buttons and tiled backgrounds, as plain pictures in 5-5-5 colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -54,6 +55,8 @@ void AddFrameArts(IndexedFileWriter& gumps, int base, int corner, int tile, cons
 // Adds a three-state button: base (normal), base + 1 (pressed, darker and shifted by one
 // pixel), base + 2 (under the pointer, lighter), each width x height with a bevel.
 void AddButtonArts(IndexedFileWriter& gumps, int base, int width, int height, uint16_t colour);
+// The three pictures of such a button: normal, pressed, under the pointer.
+std::array<GumpPicture, 3> ButtonPictures(int width, int height, uint16_t colour);
 // Adds a tiled background: a width x height tile of two colours in a woven pattern that
 // repeats seamlessly.
 void AddTiledBackground(IndexedFileWriter& gumps, int art, int width, int height, uint16_t light, uint16_t dark);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/GumpArtWriter.h"
+#include "support/SampleCaptions.h"
 #include "support/IndexedFileWriter.h"
 
 namespace kvtest {
@@ -41,18 +42,20 @@ GumpPicture arrow(int w, int h, int direction, uint16_t face, uint16_t ink) {
 
 void AddSampleControls(DataSetWriter& data) {
     IndexedFileWriter& gumps = data.pair("gumpidx.mul");
-    // Buttons: the waiting box's two sets.
-    AddButtonArts(gumps, 1150, 60, 22, 0x2D6B);
-    AddButtonArts(gumps, 1153, 60, 22, 0x4A52);
-    // The box frame and its ornaments.
-    AddFrameArts(gumps, 2600, 16, 16, FrameColours{}, true);
+    // Buttons: the waiting box's two sets (normal, under the pointer, pressed).
+    for (const SampleCaptionedButton& b : SAMPLE_BOX_BUTTONS)
+        AddCaptionedButton(gumps, b.set, b.width, b.height, b.colour, b.caption);
+    // The box frame and its ornaments: corners as large as the margin the boxes keep round their
+    // text, so that a box is as large as its text and button need.
+    AddFrameArts(gumps, 2600, SAMPLE_BOX_CORNER, 16, FrameColours{}, true);
     // The scroll bar: up and down ends, the track tile, the thumb and its lit form, four pairs.
     for (int i = 0; i < 8; ++i)
         AddGumpArt(gumps, 250 + i, i == 3 || i == 4 ? bevelled(15, 32, 0x4210, 0x6318, 0x0C63)
                                                     : bevelled(15, 20, 0x2108 + uint16_t(i * 0x0421), 0x4E73, 0x0C63));
     // List markers (2360-2362) and sort buttons (2363-2371, three three-state sets).
     for (int i = 0; i < 3; ++i) AddGumpArt(gumps, 2360 + i, arrow(14, 14, 2 + (i & 1), 0x2108, 0x7FE0));
-    for (int i = 0; i < 3; ++i) AddButtonArts(gumps, 2363 + 3 * i, 40, 16, uint16_t(0x1CE7 + i * 0x0842));
+    for (const SampleCaptionedButton& b : SAMPLE_SORT_BUTTONS)
+        AddCaptionedButton(gumps, b.set, b.width, b.height, b.colour, b.caption);
     // The highlight bar's ends.
     AddGumpArt(gumps, 5109, GumpPicture(6, 16, 0x6B5A));
     AddGumpArt(gumps, 5110, GumpPicture(6, 16, 0x6B5A));
@@ -73,7 +76,7 @@ void AddSampleControls(DataSetWriter& data) {
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 14; ++x) dialog.at((side ? 184 : 26) + x, 142 + y) = arrows[side].at(x, y);
     AddGumpArt(gumps, 2310, dialog);
-    AddButtonArts(gumps, 2311, 40, 22, 0x3DEF);
+    AddCaptionedButton(gumps, {2311, 2312, 2313}, 40, 22, 0x3DEF, u"OK");
     AddGumpArt(gumps, 2117, bevelled(13, 13, 0x5294, 0x6F7B, 0x0C63));
     AddGumpArt(gumps, 2118, bevelled(13, 13, 0x6F7B, 0x7FFF, 0x0C63));
     AddTiledBackground(gumps, 3604, 16, 16, 0x294A, 0x1CE7);

@@ -26,9 +26,15 @@ struct SampleTooltip {
     const char16_t* text;
 };
 constexpr SampleTooltip SAMPLE_TOOLTIPS[] = {
-    {250, u"Scroll up"},          {1150, u"Accept"},           {1153, u"Cancel"},
-    {2117, u"Drag to choose"},    {2435, u"Previous"},         {2436, u"Next"},
-    {2360, u"Sort this column"},  {5009, u"Show the choices"}, {100000, u"Kestravel Online"},
+    {250, u"Scroll up"},          {1053, u"Save the password"}, {1150, u"Cancel"},
+    {1153, u"OK"},             {2117, u"Drag to choose"},    {2435, u"Previous"},
+    {2436, u"Next"},              {2360, u"Sort this column"},  {5009, u"Show the choices"},
+    {100000, u"Kestravel Online"}, {100002, u"Support"},        {100003, u"Your account"},
+    {100005, u"Play the intro"},  {100006, u"Credits"},         {100008, u"Log in"},
+    {100011, u"Quit"},            {100015, u"Play on this shard"}, {100018, u"Back"},
+    {100019, u"Next"},            {100024, u"Delete the character"}, {100025, u"New character"},
+    {100026, u"Back"},            {100027, u"Play the character"}, {100058, u"Sort by ping"},
+    {100059, u"Sort by load"},    {100060, u"Sort by time zone"},
 };
 
 // Adds the cursor arts to the art pair and the tooltip frame to the gump art pair.

@@ -18,21 +18,6 @@ GumpPicture rimmed(int w, int h, uint16_t face, uint16_t rim) {
     return p;
 }
 
-// Each 5-bit channel scaled by num / 8, kept within 1 .. 31.
-uint16_t shade(uint16_t c, int num) {
-    auto ch = [&](int s) {
-        int v = ((c >> s) & 31) * num / 8;
-        return uint16_t((v < 1 ? 1 : v > 31 ? 31 : v) << s);
-    };
-    return uint16_t(ch(10) | ch(5) | ch(0));
-}
-
-void addButton(IndexedFileWriter& gumps, const SampleButtonSet& set, int w, int h, uint16_t colour) {
-    AddGumpArt(gumps, set.up, rimmed(w, h, colour, 0x0842));
-    AddGumpArt(gumps, set.down, rimmed(w, h, shade(colour, 5), 0x0842));
-    AddGumpArt(gumps, set.hover, rimmed(w, h, shade(colour, 12), 0x0842));
-}
-
 }  // namespace
 
 void AddSampleFrontEnd(DataSetWriter& data) {
@@ -49,19 +34,21 @@ void AddSampleFrontEnd(DataSetWriter& data) {
     AddFrameArts(gumps, 3500, 16, 16, FrameColours{0x0C63, 0x35AD, 0x14A5}, false);
     // The yes/no box, its no (2071-2073) and yes (2074-2076) buttons.
     AddGumpArt(gumps, 2070, rimmed(180, 110, 0x2108, 0x4E73));
-    addButton(gumps, {2071, 2072, 2073}, 40, 22, 0x5000);
-    addButton(gumps, {2074, 2075, 2076}, 40, 22, 0x0280);
+    for (const SampleCaptionedButton& b : SAMPLE_YES_NO_BUTTONS)
+        AddCaptionedButton(gumps, b.set, b.width, b.height, b.colour, b.caption);
     // The Save Password box: empty and ticked.
     GumpPicture box = rimmed(16, 16, 0x3DEF, 0x0842);
     AddGumpArt(gumps, 210, box);
     for (int i = 3; i < 13; ++i) box.at(i, i) = box.at(15 - i, i) = 0x7FFF;
     AddGumpArt(gumps, 211, box);
-    AddGumpArt(gumps, 1417, rimmed(300, 40, 0x1CE7, 0x3DEF));
-    uint16_t colour = 0x1CF0;
-    for (const SampleButtonSet& set : SAMPLE_FRONT_END_BUTTONS) {
-        addButton(gumps, set, 24, 24, colour);
-        colour = uint16_t(colour + 0x0C21);
-    }
+    // The chosen shard's frame: a rim round a clear middle, so that the shard's name and the
+    // Play button, drawn under and over it, show inside it.
+    GumpPicture chosen = rimmed(300, 60, 0, 0x3DEF);
+    for (int y = 1; y < 59; ++y) chosen.at(1, y) = chosen.at(298, y) = 0x1CE7;
+    for (int x = 1; x < 299; ++x) chosen.at(x, 1) = chosen.at(x, 58) = 0x1CE7;
+    AddGumpArt(gumps, 1417, chosen);
+    for (const SampleCaptionedButton& b : SAMPLE_FRONT_END_BUTTONS)
+        AddCaptionedButton(gumps, b.set, b.width, b.height, b.colour, b.caption);
 }
 
 }  // namespace kvtest

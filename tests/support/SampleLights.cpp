@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t LIGHT_SOURCE = 0x800000;
 constexpr uint32_t ARTICLE_A = 0x4000;
 constexpr int32_t ART_ITEMS = 0x4000;
+constexpr int SAMPLE_LIGHT_IDS = 100;
 
 uint16_t rgb(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
 
@@ -66,6 +67,12 @@ bool WriteSampleLights(DataSetWriter& data, const std::string& folder) {
     lights.addRound(SampleLights::LAMP_POST_LIGHT, SampleLights::LAMP_POST_RADIUS, 31);
     lights.addRound(SampleLights::WALL_TORCH_LIGHT, SampleLights::WALL_TORCH_RADIUS, 31);
     lights.addRound(SampleLights::BRAZIER_LIGHT, SampleLights::BRAZIER_RADIUS, 31);
+    // Every other light id a server may name gets a plain round glow, so that no id is without
+    // a shape.
+    for (int id = 0; id < SAMPLE_LIGHT_IDS; ++id)
+        if (id != SampleLights::LAMP_POST_LIGHT && id != SampleLights::WALL_TORCH_LIGHT &&
+            id != SampleLights::BRAZIER_LIGHT)
+            lights.addRound(id, 16 + (id % 4) * 8, 24);
     return lights.write(folder);
 }
 

@@ -1,0 +1,26 @@
+#include "support/SampleLanguage.h"
+
+#include <sys/stat.h>
+
+#include "support/LanguageFileWriter.h"
+#include "support/TempDir.h"
+
+namespace kvtest {
+
+bool WriteSampleLanguage(const std::string& folder) {
+    // The code file in the "language" folder, where the client looks first.
+    ::mkdir((folder + "/language").c_str(), 0755);
+    if (!writeFile(folder + "/language/langcode.iff", writeLanguageCodes({{"enu", 101, "English", "United States"}})))
+        return false;
+    // "intro" holds the intro movie's subtitles; the movie's writer replaces it.
+    for (const char* name : {"intro", "skilname", "options", "chat"}) {
+        LanguageSectionContent content;
+        content.name = name;
+        content.charSize = 2;
+        content.strings = {u""};
+        if (!writeFile(folder + "/" + name + ".enu", writeLanguageSection(content))) return false;
+    }
+    return true;
+}
+
+}  // namespace kvtest
