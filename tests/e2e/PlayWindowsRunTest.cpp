@@ -45,11 +45,11 @@ std::string intoWorld(bool typeName) {
            "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
 }
 
-// The notice (gump art 2330) is a 300 x 240 panel of this face in the sample installation; a
-// pixel of it clear of the text, and the ink of text there (it has no hue file).
-constexpr uint16_t NOTICE_FACE = 0x2529;
+// The notice (gump art 2330) is a 300 x 240 panel of this face in the sample installation, and
+// a pixel of it clear of the text; the text is whatever is drawn on it but the face and its
+// bevel's light and dark edges.
+constexpr uint16_t NOTICE_FACE = 0x2529, NOTICE_LIGHT = 0x4E73, NOTICE_DARK = 0x0842;
 constexpr int NOTICE_PROBE_X = 380, NOTICE_PROBE_Y = 320;
-constexpr uint16_t TEXT_INK = 0x0001;
 
 // The hue dialog: its face (260 x 180 in the sample installation) centred on the 640 x 480
 // screen; a swatch of the palette and OK in it (the dialog's own coordinates).
@@ -125,7 +125,7 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     int top = -1, bottom = -1;
     for (int y = 100; y < 340; ++y)
         for (int x = 100; x < 400; ++x)
-            if (sign.at(x, y) == TEXT_INK) {
+            if (const uint16_t p = sign.at(x, y); p != NOTICE_FACE && p != NOTICE_LIGHT && p != NOTICE_DARK) {
                 if (top < 0) top = y;
                 bottom = y;
             }

@@ -30,6 +30,7 @@
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
+#include "support/SkillFileWriter.h"
 #include "support/SpeechFileWriter.h"
 
 namespace kvtest {
@@ -75,6 +76,10 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleSpeech(folder)) return false;
     if (withIntro && !WriteIntroMovie(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\n" : ""))
+        return false;
+    // The skill groups of a fresh installation, every skill in the one group; a player's own
+    // groups are kept.
+    if (!fileExists(folder + "/skillgrp.mul") && !writeFile(folder + "/skillgrp.mul", EncodeSkillGroupsFile({}, {})))
         return false;
     kvp::settings::reload();
     kvp::settings::removeValue(FileManager::INSTALL_KEY, "InstCDPath");
