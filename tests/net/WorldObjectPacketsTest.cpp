@@ -550,6 +550,102 @@ TEST_F(WorldObjectPacketsTest, EquipChangesTheGraphicOnlyOnThePlayer) {
     EXPECT_EQ(CObjectManager::FindObject(0x40000403), nullptr);
 }
 
+TEST_F(WorldObjectPacketsTest, ThePlayerIsNeverAnItem) {
+    struct Case {
+        const char* what;
+        Bytes packet;
+    };
+    Bytes intoBox{0x25};
+    const Bytes record = containerRecord(PLAYER, COIN_ART, 1, 5, 5, BOX);
+    intoBox.insert(intoBox.end(), record.begin(), record.end());
+    const Case cases[] = {
+        {"0x25 puts the player into a box", intoBox},
+        {"0x2E makes a guard wear the player", equip(PLAYER, SHIRT_ART, 5, GUARD)},
+        {"0x78 lists the player among a guard's layers", mobileIncoming(GUARD, 400, 0, {{PLAYER, SHIRT_ART, 5, 0}})},
+    };
+    for (const Case& c : cases) {
+        auto* box = new CContainerObj(BOX, BOX_ART, 0, true);
+        box->PlaceInWorld(PackXY(101, 101), 0);
+        CMobile* m = guard();
+        handle(c.packet);
+        EXPECT_EQ(CObjectManager::FindObject(PLAYER), player) << c.what;
+        EXPECT_EQ(player->owner, nullptr) << c.what;
+        EXPECT_EQ(m->Equipment(5), nullptr) << c.what;
+        EXPECT_EQ(box->contents.count, 0) << c.what;
+        // The guard and the box going leave the player where it stood.
+        handle({0x1D, 0, 0, 0, GUARD});
+        handle({0x1D, 0x40, 0, 0, 2});
+        EXPECT_EQ(player->notPlaced, 0) << c.what;
+        EXPECT_EQ(player->x, 100) << c.what;
+        EXPECT_EQ(player->y, 100) << c.what;
+        EXPECT_EQ(kvtest::StoreFault(), "") << c.what;
+    }
+}
+
+TEST_F(WorldObjectPacketsTest, AnItemDisplacedFromItsLayerIsUnwornFirst) {
+    handle(mobileIncoming(GUARD, 400, 0, {{0x40000101, SHIRT_ART, 3, 0}, {0x40000102, SHIRT_ART, 3, 0}}));
+    auto* m = static_cast<CMobile*>(CObjectManager::FindObject(GUARD));
+    ASSERT_NE(m, nullptr);
+    CItemObj* first = CObjectManager::FindObject(0x40000101);
+    CItemObj* second = CObjectManager::FindObject(0x40000102);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(m->Equipment(3), second);
+    EXPECT_EQ(first->owner, nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+    // The same through 0x2E on the player.
+    handle(equip(0x40000103, SHIRT_ART, 4, PLAYER));
+    handle(equip(0x40000104, SHIRT_ART, 4, PLAYER));
+    EXPECT_EQ(player->Equipment(4), CObjectManager::FindObject(0x40000104));
+    EXPECT_EQ(CObjectManager::FindObject(0x40000103)->owner, nullptr);
+    // The mobile, then the displaced item, go.
+    handle({0x1D, 0, 0, 0, GUARD});
+    handle({0x1D, 0x40, 0, 0x01, 0x01});
+    EXPECT_EQ(CObjectManager::FindObject(0x40000101), nullptr);
+    EXPECT_EQ(CObjectManager::FindObject(0x40000102), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+}
+
+TEST_F(WorldObjectPacketsTest, APlacingPacketMakesAnInactiveCreatureActiveAndAReleaseUnlinksIt) {
+    // A party member with four queued steps leaves the world (0x1D), the party lets it go, and
+    // it comes in again out of range: its fifth move places it at once, then it is released.
+    CMobile* m = guard();
+    PartyList::members()[0].serial = GUARD;
+    for (int16_t x = 102; x <= 105; ++x) handle(mobileMoving(GUARD, 400, x, 100, 2, 0, 1));
+    ASSERT_EQ(m->queuedSteps, CMobile::STEP_QUEUE_SIZE);
+    handle({0x1D, 0, 0, 0, GUARD});
+    ASSERT_EQ(m->active, 0);
+    PartyList::Reset();
+    Bytes far = mobileIncoming(GUARD, 400, 0, {});
+    far[9] = 0, far[10] = 160;  // x 160, out of the update range of 18
+    handle(far);
+    EXPECT_EQ(CObjectManager::FindObject(GUARD), nullptr);
+    EXPECT_EQ(CObjectManager::ObjectsAt(160, 100), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+
+    // The fifth move itself makes the creature active.
+    CMobile* other = guard();
+    for (int16_t x = 102; x <= 105; ++x) handle(mobileMoving(GUARD, 400, x, 100, 2, 0, 1));
+    other->RemoveFromWorld();
+    other->active = 0;
+    ObjectInfo info;
+    info.serial = GUARD;
+    info.graphic = 400;
+    info.x = 106;
+    info.y = 100;
+    info.direction = 2;
+    CObjectManager::HandleMove(info);
+    ASSERT_EQ(CObjectManager::FindObject(GUARD), other);
+    EXPECT_EQ(other->active, 1);
+    EXPECT_EQ(other->notPlaced, 0);
+
+    // Any placed object that is not active leaves its lists when it is released.
+    other->active = 0;
+    other->Release();
+    EXPECT_EQ(CObjectManager::ObjectsAt(106, 100), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+}
+
 TEST_F(WorldObjectPacketsTest, RefusedPickUpRestoresTheObjectAndSaysWhy) {
     const char* texts[] = {"You can not pick that up.", "That is too far away.", "That is out of sight.",
                            "That item does not belong to you.  You'll have to steal it.",

@@ -28,6 +28,7 @@
 #include "world/GraphicManager.h"
 #include "world/SkipDrawHandler.h"
 #include "world/WorldLinks.h"
+#include "world/objects.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
 
@@ -819,6 +820,27 @@ CGump* GetContainerGumpOf(CObj* obj) {
     for (CGump* g = g_front; g; g = g->next)
         if (g->owner() == holder && (mobile ? g->IsPaperdollGump() : g->IsContainerGump())) return g;
     return nullptr;
+}
+
+CGump* BankBoxGump() {
+    constexpr int32_t kBankLayer = 29;
+    CPlayerMobile* player = CObjectManager::Player();
+    CItemObj* bank = player ? player->Equipment(kBankLayer) : nullptr;
+    if (!bank) return nullptr;
+    for (CGump* g = g_front; g; g = g->next)
+        if (g->IsContainerGump() && g->owner() == bank) return g;
+    return nullptr;
+}
+
+void CloseStaleContainers() {
+    for (CGump* g = g_front; g;) {
+        if (g->IsContainerGump() && !CObjectManager::IsInLineOfSight(g->owner())) {
+            g->Close();
+            g = g_front;
+        } else {
+            g = g->next;
+        }
+    }
 }
 
 // ---- Focus ----

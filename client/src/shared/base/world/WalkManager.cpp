@@ -8,6 +8,8 @@
 #include "app/WinMain.h"
 #include "app/multcli.h"
 #include "audio/SoundManager.h"
+#include "gumps/WeatherManager.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -115,7 +117,7 @@ void RemoveEntry(int i) {
 }
 
 // Container windows of items out of sight close as the player walks (the gump list comes later).
-void CloseStaleContainers() { CallRecord::note("WalkManager::CloseStaleContainers"); }
+void CloseStaleContainers() { CGumpManager::CloseStaleContainers(); }
 
 bool PointerNearCentre() { return g_links.pointerNearCentre ? g_links.pointerNearCentre() : true; }
 
@@ -381,6 +383,8 @@ void RequestStep(int32_t screenDirection, int32_t running, int32_t mayMove) {
     PacketManager::BuildMoveRequest(packet, uint8_t(f | (running ? 0x80 : 0)), sequence, p ? p->TakeWalkKey() : 0);
     Send(packet);
     ++g_state.unacknowledged;
+    // The player walks away from the bank, and from containers out of its sight.
+    if (CGump* bank = CGumpManager::BankBoxGump()) bank->Close();
     CloseStaleContainers();
 }
 
@@ -604,14 +608,15 @@ void UpdatePlayerStep() {
     ComputePlayerDrawZ();
 
     const int32_t dx = viewX - DrawManager::viewX, dy = viewY - DrawManager::viewY;
-    CallRecord::note("WeatherManager::Scroll");
-    CallRecord::note("CGumpManager::ScrollEffects");
+    // The weather, the effects and the overhead texts move with the view.
+    WeatherManager::Scroll(dx, dy);
+    CGumpManager::ScrollEffects(dx, dy);
     if (dx != 0 || dy != 0) {
         if (std::abs(dx) < GraphicManager::screenWidth && std::abs(dy) < GraphicManager::screenHeight / 2)
             ScrollView(dx, dy);
         else
             DirtyRect_FullScreen();
-        CallRecord::note("CGumpManager::RedrawBarks");
+        CGumpManager::RedrawBarks();
     }
     p->AddToDrawList();
     if (p->x != oldX || p->y != oldY || p->z != oldZ) DrawManager::UpdateRoofLevel();
