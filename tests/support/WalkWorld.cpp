@@ -41,7 +41,6 @@ WalkWorld::~WalkWorld() {
     WalkManager::Reset();
     WalkManager::Link() = WalkManager::WalkLinks{};
     CApp::gameConnection = nullptr;
-    for (CMobile* m : m_creatures) delete m;
     if (m_player->inList) m_player->RemoveFromDrawList();
 }
 
@@ -59,8 +58,7 @@ CItemObj* WalkWorld::AddItem(int g, int x, int y, int z) {
 
 CMobile* WalkWorld::AddCreature(int body, int x, int y, int z) {
     CMobile* m = new CMobile(m_nextSerial++, body, 0);
-    m->CDrawItem::SetPosition(int16_t(x), int16_t(y), int16_t(z));
-    m_creatures.push_back(m);
+    m->PlaceInWorld(PackXY(x, y), z);
     return m;
 }
 

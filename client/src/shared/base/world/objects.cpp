@@ -307,7 +307,7 @@ CObj* FindObjectAt(int32_t x, int32_t y, int32_t z) {
     return nullptr;
 }
 
-int32_t UpdateRange() { return Option(IntOption::ObjectUpdateRange); }
+int32_t UpdateRange() { return std::min(Option(IntOption::ObjectUpdateRange), DRAW_TABLE_RANGE); }
 
 // ---- Object packets ----
 
