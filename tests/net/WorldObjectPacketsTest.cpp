@@ -394,6 +394,31 @@ TEST_F(WorldObjectPacketsTest, MovingAndIncomingMobilesStandPlacedAndListedAgain
     }
 }
 
+TEST_F(WorldObjectPacketsTest, AMobileTurningHiddenTakesItsWindowsWithIt) {
+    ConnectGumpWorldLinks();
+    CMobile* m = guard();
+    auto* doll = new CPaperdollGump(0, 0, 10, 10, m, "", 0);
+    doll->Attach(nullptr);
+    auto* bar = new CStatusGump(m, 0);
+    bar->Attach(nullptr);
+    auto* own = new CPaperdollGump(0, 0, 10, 10, player, "", 0);
+    own->Attach(nullptr);
+    const GumpRef dollRef(doll), barRef(bar), ownRef(own);
+    // The step that carries the hidden flag is taken on the next world tick.
+    handle(mobileMoving(GUARD, 400, 102, 100, 2, 0x80, 1));
+    CObjectManager::UpdateMovement();
+    ASSERT_EQ(m->statusFlags, 0x80);
+    EXPECT_FALSE(dollRef);
+    EXPECT_FALSE(barRef);
+    EXPECT_TRUE(ownRef) << "the player's windows stay";
+    // Hidden already, it keeps what opens later.
+    auto* again = new CPaperdollGump(0, 0, 10, 10, m, "", 0);
+    again->Attach(nullptr);
+    const GumpRef againRef(again);
+    CObj::SetStatusFlags(m, 0x80);
+    EXPECT_TRUE(againRef);
+}
+
 TEST_F(WorldObjectPacketsTest, MobileIncomingAsksForNamesOfNewVisibleMobilesOnly) {
     Option(BoolOption::ShowIncomingNames) = 1;
     struct Case {
@@ -1103,6 +1128,12 @@ TEST_F(WorldObjectPacketsTest, ClockRangeFeatureFlagsAndPointerArrow) {
     const int range = Option(IntOption::ObjectUpdateRange);
     handle({0xC8, 24});
     EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 24);
+    // A range past the draw table's window round the view centre is cut to it, whether it
+    // comes by packet or by the options.
+    handle({0xC8, 100});
+    EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 31);
+    Option(IntOption::ObjectUpdateRange) = 64;
+    EXPECT_EQ(CObjectManager::UpdateRange(), 31);
     Option(IntOption::ObjectUpdateRange) = range;
     handle({0xB9, 0x80, 0x01});
     EXPECT_TRUE(GetServerFeatureFlag());

@@ -1310,4 +1310,24 @@ void ConnectGumpWorldLinks() {
         return g && g->IsSpellbookGump();
     };
     links.setCapture = [](uint32_t window) { MouseManager::SetCapture(GumpRef::fromId(window).get()); };
+    links.renderRadar = [] {
+        if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
+    };
+    links.addUnicodeBarkTrim = [](const ObjHandle& obj, const char16_t* text, uint16_t hue, int font,
+                                  const char* language) {
+        if (CObj* o = obj.get()) o->AddUnicodeBarkTrim(text, hue, uint16_t(font), language, 0);
+    };
+    // A mobile turning hidden takes its top-level windows (paperdoll, status bar) with it.
+    links.closeWindowsOfMobile = [](uint32_t serial) {
+        const CItemObj* mobile = CObjectManager::FindObject(serial);
+        if (!mobile) return;
+        for (CGump* g = g_front; g;) {
+            if (g->owner() == mobile) {
+                g->Close();
+                g = g_front;
+            } else {
+                g = g->next;
+            }
+        }
+    };
 }
