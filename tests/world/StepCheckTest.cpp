@@ -154,8 +154,7 @@ TEST_F(StepCheckTest, ACreatureBlocksOnlyInNormalModeOnTheLargeMapWithoutFullSta
 }
 
 // Only a creature standing on the cell is in the way: not one that left the world, one that
-// was never placed, one carried as another's mount, nor a wall 64 cells away in the same slot
-// of the draw table.
+// was never placed, nor one carried as another's mount.
 TEST_F(StepCheckTest, OnlyWhatStandsOnTheCellBlocks) {
     int32_t z;
     CMobile* gone = world->AddCreature(400, C + 1, C, 0);
@@ -174,7 +173,10 @@ TEST_F(StepCheckTest, OnlyWhatStandsOnTheCellBlocks) {
     mount->CDrawItem::SetPosition(int16_t(C + 1), int16_t(C), 0);
     ASSERT_TRUE(mount->EquipOn(rider, 25));
     EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "carried as a mount";
+}
 
+TEST_F(StepCheckTest, AWallSixtyFourCellsAwaySharesTheSlotButDoesNotBlock) {
+    int32_t z;
     world->AddStatic(WALL, C + 1 + 64, C, 0);
     world->AddStatic(WALL, C + 1, C + 64, 0);
     EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "walls 64 cells away";
