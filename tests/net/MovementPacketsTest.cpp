@@ -24,6 +24,7 @@
 #include "windows/PlayWindows.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/CObj.h"
@@ -117,6 +118,8 @@ protected:
         CApp::lastTarget = LastTarget{};
     }
     void TearDown() override {
+        // Whatever the handlers did, the object store agrees with itself (StoreCheck.h).
+        EXPECT_EQ(kvtest::StoreFault(), "");
         MultiPreview = nullptr;
         delete CApp::gameConnection;
         CApp::gameConnection = nullptr;
