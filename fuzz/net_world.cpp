@@ -78,8 +78,7 @@ struct World {
         PartyList::members()[0].serial = MEMBER;
         if (CObjectManager::FindObject(MEMBER)) return;
         const CPlayerMobile* player = CObjectManager::Player();
-        auto* m = new CMobile(MEMBER, 400, 0);
-        m->PlaceInWorld(PackXY(player->x - 1, player->y), player->z);
+        (new CMobile(MEMBER, 400, 0))->PlaceInWorld(PackXY(player->x - 1, player->y), player->z);
         for (int i = 0; i < CMobile::STEP_QUEUE_SIZE; ++i) {
             ObjectInfo info;
             info.serial = MEMBER;
@@ -89,8 +88,11 @@ struct World {
             info.z = player->z;
             CObjectManager::HandleMove(info);
         }
-        m->RemoveFromWorld();
-        m->active = 0;
+        // A small update range (0xC8) may have released it already.
+        CItemObj* member = CObjectManager::FindObject(MEMBER);
+        if (!member) return;
+        member->RemoveFromWorld();
+        member->active = 0;
     }
     // A player-select field that picked the other mobile and waits for its name.
     static void awaitName() {

@@ -24,11 +24,10 @@ WalkWorld::WalkWorld(const TileDataWriter& tiles, const DataSetWriter& data, int
     m_player = new CPlayerMobile(1, body, 0);
     CApp::playerObject = m_player;
     CApp::playerSerial = 1;
-    m_player->CDrawItem::SetPosition(CENTRE, CENTRE, 0);
-    m_player->notPlaced = 0;
     MapManager::SetCenter(CENTRE, CENTRE, 0, -1);
     MapManager::RefreshView();
-    m_player->AddToDrawList();
+    // Placed through the store, so that its lists and its cell's index agree (StoreCheck.h).
+    m_player->PlaceInWorld(PackXY(CENTRE, CENTRE), 0);
     CApp::gameConnection = &connection;
     WalkManager::Reset();
     WalkManager::Link() = WalkManager::WalkLinks{};
