@@ -142,17 +142,16 @@ struct Scene {
         DrawManager::UpdateRoofLevel();
     }
 
-    // The scene's objects a full redraw draws: listed, not hidden, and inside the view.
-    int32_t ObjectsDrawn() const {
+    // The scene's objects inside the view, and those of them a full redraw draws (not hidden).
+    void CountObjects(int32_t& inView, int32_t& drawn) const {
         const KVRect view{DrawManager::viewX, DrawManager::viewY, DrawManager::viewX + W, DrawManager::viewY + H};
-        int32_t n = 0;
+        inView = drawn = 0;
         for (const CDrawItem* i : placed) {
             const KVRect& b = i->bounds();
-            if (!i->IsHidden() && b.left < view.right && b.right > view.left && b.top < view.bottom &&
-                b.bottom > view.top)
-                ++n;
+            if (b.left >= view.right || b.right <= view.left || b.top >= view.bottom || b.bottom <= view.top) continue;
+            ++inView;
+            if (!i->IsHidden()) ++drawn;
         }
-        return n;
     }
 };
 
@@ -169,8 +168,11 @@ void BM_FullRedraw(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["objects_drawn"] = scene.ObjectsDrawn();
+    int32_t inView = 0, drawn = 0;
+    scene.CountObjects(inView, drawn);
     state.counters["objects"] = double(scene.placed.size());
+    state.counters["objects_in_view"] = inView;
+    state.counters["objects_drawn"] = drawn;
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
