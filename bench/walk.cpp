@@ -1,5 +1,5 @@
 // The step check on a cell of 30 items, and the path search at limit 500 over an open window
-// and over a maze of walls.
+// (alone, and with 1,000 creatures standing elsewhere) and over a maze of walls.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,6 +39,16 @@ void BM_FindPathOpenWindow(benchmark::State& state) {
     PathManager::FreeLists();
 }
 BENCHMARK(BM_FindPathOpenWindow)->Unit(benchmark::kMicrosecond);
+
+// The same search with 1,000 creatures placed far off the searched cells: a cell's creatures
+// come from its own index, so the search should cost about the same.
+void BM_FindPathOpenWindowWith1000CreaturesElsewhere(benchmark::State& state) {
+    auto world = makeWorld();
+    for (int i = 0; i < 1000; ++i) world->AddCreature(400, C + 300 + i % 40, C + 300 + i / 40, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(PathManager::FindPath(C, C, 0, C + 60, C + 40, 0, 500, 1));
+    PathManager::FreeLists();
+}
+BENCHMARK(BM_FindPathOpenWindowWith1000CreaturesElsewhere)->Unit(benchmark::kMicrosecond);
 
 // Walls on every other column with a gap at alternating ends: a serpentine toward the goal.
 void BM_FindPathMaze(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // The world rendering per frame on an 800 x 600 view of the sample world's hills' foot: its
 // flat and sloped land and trees listed by the map code, walls, 50 creatures in hued shirts
 // (10 of them mounted) and 10 translucent panes, drawn through the real item, land and creature
-// drawing. It reports a full redraw, a one-tile scroll (ScrollView and the strips it exposes)
-// and, for scale, a memcpy of one frame.
+// drawing, with the player standing at the view centre and its roof levels worked out. It
+// reports a full redraw (with the objects it draws), a one-tile scroll (ScrollView and the
+// strips it exposes) and, for scale, a memcpy of one frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -134,6 +135,23 @@ struct Scene {
             o->AddToDrawList();
             placed.push_back(o);
         }
+        // Without a player and its roof levels the hiding rules hide every object.
+        CPlayerMobile* player = kvtest::ObjectWorld::AddPlayer();
+        player->SetGraphic(kvtest::SampleCreatures::MALE, 0);
+        player->PlaceInWorld(PackXY(CX, CY), kvtest::sampleLandAt(CX, CY).z);
+        DrawManager::UpdateRoofLevel();
+    }
+
+    // The scene's objects inside the view, and those of them a full redraw draws (not hidden).
+    void CountObjects(int32_t& inView, int32_t& drawn) const {
+        const KVRect view{DrawManager::viewX, DrawManager::viewY, DrawManager::viewX + W, DrawManager::viewY + H};
+        inView = drawn = 0;
+        for (const CDrawItem* i : placed) {
+            const KVRect& b = i->bounds();
+            if (b.left >= view.right || b.right <= view.left || b.top >= view.bottom || b.bottom <= view.top) continue;
+            ++inView;
+            if (!i->IsHidden()) ++drawn;
+        }
     }
 };
 
@@ -143,13 +161,18 @@ Scene& TheScene() {
 }
 
 void BM_FullRedraw(benchmark::State& state) {
-    TheScene();
+    Scene& scene = TheScene();
     for (auto _ : state) {
         DirtyRect_FullScreen();
         DrawDirtyRects();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    int32_t inView = 0, drawn = 0;
+    scene.CountObjects(inView, drawn);
+    state.counters["objects"] = double(scene.placed.size());
+    state.counters["objects_in_view"] = inView;
+    state.counters["objects_drawn"] = drawn;
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 

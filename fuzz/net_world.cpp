@@ -2,8 +2,11 @@
 // packets, each in a heap copy of exactly its length, on a store that holds the player,
 // another mobile and a few items, with and without a placement preview; a flag of the input
 // answers the cursor at once with one of the objects or a cancel, another leaves a
-// player-select field waiting for a name. After each input the store must agree with itself
-// (StoreCheck.h): look-ups, lists, owners and the cell index.
+// player-select field waiting for a name. A party member's creature may stand by that left the
+// world (not active) with four steps queued, and the serial tokens 0xFFFFFF01 to 0xFFFFFF04 in
+// a packet stand for the player, the other mobile, that creature and the box, so that packets
+// naming them are easy to reach. After each input the player stays placed and unheld, and the
+// store must agree with itself (StoreCheck.h): look-ups, lists, owners and the cell index.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ByteOrder.h"
 #include "app/multcli.h"
 #include "gumps/Effects.h"
 #include "gumps/InputControls.h"
@@ -24,6 +28,7 @@
 #include "support/ObjectWorld.h"
 #include "support/StoreCheck.h"
 #include "support/TileDataWriter.h"
+#include "windows/PartyList.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
 #include "world/MultiPreview.h"
@@ -35,6 +40,8 @@ constexpr uint32_t PLAYER = 0x10;
 constexpr uint32_t GUARD = 0x20;
 constexpr uint32_t COIN = 0x40000001;
 constexpr uint32_t BOX = 0x40000002;
+constexpr uint32_t MEMBER = 0x30;
+constexpr uint32_t kTokens[] = {PLAYER, GUARD, MEMBER, BOX};
 
 // A container graphic, so that worn and contained items can hold others.
 kvtest::TileDataWriter tiles() {
@@ -66,6 +73,27 @@ struct World {
         if (!CObjectManager::FindObject(BOX))
             (new CContainerObj(BOX, 0x0E75, 0, true))->PlaceInWorld(PackXY(player->x, player->y + 1), player->z);
     }
+    // A party member's creature with four steps queued that left the world, as 0x1D leaves one.
+    static void inactiveMember() {
+        PartyList::members()[0].serial = MEMBER;
+        if (CObjectManager::FindObject(MEMBER)) return;
+        const CPlayerMobile* player = CObjectManager::Player();
+        (new CMobile(MEMBER, 400, 0))->PlaceInWorld(PackXY(player->x - 1, player->y), player->z);
+        for (int i = 0; i < CMobile::STEP_QUEUE_SIZE; ++i) {
+            ObjectInfo info;
+            info.serial = MEMBER;
+            info.graphic = 400;
+            info.x = player->x - 2 - i;
+            info.y = player->y;
+            info.z = player->z;
+            CObjectManager::HandleMove(info);
+        }
+        // A small update range (0xC8) may have released it already.
+        CItemObj* member = CObjectManager::FindObject(MEMBER);
+        if (!member) return;
+        member->RemoveFromWorld();
+        member->active = 0;
+    }
     // A player-select field that picked the other mobile and waits for its name.
     static void awaitName() {
         auto* field = new CInputControlGump(CInputControlGump::Sized{}, 10, 10, nullptr, 120, 17, 0, 29, 1, 0, 0, 0, 0);
@@ -82,7 +110,7 @@ struct World {
 void check() {
     CPlayerMobile* player = CObjectManager::Player();
     // The player stays placed; the store's check finds it in its cell.
-    if (!player || CObjectManager::FindObject(PLAYER) != player || player->notPlaced) std::abort();
+    if (!player || CObjectManager::FindObject(PLAYER) != player || player->notPlaced || player->owner) std::abort();
     if ((player->lightId & 0x7F) > 7) std::abort();
     const std::string fault = kvtest::StoreFault();
     if (!fault.empty()) {
@@ -106,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MultiPreview = (flags & 1) ? &world.preview : nullptr;
     World::refill();
     if (flags & 0x40) World::awaitName();
+    if (flags & 0x80) World::inactiveMember();
     ++data;
     --size;
     // A run of packets: a byte that picks the id, a length byte (the id takes its place in the
@@ -115,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<uint8_t[]> piece(new uint8_t[n]);
         std::memcpy(piece.get(), data + at + 1, n);
         piece[0] = kIds[data[at] % sizeof kIds];
+        for (size_t i = 1; i + 4 <= n; ++i)
+            if (piece[i] == 0xFF && piece[i + 1] == 0xFF && piece[i + 2] == 0xFF && piece[i + 3] >= 1 &&
+                piece[i + 3] <= 4)
+                ByteOrder::writeBE32(&piece[i], kTokens[piece[i + 3] - 1]);
         PacketView view(piece.get(), n);
         FindPacketHandler(view.id())(view);
         at += n + 1;
@@ -133,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TakeEffectCalls();
     CGumpManager::CloseAllGumps();
     CGumpManager::FreeRetired();
+    if (CItemObj* member = CObjectManager::FindObject(MEMBER)) member->Release();
+    PartyList::Reset();
     MultiPreview = nullptr;
     world.preview.Clear();
     return 0;

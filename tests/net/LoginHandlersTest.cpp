@@ -16,11 +16,13 @@
 #include "net/Packet.h"
 #include "app/ByteOrder.h"
 #include "app/HWProfile.h"
+#include "net/PacketHandlers.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
 #include "world/MapManager.h"
 #include "support/GumpFixture.h"
 #include "support/ScriptedShard.h"
+#include "support/TempInstall.h"
 
 namespace {
 
@@ -596,4 +598,45 @@ TEST_F(LoginHandlersTest, TheCombinedListsShardWindowIsAPlainListInZoneOrder) {
     EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr) << "the plain list waits in no box";
     CGumpManager::FreeRetired();
     FontManager::shutdown();
+}
+
+TEST_F(LoginHandlersTest, ALoginServersPacketOnAGameConnectionIsReportedAndIgnored) {
+    std::vector<uint8_t> shards{0xA8, 0, 0, 9, 0, 1, 0, 4};
+    for (size_t i = 0; i < 32; ++i) shards.push_back(i < 4 ? uint8_t("Moss"[i]) : 0);
+    for (uint8_t b : {10, 0, 127, 0, 0, 1}) shards.push_back(b);
+    shards[2] = uint8_t(shards.size());
+    const std::vector<uint8_t> refusal{0x82, 0};
+    for (const std::vector<uint8_t>* packet : std::vector<const std::vector<uint8_t>*>{&shards, &refusal}) {
+        SCOPED_TRACE(int((*packet)[0]));
+        CClientSock* connection = addConnection("", true);
+        ServerConnections::setCurrent(ServerConnections::at(0));
+        connection->EnterGameMode();
+        connection->sendBuffer.clear();
+        LoginSession.LoginPending = true;
+        PacketView view(packet->data(), packet->size());
+        FindPacketHandler((*packet)[0])(view);
+        // The session goes on: no login screen, box or profile, the same game connection.
+        EXPECT_FALSE(ShardScreen);
+        EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr);
+        EXPECT_TRUE(LoginSession.LoginPending);
+        EXPECT_TRUE(connection->sendBuffer.empty());
+        EXPECT_EQ(CApp::gameConnection, connection);
+        ServerConnections::clear();
+        CApp::gameConnection = nullptr;
+    }
+    // On a login connection the same shard list opens the shard screen (and keeps the next
+    // login key in the installation's configuration).
+    kvtest::TempInstall install(false);
+    FileManager::shutdown();
+    FileManager::startup();
+    CClientSock* login = addConnection("", true);
+    ServerConnections::setCurrent(ServerConnections::at(0));
+    OpenMainMenu();
+    PacketView view(shards.data(), shards.size());
+    FindPacketHandler(0xA8)(view);
+    EXPECT_TRUE(ShardScreen);
+    EXPECT_FALSE(login->sendBuffer.empty()) << "the hardware profile";
+    CGumpManager::CloseAllGumps();
+    CGumpManager::FreeRetired();
+    FileManager::shutdown();
 }

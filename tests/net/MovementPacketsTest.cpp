@@ -19,9 +19,12 @@
 #include "net/PacketManager.h"
 #include "net/TargetPackets.h"
 #include "net/WorldStatePackets.h"
+#include "gumps/gumps.h"
 #include "support/DefFileWriter.h"
+#include "windows/PlayWindows.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/TempDir.h"
 #include "support/TileDataWriter.h"
 #include "world/CObj.h"
@@ -115,6 +118,8 @@ protected:
         CApp::lastTarget = LastTarget{};
     }
     void TearDown() override {
+        // Whatever the handlers did, the object store agrees with itself (StoreCheck.h).
+        EXPECT_EQ(kvtest::StoreFault(), "");
         MultiPreview = nullptr;
         delete CApp::gameConnection;
         CApp::gameConnection = nullptr;
@@ -343,3 +348,21 @@ TEST(DirectionBetweenPoints, EightWaysAndTheWrap) {
 }
 
 }  // namespace
+
+TEST_F(MovementPacketsTest, PlayerUpdateClosesTheBankBoxsOwnWindow) {
+    CGumpManager::startup();
+    CPlayerMobile* player = makePlayer();
+    auto* bank = new CContainerObj(0x40000100, 0x0E75, 0, true);
+    ASSERT_TRUE(bank->EquipOn(player, 29));
+    auto* window = new CContainerGump(0, 0, nullptr, bank, 1, 100, 80, 60);
+    window->Attach(nullptr);
+    const GumpRef bankWindow(window);
+    auto* doll = new CPaperdollGump(0, 0, 10, 10, player, "", 0);
+    doll->Attach(nullptr);
+    const GumpRef paperdoll(doll);
+    handle(playerUpdate(PLAYER, 400, 0, 0, 101, 100, 2, 0));
+    EXPECT_FALSE(bankWindow);
+    EXPECT_TRUE(paperdoll) << "the bank's holder keeps its paperdoll";
+    CGumpManager::shutdown();
+    bank->Release();
+}

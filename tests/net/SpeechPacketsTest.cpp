@@ -21,6 +21,7 @@
 #include "support/EnvScope.h"
 #include "support/LanguageFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/ShardCodec.h"
 #include "support/TileDataWriter.h"
 #include "windows/BarkGump.h"
@@ -110,6 +111,8 @@ protected:
         CApp::emoteFont = 1;
     }
     void TearDown() override {
+        // Whatever the handlers did, the object store agrees with itself (StoreCheck.h).
+        EXPECT_EQ(kvtest::StoreFault(), "");
         clearShown();
         delete CApp::gameConnection;
         CApp::gameConnection = nullptr;

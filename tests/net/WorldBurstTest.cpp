@@ -16,6 +16,7 @@
 #include "net/ClientSock.h"
 #include "net/NetTestSupport.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "support/ScriptedShard.h"
 #include "support/TileDataWriter.h"
 #include "windows/SkillGump.h"
@@ -59,6 +60,8 @@ protected:
         SkillTable::Reset();
     }
     void TearDown() override {
+        // Whatever the handlers did, the object store agrees with itself (StoreCheck.h).
+        EXPECT_EQ(kvtest::StoreFault(), "");
         Option(BoolOption::ShowIncomingNames) = 0;
         ServerConnections::clear();
         CApp::gameConnection = nullptr;

@@ -36,6 +36,7 @@
 #include "windows/GameAreaEdgeGump.h"
 #include "net/NetTestSupport.h"
 #include "support/ObjectWorld.h"
+#include "support/StoreCheck.h"
 #include "world/CObj.h"
 #include "world/MapManager.h"
 #include "world/objects.h"
@@ -100,6 +101,8 @@ protected:
         CharSelectGump::Delete();
     }
     void TearDown() override {
+        // Whatever the handlers did, the object store agrees with itself (StoreCheck.h).
+        EXPECT_EQ(kvtest::StoreFault(), "");
         Config = saved;
         ResetConfigOptions();
         CharSelectGump::Delete();

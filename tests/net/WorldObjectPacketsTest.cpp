@@ -394,6 +394,31 @@ TEST_F(WorldObjectPacketsTest, MovingAndIncomingMobilesStandPlacedAndListedAgain
     }
 }
 
+TEST_F(WorldObjectPacketsTest, AMobileTurningHiddenTakesItsWindowsWithIt) {
+    ConnectGumpWorldLinks();
+    CMobile* m = guard();
+    auto* doll = new CPaperdollGump(0, 0, 10, 10, m, "", 0);
+    doll->Attach(nullptr);
+    auto* bar = new CStatusGump(m, 0);
+    bar->Attach(nullptr);
+    auto* own = new CPaperdollGump(0, 0, 10, 10, player, "", 0);
+    own->Attach(nullptr);
+    const GumpRef dollRef(doll), barRef(bar), ownRef(own);
+    // The step that carries the hidden flag is taken on the next world tick.
+    handle(mobileMoving(GUARD, 400, 102, 100, 2, 0x80, 1));
+    CObjectManager::UpdateMovement();
+    ASSERT_EQ(m->statusFlags, 0x80);
+    EXPECT_FALSE(dollRef);
+    EXPECT_FALSE(barRef);
+    EXPECT_TRUE(ownRef) << "the player's windows stay";
+    // Hidden already, it keeps what opens later.
+    auto* again = new CPaperdollGump(0, 0, 10, 10, m, "", 0);
+    again->Attach(nullptr);
+    const GumpRef againRef(again);
+    CObj::SetStatusFlags(m, 0x80);
+    EXPECT_TRUE(againRef);
+}
+
 TEST_F(WorldObjectPacketsTest, MobileIncomingAsksForNamesOfNewVisibleMobilesOnly) {
     Option(BoolOption::ShowIncomingNames) = 1;
     struct Case {
@@ -548,6 +573,102 @@ TEST_F(WorldObjectPacketsTest, EquipChangesTheGraphicOnlyOnThePlayer) {
     EXPECT_EQ(m->Equipment(7), nullptr);
     EXPECT_EQ(CObjectManager::FindObject(0x40000402), nullptr);
     EXPECT_EQ(CObjectManager::FindObject(0x40000403), nullptr);
+}
+
+TEST_F(WorldObjectPacketsTest, ThePlayerIsNeverAnItem) {
+    struct Case {
+        const char* what;
+        Bytes packet;
+    };
+    Bytes intoBox{0x25};
+    const Bytes record = containerRecord(PLAYER, COIN_ART, 1, 5, 5, BOX);
+    intoBox.insert(intoBox.end(), record.begin(), record.end());
+    const Case cases[] = {
+        {"0x25 puts the player into a box", intoBox},
+        {"0x2E makes a guard wear the player", equip(PLAYER, SHIRT_ART, 5, GUARD)},
+        {"0x78 lists the player among a guard's layers", mobileIncoming(GUARD, 400, 0, {{PLAYER, SHIRT_ART, 5, 0}})},
+    };
+    for (const Case& c : cases) {
+        auto* box = new CContainerObj(BOX, BOX_ART, 0, true);
+        box->PlaceInWorld(PackXY(101, 101), 0);
+        CMobile* m = guard();
+        handle(c.packet);
+        EXPECT_EQ(CObjectManager::FindObject(PLAYER), player) << c.what;
+        EXPECT_EQ(player->owner, nullptr) << c.what;
+        EXPECT_EQ(m->Equipment(5), nullptr) << c.what;
+        EXPECT_EQ(box->contents.count, 0) << c.what;
+        // The guard and the box going leave the player where it stood.
+        handle({0x1D, 0, 0, 0, GUARD});
+        handle({0x1D, 0x40, 0, 0, 2});
+        EXPECT_EQ(player->notPlaced, 0) << c.what;
+        EXPECT_EQ(player->x, 100) << c.what;
+        EXPECT_EQ(player->y, 100) << c.what;
+        EXPECT_EQ(kvtest::StoreFault(), "") << c.what;
+    }
+}
+
+TEST_F(WorldObjectPacketsTest, AnItemDisplacedFromItsLayerIsUnwornFirst) {
+    handle(mobileIncoming(GUARD, 400, 0, {{0x40000101, SHIRT_ART, 3, 0}, {0x40000102, SHIRT_ART, 3, 0}}));
+    auto* m = static_cast<CMobile*>(CObjectManager::FindObject(GUARD));
+    ASSERT_NE(m, nullptr);
+    CItemObj* first = CObjectManager::FindObject(0x40000101);
+    CItemObj* second = CObjectManager::FindObject(0x40000102);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(m->Equipment(3), second);
+    EXPECT_EQ(first->owner, nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+    // The same through 0x2E on the player.
+    handle(equip(0x40000103, SHIRT_ART, 4, PLAYER));
+    handle(equip(0x40000104, SHIRT_ART, 4, PLAYER));
+    EXPECT_EQ(player->Equipment(4), CObjectManager::FindObject(0x40000104));
+    EXPECT_EQ(CObjectManager::FindObject(0x40000103)->owner, nullptr);
+    // The mobile, then the displaced item, go.
+    handle({0x1D, 0, 0, 0, GUARD});
+    handle({0x1D, 0x40, 0, 0x01, 0x01});
+    EXPECT_EQ(CObjectManager::FindObject(0x40000101), nullptr);
+    EXPECT_EQ(CObjectManager::FindObject(0x40000102), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+}
+
+TEST_F(WorldObjectPacketsTest, APlacingPacketMakesAnInactiveCreatureActiveAndAReleaseUnlinksIt) {
+    // A party member with four queued steps leaves the world (0x1D), the party lets it go, and
+    // it comes in again out of range: its fifth move places it at once, then it is released.
+    CMobile* m = guard();
+    PartyList::members()[0].serial = GUARD;
+    for (int16_t x = 102; x <= 105; ++x) handle(mobileMoving(GUARD, 400, x, 100, 2, 0, 1));
+    ASSERT_EQ(m->queuedSteps, CMobile::STEP_QUEUE_SIZE);
+    handle({0x1D, 0, 0, 0, GUARD});
+    ASSERT_EQ(m->active, 0);
+    PartyList::Reset();
+    Bytes far = mobileIncoming(GUARD, 400, 0, {});
+    far[9] = 0, far[10] = 160;  // x 160, out of the update range of 18
+    handle(far);
+    EXPECT_EQ(CObjectManager::FindObject(GUARD), nullptr);
+    EXPECT_EQ(CObjectManager::ObjectsAt(160, 100), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
+
+    // The fifth move itself makes the creature active.
+    CMobile* other = guard();
+    for (int16_t x = 102; x <= 105; ++x) handle(mobileMoving(GUARD, 400, x, 100, 2, 0, 1));
+    other->RemoveFromWorld();
+    other->active = 0;
+    ObjectInfo info;
+    info.serial = GUARD;
+    info.graphic = 400;
+    info.x = 106;
+    info.y = 100;
+    info.direction = 2;
+    CObjectManager::HandleMove(info);
+    ASSERT_EQ(CObjectManager::FindObject(GUARD), other);
+    EXPECT_EQ(other->active, 1);
+    EXPECT_EQ(other->notPlaced, 0);
+
+    // Any placed object that is not active leaves its lists when it is released.
+    other->active = 0;
+    other->Release();
+    EXPECT_EQ(CObjectManager::ObjectsAt(106, 100), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
 }
 
 TEST_F(WorldObjectPacketsTest, RefusedPickUpRestoresTheObjectAndSaysWhy) {
@@ -1033,6 +1154,12 @@ TEST_F(WorldObjectPacketsTest, ClockRangeFeatureFlagsAndPointerArrow) {
     const int range = Option(IntOption::ObjectUpdateRange);
     handle({0xC8, 24});
     EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 24);
+    // A range past the draw table's window round the view centre is cut to it, whether it
+    // comes by packet or by the options.
+    handle({0xC8, 100});
+    EXPECT_EQ(Option(IntOption::ObjectUpdateRange), 31);
+    Option(IntOption::ObjectUpdateRange) = 64;
+    EXPECT_EQ(CObjectManager::UpdateRange(), 31);
     Option(IntOption::ObjectUpdateRange) = range;
     handle({0xB9, 0x80, 0x01});
     EXPECT_TRUE(GetServerFeatureFlag());

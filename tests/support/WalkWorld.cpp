@@ -24,11 +24,10 @@ WalkWorld::WalkWorld(const TileDataWriter& tiles, const DataSetWriter& data, int
     m_player = new CPlayerMobile(1, body, 0);
     CApp::playerObject = m_player;
     CApp::playerSerial = 1;
-    m_player->CDrawItem::SetPosition(CENTRE, CENTRE, 0);
-    m_player->notPlaced = 0;
     MapManager::SetCenter(CENTRE, CENTRE, 0, -1);
     MapManager::RefreshView();
-    m_player->AddToDrawList();
+    // Placed through the store, so that its lists and its cell's index agree (StoreCheck.h).
+    m_player->PlaceInWorld(PackXY(CENTRE, CENTRE), 0);
     CApp::gameConnection = &connection;
     WalkManager::Reset();
     WalkManager::Link() = WalkManager::WalkLinks{};
@@ -41,7 +40,6 @@ WalkWorld::~WalkWorld() {
     WalkManager::Reset();
     WalkManager::Link() = WalkManager::WalkLinks{};
     CApp::gameConnection = nullptr;
-    for (CMobile* m : m_creatures) delete m;
     if (m_player->inList) m_player->RemoveFromDrawList();
 }
 
@@ -59,8 +57,7 @@ CItemObj* WalkWorld::AddItem(int g, int x, int y, int z) {
 
 CMobile* WalkWorld::AddCreature(int body, int x, int y, int z) {
     CMobile* m = new CMobile(m_nextSerial++, body, 0);
-    m->CDrawItem::SetPosition(int16_t(x), int16_t(y), int16_t(z));
-    m_creatures.push_back(m);
+    m->PlaceInWorld(PackXY(x, y), z);
     return m;
 }
 

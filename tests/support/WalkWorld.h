@@ -34,7 +34,7 @@ public:
     CObj* AddStatic(int g, int x, int y, int z);
     // A dynamic item (serials from 0x40000001 on).
     CItemObj* AddItem(int g, int x, int y, int z);
-    // A creature standing at (x, y, z), released with the world.
+    // A creature placed at (x, y, z), released with the world's objects.
     CMobile* AddCreature(int body, int x, int y, int z);
     // Removes the land item of a cell.
     static void RemoveLand(int x, int y);
@@ -46,7 +46,6 @@ public:
 private:
     ObjectWorld m_world;
     CPlayerMobile* m_player = nullptr;
-    std::vector<CMobile*> m_creatures;
     uint32_t m_nextSerial = 0x40000001;
 };
 

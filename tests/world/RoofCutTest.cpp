@@ -128,6 +128,26 @@ TEST_F(RoofCutTest, AFloorMoreThanFourteenAboveInThePlayersCellCounts) {
     EXPECT_FALSE(DirtyRectList::fullRedraw());
 }
 
+// A slot of the draw table lists every cell 64 apart: only the cell's own items count.
+TEST_F(RoofCutTest, ItemsSixtyFourCellsAwayShareTheSlotButSetNoLevel) {
+    struct Case {
+        const char* name;
+        int x, y, graphic;
+    };
+    const Case cases[] = {
+        {"a floor 64 cells east of the player's cell", 164, 100, FLOOR},
+        {"a floor 64 cells south of it", 100, 164, FLOOR},
+        {"a roof 64 cells past the cell in front", 165, 101, ROOF_TILE},
+    };
+    for (const Case& c : cases) {
+        CObj* obj = at(c.x, c.y, 30, c.graphic);
+        DrawManager::UpdateRoofLevel();
+        EXPECT_EQ(DrawManager::CeilingLevel(), 127) << c.name;
+        EXPECT_EQ(DrawManager::RoofLevel(), 127) << c.name;
+        remove(obj);
+    }
+}
+
 TEST_F(RoofCutTest, ARoofInFrontHidesEveryRoofInViewAndTheFillFindsTheLowest) {
     CObj* farRoof = at(90, 95, 40, ROOF_TILE);
     CObj* wall = at(92, 95, 10, WALL);

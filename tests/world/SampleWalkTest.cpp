@@ -49,14 +49,14 @@ protected:
         ASSERT_TRUE(CDHDCache::isInitialised());
         CObjectManager::startup();
         WalkManager::Link() = WalkManager::WalkLinks{};
-        for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) {
-            auto m = std::make_unique<CMobile>(c.serial, c.body, 0);
-            m->CDrawItem::SetPosition(int16_t(c.x), int16_t(c.y), int16_t(c.z));
-            creatures.push_back(std::move(m));
-        }
+    }
+    // The town's people stand placed in the world once the view is over them; moving the view
+    // away releases them with their cells, so each move places those missing again.
+    static void placeCreatures() {
+        for (const kvtest::SampleCreature& c : kvtest::sampleCreatures())
+            if (!CObjectManager::FindObject(c.serial)) (new CMobile(c.serial, c.body, 0))->PlaceInWorld(PackXY(c.x, c.y), c.z);
     }
     void TearDown() override {
-        creatures.clear();
         if (CObjectManager::isStarted()) CObjectManager::ReleaseWorldObjects();
         DrawMap_FlushAll();
         DrawMap_Clear();
@@ -79,7 +79,6 @@ protected:
 
     kvtest::IsolatedProcess process;
     std::unique_ptr<kvtest::TestInstall> install;
-    std::vector<std::unique_ptr<CMobile>> creatures;
 };
 
 // Every cell of the world, entered in each of the four straight directions from a neighbour
@@ -93,6 +92,7 @@ TEST_F(SampleWalkTest, TheClientsStepCheckAgreesWithTheDescriptionOnEveryCell) {
         for (int cx = SQUARE / 2; cx < kvtest::SampleWorld::WIDTH; cx += SQUARE) {
             MapManager::SetCenter(cx, cy, 0, -1);
             MapManager::RefreshView();
+            placeCreatures();
             for (int y = cy - SQUARE / 2; y < cy + SQUARE / 2; ++y) {
                 for (int x = cx - SQUARE / 2; x < cx + SQUARE / 2; ++x) {
                     const bool blocked = shardBlocks(x, y);
@@ -132,6 +132,7 @@ TEST_F(SampleWalkTest, TheStartHasAnOpenStreetAndThePeopleStandInTheWay) {
     ASSERT_GE(SampleWorld::START_PATH_CELLS, 10);
     MapManager::SetCenter(sx, sy, 0, -1);
     MapManager::RefreshView();
+    placeCreatures();
     int z = SampleStart::Z;
     for (int i = 1; i <= SampleWorld::START_PATH_CELLS; ++i) {
         const int x = sx + step.dx * i, y = sy + step.dy * i;

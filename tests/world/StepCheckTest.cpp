@@ -153,6 +153,37 @@ TEST_F(StepCheckTest, ACreatureBlocksOnlyInNormalModeOnTheLargeMapWithoutFullSta
     MapManager::SetFacet(0);
 }
 
+// Only a creature standing on the cell is in the way: not one that left the world, one that
+// was never placed, nor one carried as another's mount.
+TEST_F(StepCheckTest, OnlyWhatStandsOnTheCellBlocks) {
+    int32_t z;
+    CMobile* gone = world->AddCreature(400, C + 1, C, 0);
+    ASSERT_FALSE(CheckStep(C + 1, C, 0, 2, z)) << "standing on the cell";
+    gone->RemoveFromWorld();
+    gone->active = 0;
+    EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "out of the world and not active";
+
+    auto* unplaced = new CMobile(0x50, 400, 0);
+    unplaced->CDrawItem::SetPosition(int16_t(C + 1), int16_t(C), 0);
+    EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "never placed";
+    unplaced->Release();
+
+    CMobile* rider = world->AddCreature(400, C + 5, C + 5, 0);
+    auto* mount = new CMobile(0x51, 200, 0);
+    mount->CDrawItem::SetPosition(int16_t(C + 1), int16_t(C), 0);
+    ASSERT_TRUE(mount->EquipOn(rider, 25));
+    EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "carried as a mount";
+}
+
+TEST_F(StepCheckTest, AWallSixtyFourCellsAwaySharesTheSlotButDoesNotBlock) {
+    int32_t z;
+    world->AddStatic(WALL, C + 1 + 64, C, 0);
+    world->AddStatic(WALL, C + 1, C + 64, 0);
+    EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "walls 64 cells away";
+    world->AddStatic(WALL, C + 1, C, 0);
+    EXPECT_FALSE(CheckStep(C + 1, C, 0, 2, z)) << "a wall on the cell";
+}
+
 TEST_F(StepCheckTest, StairsAreClimbedAndDescended) {
     const int y = C + 1;
     world->AddStatic(STAIRS, C + 1, y, 0);  // top 5

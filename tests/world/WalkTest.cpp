@@ -9,7 +9,11 @@
 #include "app/multcli.h"
 #include "support/TileDataWriter.h"
 #include "support/WalkWorld.h"
+#include "gumps/Effects.h"
+#include "gumps/gumps.h"
+#include "platform/Headless.h"
 #include "windows/BarkGump.h"
+#include "windows/PlayWindows.h"
 #include "world/CObj.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
@@ -362,3 +366,120 @@ TEST_F(WalkTest, AForcedStepIsQueuedAcknowledgedAndSendsNothing) {
 }
 
 }  // namespace
+
+// The player's windows as walking closes them: the bank box's own window on every step
+// request, and every container window whose container is out of the player's sight.
+TEST_F(WalkTest, AStepRequestClosesTheBankBoxAndContainersOutOfSight) {
+    CGumpManager::startup();
+    auto* bank = new CContainerObj(0x40000100, 0x0E75, 0, true);
+    ASSERT_TRUE(bank->EquipOn(player(), 29));
+    auto* nearBox = new CContainerObj(0x40000101, 0x0E75, 0, true);
+    nearBox->PlaceInWorld(PackXY(C + 1, C), 0);
+    auto* farBox = new CContainerObj(0x40000102, 0x0E75, 0, true);
+    farBox->PlaceInWorld(PackXY(C + 10, C), 0);
+    auto open = [](CObj* container) {
+        auto* window = new CContainerGump(0, 0, nullptr, container, 1, 100, 80, 60);
+        window->Attach(nullptr);
+        return GumpRef(window);
+    };
+    const GumpRef bankWindow = open(bank), nearWindow = open(nearBox), farWindow = open(farBox);
+    auto* doll = new CPaperdollGump(0, 0, 10, 10, player(), "", 0);
+    doll->Attach(nullptr);
+    const GumpRef paperdoll(doll);
+
+    face(0);
+    WalkManager::RequestStep(3, 0, 1);
+    ASSERT_EQ(State().queueLength, 1);
+    EXPECT_FALSE(bankWindow) << "the bank box's window closes on a step";
+    EXPECT_FALSE(farWindow) << "out of sight";
+    EXPECT_TRUE(nearWindow);
+    EXPECT_TRUE(paperdoll) << "the bank's holder keeps its paperdoll";
+    CGumpManager::shutdown();
+    bank->Release();
+    nearBox->Release();
+    farBox->Release();
+}
+
+// As the view scrolls with the player's step, overhead texts keep to their objects and effects
+// move with the view.
+TEST_F(WalkTest, OverheadTextsAndEffectsScrollWithThePlayersStep) {
+    CMobile* guard = world->AddCreature(400, C + 2, C - 2, 0);
+    WalkManager::ResetToPosition(-1, -1, -1, -1);  // the view offset of the player's place
+    guard->UpdateBounds();  // the text is placed over the bounds the drawing would give
+    CBarkGump* bark = guard->AddOverheadText("halt", 0, 3, 0, false);
+    CGumpManager::RedrawBarks();  // settled over the guard in the present view
+    auto* effect = new CEffectGump(200, 150);
+    effect->Attach(nullptr);
+    const int32_t barkX = bark->x, barkY = bark->y, viewX = DrawManager::viewX, viewY = DrawManager::viewY;
+    face(2);
+    WalkManager::RequestStep(3, 0, 1);
+    WalkManager::OnWalkAck(0);
+    ASSERT_EQ(ticksToMove(), 4);
+    const int32_t dx = viewX - DrawManager::viewX, dy = viewY - DrawManager::viewY;
+    ASSERT_NE(dx, 0);
+    EXPECT_EQ(bark->x, barkX + dx);
+    EXPECT_EQ(bark->y, barkY + dy);
+    EXPECT_EQ(effect->x, 200 + dx);
+    EXPECT_EQ(effect->y, 150 + dy);
+    effect->Close();
+    CGumpManager::FreeRetired();
+}
+
+// The world tick: a creature's overhead texts follow its step, and in war mode the standing
+// player turns toward its combatant once 3 seconds have passed since its last request.
+TEST_F(WalkTest, TheWorldTickMovesACreaturesTextsAndTurnsThePlayerToItsCombatant) {
+    CMobile* guard = world->AddCreature(400, C + 2, C, 0);
+    WalkManager::ResetToPosition(-1, -1, -1, -1);  // the view offset of the player's place
+    guard->UpdateBounds();  // the text is placed over the bounds the drawing would give
+    CBarkGump* bark = guard->AddOverheadText("halt", 0, 3, 0, false);
+    CGumpManager::RedrawBarks();  // settled over the guard in the present view
+    const int32_t barkX = bark->x, barkY = bark->y;
+    const KVRect before = guard->bounds();
+    ObjectInfo step;
+    step.serial = guard->serial();
+    step.graphic = 400;
+    step.x = C + 3;
+    step.y = C;
+    step.direction = 2;
+    CObjectManager::HandleMove(step);
+    for (int t = 0; t < 8 && guard->x != C + 3; ++t) CObjectManager::UpdateMovement();
+    ASSERT_EQ(guard->x, C + 3);
+    const KVRect after = guard->bounds();
+    ASSERT_NE(after.left, before.left);
+    EXPECT_EQ(bark->x - barkX, (after.left + after.right) / 2 - (before.left + before.right) / 2);
+    EXPECT_EQ(bark->y - barkY, after.top - before.top);
+
+    struct Case {
+        const char* what;
+        int war;
+        int64_t sinceRequest;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"peace", 0, 10, false},
+        {"war, a request 3 seconds ago", 1, 3, false},
+        {"war, 4 seconds after the last request", 1, 4, true},
+    };
+    const int64_t now = 1000;
+    kvp::headless::setWallClock(now);
+    for (const Case& c : cases) {
+        WalkManager::Reset();
+        world->TakeSent();
+        face(0);
+        player()->standing = 1;
+        player()->combatantSerial = guard->serial();
+        CApp::warMode = c.war;
+        State().lastRequestTime = now - c.sinceRequest;
+        CObjectManager::UpdateMovement();
+        const std::vector<uint8_t> sent = world->TakeSent();
+        if (c.turns) {
+            ASSERT_EQ(sent.size(), 7u) << c.what;
+            EXPECT_EQ(sent[0], 0x02) << c.what;
+            EXPECT_EQ(sent[1], 2) << c.what << ": east, toward the guard";
+        } else {
+            EXPECT_TRUE(sent.empty()) << c.what;
+        }
+    }
+    CApp::warMode = 0;
+    player()->combatantSerial = 0;
+}

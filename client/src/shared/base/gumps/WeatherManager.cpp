@@ -24,6 +24,8 @@ void Update() { CallRecord::note("WeatherManager::Update"); }
 
 void Stop() { CallRecord::note("WeatherManager::Stop"); }
 
+void Scroll(int, int) { CallRecord::note("WeatherManager::Scroll"); }
+
 void OnWeather(int, int, int) { CallRecord::note("WeatherManager::OnWeather"); }
 
 }  // namespace WeatherManager

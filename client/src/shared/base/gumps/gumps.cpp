@@ -29,6 +29,7 @@
 #include "world/GraphicManager.h"
 #include "world/SkipDrawHandler.h"
 #include "world/WorldLinks.h"
+#include "world/objects.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
 #include "windows/SkillGroups.h"
@@ -829,6 +830,27 @@ CGump* GetContainerGumpOf(CObj* obj) {
     return nullptr;
 }
 
+CGump* BankBoxGump() {
+    constexpr int32_t kBankLayer = 29;
+    CPlayerMobile* player = CObjectManager::Player();
+    CItemObj* bank = player ? player->Equipment(kBankLayer) : nullptr;
+    if (!bank) return nullptr;
+    for (CGump* g = g_front; g; g = g->next)
+        if (g->IsContainerGump() && g->owner() == bank) return g;
+    return nullptr;
+}
+
+void CloseStaleContainers() {
+    for (CGump* g = g_front; g;) {
+        if (g->IsContainerGump() && !CObjectManager::IsInLineOfSight(g->owner())) {
+            g->Close();
+            g = g_front;
+        } else {
+            g = g->next;
+        }
+    }
+}
+
 // ---- Focus ----
 
 void SetInputFocus(CGump* gump) {
@@ -1297,4 +1319,24 @@ void ConnectGumpWorldLinks() {
         return g && g->IsSpellbookGump();
     };
     links.setCapture = [](uint32_t window) { MouseManager::SetCapture(GumpRef::fromId(window).get()); };
+    links.renderRadar = [] {
+        if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
+    };
+    links.addUnicodeBarkTrim = [](const ObjHandle& obj, const char16_t* text, uint16_t hue, int font,
+                                  const char* language) {
+        if (CObj* o = obj.get()) o->AddUnicodeBarkTrim(text, hue, uint16_t(font), language, 0);
+    };
+    // A mobile turning hidden takes its top-level windows (paperdoll, status bar) with it.
+    links.closeWindowsOfMobile = [](uint32_t serial) {
+        const CItemObj* mobile = CObjectManager::FindObject(serial);
+        if (!mobile) return;
+        for (CGump* g = g_front; g;) {
+            if (g->owner() == mobile) {
+                g->Close();
+                g = g_front;
+            } else {
+                g = g->next;
+            }
+        }
+    };
 }

@@ -287,6 +287,12 @@ extern CGump* updateCursor;
 CGump* GetGumpAt(int32_t x, int32_t y, const CGump* excluded, int click);
 CGump* FindGumpForObject(CObj* obj, int paperdoll, int shop, CGump* first, int status);
 CGump* GetContainerGumpOf(CObj* obj);
+// The bank box's own container window: the top-level container window of the item the player
+// wears in layer 29; null when none is open.
+CGump* BankBoxGump();
+// Closes every top-level container window whose object is not in the player's line of sight,
+// walking the list again from its head after each close.
+void CloseStaleContainers();
 
 // ---- Focus and the modal box ----
 void SetInputFocus(CGump* gump);

@@ -789,4 +789,17 @@ void EndCursorFrame() {
 
 std::recursive_mutex& DrawingLock() { return drawingLock(); }
 
+bool GetMapCellAtScreen(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY) {
+    mapX = mapY = -1;
+    const int32_t vx = x - GraphicManager::gameAreaX, vy = y - GraphicManager::gameAreaY;
+    if (vx < 0 || vy < 0 || vx >= GraphicManager::getGameplayWindowPixelWidth() ||
+        vy >= GraphicManager::getGameplayWindowPixelHeight())
+        return false;
+    const CDrawItem* land = DrawMap_FindNearestTile(vx, vy);
+    if (!land) return false;
+    mapX = land->x;
+    mapY = land->y;
+    return true;
+}
+
 }  // namespace MouseManager

@@ -143,4 +143,8 @@ const std::vector<uint16_t>& CursorSave();
 // cursor timer, which takes it too.
 std::recursive_mutex& DrawingLock();
 
+// The map cell of the land tile drawn under screen point (x, y), the nearest one where several
+// are: true with its cell; false with -1, -1 when the point is over no land of the game view.
+bool GetMapCellAtScreen(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY);
+
 }  // namespace MouseManager

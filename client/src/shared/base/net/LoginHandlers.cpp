@@ -53,6 +53,16 @@ void closeWaitingBox() {
     if (CGump* box = CGumpManager::waitingGump.get()) box->Close();
 }
 
+// A login server's answer has no place on a connection in game mode (the character list or the
+// world): it would open the login screens over the session. It is reported and ignored.
+bool arrivesInGameMode(const char* handler) {
+    ServerConnection* current = ServerConnections::current();
+    const CClientSock* from = current && current->connection ? current->connection.get() : CApp::gameConnection;
+    if (!from || !from->inGameMode()) return false;
+    KVReport::warning("%s: a login server's packet on a connection in game mode; ignored.\n", handler);
+    return true;
+}
+
 // Queues the game login on a connection that has just entered game mode: its bytes are not
 // passed through the login keystream and take the game keystream when they are sent.
 void sendGameLogin(CClientSock* connection) {
@@ -405,6 +415,7 @@ void HandleRecordReportRequest(PacketView&) {
 // longer a lost login to retry.
 void HandleLoginRefused(PacketView& packet) {
     CallRecord::note("PacketManager::HandleLoginRefused");
+    if (arrivesInGameMode("HandleLoginRefused")) return;
     size_t offset = 0;
     uint8_t reason = 0xFF;
     Packet_GetByte(packet, offset, reason);
@@ -689,6 +700,7 @@ namespace PacketManager {
 // its entries in order of time-zone distance.
 void HandleServerList(PacketView& packet) {
     CallRecord::note("PacketManager::HandleServerList");
+    if (arrivesInGameMode("HandleServerList")) return;
     size_t offset = 0;
     uint8_t key = 0;
     uint16_t count16 = 0;

@@ -25,8 +25,6 @@
 
 namespace {
 
-// The layer of the bank box the player wears.
-constexpr int32_t kBankLayer = 29;
 // The reply types of the target answer.
 constexpr uint8_t kReplyObject = 0;
 constexpr uint8_t kReplyPlace = 1;
@@ -91,8 +89,7 @@ void HandlePlayerUpdate(PacketView& packet) {
     if (!IsMobileDirection(direction, "HandlePlayerUpdate")) return;
 
     // The bank box's window closes: the player left the bank.
-    if (CItemObj* bank = player->Equipment(kBankLayer))
-        if (CGump* window = CGumpManager::GetContainerGumpOf(bank)) window->Close();
+    if (CGump* window = CGumpManager::BankBoxGump()) window->Close();
     WalkManager::State().blocked = 0;
     const int32_t pz = int8_t(z);
     MapManager::SetCenter(int16_t(x), int16_t(y), pz, area);

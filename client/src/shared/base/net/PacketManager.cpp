@@ -422,4 +422,10 @@ void ConnectPacketWorldLinks() {
         PacketManager::BuildUseObject(packet, serial);
         CClientSock::SendPacket(CApp::gameConnection, packet);
     };
+    links.buildBulletinBoardRequest = [](int subCode, uint32_t board, uint32_t item) {
+        uint8_t bytes[16];
+        PacketBuffer packet(bytes);
+        PacketManager::BuildBulletinBoardRequest(packet, uint8_t(subCode), board, item);
+        CClientSock::SendPacket(CApp::gameConnection, packet);
+    };
 }

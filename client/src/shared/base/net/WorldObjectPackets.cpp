@@ -321,6 +321,10 @@ void HandleMobileIncoming(PacketView& packet) {
             KVReport::warning("HandleMobileIncoming: 0x%08x cannot wear itself; refused.\n", itemSerial);
             continue;
         }
+        if (item && item->IsPlayer()) {
+            KVReport::warning("HandleMobileIncoming: the player 0x%08x is never an item; refused.\n", itemSerial);
+            continue;
+        }
         if (item) item->RemoveFromWorld();
         else item = NewWornItem(itemSerial, graphic, 0);
         SetHues(item, hue);
@@ -472,6 +476,10 @@ void HandleEquipItem(PacketView& packet) {
     CItemObj* item = CObjectManager::FindObject(serial);
     if (item == wearer) {
         KVReport::warning("HandleEquipItem: 0x%08x cannot wear itself; refused.\n", serial);
+        return;
+    }
+    if (item && item->IsPlayer()) {
+        KVReport::warning("HandleEquipItem: the player 0x%08x is never an item; refused.\n", serial);
         return;
     }
     const bool isNew = item == nullptr;

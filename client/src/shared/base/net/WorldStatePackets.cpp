@@ -8,6 +8,7 @@
 #include "app/ByteOrder.h"
 #include "app/ConfigOptions.h"
 #include "app/DefTables.h"
+#include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
@@ -329,7 +330,14 @@ void HandleUpdateRange(PacketView& packet) {
     uint8_t range = 0;
     Packet_GetByte(packet, offset, range);
     if (Packet_DroppedShort(packet, "HandleUpdateRange")) return;
-    Option(IntOption::ObjectUpdateRange) = range;
+    // Objects further out would share the draw table's slots with the cells in view.
+    int32_t kept = range;
+    if (kept > DRAW_TABLE_RANGE) {
+        KVReport::warning("HandleUpdateRange: range %d is past the %d cells the view holds; %d is kept.\n", int(range),
+                          int(DRAW_TABLE_RANGE), int(DRAW_TABLE_RANGE));
+        kept = DRAW_TABLE_RANGE;
+    }
+    Option(IntOption::ObjectUpdateRange) = kept;
 }
 
 // 0xB9: the feature flags; bit 0 enables chat (a paperdoll built without it greys its button).

@@ -522,6 +522,14 @@ void ConnectMapGumpLinks() {
         return g && g->IsMapGump();
     };
     WorldLinks& world = WorldLink();
+    // The placement preview follows the map cell under the pointer while it is over the view.
+    world.pointerCell = [](int32_t& x, int32_t& y) {
+        int px = 0, py = 0;
+        MouseManager::GetCursorPos(px, py);
+        const CGump* under = CGumpManager::GetGumpAt(px, py, nullptr, 0);
+        if (!under || !under->IsMapGump()) return false;
+        return MouseManager::GetMapCellAtScreen(px, py, x, y);
+    };
     world.clearHoverObject = [] {
         if (CMapGump* view = TheMapGump()) view->ClearHover();
     };

@@ -336,6 +336,10 @@ bool CObj::IsInside(const CObj* container) const {
 
 bool CObj::PutInContainer(CContainerObj* container, uint32_t packedXY, int32_t pz) {
     if (!container || !IsDynamic()) return false;
+    if (isPlayer(this)) {
+        KVReport::warning("CObj::PutInContainer: the player 0x%08x is never an item; refused.\n", serialOf(this));
+        return false;
+    }
     if (container == this || container->IsInside(this)) {
         KVReport::warning("CObj::PutInContainer: refused to put 0x%08x into 0x%08x, which it holds.\n", serialOf(this),
                           container->serial());
@@ -396,8 +400,18 @@ bool CObj::EquipOn(CContainerObj* mobile, int32_t layerNumber) {
                           mobile->serial());
         return false;
     }
+    if (isPlayer(this)) {
+        KVReport::warning("CObj::EquipOn: the player 0x%08x is never an item; refused.\n", serialOf(this));
+        return false;
+    }
     auto* self = static_cast<CItemObj*>(this);
     if (!notPlaced) RemoveFromWorld();
+    // An item already on the layer is unworn first, so that no item keeps an owner whose slot
+    // names another.
+    if (CItemObj* displaced = mobile->Equipment(layerNumber); displaced && displaced != self) {
+        displaced->active = 1;
+        displaced->RemoveFromWorld();
+    }
     self->layer = uint8_t(layerNumber);
     mobile->SetEquipment(layerNumber, self);
     self->owner = mobile;
@@ -565,6 +579,8 @@ void CItemObj::SetSerial(uint32_t newSerial) {
 
 void CItemObj::RetireItem() {
     if (m_retired) return;
+    // A release always unlinks: an object out of range (not active) leaves its lists too.
+    active = 1;
     if (!notPlaced) RemoveFromWorld();
     RetireObject();
     if (multi) {

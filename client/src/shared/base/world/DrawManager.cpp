@@ -422,6 +422,13 @@ CDrawItem* DrawMap_GetTopItem(int32_t x, int32_t y) {
 }
 
 CDrawItem* DrawMap_Head(int32_t x, int32_t y) { return g_table.cells[slotOf(x, y)].head; }
+
+bool DrawMap_InCell(const CDrawItem* item, int32_t x, int32_t y) {
+    if (item->x == x && item->y == y) return true;
+    const int32_t ww = MapManager::wrapWidth(), wh = MapManager::wrapHeight();
+    if (ww <= 0 || wh <= 0 || MapManager::viewCenterX() >= ww) return false;
+    return (item->x - x) % ww == 0 && (item->y - y) % wh == 0;
+}
 int32_t DrawMap_CornerX() { return g_table.cornerX; }
 int32_t DrawMap_CornerY() { return g_table.cornerY; }
 int32_t DrawMap_BaseX() { return g_table.baseX; }

@@ -160,6 +160,12 @@ CDrawItem* DrawMap_FindNearestTile(int32_t sx, int32_t sy);
 
 // The head of table cell (x AND 63, y AND 63), the window corner and the base.
 CDrawItem* DrawMap_Head(int32_t x, int32_t y);
+// The cells that lie 64 apart share a slot of the table: a walk of one cell's list takes only
+// the items standing in that cell (in the wrapping part of the map, the cell across the seam).
+bool DrawMap_InCell(const CDrawItem* item, int32_t x, int32_t y);
+// The largest object update range whose objects all lie inside the table's window round the
+// view centre.
+constexpr int32_t DRAW_TABLE_RANGE = 31;
 int32_t DrawMap_CornerX();
 int32_t DrawMap_CornerY();
 int32_t DrawMap_BaseX();

@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "app/DisplayOptions.h"
+#include "app/multcli.h"
+#include "windows/BarkGump.h"
 #include "audio/SoundManager.h"
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
@@ -369,6 +371,8 @@ CMobile* CObjectManager::HandleCreatureMove(CMobile* m, const ObjectInfo& info, 
         // A fifth move: shown at once, the queue forgotten.
         const bool listed = m->inList;
         if (listed) m->RemoveFromDrawList();
+        // Placed by the packet, the creature is in range again.
+        m->active = 1;
         m->MoveTo(PackXY(x, y), info.z);
         m->stepCountdown = 1;
         m->SetGraphic(info.graphic & 0x3FFF, m->serial());
@@ -436,7 +440,48 @@ bool CObjectManager::UpdateCreature(CMobile* m) {
         m->AddToDrawList();
         if (stepped) m->InvalidateLights();
     }
+    // Its overhead texts follow the creature to its new cell.
+    if (stepped && m->overheadTexts) {
+        for (CBarkGump* b = m->overheadTexts; b; b = b->older()) b->Reposition();
+        m->overheadTexts->TrimStack();
+    }
     return true;
+}
+
+namespace {
+bool g_facingSuspended = false;
+}  // namespace
+
+void CObjectManager::SuspendFacing(bool on) { g_facingSuspended = on; }
+
+void CObjectManager::UpdateStandingPlayer(CPlayerMobile* p) {
+    if (!p || p->notPlaced || !p->standing) return;
+    if (CyclesWhileStanding(*p)) {
+        if (p->inList) {
+            p->RemoveFromDrawList();
+            p->AddToDrawList();
+        }
+        ++WalkManager::State().walkFrameCounter;
+    }
+    if (CApp::warMode) FaceCombatant();
+    else if (!p->actionPlaying) PlayIdleAnimation(p);
+}
+
+void CObjectManager::FaceCombatant() {
+    CPlayerMobile* p = Player();
+    if (!p || g_facingSuspended) return;
+    if (kvp::backend().clock().wallClockSeconds() - WalkManager::State().lastRequestTime <= 3) return;
+    CItemObj* foe = FindObject(p->combatantSerial);
+    if (!foe || !foe->IsMobile() || foe == p) return;
+    const int32_t sx = (foe->x > p->x) - (foe->x < p->x), sy = (foe->y > p->y) - (foe->y < p->y);
+    static constexpr int32_t kOffsets[7][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    int32_t direction = 7;
+    for (int32_t d = 0; d < 7; ++d)
+        if (kOffsets[d][0] == sx && kOffsets[d][1] == sy) {
+            direction = d;
+            break;
+        }
+    if (direction != p->Direction()) WalkManager::RequestStep(direction + 1, 0, 0);
 }
 
 void CObjectManager::PlayIdleAnimation(CMobile* m) {

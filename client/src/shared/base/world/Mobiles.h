@@ -201,6 +201,8 @@ struct ObjectInfo;
 // with m frames per tile: 22 or 44 pixels times d / m back toward the cell it left.
 void StepOffsets(int32_t direction, int32_t d, int32_t m, int32_t& ox, int32_t& oy);
 
+class CPlayerMobile;
+
 namespace CObjectManager {
 // An entry has that corpse serial or that creature serial.
 bool IsDeathLinked(uint32_t corpseSerial, uint32_t mobileSerial);
@@ -213,4 +215,13 @@ CMobile* HandleCreatureMove(CMobile* found, const ObjectInfo& info, int32_t x, i
 bool UpdateCreature(CMobile* mobile);
 // Now and then, after 15 seconds without activity, a standing creature plays an idle action.
 void PlayIdleAnimation(CMobile* mobile);
+// One world tick of the player while placed and standing: a body that cycles while standing
+// is listed anew and moves the walk's frame counter on; then in war mode it turns to its
+// combatant, else it may play an idle action.
+void UpdateStandingPlayer(CPlayerMobile* player);
+// In war mode, more than 3 seconds after the last step request and unless suspended, the
+// player turns toward its combatant creature (a turn request to the server).
+void FaceCombatant();
+// Set by the combat code while the player must not turn toward its combatant.
+void SuspendFacing(bool on);
 }  // namespace CObjectManager

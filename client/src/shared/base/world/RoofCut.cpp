@@ -89,6 +89,7 @@ bool foliageHides(const CObj* o, const CPlayerMobile* player) {
 // shown, and a roof or a surface.
 bool cellCovers(int32_t x, int32_t y, int32_t h) {
     for (const CDrawItem* i = DrawMap_Head(x, y); i; i = i->next) {
+        if (!DrawMap_InCell(i, x, y)) continue;
         if (i->z < h || i->IsMobile() || i->IsMapTile() || i->IsBigMobComponent() || i->IsHidden()) continue;
         if (i->GetTileFlags() & (FLAG_ROOF | FLAG_SURFACE)) return true;
     }
@@ -185,7 +186,7 @@ int32_t RoofFill(int32_t lowest, int32_t x, int32_t y, int32_t reference) {
         if (seen) return;
         seen = 1;
         for (const CDrawItem* i = DrawMap_Head(cx, cy); i; i = i->next) {
-            if (!i->IsObject() || i->IsMobile() || !(i->GetTileFlags() & FLAG_ROOF) || std::abs(i->z - ref) > 6)
+            if (!i->IsObject() || !DrawMap_InCell(i, cx, cy) || i->IsMobile() || !(i->GetTileFlags() & FLAG_ROOF) || std::abs(i->z - ref) > 6)
                 continue;
             lowest = std::min<int32_t>(lowest, i->z);
             stack.push_back(Frame{cx, cy, i->z, 0});
@@ -215,6 +216,7 @@ void UpdateRoofLevel() {
 
     // A floor more than 14 above the player in its own cell.
     for (const CDrawItem* i = DrawMap_Head(px, py); i; i = i->next) {
+        if (!DrawMap_InCell(i, px, py)) continue;
         if (i->IsMapTile() || i->IsMobile() || i->z >= g_roof.roofLevel || i->z <= pz + 14) continue;
         const uint32_t flags = i->GetTileFlags();
         if (flags & (FLAG_FOLIAGE | FLAG_NOT_A_FLOOR)) continue;
@@ -225,6 +227,7 @@ void UpdateRoofLevel() {
 
     // A roof in the cell in front of the player, and the roof tiles joined to it.
     for (const CDrawItem* i = DrawMap_Head(px + 1, py + 1); i; i = i->next) {
+        if (!DrawMap_InCell(i, px + 1, py + 1)) continue;
         if (i->IsMapTile() || i->IsMobile() || i->z >= g_roof.roofLevel || i->z <= pz + 14) continue;
         const uint32_t flags = i->GetTileFlags();
         if (!(flags & FLAG_ROOF) || (flags & (FLAG_SURFACE | FLAG_NOT_A_FLOOR))) continue;

@@ -8,6 +8,8 @@
 #include "app/WinMain.h"
 #include "app/multcli.h"
 #include "audio/SoundManager.h"
+#include "gumps/WeatherManager.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -115,7 +117,7 @@ void RemoveEntry(int i) {
 }
 
 // Container windows of items out of sight close as the player walks (the gump list comes later).
-void CloseStaleContainers() { CallRecord::note("WalkManager::CloseStaleContainers"); }
+void CloseStaleContainers() { CGumpManager::CloseStaleContainers(); }
 
 bool PointerNearCentre() { return g_links.pointerNearCentre ? g_links.pointerNearCentre() : true; }
 
@@ -170,7 +172,7 @@ int32_t DrawZAt(int32_t cx, int32_t cy, int32_t refZ, int32_t facing, int32_t ph
                 int32_t startZ, int32_t endZ, int32_t n) {
     if (InDrawWindow(cx, cy)) {
         for (CDrawItem* i = DrawMap_Head(cx, cy); i; i = i->next) {
-            if (!i->IsObject() || i->GetTopZ() != refZ) continue;
+            if (!i->IsObject() || !DrawMap_InCell(i, cx, cy) || i->GetTopZ() != refZ) continue;
             if (i->GetTileFlags() & 0x400) return StairsDrawZ(i, facing, phase);
             break;
         }
@@ -208,7 +210,7 @@ int GatherSurfaces(SurfaceRecord* table, int32_t x, int32_t y, StepMode mode) {
     int n = 0;
     // The draw list from the item drawn last to the first.
     for (const CDrawItem* item = DrawMap_GetTopItem(x, y); item && n < SURFACE_RECORDS; item = item->prev) {
-        if (item->IsEffect()) continue;
+        if (item->IsEffect() || !DrawMap_InCell(item, x, y)) continue;
         if (item->IsMapTile()) {
             const int32_t id = MapManager::GetShownLandTile(item->x, item->y);
             if (InvisibleLand(id)) continue;
@@ -227,16 +229,35 @@ int GatherSurfaces(SurfaceRecord* table, int32_t x, int32_t y, StepMode mode) {
     }
     // Creatures stand in the way on the large map only.
     if (MapManager::facet() != 0 || mode == StepMode::Passing) return n;
+    // Only the creatures standing on the cell count: the placed objects of its index, which
+    // holds neither carried nor out-of-range ones.
     const bool staminaFull = g_links.staminaFull && g_links.staminaFull();
-    for (CMobile* m = MobileList().head; m && n < SURFACE_RECORDS; m = m->mobileLinks.next) {
-        if (m->x != x || m->y != y) continue;
-        uint16_t kind = 0;
-        if (mode == StepMode::Normal) {
-            if (staminaFull || m->IsGhost()) continue;
-            kind = KIND_BLOCKING;
-        }
-        table[n++] = {kind, m->z, int16_t(m->z + 16), 16, nullptr};
+    int32_t xs[3] = {x}, ys[3] = {y};
+    int nx = 1, ny = 1;
+    if (MapManager::viewCenterX() < MapManager::wrapWidth()) {
+        // Near the seam an object keeps the unwrapped coordinate of its packet.
+        const int32_t ww = MapManager::wrapWidth(), wh = MapManager::wrapHeight();
+        if (x >= ww - 64) xs[nx++] = x - ww;
+        if (x < 64) xs[nx++] = x + ww;
+        if (y >= wh - 64) ys[ny++] = y - wh;
+        if (y < 64) ys[ny++] = y + wh;
     }
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const std::vector<CObj*>* here = CObjectManager::ObjectsAt(xs[i], ys[j]);
+            if (!here) continue;
+            for (const CObj* o : *here) {
+                if (n >= SURFACE_RECORDS) return n;
+                if (!o->IsMobile() || !o->active) continue;
+                const auto* m = static_cast<const CMobile*>(o);
+                uint16_t kind = 0;
+                if (mode == StepMode::Normal) {
+                    if (staminaFull || m->IsGhost()) continue;
+                    kind = KIND_BLOCKING;
+                }
+                table[n++] = {kind, m->z, int16_t(m->z + 16), 16, nullptr};
+            }
+        }
     return n;
 }
 
@@ -381,6 +402,8 @@ void RequestStep(int32_t screenDirection, int32_t running, int32_t mayMove) {
     PacketManager::BuildMoveRequest(packet, uint8_t(f | (running ? 0x80 : 0)), sequence, p ? p->TakeWalkKey() : 0);
     Send(packet);
     ++g_state.unacknowledged;
+    // The player walks away from the bank, and from containers out of its sight.
+    if (CGump* bank = CGumpManager::BankBoxGump()) bank->Close();
     CloseStaleContainers();
 }
 
@@ -604,14 +627,15 @@ void UpdatePlayerStep() {
     ComputePlayerDrawZ();
 
     const int32_t dx = viewX - DrawManager::viewX, dy = viewY - DrawManager::viewY;
-    CallRecord::note("WeatherManager::Scroll");
-    CallRecord::note("CGumpManager::ScrollEffects");
+    // The weather, the effects and the overhead texts move with the view.
+    WeatherManager::Scroll(dx, dy);
+    CGumpManager::ScrollEffects(dx, dy);
     if (dx != 0 || dy != 0) {
         if (std::abs(dx) < GraphicManager::screenWidth && std::abs(dy) < GraphicManager::screenHeight / 2)
             ScrollView(dx, dy);
         else
             DirtyRect_FullScreen();
-        CallRecord::note("CGumpManager::RedrawBarks");
+        CGumpManager::RedrawBarks();
     }
     p->AddToDrawList();
     if (p->x != oldX || p->y != oldY || p->z != oldZ) DrawManager::UpdateRoofLevel();

@@ -51,3 +51,8 @@ WorldLinks g_links = defaults();
 WorldLinks& WorldLink() { return g_links; }
 
 void ResetWorldLinks() { g_links = defaults(); }
+
+const WorldLinks& DefaultWorldLinks() {
+    static const WorldLinks kept = defaults();
+    return kept;
+}

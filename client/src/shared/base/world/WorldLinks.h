@@ -57,3 +57,5 @@ struct WorldLinks {
 // The links in use, and back to the defaults.
 WorldLinks& WorldLink();
 void ResetWorldLinks();
+// The defaults themselves, so that a check can tell a connected link from one left noting.
+const WorldLinks& DefaultWorldLinks();

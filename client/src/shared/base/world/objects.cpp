@@ -307,7 +307,7 @@ CObj* FindObjectAt(int32_t x, int32_t y, int32_t z) {
     return nullptr;
 }
 
-int32_t UpdateRange() { return Option(IntOption::ObjectUpdateRange); }
+int32_t UpdateRange() { return std::min(Option(IntOption::ObjectUpdateRange), DRAW_TABLE_RANGE); }
 
 // ---- Object packets ----
 
@@ -342,6 +342,8 @@ void HandleMove(const ObjectInfo& info) {
     }
     // ---- end of the creature branch ----
     if (obj && !obj->multi) obj->RemoveFromWorld();
+    // Placed by the packet, the item is in range again.
+    if (obj) obj->active = 1;
     if (!obj) {
         if (!(info.serial & 0x40000000)) return;
         obj = createItem(info.serial, g, info.frameOffset);
@@ -383,6 +385,11 @@ void AddToContainer(const ContainerItemInfo& info) {
     auto* holder = static_cast<CContainerObj*>(container);
 
     if (CItemObj* existing = FindObject(info.serial)) {
+        if (existing->IsPlayer()) {
+            KVReport::warning("CObjectManager::AddToContainer: the player 0x%08x is never an item; refused.\n",
+                              info.serial);
+            return;
+        }
         // Releasing the container itself, or what holds it, would leave it dangling.
         if (existing == holder || holder->IsInside(existing)) {
             KVReport::warning("CObjectManager::AddToContainer: refused to put 0x%08x into 0x%08x, which it holds.\n",
@@ -436,7 +443,9 @@ void UpdateMovement() {
         if (o->IsWithinRange(range)) {
             // ---- Creatures step (Mobiles.cpp); a completed death releases the creature and
             // what it wears, so go on at the next object that has no owner ----
-            if (o->IsMobile() && !o->IsPlayer()) {
+            if (o->IsPlayer()) {
+                UpdateStandingPlayer(static_cast<CPlayerMobile*>(o));
+            } else if (o->IsMobile()) {
                 while (following && following->owner) following = following->objectList.next;
                 UpdateCreature(static_cast<CMobile*>(o));
             }
