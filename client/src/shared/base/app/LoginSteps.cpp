@@ -86,7 +86,9 @@ void onLoginConnectFailed(CClientSock& connection, void*) {
 
 // The waiting box of a step, in place of the one open. A login wait's button gives up the
 // login: the front end goes back to the main menu.
+// While the box of a lost login is up, the retry's steps go on behind it.
 void openStepBox(const char* text, bool loginWait) {
+    if (ConnectionLostBoxOpen()) return;
     if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
     CGumpManager::OpenWaitingGump(text, nullptr, 0, loginWait ? 1 : 0, 0);
 }

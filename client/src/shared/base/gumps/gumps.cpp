@@ -401,6 +401,11 @@ void CGump::HandleMouseMoveAway() { MouseManager::SetCursorKind(MouseManager::KI
 
 void CGump::ReleaseCaptureHandler(int32_t, int32_t) { MouseManager::SetCapture(nullptr); }
 
+// The mouse manager keeps a capture until its gump lets go; a gump that does nothing with the
+// release lets go here, so the next press finds the gump under the pointer again.
+void CGump::HandleLButtonUp(int32_t, int32_t) { MouseManager::ReleaseCapture(this); }
+void CGump::HandleRButtonUp(int32_t, int32_t) { MouseManager::ReleaseCapture(this); }
+
 void CGump::CloseOnRightUp(int32_t, int32_t) {
     MouseManager::ReleaseCapture();
     Close();

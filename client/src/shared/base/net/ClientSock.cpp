@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CallRecord.h"
 #include "app/ConfigFile.h"
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
@@ -39,6 +40,9 @@ int g_retryCountdown = 0;
 // The pause after each loss while a login is under way, so that the box shows.
 constexpr uint32_t kLossPauseMs = 76;
 
+// The box of the loss under way: opened once for it and kept while the login is retried.
+GumpRef g_lossBox;
+
 }  // namespace
 
 bool SetLoginKeyConstants(std::string_view loginServerFileText) {
@@ -65,8 +69,11 @@ void ForgetLoginKeyConstants() {
     g_loginKeysRead = false;
 }
 
+bool ConnectionLostBoxOpen() { return bool(g_lossBox); }
+
 void ResetConnectionState() {
     g_retryCountdown = 0;
+    g_lossBox.reset();
     LastPacketId = -1;
 }
 
@@ -314,6 +321,7 @@ void CClientSock::LogSocketError(int code) {
 }
 
 void CClientSock::OnConnectionLost(const char* text) {
+    CallRecord::note("CClientSock::OnConnectionLost");
     KVReport::message("CClientSock::OnConnectionLost: %s\n", text ? text : "");
     // 1. The connection's entry goes (it is deleted after the poll pass, with the connection).
     if (ServerConnection* entry = ServerConnections::entryOf(this)) {
@@ -335,9 +343,12 @@ void CClientSock::OnConnectionLost(const char* text) {
     }
     // 2. Outside a login nothing more happens.
     if (!LoginSession.LoginPending) return;
-    // 3. The box.
-    const char* open = CGumpManager::OpenWaitingGumpText();
-    if (!open || std::strcmp(open, "Connection lost") != 0) CGumpManager::OpenWaitingGump("Connection lost", nullptr, 0, 0, 0);
+    // 3. The box, once per loss: it stays while the retries run (their login steps open no box
+    // over it). It is a login wait, so its button and Escape give the login up for the main menu.
+    if (!g_lossBox) {
+        if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
+        g_lossBox = GumpRef(CGumpManager::OpenWaitingGump("Connection lost", nullptr, 0, 1, 0));
+    }
     // 4. The retry, at once and then every 13th call, never in the world.
     if (--g_retryCountdown <= 0) {
         g_retryCountdown = kRetryEvery;

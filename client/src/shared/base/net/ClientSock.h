@@ -155,6 +155,9 @@ void ForgetLoginKeyConstants();
 extern int LastPacketId;
 // Returns the loss retry countdown and the last-packet id to their start (a new run, tests).
 void ResetConnectionState();
+// True while the "Connection lost" box of a lost login is open: the retries' login steps go
+// on behind it instead of opening boxes of their own.
+bool ConnectionLostBoxOpen();
 
 // The login-complete state: 1 once the game server reports the login complete.
 extern int InGame;
