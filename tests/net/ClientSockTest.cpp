@@ -163,6 +163,26 @@ TEST_F(ClientSockTest, FlushingToAPeerThatTakesNothingGivesUpAfterTwoSeconds) {
     EXPECT_TRUE(server.finish()) << server.failure();
 }
 
+// A connect that was made but not yet polled: the flush decides it and sends at once, as the
+// disconnect notice of a log-out does before the connection closes.
+TEST_F(ClientSockTest, AFlushRightAfterTheConnectFinishesItAndSends) {
+    const std::vector<uint8_t> notice = {0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x01 5000 " + hex(notice) + "\n"));
+    CClientSock* connection = addConnection("", true);
+    ASSERT_TRUE(connection->Connect(kLoopback, server.port()));
+    if (!connection->isConnecting()) GTEST_SKIP() << "the connect was made at once: nothing to decide";
+    ASSERT_TRUE(kvp::sockets::waitWritable(connection->socket, 2000)) << "the connect was not made";
+    queue(connection, notice);
+    const auto before = std::chrono::steady_clock::now();
+    connection->FlushSendBuffer();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no spin to the limit";
+    EXPECT_FALSE(connection->isConnecting());
+    EXPECT_TRUE(connection->sendBuffer.empty()) << "the seed and the notice left";
+    EXPECT_TRUE(server.finish()) << server.failure();
+}
+
 TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {
     std::vector<shard::Bytes> packets = {
         shard::PacketWriter(0x22).u8(5).u8(0).finish(),

@@ -173,6 +173,22 @@ void CClientSock::failConnect(const char* text) {
     else OnConnectionLost(text);
 }
 
+bool CClientSock::finishConnect(const sockets::Readiness& ready) {
+    if (ready.writable || ready.failed) {
+        const int error = sockets::connectError(socket);
+        if (error != 0) {
+            const std::string text = "the connect was refused: " + sockets::errorText(error);
+            failConnect(text.c_str());
+            return false;
+        }
+        connecting = false;
+        return true;
+    }
+    if (kvp::backend().clock().tickCount() - connectStart >= CONNECT_TIMEOUT_MS)
+        failConnect("the connect was not made within 10 seconds");
+    return false;
+}
+
 void CClientSock::SelectPoll() {
     if (socket < 0) {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
@@ -180,22 +196,7 @@ void CClientSock::SelectPoll() {
     }
     sockets::Readiness ready;
     if (!sockets::pollReady(socket, connecting || !sendBuffer.empty(), ready)) return;
-
-    if (connecting) {
-        if (ready.writable || ready.failed) {
-            const int error = sockets::connectError(socket);
-            if (error != 0) {
-                const std::string text = "the connect was refused: " + sockets::errorText(error);
-                failConnect(text.c_str());
-                return;
-            }
-            connecting = false;
-        } else {
-            if (kvp::backend().clock().tickCount() - connectStart >= CONNECT_TIMEOUT_MS)
-                failConnect("the connect was not made within 10 seconds");
-            return;
-        }
-    }
+    if (connecting && !finishConnect(ready)) return;
     if (ready.failed) {
         Close();
         OnConnectionLost("exception state on socket");
@@ -284,7 +285,13 @@ bool CClientSock::SendPending() {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
         return false;
     }
-    if (connecting) return !sendBuffer.empty();
+    // A connect under way is decided here as in the poll, so that a flush before the next poll
+    // sends as soon as the connection is made.
+    if (connecting) {
+        sockets::Readiness ready;
+        if (!sockets::pollReady(socket, true, ready)) return !sendBuffer.empty();
+        if (!finishConnect(ready)) return socket >= 0 && !sendBuffer.empty();
+    }
     if (gameMode && encipheredMark < sendBuffer.size()) {
         m_netCipher.Crypt(sendBuffer.data() + encipheredMark, sendBuffer.size() - encipheredMark);
         encipheredMark = sendBuffer.size();

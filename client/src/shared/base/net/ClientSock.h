@@ -21,6 +21,7 @@
 #include "net/NetCipher.h"
 #include "net/PacketCutter.h"
 #include "net/ReceivePad.h"
+#include "platform/Sockets.h"
 
 class PacketBuffer;
 
@@ -121,6 +122,9 @@ public:
 private:
     Delivery deliver(PacketView& packet) override;
     void failConnect(const char* text);
+    // Decides a connect under way from the socket's readiness: true once it is made; false
+    // while it is under way or after it failed (the failure has been handled).
+    bool finishConnect(const kvp::sockets::Readiness& ready);
     void processWorkingBuffer();
     void reportUnknown(unsigned id);
 
