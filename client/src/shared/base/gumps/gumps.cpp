@@ -832,6 +832,8 @@ void SetInputFocus(CGump* gump) {
     if (inputFocusGump.is(gump) || (!gump && !inputFocusGump)) return;
     ReleaseInputFocus();
     inputFocusGump = GumpRef(gump);
+    // A text field that takes the focus is redrawn active, with its caret.
+    if (gump && !deletingChildren && (gump->IsInputControl() || gump->IsUnicodeInputControl())) RedrawInputField(gump);
     if (CApp::inputWindow) CApp::inputWindow->UpdatePrompt();
 }
 
