@@ -269,10 +269,11 @@ void CApp::LoadPlayerFile() {
 namespace {
 
 // The one join of a data folder and a file name: the folder, a separator when it has none at
-// its end, then the name; the name alone when no folder is known.
+// its end, then the name; the name alone when no folder is known. A name written with "\"
+// separators (as the data files' own names are) gets "/" ones.
 std::string joinDataPath(const char* folderText, const char* file) {
     const std::string folder = folderText ? folderText : "";
-    const std::string fileName = file ? file : "";
+    const std::string fileName = kvp::paths::toSlashes(file ? file : "");
     if (folder.empty()) return fileName;
     return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
 }
