@@ -1,6 +1,8 @@
 // The client's connections against the scripted test shard over the loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "support/ScriptedShard.h"
 #include "support/TempDir.h"
 #include "net/NetTestSupport.h"
+#include "platform/NameLookup.h"
 
 namespace {
 
@@ -181,6 +184,27 @@ TEST_F(ClientSockTest, AFlushRightAfterTheConnectFinishesItAndSends) {
     EXPECT_FALSE(connection->isConnecting());
     EXPECT_TRUE(connection->sendBuffer.empty()) << "the seed and the notice left";
     EXPECT_TRUE(server.finish()) << server.failure();
+}
+
+// The machine's own address is looked up once per run, however many connections are made.
+std::atomic<int> g_ownLookups{0};
+bool countingResolver(const std::string&, std::vector<uint32_t>& out) {
+    ++g_ownLookups;
+    out.push_back(0x0A000005u);
+    return true;
+}
+TEST_F(ClientSockTest, TheOwnAddressIsLookedUpOnce) {
+    kvp::names::setResolver(countingResolver);
+    kvp::sockets::setOwnIPv4(0);
+    g_ownLookups = 0;
+    for (int i = 0; i < 4; ++i) {
+        CClientSock connection;
+        EXPECT_EQ(connection.ownAddress, 0x0A000005u);
+    }
+    EXPECT_EQ(kvp::sockets::ownIPv4(), 0x0A000005u);
+    EXPECT_EQ(g_ownLookups.load(), 1);
+    kvp::names::setResolver(nullptr);
+    kvp::sockets::setOwnIPv4(kOwnAddress);
 }
 
 TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {

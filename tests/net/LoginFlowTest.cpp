@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "net/Packet.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
+#include "platform/NameLookup.h"
 #include "platform/Settings.h"
 #include "support/GumpFixture.h"
 #include "support/ObjectWorld.h"
@@ -720,6 +723,62 @@ TEST_F(LoginFlowTest, ALostLoginShowsItsBoxOnceAndItsButtonOrEscapeEndsIt) {
         CGumpManager::FreeRetired();
         world.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The threads the test resolver answered on, and the names it knows.
+std::mutex g_resolverMutex;
+std::vector<std::thread::id> g_resolverThreads;
+bool testResolver(const std::string& host, std::vector<uint32_t>& out) {
+    {
+        std::lock_guard<std::mutex> lock(g_resolverMutex);
+        g_resolverThreads.push_back(std::this_thread::get_id());
+    }
+    if (host != "login.test") return false;
+    out.push_back(kLoopback);
+    return true;
+}
+
+// A login server named by host name: the name is looked up off the main thread (a slow name
+// service holds nothing up) while the waiting box shows, then the connect and the login go as
+// for an address; a name that is not found takes the round's failure branch.
+TEST_F(LoginFlowTest, ALoginServerNamedByHostNameIsLookedUpOffTheMainThread) {
+    kvp::names::setResolver(testResolver);
+    kvp::headless::setResolverDelay(200);
+    g_resolverThreads.clear();
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\n"));
+    ASSERT_TRUE(LoginServers.add(("login.test," + std::to_string(server.port())).c_str()));
+    bool failed = false;
+    ASSERT_EQ(CApp::ConnectToLoginServer([&] { failed = true; }), 1);
+    ASSERT_NE(CApp::gameConnection, nullptr);
+    EXPECT_TRUE(CApp::gameConnection->isResolving());
+    CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, 0);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr) << "the box shows while the name is looked up";
+    EXPECT_TRUE(pollUntil([&] { return server.done(); }));
+    EXPECT_TRUE(server.finish()) << server.failure();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(CApp::chosenServerAddress, kLoopback);
+    {
+        std::lock_guard<std::mutex> lock(g_resolverMutex);
+        ASSERT_FALSE(g_resolverThreads.empty());
+        for (const std::thread::id& id : g_resolverThreads) EXPECT_NE(id, std::this_thread::get_id());
+    }
+    ServerConnections::clear();
+    CApp::gameConnection = nullptr;
+
+    // A name nobody knows: every try of the round fails through the look-up, and the round's
+    // failure branch runs.
+    ResetLoginServerLists();
+    ASSERT_TRUE(LoginServers.add("nowhere.test,2593"));
+    ASSERT_EQ(CApp::ConnectToLoginServer([&] { failed = true; }), 1);
+    EXPECT_TRUE(pollUntil([&] { return failed; }));
+    EXPECT_EQ(CApp::LoginTriesMade(), 2);
+    kvp::names::setResolver(nullptr);
 }
 
 }  // namespace

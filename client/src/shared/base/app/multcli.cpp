@@ -74,6 +74,7 @@ const char* const CApp::versionText = "1.0.0";
 int CApp::gameScreen = 0;
 uint32_t CApp::chosenServerAddress = 0;
 uint16_t CApp::chosenServerPort = 0;
+std::string CApp::chosenServerName;
 int CApp::warMode = 0;
 int CApp::requestedWarState = -1;
 uint32_t CApp::combatant = 0;

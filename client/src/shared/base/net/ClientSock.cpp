@@ -7,6 +7,7 @@
 
 #include "app/CallRecord.h"
 #include "app/ConfigFile.h"
+#include "app/ConfigValues.h"
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/config.h"
@@ -18,6 +19,7 @@
 #include "net/PacketSizeTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/NameLookup.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
 #include "world/GraphicManager.h"
@@ -99,7 +101,55 @@ CClientSock::CClientSock()
     BuildHuffmanTree();
 }
 
-CClientSock::~CClientSock() = default;
+CClientSock::~CClientSock() {
+    if (m_lookup) kvp::names::cancelLookup(m_lookup);
+}
+
+int CClientSock::Close() {
+    if (m_lookup) kvp::names::cancelLookup(m_lookup);
+    m_lookup = 0;
+    m_waitingSends.clear();
+    return CSocket::Close(socket);
+}
+
+void CClientSock::ConnectByName(const std::string& host, uint16_t port) {
+    Close();
+    m_cutter.reset();
+    m_decoder.reset();
+    m_rawLength = 0;
+    m_decodedLength = 0;
+    sendBuffer.clear();
+    encipheredMark = 0;
+    connecting = false;
+    m_lookupPort = port;
+    m_lookupStart = kvp::backend().clock().tickCount();
+    m_lookup = kvp::names::startLookupIPv4(host);
+    KVReport::message("CClientSock::ConnectByName: looking up the server %s.\n", host.c_str());
+}
+
+void CClientSock::pollLookup() {
+    std::vector<uint32_t> found;
+    const kvp::names::LookupState state = kvp::names::pollLookup(m_lookup, found);
+    if (state == kvp::names::LookupState::Pending) {
+        if (kvp::backend().clock().tickCount() - m_lookupStart >= CONNECT_TIMEOUT_MS)
+            failConnect("the server's name was not found within 10 seconds");
+        return;
+    }
+    m_lookup = 0;
+    if (state == kvp::names::LookupState::NotFound) {
+        failConnect("the server's name could not be resolved");
+        return;
+    }
+    const uint32_t address = NextResolvedAddress(found);
+    CApp::chosenServerAddress = address;
+    std::vector<uint8_t> waiting;
+    waiting.swap(m_waitingSends);
+    if (!Connect(address, m_lookupPort)) {
+        failConnect("the connect was refused");
+        return;
+    }
+    if (!waiting.empty()) AppendToSendBuffer(waiting.data(), waiting.size());
+}
 
 void CClientSock::SetConnectFailureHook(ConnectFailureHook hook, void* context) {
     m_connectFailure = hook;
@@ -190,6 +240,10 @@ bool CClientSock::finishConnect(const sockets::Readiness& ready) {
 }
 
 void CClientSock::SelectPoll() {
+    if (m_lookup) {
+        pollLookup();
+        return;
+    }
     if (socket < 0) {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
         return;
@@ -274,6 +328,12 @@ bool CClientSock::AppendToSendBuffer(const uint8_t* bytes, size_t n) {
                           n);
         return false;
     }
+    if (m_lookup) {
+        // The ciphers start with the connect: the bytes wait as they are.
+        if (m_waitingSends.size() + n > BUFFER_SIZE) return false;
+        m_waitingSends.insert(m_waitingSends.end(), bytes, bytes + n);
+        return true;
+    }
     const size_t at = sendBuffer.size();
     sendBuffer.insert(sendBuffer.end(), bytes, bytes + n);
     if (loginKeystreamOn && !loginKeystreamOff) m_loginCipher.Crypt(sendBuffer.data() + at, sendBuffer.data() + at, n);
@@ -281,6 +341,7 @@ bool CClientSock::AppendToSendBuffer(const uint8_t* bytes, size_t n) {
 }
 
 bool CClientSock::SendPending() {
+    if (m_lookup) return !m_waitingSends.empty();
     if (socket < 0) {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
         return false;
@@ -360,7 +421,7 @@ void CClientSock::OnConnectionLost(const char* text) {
     if (--g_retryCountdown <= 0) {
         g_retryCountdown = kRetryEvery;
         if (!LoginSession.InWorld && CApp::ConnectToLoginServer() && CApp::gameConnection &&
-            CApp::gameConnection->isOpen())
+            (CApp::gameConnection->isOpen() || CApp::gameConnection->isResolving()))
             CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
     }
     // 5. One frame so that the box shows, and a pause.
