@@ -83,6 +83,20 @@ std::string configValue(int directive) {
     return getKVCfgDirective(directive, value, sizeof value) ? std::string(value) : std::string("(none)");
 }
 
+// The sample bitmap fonts, and a hue table whose listed hues (index, base colour) count up from
+// their bases.
+bool LoadSampleFontsAndHues(const std::vector<std::pair<size_t, uint16_t>>& counting) {
+    kvtest::TempDir fonts;
+    if (!kvtest::WriteSampleFonts(fonts.path())) return false;
+    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
+    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    std::vector<kvtest::HueRecord> hues(1153);
+    for (const auto& h : counting) hues[h.first] = kvtest::MakeCountingHue(h.second, "hue");
+    const std::string hueFile = kvtest::MakeHueFile(hues);
+    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
+    return true;
+}
+
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -338,20 +352,10 @@ TEST_F(MainMenuTest, TheIntroReplayStartsOverWithAFreshConnectionAndMenu) {
 }
 
 TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
-    kvtest::TempDir fonts;
-    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
-    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
-    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    // Hues 847, 902, 995 and 1153 count up from bases of their own.
+    ASSERT_TRUE(LoadSampleFontsAndHues({{846, 0x0400}, {1152, 0x1000}, {901, 0x0800}, {994, 0x0C00}}));
     ASSERT_TRUE(FontManager::IsFontLoaded(2));
     ASSERT_TRUE(FontManager::IsFontLoaded(9));
-    // Hues 847, 902, 995 and 1153 count up from bases of their own.
-    std::vector<kvtest::HueRecord> hues(1153);
-    hues[846] = kvtest::MakeCountingHue(0x0400, "label");
-    hues[1152] = kvtest::MakeCountingHue(0x1000, "sort label");
-    hues[901] = kvtest::MakeCountingHue(0x0800, "save");
-    hues[994] = kvtest::MakeCountingHue(0x0C00, "greyed");
-    const std::string hueFile = kvtest::MakeHueFile(hues);
-    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
 
     // Pixels of a hue in the rectangle (x, y, w, h) of the last pass (the menu makes the back
     // buffer anew).
@@ -447,17 +451,8 @@ namespace {
 }
 
 TEST_F(MainMenuTest, TheFocusedFieldShowsItsCaretAtOnceAndAfterARefusalBox) {
-    kvtest::TempDir fonts;
-    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
-    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
-    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    ASSERT_TRUE(LoadSampleFontsAndHues({{846, 0x0400}, {901, 0x0800}}));
     ASSERT_TRUE(FontManager::IsFontLoaded(5));
-    // The caret's hue and the fields' text hue.
-    std::vector<kvtest::HueRecord> hues(1153);
-    hues[901] = kvtest::MakeCountingHue(0x0800, "caret");
-    hues[846] = kvtest::MakeCountingHue(0x0400, "text");
-    const std::string hueFile = kvtest::MakeHueFile(hues);
-    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
     OpenMainMenu();
     EXPECT_TRUE(showsItsCaret(panel()->passwordField)) << "the panel as built";
     panel()->HandleTab();

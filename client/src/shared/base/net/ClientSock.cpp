@@ -112,8 +112,7 @@ int CClientSock::Close() {
     return CSocket::Close(socket);
 }
 
-void CClientSock::ConnectByName(const std::string& host, uint16_t port) {
-    Close();
+void CClientSock::startOver() {
     m_cutter.reset();
     m_decoder.reset();
     m_rawLength = 0;
@@ -121,6 +120,11 @@ void CClientSock::ConnectByName(const std::string& host, uint16_t port) {
     sendBuffer.clear();
     encipheredMark = 0;
     connecting = false;
+    Close();
+}
+
+void CClientSock::ConnectByName(const std::string& host, uint16_t port) {
+    startOver();
     m_lookupPort = port;
     m_lookupStart = kvp::backend().clock().tickCount();
     m_lookup = kvp::names::startLookupIPv4(host);
@@ -167,14 +171,7 @@ void CClientSock::EnterLoginMode() {
 }
 
 bool CClientSock::Connect(uint32_t address, uint16_t port) {
-    m_cutter.reset();
-    m_decoder.reset();
-    m_rawLength = 0;
-    m_decodedLength = 0;
-    sendBuffer.clear();
-    encipheredMark = 0;
-    connecting = false;
-    Close();
+    startOver();
 
     const bool direct = DirectServerConfigured();
     if (!direct && !g_loginKeysRead) {

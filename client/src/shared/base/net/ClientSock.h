@@ -141,6 +141,8 @@ private:
     // The look-up of a connect by name: its id (0: none), the port and when it began, and
     // the bytes queued meanwhile (as given, enciphered once the connect starts).
     void pollLookup();
+    // Empties the buffers, the group state and the connect state, and closes the socket.
+    void startOver();
     uint32_t m_lookup = 0;
     uint16_t m_lookupPort = 0;
     uint32_t m_lookupStart = 0;
