@@ -197,6 +197,17 @@ TEST(CAppPathTest, DataPathsJoinTheFolderAndTheFileWithOneSeparator) {
     const std::string cd = FileManager::getCDPath();
     ASSERT_FALSE(cd.empty());
     EXPECT_EQ(CApp::get_CDpath("art.mul"), cd + "art.mul");
+    // Names written with backslashes are joined with slashes, on both folders.
+    const struct {
+        const char* name;
+        const char* joined;
+    } windowsNames[] = {{"music\\intro.mpg", "music/intro.mpg"},
+                        {"Desktop\\acct\\shard\\kv.cfg", "Desktop/acct/shard/kv.cfg"},
+                        {"music/song01.mid", "music/song01.mid"}};
+    for (const auto& n : windowsNames) {
+        EXPECT_EQ(CApp::MakeDataPath(n.name), hd + n.joined);
+        EXPECT_EQ(CApp::get_CDpath(n.name), cd + n.joined);
+    }
 }
 
 TEST(CAppPathTest, TheMapFileMaskRecordsTheMapFilesPresent) {

@@ -552,3 +552,38 @@ TEST_F(ConfigTest, WithoutASecretServicePasswordsAreNotRememberedAndNeverWritten
 }
 
 }  // namespace
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// One entry into the world reads the configuration once and looks values up many times: the
+// character's missing file is looked for once and its absence reported once; the next entry
+// finds a file that has come meanwhile.
+TEST_F(ConfigTest, TheCharactersFileIsLookedUpOncePerEntry) {
+    kvtest::ConfigScratch::setNames("acct", "shard", "Bob");
+    const std::string character = "Desktop/acct/shard/Bob/kv.cfg";
+    ASSERT_TRUE(scratch.put("kv.cfg", "Sound=off\r\nUserLanguageCodeString=DEU\r\n"));
+    const size_t mark = scratch.log().size();
+    CApp::readConfig("kv.cfg", true);
+    char buffer[16] = "";
+    for (int i = 0; i < 35; ++i) ASSERT_TRUE(getKVCfgDirective(CFG_UserLanguageCodeString, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "DEU");
+    EXPECT_TRUE(saveConfigDirective(CFG_Sound, "on"));
+    EXPECT_EQ(scratch.get("kv.cfg"), "Sound=on\r\nUserLanguageCodeString=DEU\r\n");
+    const std::string first = scratch.log().substr(mark);
+    EXPECT_EQ(countOf(first, character), 1u) << first;
+    EXPECT_EQ(countOf(first, "KVReport::warning"), 0u) << first;
+
+    // The next entry: the file is there now.
+    ASSERT_TRUE(scratch.put(character, "UserLanguageCodeString=ESP\r\n"));
+    CApp::readConfig("kv.cfg", true);
+    ASSERT_TRUE(getKVCfgDirective(CFG_UserLanguageCodeString, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "ESP");
+}
+
+}  // namespace

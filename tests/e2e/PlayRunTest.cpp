@@ -4,16 +4,23 @@
 // the bottom of the view) and said (its echo shown over the player); the window closed; a second
 // start that finds the account name filled in and the shard preselected, picks the shard by
 // clicking its row and plays the second character selected by a click on its row; and a third
-// that plays the first character by a double click on its row.
+// that plays the first character by a double click on its row. Each login screen takes a click
+// on its background before its Next. And a shard stopped while the client stands at the
+// character list: the "Connection lost" box, then Escape and the main menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/Process.h"
 #include "support/ClientInstall.h"
+#include "support/EnvScope.h"
 #include "support/PlayRun.h"
 #include "support/SampleControls.h"
 #include "support/SampleFrontEnd.h"
@@ -230,7 +237,8 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     const std::string brenna = at(kvtest::PlayPoint::CHARACTER_ROW_X, kvtest::PlayPoint::SECOND_CHARACTER_Y);
     std::remove(iso.file("characters.ppm").c_str());  // the second start saves its own
     ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), kvtest::PlayLogInSteps(false, true) + "click left " + brenna +
-                                                             "wait 1000\nclick left " + next +
+                                                             "wait 1000\n" + kvtest::PlayBackgroundClick() +
+                                                             "click left " + next +
                                                              "wait-title 15000 Brenna (\nclose\n"));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("again.txt")), 0);
     EXPECT_TRUE(shard.waitForLog("session 2: the account \"tester\" logged in", 5000)) << shard.log();
@@ -244,12 +252,61 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
 
     // The third start: Brenna, played last, is preselected; a double click on Aldric's row
     // plays him.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("third.txt"), kvtest::PlayLogInSteps(false) + "double-click left " + aldric +
+    ASSERT_TRUE(kvtest::writeFile(iso.file("third.txt"), kvtest::PlayLogInSteps(false) + kvtest::PlayBackgroundClick() +
+                                                             "double-click left " + aldric +
                                                              "wait-title 15000 Aldric (\nclose\n"));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("third.txt")), 0);
     EXPECT_TRUE(shard.waitForLog("session 3: \"Aldric\" enters the world", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("session 3: ends: the client closed the connection", 5000)) << shard.log();
     EXPECT_TRUE(shard.stop()) << "the shard served on until it was stopped";
+}
+
+TEST(PlayRunTest, AShardStoppedAtTheCharacterListShowsTheLossBoxAndEscapeOpensTheMainMenu) {
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    ASSERT_TRUE(kvtest::WritePlayInstall(hd));
+    kvtest::PlayShardProcess shard;
+    const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
+    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
+    // At the character list the run waits while the shard is stopped, saves the box, presses
+    // Escape and waits for the account panel's logo.
+    const std::string logo = "wait-pixel 10000 346 85 " + std::to_string(kvtest::SAMPLE_LOGO_COLOUR) + "\n";
+    ASSERT_TRUE(kvtest::writeFile(iso.file("lost.txt"), kvtest::PlayLogInSteps(true) + "wait 4000\nsave-frame lost.ppm\n" +
+                                                            "key Esc\n" + logo + "save-frame again.ppm\nclose\n"));
+    int exitCode = -1;
+    {
+        kvtest::EnvScope env;
+        env.set("KV_PLATFORM", "headless");
+        env.set("KV_HEADLESS_SCRIPT", iso.file("lost.txt"));
+        const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+        ASSERT_GT(pid, 0);
+        // The character list's frame is saved: the shard goes.
+        bool atList = false;
+        for (int i = 0; i < 600 && !atList; ++i) {
+            atList = std::ifstream(iso.file("characters.ppm")).good();
+            if (!atList) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(atList) << "the run did not reach the character list";
+        EXPECT_TRUE(shard.stop());
+        exitCode = kvp::waitProcess(pid);
+    }
+    EXPECT_EQ(exitCode, 0);
+    kvtest::SavedFrame lost, again;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("lost.ppm"), lost, "play_run_connection_lost.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("again.ppm"), again, "play_run_lost_main_menu.png"));
+    EXPECT_TRUE(kvtest::FindSampleWord(lost, 150, 150, 490, 330, "lost", kvtest::SampleFontEdge::None))
+        << "the \"Connection lost\" box";
+    EXPECT_NE(lost.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "no main menu yet";
+    EXPECT_EQ(again.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "Escape opened the main menu";
+    EXPECT_FALSE(kvtest::FindSampleWord(again, 150, 150, 490, 330, "lost", kvtest::SampleFontEdge::None));
+    // The closed connection was lost again on later passes, and the box stayed the one box
+    // until Escape.
+    const std::string report = kvtest::readFile(iso.file("KVReport0.log"));
+    size_t losses = 0;
+    for (size_t at = report.find("CClientSock::OnConnectionLost:"); at != std::string::npos;
+         at = report.find("CClientSock::OnConnectionLost:", at + 1))
+        ++losses;
+    EXPECT_GT(losses, 1u) << "the loss was seen on more than one pass";
 }
 
 }  // namespace

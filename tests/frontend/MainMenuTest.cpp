@@ -26,6 +26,7 @@
 #include "app/hue.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/FontManager.h"
+#include "gumps/InputControls.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -80,6 +81,20 @@ const std::vector<kvtest::GumpWorld::Art> ARTS = {
 std::string configValue(int directive) {
     char value[64] = "";
     return getKVCfgDirective(directive, value, sizeof value) ? std::string(value) : std::string("(none)");
+}
+
+// The sample bitmap fonts, and a hue table whose listed hues (index, base colour) count up from
+// their bases.
+bool LoadSampleFontsAndHues(const std::vector<std::pair<size_t, uint16_t>>& counting) {
+    kvtest::TempDir fonts;
+    if (!kvtest::WriteSampleFonts(fonts.path())) return false;
+    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
+    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    std::vector<kvtest::HueRecord> hues(1153);
+    for (const auto& h : counting) hues[h.first] = kvtest::MakeCountingHue(h.second, "hue");
+    const std::string hueFile = kvtest::MakeHueFile(hues);
+    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
+    return true;
 }
 
 class MainMenuTest : public ::testing::Test {
@@ -337,20 +352,10 @@ TEST_F(MainMenuTest, TheIntroReplayStartsOverWithAFreshConnectionAndMenu) {
 }
 
 TEST_F(MainMenuTest, TheLabelsAndAGreyedShardShowInTheirHues) {
-    kvtest::TempDir fonts;
-    ASSERT_TRUE(kvtest::WriteSampleFonts(fonts.path()));
-    const std::string fontBytes = kvtest::readFile(fonts.path() + "/fonts.mul");
-    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fontBytes.data()), fontBytes.size());
+    // Hues 847, 902, 995 and 1153 count up from bases of their own.
+    ASSERT_TRUE(LoadSampleFontsAndHues({{846, 0x0400}, {1152, 0x1000}, {901, 0x0800}, {994, 0x0C00}}));
     ASSERT_TRUE(FontManager::IsFontLoaded(2));
     ASSERT_TRUE(FontManager::IsFontLoaded(9));
-    // Hues 847, 902, 995 and 1153 count up from bases of their own.
-    std::vector<kvtest::HueRecord> hues(1153);
-    hues[846] = kvtest::MakeCountingHue(0x0400, "label");
-    hues[1152] = kvtest::MakeCountingHue(0x1000, "sort label");
-    hues[901] = kvtest::MakeCountingHue(0x0800, "save");
-    hues[994] = kvtest::MakeCountingHue(0x0C00, "greyed");
-    const std::string hueFile = kvtest::MakeHueFile(hues);
-    HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hueFile.data()), hueFile.size());
 
     // Pixels of a hue in the rectangle (x, y, w, h) of the last pass (the menu makes the back
     // buffer anew).
@@ -422,6 +427,51 @@ TEST_F(MainMenuTest, ARefusedLoginShowsItsBoxAndThePanelComesBack) {
     EXPECT_FALSE(CGumpManager::waitingGump);
     EXPECT_EQ(panel()->visible, 1);
     EXPECT_STREQ(LoginFieldText(panel()->nameField), "wanderer");
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the field's picture is what it shows when redrawn now, and differs from its picture
+// without the focus (the caret is the difference).
+::testing::AssertionResult showsItsCaret(CGump* field) {
+    auto* input = static_cast<CInputControlGump*>(field);
+    const std::vector<uint16_t> shown = input->frame(0)->pixels;
+    if (!CGumpManager::inputFocusGump.is(field)) return ::testing::AssertionFailure() << "the field has no focus";
+    input->Redraw();
+    if (input->frame(0)->pixels != shown) return ::testing::AssertionFailure() << "the field was not redrawn active";
+    CGumpManager::inputFocusGump.reset();
+    input->Redraw();
+    const bool differs = input->frame(0)->pixels != shown;
+    CGumpManager::inputFocusGump = GumpRef(field);
+    input->Redraw();
+    if (!differs) return ::testing::AssertionFailure() << "no caret drawn while focused";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MainMenuTest, TheFocusedFieldShowsItsCaretAtOnceAndAfterARefusalBox) {
+    ASSERT_TRUE(LoadSampleFontsAndHues({{846, 0x0400}, {901, 0x0800}}));
+    ASSERT_TRUE(FontManager::IsFontLoaded(5));
+    OpenMainMenu();
+    EXPECT_TRUE(showsItsCaret(panel()->passwordField)) << "the panel as built";
+    panel()->HandleTab();
+    EXPECT_TRUE(showsItsCaret(panel()->nameField)) << "after Tab";
+    panel()->HandleTab();
+    // A refusal answers the login while the login wait is open; closing its box gives the
+    // password field the focus back, with its caret.
+    openConnection();
+    panel()->Submit();
+    ASSERT_NE(CGumpManager::waitingGump.get(), nullptr);
+    const uint8_t refused[] = {0x82, 1};
+    PacketView packet(refused, sizeof refused);
+    PacketManager::HandleLoginRefused(packet);
+    auto* box = static_cast<CWaitingGump*>(CGumpManager::waitingGump.get());
+    ASSERT_NE(box, nullptr);
+    box->HandleKey(13);
+    CGumpManager::FreeRetired();
+    EXPECT_TRUE(showsItsCaret(panel()->passwordField)) << "after the refusal box";
+    FontManager::shutdown();
 }
 
 }  // namespace

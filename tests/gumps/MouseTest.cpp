@@ -769,3 +769,45 @@ TEST_F(MouseDispatch, HelpHoveringAsksOnceAfterTheDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gump that notes its presses and leaves the releases to the base class, as a screen's
+// background does.
+class PressOnlyGump : public kvtest::TestGump {
+public:
+    PressOnlyGump(int x, int y, int w, int h, int& presses) : TestGump(x, y, w, h), m_presses(presses) {}
+    void HandleLButtonUp(int32_t x, int32_t y) override { CGump::HandleLButtonUp(x, y); }
+    void HandleLButtonDown(int32_t, int32_t) override { ++m_presses; }
+    void HandleRButtonDown(int32_t, int32_t) override { ++m_presses; }
+
+private:
+    int& m_presses;
+};
+
+}  // namespace
+
+TEST_F(MouseDispatch, APressOnAGumpWithoutAReleaseHandlerEndsAtItsRelease) {
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        int presses = 0;
+        auto* back = new PressOnlyGump(0, 0, 640, 480, presses);
+        back->Attach(nullptr);
+        LogGump* button = add("button", 600, 440, 30, 30);
+        const auto down = left ? MouseManager::OnLButtonDown : MouseManager::OnRButtonDown;
+        const auto up = left ? MouseManager::OnLButtonUp : MouseManager::OnRButtonUp;
+        down(300, 200);
+        EXPECT_EQ(MouseManager::GetCapture(), back);
+        up(300, 200);
+        EXPECT_EQ(MouseManager::GetCapture(), nullptr) << "the background lets go at the release";
+        // The next click reaches the gump under the pointer, which keeps its own handling.
+        MouseManager::OnLButtonDown(610, 450);
+        MouseManager::OnLButtonUp(610, 450);
+        EXPECT_EQ(take(), (Log{"button ldown 10,10", "button lup 10,10"}));
+        EXPECT_EQ(presses, 1);
+        EXPECT_EQ(MouseManager::GetCapture(), button) << "a gump with its own release handler keeps the capture";
+        MouseManager::ReleaseCapture();
+        CGumpManager::CloseAllGumps();
+        CGumpManager::FreeRetired();
+    }
+}

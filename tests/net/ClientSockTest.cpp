@@ -1,6 +1,8 @@
 // The client's connections against the scripted test shard over the loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "support/ScriptedShard.h"
 #include "support/TempDir.h"
 #include "net/NetTestSupport.h"
+#include "platform/NameLookup.h"
 
 namespace {
 
@@ -161,6 +164,47 @@ TEST_F(ClientSockTest, FlushingToAPeerThatTakesNothingGivesUpAfterTwoSeconds) {
     EXPECT_TRUE(connection->isOpen()) << "a full socket is no loss";
     EXPECT_EQ(ServerConnections::count(), 1);
     EXPECT_TRUE(server.finish()) << server.failure();
+}
+
+// A connect that was made but not yet polled: the flush decides it and sends at once, as the
+// disconnect notice of a log-out does before the connection closes.
+TEST_F(ClientSockTest, AFlushRightAfterTheConnectFinishesItAndSends) {
+    const std::vector<uint8_t> notice = {0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x01 5000 " + hex(notice) + "\n"));
+    CClientSock* connection = addConnection("", true);
+    ASSERT_TRUE(connection->Connect(kLoopback, server.port()));
+    if (!connection->isConnecting()) GTEST_SKIP() << "the connect was made at once: nothing to decide";
+    ASSERT_TRUE(kvp::sockets::waitWritable(connection->socket, 2000)) << "the connect was not made";
+    queue(connection, notice);
+    const auto before = std::chrono::steady_clock::now();
+    connection->FlushSendBuffer();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no spin to the limit";
+    EXPECT_FALSE(connection->isConnecting());
+    EXPECT_TRUE(connection->sendBuffer.empty()) << "the seed and the notice left";
+    EXPECT_TRUE(server.finish()) << server.failure();
+}
+
+// The machine's own address is looked up once per run, however many connections are made.
+std::atomic<int> g_ownLookups{0};
+bool countingResolver(const std::string&, std::vector<uint32_t>& out) {
+    ++g_ownLookups;
+    out.push_back(0x0A000005u);
+    return true;
+}
+TEST_F(ClientSockTest, TheOwnAddressIsLookedUpOnce) {
+    kvp::names::setResolver(countingResolver);
+    kvp::sockets::setOwnIPv4(0);
+    g_ownLookups = 0;
+    for (int i = 0; i < 4; ++i) {
+        CClientSock connection;
+        EXPECT_EQ(connection.ownAddress, 0x0A000005u);
+    }
+    EXPECT_EQ(kvp::sockets::ownIPv4(), 0x0A000005u);
+    EXPECT_EQ(g_ownLookups.load(), 1);
+    kvp::names::setResolver(nullptr);
+    kvp::sockets::setOwnIPv4(kOwnAddress);
 }
 
 TEST_F(ClientSockTest, AGameStreamSplitAtAnyOffsetsIsDispatchedAsIfWhole) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "app/config.h"
 #include "frontend/CharSelectGump.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/MainMenu.h"
 #include "frontend/ShardChoice.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/Journal.h"
@@ -28,6 +31,7 @@
 #include "net/Packet.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
+#include "platform/NameLookup.h"
 #include "platform/Settings.h"
 #include "support/GumpFixture.h"
 #include "support/ObjectWorld.h"
@@ -648,6 +652,133 @@ TEST_F(LoginFlowTest, SwitchingToAPickedShardRestoresItsPlayer) {
     // Before the login is finished nothing can be picked.
     CApp::gameMode = 0;
     EXPECT_EQ(CApp::PickShardFromMenu(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The login server goes away behind a lost login: the "Connection lost" box opens once for the
+// loss however often the closed connection is polled, the retries come at once and then every
+// 13th loss, and the box's button or Escape gives the login up for a fresh main menu that keeps
+// the account name.
+TEST_F(LoginFlowTest, ALostLoginShowsItsBoxOnceAndItsButtonOrEscapeEndsIt) {
+    for (const int key : {13, 27}) {
+        SCOPED_TRACE(key == 13 ? "Enter" : "Escape");
+        makeWorld();
+        ResetLoginServerLists();
+        ServerConnections::clear();
+        CApp::gameConnection = nullptr;
+        LoginSession = LoginSessionRecord();
+        std::strcpy(LoginSession.AccountName, "traveller");
+        ResetConnectionState();
+        {
+            shard::ScriptedShard dropping;
+            ASSERT_TRUE(dropping.listen());
+            dropping.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80\ndrop\n"));
+            ASSERT_TRUE(LoginServers.add(serverText(dropping.port()).c_str()));
+            ASSERT_EQ(CApp::ConnectToLoginServer(), 1);
+            CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, 0);
+            ASSERT_TRUE(pollUntil([&] { return dropping.done(); }));
+            EXPECT_TRUE(dropping.finish()) << dropping.failure();
+        }
+        // The shard is gone: its port refuses every retry.
+        const auto lostBox = [] {
+            const char* text = CGumpManager::OpenWaitingGumpText();
+            return text && std::strcmp(text, "Connection lost") == 0;
+        };
+        for (int pass = 0; pass < 40 && !lostBox(); ++pass) PollServerConnections();
+        ASSERT_TRUE(lostBox());
+        const GumpRef shown(CGumpManager::waitingGump.get());
+        CallRecord::take();
+        for (int pass = 0; pass < 60; ++pass) PollServerConnections();
+        const std::vector<std::string> notes = CallRecord::take();
+        EXPECT_EQ(countOf(notes, "CGumpManager::OpenWaitingGump"), 0) << "one box for the loss";
+        EXPECT_TRUE(shown && CGumpManager::waitingGump.is(shown.get()));
+        const int losses = countOf(notes, "CClientSock::OnConnectionLost");
+        EXPECT_GE(losses, 40) << "the closed connection is lost again on every pass";
+        // Between two retries lie thirteen losses.
+        std::vector<int> lossesBetween;
+        int sinceRetry = -1;
+        for (const std::string& note : notes) {
+            if (note == "CClientSock::OnConnectionLost" && sinceRetry >= 0) ++sinceRetry;
+            if (note != "CApp::ConnectToLoginServer") continue;
+            if (sinceRetry >= 0) lossesBetween.push_back(sinceRetry);
+            sinceRetry = 0;
+        }
+        EXPECT_GE(lossesBetween.size(), 2u);
+        for (const int n : lossesBetween) EXPECT_EQ(n, 13) << "a retry every 13th loss";
+        CGump* box = CGumpManager::waitingGump.get();
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Connection lost");
+        box->HandleKey(key);
+        CGumpManager::FreeRetired();
+        EXPECT_FALSE(LoginSession.LoginPending);
+        EXPECT_NE(MainMenu.get(), nullptr) << "a fresh main menu";
+        EXPECT_STREQ(LoginSession.AccountName, "traveller");
+        for (int pass = 0; pass < 30; ++pass) PollServerConnections();
+        EXPECT_EQ(CGumpManager::OpenWaitingGumpText(), nullptr) << "the login is given up";
+        EXPECT_EQ(countOf(CallRecord::take(), "CApp::ConnectToLoginServer"), 0);
+        CGumpManager::CloseAllGumps();
+        CGumpManager::FreeRetired();
+        world.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The threads the test resolver answered on, and the names it knows.
+std::mutex g_resolverMutex;
+std::vector<std::thread::id> g_resolverThreads;
+bool testResolver(const std::string& host, std::vector<uint32_t>& out) {
+    {
+        std::lock_guard<std::mutex> lock(g_resolverMutex);
+        g_resolverThreads.push_back(std::this_thread::get_id());
+    }
+    if (host != "login.test") return false;
+    out.push_back(kLoopback);
+    return true;
+}
+
+// A login server named by host name: the name is looked up off the main thread (a slow name
+// service holds nothing up) while the waiting box shows, then the connect and the login go as
+// for an address; a name that is not found takes the round's failure branch.
+TEST_F(LoginFlowTest, ALoginServerNamedByHostNameIsLookedUpOffTheMainThread) {
+    kvp::names::setResolver(testResolver);
+    kvp::headless::setResolverDelay(200);
+    g_resolverThreads.clear();
+    shard::ScriptedShard server;
+    ASSERT_TRUE(server.listen());
+    server.start(script(shardKeyStep(kKeysA) + "accept\nseed\nexpect 0x80 5000 " + hex(accountLogin(0)) + "\n"));
+    ASSERT_TRUE(LoginServers.add(("login.test," + std::to_string(server.port())).c_str()));
+    bool failed = false;
+    ASSERT_EQ(CApp::ConnectToLoginServer([&] { failed = true; }), 1);
+    ASSERT_NE(CApp::gameConnection, nullptr);
+    EXPECT_TRUE(CApp::gameConnection->isResolving());
+    CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, 0);
+    ASSERT_NE(CGumpManager::OpenWaitingGumpText(), nullptr) << "the box shows while the name is looked up";
+    EXPECT_TRUE(pollUntil([&] { return server.done(); }));
+    EXPECT_TRUE(server.finish()) << server.failure();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(CApp::chosenServerAddress, kLoopback);
+    {
+        std::lock_guard<std::mutex> lock(g_resolverMutex);
+        ASSERT_FALSE(g_resolverThreads.empty());
+        for (const std::thread::id& id : g_resolverThreads) EXPECT_NE(id, std::this_thread::get_id());
+    }
+    ServerConnections::clear();
+    CApp::gameConnection = nullptr;
+
+    // A name nobody knows: every try of the round fails through the look-up, and the round's
+    // failure branch runs.
+    ResetLoginServerLists();
+    ASSERT_TRUE(LoginServers.add("nowhere.test,2593"));
+    ASSERT_EQ(CApp::ConnectToLoginServer([&] { failed = true; }), 1);
+    EXPECT_TRUE(pollUntil([&] { return failed; }));
+    EXPECT_EQ(CApp::LoginTriesMade(), 2);
+    kvp::names::setResolver(nullptr);
 }
 
 }  // namespace

@@ -22,18 +22,23 @@ bool WritePlayInstall(const std::string& folder) {
     return WriteClientInstallAt(folder, false) && WriteSampleLoginFile(folder);
 }
 
+std::string PlayBackgroundClick() {
+    return "click left " + std::to_string(PlayPoint::BACKGROUND_X) + " " + std::to_string(PlayPoint::BACKGROUND_Y) +
+           "\nwait 200\n";
+}
+
 std::string PlayLogInSteps(bool typeName, bool clickShardRow) {
     const std::string atNext = std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
     // After a click on the row the pointer rests on Next, as after a click on Next, so that the
     // character list shows the same either way.
     const std::string next =
-        clickShardRow ? "click left " + std::to_string(PlayPoint::SHARD_ROW_X) + " " +
-                            std::to_string(PlayPoint::SHARD_ROW_Y) + "\nmouse-move " + atNext
-                      : "click left " + atNext;
+        PlayBackgroundClick() + (clickShardRow ? "click left " + std::to_string(PlayPoint::SHARD_ROW_X) + " " +
+                                                     std::to_string(PlayPoint::SHARD_ROW_Y) + "\nmouse-move " + atNext
+                                               : "click left " + atNext);
     std::string s = "advance 200\nsave-frame menu.ppm\n";
     // The password field has the focus; Tab moves it to the name and back.
     if (typeName) s += "key Tab\nchar tester\nkey Tab\n";
-    s += "char tarnwick\nkey Enter\n";
+    s += "char tarnwick\n" + PlayBackgroundClick() + "click left " + atNext;
     // The title names the account once the shard list has come, and the shard once the
     // character list has.
     s += "wait-title 10000 tester\nwait 500\nsave-frame shards.ppm\n" + next;
@@ -43,7 +48,8 @@ std::string PlayLogInSteps(bool typeName, bool clickShardRow) {
 
 std::string PlayWalkSteps() {
     const std::string at = std::to_string(PlayPoint::EAST_X) + " " + std::to_string(PlayPoint::EAST_Y) + "\n";
-    std::string s = "click left " + std::to_string(PlayPoint::NEXT_X) + " " + std::to_string(PlayPoint::NEXT_Y) + "\n";
+    std::string s = PlayBackgroundClick() + "click left " + std::to_string(PlayPoint::NEXT_X) + " " +
+                    std::to_string(PlayPoint::NEXT_Y) + "\n";
     s += "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
     // A right press released at once is one step.
     const std::string pause = "wait " + std::to_string(PlayPoint::STEP_PAUSE_MS) + "\n";

@@ -24,16 +24,22 @@ constexpr int NEXT_X = 615, NEXT_Y = 450;
 constexpr int SHARD_ROW_X = 280, SHARD_ROW_Y = 106;
 constexpr int CHARACTER_ROW_X = 300, FIRST_CHARACTER_Y = 165, SECOND_CHARACTER_Y = 205;
 constexpr int EAST_X = 420, EAST_Y = 315;
+// A point of each login screen's own background, away from its controls: a click there must
+// leave the screen's buttons and rows working.
+constexpr int BACKGROUND_X = 620, BACKGROUND_Y = 240;
 // The pause after each step's press: longer than a double click (which would ask for a path)
 // and than a step takes to show (a press while one is shown does not step).
 constexpr int STEP_PAUSE_MS = 900;
 }  // namespace PlayPoint
 // Headless script steps from the start to the character list, saving "menu.ppm" at the main
 // menu, "shards.ppm" at the shard list and "characters.ppm" at the character list: the
-// password (and with typeName the account name) typed, Enter, then Next on the shard list (with
-// clickShardRow a click on the shard's row instead).
+// password (and with typeName the account name) typed, a click on the screen's background, Next,
+// then a click on the shard list's background and Next on it (with clickShardRow a click on the
+// shard's row instead).
 std::string PlayLogInSteps(bool typeName, bool clickShardRow = false);
-// Steps on from the character list: Next plays the first character; "world.ppm" is saved in the
+// A click on the background of the screen shown (PlayPoint::BACKGROUND).
+std::string PlayBackgroundClick();
+// Steps on from the character list: a click on its background, then Next plays the first character; "world.ppm" is saved in the
 // world, then ten steps east (right-button presses toward PlayPoint::EAST) and "walked.ppm".
 std::string PlayWalkSteps();
 

@@ -106,6 +106,10 @@ void setTick(uint32_t tick);
 void setWallClock(int64_t seconds);
 // The double-click time the clock reports (500 ms at start).
 void setDoubleClickTime(uint32_t ms);
+// The name service answers each host name look-up after ms of real time, as a slow one does
+// (0, the start, answers at once); a run of the kvclient binary takes it from the environment
+// variable KV_HEADLESS_RESOLVER_DELAY_MS. Back to 0 when the back end stops.
+void setResolverDelay(uint32_t ms);
 
 // The presented frames, oldest first (the latest 64 are kept; a run from a script file keeps
 // only the latest, the one its steps see), and the message boxes shown so far. lastFrame is empty (width 0) before the first present; frameCount counts every present.

@@ -72,9 +72,9 @@ int close(Handle& handle);
 std::string errorText(int error);
 
 // The machine's own IPv4 address: the first address of the host's name, 0 when it cannot be
-// found. Looked up each call unless a test has set it.
+// found. Looked up once per run (the answer is kept) unless a test has set it.
 uint32_t ownIPv4();
-// Tests set the address that ownIPv4 gives; 0 restores the lookup.
+// Tests set the address that ownIPv4 gives; 0 restores the lookup, which is then made anew.
 void setOwnIPv4(uint32_t address);
 
 }  // namespace sockets

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/NameLookup.h"
@@ -23,6 +24,10 @@ namespace sockets {
 namespace {
 
 std::atomic<uint32_t> g_ownAddress{0};
+// The one look-up of the host's own address: done once, its answer kept.
+std::mutex g_ownLookupMutex;
+bool g_ownLooked = false;
+uint32_t g_ownFound = 0;
 
 bool setNonBlocking(int fd, bool on) {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -180,15 +185,25 @@ std::string errorText(int error) {
 uint32_t ownIPv4() {
     const uint32_t set = g_ownAddress.load();
     if (set != 0) return set;
+    // The host's name is looked up once per run (a name service can be slow); the answer,
+    // found or not, is kept.
+    std::lock_guard<std::mutex> lock(g_ownLookupMutex);
+    if (g_ownLooked) return g_ownFound;
+    g_ownLooked = true;
+    g_ownFound = 0;
     char host[256];
     if (gethostname(host, sizeof host) != 0) return 0;
     host[sizeof host - 1] = '\0';
     std::vector<uint32_t> addresses;
-    if (!names::lookupIPv4(host, addresses) || addresses.empty()) return 0;
-    return addresses.front();
+    if (names::lookupIPv4(host, addresses) && !addresses.empty()) g_ownFound = addresses.front();
+    return g_ownFound;
 }
 
-void setOwnIPv4(uint32_t address) { g_ownAddress.store(address); }
+void setOwnIPv4(uint32_t address) {
+    g_ownAddress.store(address);
+    std::lock_guard<std::mutex> lock(g_ownLookupMutex);
+    g_ownLooked = false;
+}
 
 }  // namespace sockets
 

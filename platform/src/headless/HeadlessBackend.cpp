@@ -9,6 +9,7 @@
 
 #include "common/Internal.h"
 #include "platform/Keys.h"
+#include "platform/NameLookup.h"
 
 namespace kvp {
 
@@ -64,13 +65,15 @@ HeadlessBackend::HeadlessBackend() {
             std::fprintf(stderr, "headless script %s: cannot be read\n", path);
         }
         script_.load(text, path);
+        if (const char* delay = std::getenv("KV_HEADLESS_RESOLVER_DELAY_MS"))
+            names::setLookupDelay(uint32_t(std::strtoul(delay, nullptr, 10)));
         // A run driven by a script file is a program of its own: nothing in it reads the
         // frames back but the script, which sees only the last one.
         keptFrames_ = 1;
     }
 }
 
-HeadlessBackend::~HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() { names::setLookupDelay(0); }
 
 // --- window -------------------------------------------------------------------------------
 
@@ -730,6 +733,9 @@ void setWallClock(int64_t seconds) {
 
 void setDoubleClickTime(uint32_t ms) {
     if (HeadlessBackend* b = active()) b->manualClock().setDoubleClickTime(ms);
+}
+void setResolverDelay(uint32_t ms) {
+    if (active()) names::setLookupDelay(ms);
 }
 std::vector<Frame> frames() {
     HeadlessBackend* b = active();

@@ -92,6 +92,48 @@ bool ConfigFileExists(const char* name) {
     return true;
 }
 
+namespace {
+
+// The last look for the character's configuration file.
+struct CharacterFileLook {
+    std::string path;
+    std::string where;  // the search paths it was looked for in
+    bool exists = false;
+};
+CharacterFileLook g_characterFile;
+
+// Whether a file of that name is in a search path, found without regard to case, with no
+// open and no report.
+bool fileInSearchPaths(const std::string& name) {
+    std::string found;
+    int64_t size = 0;
+    for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+        const char* base = FileManager::getSearchPath(i);
+        if (base && kvp::paths::resolveNoCase(base, name, found) && kvp::paths::fileSize(found, size)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CharacterConfigFileExists(bool lookAgain) {
+    const std::string path = PerCharacterConfigPath("kv.cfg");
+    // Another installation is another place to look.
+    std::string where;
+    for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+        const char* base = FileManager::getSearchPath(i);
+        where += std::string(base ? base : "") + '\n';
+    }
+    if (!lookAgain && path == g_characterFile.path && where == g_characterFile.where) return g_characterFile.exists;
+    g_characterFile.path = path;
+    g_characterFile.where = where;
+    g_characterFile.exists = fileInSearchPaths(path);
+    if (!g_characterFile.exists)
+        KVReport::message("The character's configuration '%s' is not there; the installation's 'kv.cfg' is used.\n",
+                          path.c_str());
+    return g_characterFile.exists;
+}
+
 bool ConfigFolderExists(const char* name) {
     const std::string path = kvp::paths::toSlashes(name ? name : "");
     const size_t cut = path.find_last_of('/');
@@ -139,6 +181,7 @@ bool ReplaceConfigFile(const char* name, const std::string& bytes) {
         KVReport::error("ReplaceConfigFile: could not write '%s'.\n", name);
         return false;
     }
+    if (g_characterFile.path == name) g_characterFile.exists = true;
     return true;
 }
 

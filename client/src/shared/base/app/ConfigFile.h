@@ -42,3 +42,8 @@ bool ConfigFileExists(const char* name);
 // True when the folder of the file (a name relative to the search paths) exists in one of them,
 // so that the file can be made there.
 bool ConfigFolderExists(const char* name);
+// Whether the character's own "kv.cfg" (PerCharacterConfigPath) is there. It is looked for
+// when the names change and when lookAgain is set (each main read, once per entry into the
+// world); in between the answer is remembered, and a write of the file makes it true. Its
+// absence is reported once per look.
+bool CharacterConfigFileExists(bool lookAgain = false);

@@ -516,7 +516,7 @@ void SaveConfigOptions() {
     }
     const std::string path = PerCharacterConfigPath("kv.cfg");
     std::string old;
-    if (!LoadConfigFile(path.c_str(), old)) return;
+    if (!CharacterConfigFileExists(true) || !LoadConfigFile(path.c_str(), old)) return;
     const std::string bytes = RebuildConfigText(old, true, "SaveConfigOptions: strip any trailing empty lines.\n");
     if (!ReplaceConfigFile(path.c_str(), bytes)) KVReport::error("SaveConfigOptions: cannot write '%s'.\n", path.c_str());
 }

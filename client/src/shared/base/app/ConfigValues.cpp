@@ -101,24 +101,38 @@ bool IsNumericAddress(const char* text) {
     return ParseNumericAddress(text, address, port);
 }
 
+void SplitHostPort(const char* text, std::string& host, uint16_t& port) {
+    host.clear();
+    port = 0;
+    if (!text) return;
+    const char* comma = std::strchr(text, ',');
+    host = comma ? std::string(text, comma) : std::string(text);
+    int32_t wanted = comma ? ParseConfigInt(comma + 1) : 0;
+    if (wanted < 0 || wanted > 65535) wanted = 0;
+    port = static_cast<uint16_t>(wanted);
+}
+
+uint32_t NextResolvedAddress(const std::vector<uint32_t>& found) {
+    if (found.empty()) return 0;
+    if (g_nextAddressIndex >= found.size()) g_nextAddressIndex = 0;
+    return found[g_nextAddressIndex++];
+}
+
 bool ResolveHostPort(const char* text, uint8_t address[4], uint16_t& port) {
     std::memset(address, 0, 4);
     port = 0;
     if (!text) return false;
-    const char* comma = std::strchr(text, ',');
-    const std::string host = comma ? std::string(text, comma) : std::string(text);
-    int32_t wanted = comma ? ParseConfigInt(comma + 1) : 0;
-    if (wanted < 0 || wanted > 65535) wanted = 0;
-
+    std::string host;
+    uint16_t wanted = 0;
+    SplitHostPort(text, host, wanted);
     std::vector<uint32_t> found;
     if (!kvp::names::lookupIPv4(host, found)) return false;
-    if (g_nextAddressIndex >= found.size()) g_nextAddressIndex = 0;
-    const uint32_t chosen = found[g_nextAddressIndex++];
+    const uint32_t chosen = NextResolvedAddress(found);
     address[0] = static_cast<uint8_t>(chosen >> 24);
     address[1] = static_cast<uint8_t>(chosen >> 16);
     address[2] = static_cast<uint8_t>(chosen >> 8);
     address[3] = static_cast<uint8_t>(chosen);
-    port = static_cast<uint16_t>(wanted);
+    port = wanted;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A colour text to a 15-bit 5-5-5 value: "#rrggbb" (hex, any case; a missing or non-hex
 // digit counts as 0), a text beginning with "-" as its integer value unchanged, or else a
@@ -25,6 +26,11 @@ bool ParseNumericAddress(const char* text, uint8_t address[4], uint16_t& port);
 // addresses gives them in turn over successive calls. False, with address and port 0, when
 // the host cannot be resolved.
 bool ResolveHostPort(const char* text, uint8_t address[4], uint16_t& port);
+// The two steps of ResolveHostPort apart, for a look-up made elsewhere: host,port split at the
+// comma (no comma, or a port out of range: port 0), and the address taken of those a host gave
+// (the next one at each call).
+void SplitHostPort(const char* text, std::string& host, uint16_t& port);
+uint32_t NextResolvedAddress(const std::vector<uint32_t>& found);
 
 // Turns a name into a folder name, in place: the name is cut at every \ / : * ? " < > | and
 // ".", each remaining piece followed by "_"; a final blank becomes "_"; at most 29 characters.

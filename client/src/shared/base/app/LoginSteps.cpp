@@ -50,6 +50,11 @@ bool tryNextServers(CClientSock& connection) {
         ++g_round.tries;
         ChooseServer(false);
         const uint32_t address = CApp::chosenServerAddress;
+        if (!CApp::chosenServerName.empty()) {
+            connection.ConnectByName(CApp::chosenServerName, CApp::chosenServerPort);
+            connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);
+            return true;
+        }
         // Address 0 reaches this machine on most systems: such a try fails without a connect.
         if (address != 0 && connection.Connect(address, CApp::chosenServerPort)) {
             connection.SetConnectFailureHook(onLoginConnectFailed, nullptr);
@@ -86,7 +91,9 @@ void onLoginConnectFailed(CClientSock& connection, void*) {
 
 // The waiting box of a step, in place of the one open. A login wait's button gives up the
 // login: the front end goes back to the main menu.
+// While the box of a lost login is up, the retry's steps go on behind it.
 void openStepBox(const char* text, bool loginWait) {
+    if (ConnectionLostBoxOpen()) return;
     if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
     CGumpManager::OpenWaitingGump(text, nullptr, 0, loginWait ? 1 : 0, 0);
 }
@@ -115,6 +122,7 @@ void ChooseServer(bool backup) {
     KVReport::print("File:%s, Function:ChooseServer: begin.\n", "LoginSteps.cpp");
     CApp::chosenServerAddress = 0;
     CApp::chosenServerPort = 0;
+    CApp::chosenServerName.clear();
     CApp::gameMode = 0;
     if (CApp::gameConnection) {
         CApp::gameConnection->gameLoginSent = false;
@@ -142,7 +150,9 @@ void ChooseServer(bool backup) {
     if (entry.numeric) {
         std::memcpy(bytes, entry.address, sizeof bytes);
         port = entry.port;
-    } else if (!ResolveHostPort(entry.text, bytes, port)) {
+    } else {
+        // A server named by host name is looked up by the connect, off the main thread.
+        SplitHostPort(entry.text, CApp::chosenServerName, CApp::chosenServerPort);
         return;
     }
     CApp::chosenServerAddress = ByteOrder::readBE32(bytes);

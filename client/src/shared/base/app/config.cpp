@@ -432,15 +432,12 @@ void applyDirective(int d, const char* v) {
 }
 
 // The file a main read or a look-up uses: the character's file when the names are set and it
-// opens, else the installation's.
-std::string mainConfigName(bool& characterFile) {
+// is there, else the installation's. A main read looks for the character's file again.
+std::string mainConfigName(bool& characterFile, bool lookAgain = false) {
     characterFile = false;
-    if (ConfigCharacterNamesSet()) {
-        const std::string path = PerCharacterConfigPath("kv.cfg");
-        if (ConfigFileExists(path.c_str())) {
-            characterFile = true;
-            return path;
-        }
+    if (ConfigCharacterNamesSet() && CharacterConfigFileExists(lookAgain)) {
+        characterFile = true;
+        return PerCharacterConfigPath("kv.cfg");
     }
     return "kv.cfg";
 }
@@ -456,7 +453,7 @@ bool writeDirective(int d, const char* value, bool characterAllowed) {
     const bool characterWritable = namesSet && ConfigFolderExists(characterPath.c_str());
 
     std::string source = "kv.cfg";
-    if (namesSet && ConfigFileExists(characterPath.c_str())) source = characterPath;
+    if (namesSet && CharacterConfigFileExists()) source = characterPath;
 
     bool suppress = false;
     bool ok = true;
@@ -557,7 +554,7 @@ void ResetConfigSettings() {
 
 void CApp::readConfig(const char* name, bool main) {
     bool characterFile = false;
-    std::string fileName = main ? mainConfigName(characterFile) : std::string(name ? name : "");
+    std::string fileName = main ? mainConfigName(characterFile, true) : std::string(name ? name : "");
     std::string bytes;
     if (fileName.empty() || !LoadConfigFile(fileName.c_str(), bytes)) {
         KVReport::error("File:%s, Function:CApp::readConfig: cannot open file ''.\n", SOURCE_PATH);

@@ -75,6 +75,7 @@ const char* const CApp::versionText = "1.0.0";
 int CApp::gameScreen = 0;
 uint32_t CApp::chosenServerAddress = 0;
 uint16_t CApp::chosenServerPort = 0;
+std::string CApp::chosenServerName;
 int CApp::warMode = 0;
 int CApp::requestedWarState = -1;
 uint32_t CApp::combatant = 0;
@@ -270,10 +271,11 @@ void CApp::LoadPlayerFile() {
 namespace {
 
 // The one join of a data folder and a file name: the folder, a separator when it has none at
-// its end, then the name; the name alone when no folder is known.
+// its end, then the name; the name alone when no folder is known. A name written with "\"
+// separators (as the data files' own names are) gets "/" ones.
 std::string joinDataPath(const char* folderText, const char* file) {
     const std::string folder = folderText ? folderText : "";
-    const std::string fileName = file ? file : "";
+    const std::string fileName = kvp::paths::toSlashes(file ? file : "");
     if (folder.empty()) return fileName;
     return endsWithSeparator(folder) ? folder + fileName : folder + "/" + fileName;
 }

@@ -216,6 +216,9 @@ public:
     // connects there.
     static uint32_t chosenServerAddress;
     static uint16_t chosenServerPort;
+    // The host name of the chosen server when it is named so (its address, 0 until then, is
+    // set once the connect's look-up has found it).
+    static std::string chosenServerName;
 
     // The further shards of the connection list. OpenShard connects to a shard by name
     // (ConnectShard with -1); a name already in the list, whatever its case, is not opened

@@ -141,8 +141,9 @@ void CWaitingGump::HandleMouseDrag(int32_t px, int32_t py) {
     if (!large) GrabMouseDrag(px, py, dragging);
 }
 
+// Enter is the button; Escape is too on a login wait, whose button gives the login up.
 void CWaitingGump::HandleKey(int32_t key) {
-    if (key == 13) PressFirstButton();
+    if (key == 13 || (key == 27 && closeAction)) PressFirstButton();
 }
 
 void CWaitingGump::PressFirstButton() {

@@ -404,6 +404,11 @@ void CGump::HandleMouseMoveAway() { MouseManager::SetCursorKind(MouseManager::KI
 
 void CGump::ReleaseCaptureHandler(int32_t, int32_t) { MouseManager::SetCapture(nullptr); }
 
+// The mouse manager keeps a capture until its gump lets go; a gump that does nothing with the
+// release lets go here, so the next press finds the gump under the pointer again.
+void CGump::HandleLButtonUp(int32_t, int32_t) { MouseManager::ReleaseCapture(this); }
+void CGump::HandleRButtonUp(int32_t, int32_t) { MouseManager::ReleaseCapture(this); }
+
 void CGump::CloseOnRightUp(int32_t, int32_t) {
     MouseManager::ReleaseCapture();
     Close();
@@ -857,6 +862,8 @@ void SetInputFocus(CGump* gump) {
     if (inputFocusGump.is(gump) || (!gump && !inputFocusGump)) return;
     ReleaseInputFocus();
     inputFocusGump = GumpRef(gump);
+    // A text field that takes the focus is redrawn active, with its caret.
+    if (gump && !deletingChildren && (gump->IsInputControl() || gump->IsUnicodeInputControl())) RedrawInputField(gump);
     if (CApp::inputWindow) CApp::inputWindow->UpdatePrompt();
 }
 

@@ -109,9 +109,10 @@ public:
     virtual void Draw(const KVRect& dirty);
     virtual bool IsPointInside(int32_t x, int32_t y);
     virtual void HandleLButtonDown(int32_t, int32_t) {}
-    virtual void HandleLButtonUp(int32_t, int32_t) {}
+    // A gump without a release handler of its own lets the capture of its press go here.
+    virtual void HandleLButtonUp(int32_t, int32_t);
     virtual void HandleRButtonDown(int32_t, int32_t) {}
-    virtual void HandleRButtonUp(int32_t, int32_t) {}
+    virtual void HandleRButtonUp(int32_t, int32_t);
     virtual void HandleMouseMove(int32_t x, int32_t y);
     virtual void HandleMouseMoveAway();
     virtual void HandleMouseDrag(int32_t, int32_t) {}

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/CallRecord.h"
 #include "app/ConfigFile.h"
+#include "app/ConfigValues.h"
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/config.h"
@@ -17,6 +19,7 @@
 #include "net/PacketSizeTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/NameLookup.h"
 #include "platform/Platform.h"
 #include "platform/Sockets.h"
 #include "world/GraphicManager.h"
@@ -38,6 +41,9 @@ int g_retryCountdown = 0;
 
 // The pause after each loss while a login is under way, so that the box shows.
 constexpr uint32_t kLossPauseMs = 76;
+
+// The box of the loss under way: opened once for it and kept while the login is retried.
+GumpRef g_lossBox;
 
 }  // namespace
 
@@ -65,8 +71,11 @@ void ForgetLoginKeyConstants() {
     g_loginKeysRead = false;
 }
 
+bool ConnectionLostBoxOpen() { return bool(g_lossBox); }
+
 void ResetConnectionState() {
     g_retryCountdown = 0;
+    g_lossBox.reset();
     LastPacketId = -1;
 }
 
@@ -92,7 +101,59 @@ CClientSock::CClientSock()
     BuildHuffmanTree();
 }
 
-CClientSock::~CClientSock() = default;
+CClientSock::~CClientSock() {
+    if (m_lookup) kvp::names::cancelLookup(m_lookup);
+}
+
+int CClientSock::Close() {
+    if (m_lookup) kvp::names::cancelLookup(m_lookup);
+    m_lookup = 0;
+    m_waitingSends.clear();
+    return CSocket::Close(socket);
+}
+
+void CClientSock::startOver() {
+    m_cutter.reset();
+    m_decoder.reset();
+    m_rawLength = 0;
+    m_decodedLength = 0;
+    sendBuffer.clear();
+    encipheredMark = 0;
+    connecting = false;
+    Close();
+}
+
+void CClientSock::ConnectByName(const std::string& host, uint16_t port) {
+    startOver();
+    m_lookupPort = port;
+    m_lookupStart = kvp::backend().clock().tickCount();
+    m_lookup = kvp::names::startLookupIPv4(host);
+    KVReport::message("CClientSock::ConnectByName: looking up the server %s.\n", host.c_str());
+}
+
+void CClientSock::pollLookup() {
+    std::vector<uint32_t> found;
+    const kvp::names::LookupState state = kvp::names::pollLookup(m_lookup, found);
+    if (state == kvp::names::LookupState::Pending) {
+        if (kvp::backend().clock().tickCount() - m_lookupStart >= CONNECT_TIMEOUT_MS)
+            failConnect("the server's name was not found within 10 seconds");
+        return;
+    }
+    m_lookup = 0;
+    if (state == kvp::names::LookupState::NotFound) {
+        failConnect("the server's name could not be resolved");
+        return;
+    }
+    const uint32_t address = NextResolvedAddress(found);
+    CApp::chosenServerAddress = address;
+    std::vector<uint8_t> waiting;
+    waiting.swap(m_waitingSends);
+    if (!Connect(address, m_lookupPort)) {
+        failConnect("the connect was refused");
+        return;
+    }
+    if (!waiting.empty()) AppendToSendBuffer(waiting.data(), waiting.size());
+}
 
 void CClientSock::SetConnectFailureHook(ConnectFailureHook hook, void* context) {
     m_connectFailure = hook;
@@ -110,14 +171,7 @@ void CClientSock::EnterLoginMode() {
 }
 
 bool CClientSock::Connect(uint32_t address, uint16_t port) {
-    m_cutter.reset();
-    m_decoder.reset();
-    m_rawLength = 0;
-    m_decodedLength = 0;
-    sendBuffer.clear();
-    encipheredMark = 0;
-    connecting = false;
-    Close();
+    startOver();
 
     const bool direct = DirectServerConfigured();
     if (!direct && !g_loginKeysRead) {
@@ -166,29 +220,34 @@ void CClientSock::failConnect(const char* text) {
     else OnConnectionLost(text);
 }
 
+bool CClientSock::finishConnect(const sockets::Readiness& ready) {
+    if (ready.writable || ready.failed) {
+        const int error = sockets::connectError(socket);
+        if (error != 0) {
+            const std::string text = "the connect was refused: " + sockets::errorText(error);
+            failConnect(text.c_str());
+            return false;
+        }
+        connecting = false;
+        return true;
+    }
+    if (kvp::backend().clock().tickCount() - connectStart >= CONNECT_TIMEOUT_MS)
+        failConnect("the connect was not made within 10 seconds");
+    return false;
+}
+
 void CClientSock::SelectPoll() {
+    if (m_lookup) {
+        pollLookup();
+        return;
+    }
     if (socket < 0) {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
         return;
     }
     sockets::Readiness ready;
     if (!sockets::pollReady(socket, connecting || !sendBuffer.empty(), ready)) return;
-
-    if (connecting) {
-        if (ready.writable || ready.failed) {
-            const int error = sockets::connectError(socket);
-            if (error != 0) {
-                const std::string text = "the connect was refused: " + sockets::errorText(error);
-                failConnect(text.c_str());
-                return;
-            }
-            connecting = false;
-        } else {
-            if (kvp::backend().clock().tickCount() - connectStart >= CONNECT_TIMEOUT_MS)
-                failConnect("the connect was not made within 10 seconds");
-            return;
-        }
-    }
+    if (connecting && !finishConnect(ready)) return;
     if (ready.failed) {
         Close();
         OnConnectionLost("exception state on socket");
@@ -266,6 +325,12 @@ bool CClientSock::AppendToSendBuffer(const uint8_t* bytes, size_t n) {
                           n);
         return false;
     }
+    if (m_lookup) {
+        // The ciphers start with the connect: the bytes wait as they are.
+        if (m_waitingSends.size() + n > BUFFER_SIZE) return false;
+        m_waitingSends.insert(m_waitingSends.end(), bytes, bytes + n);
+        return true;
+    }
     const size_t at = sendBuffer.size();
     sendBuffer.insert(sendBuffer.end(), bytes, bytes + n);
     if (loginKeystreamOn && !loginKeystreamOff) m_loginCipher.Crypt(sendBuffer.data() + at, sendBuffer.data() + at, n);
@@ -273,11 +338,18 @@ bool CClientSock::AppendToSendBuffer(const uint8_t* bytes, size_t n) {
 }
 
 bool CClientSock::SendPending() {
+    if (m_lookup) return !m_waitingSends.empty();
     if (socket < 0) {
         if (!CApp::quiet) OnConnectionLost("dunno, select with invalid socket");
         return false;
     }
-    if (connecting) return !sendBuffer.empty();
+    // A connect under way is decided here as in the poll, so that a flush before the next poll
+    // sends as soon as the connection is made.
+    if (connecting) {
+        sockets::Readiness ready;
+        if (!sockets::pollReady(socket, true, ready)) return !sendBuffer.empty();
+        if (!finishConnect(ready)) return socket >= 0 && !sendBuffer.empty();
+    }
     if (gameMode && encipheredMark < sendBuffer.size()) {
         m_netCipher.Crypt(sendBuffer.data() + encipheredMark, sendBuffer.size() - encipheredMark);
         encipheredMark = sendBuffer.size();
@@ -314,6 +386,7 @@ void CClientSock::LogSocketError(int code) {
 }
 
 void CClientSock::OnConnectionLost(const char* text) {
+    CallRecord::note("CClientSock::OnConnectionLost");
     KVReport::message("CClientSock::OnConnectionLost: %s\n", text ? text : "");
     // 1. The connection's entry goes (it is deleted after the poll pass, with the connection).
     if (ServerConnection* entry = ServerConnections::entryOf(this)) {
@@ -335,14 +408,17 @@ void CClientSock::OnConnectionLost(const char* text) {
     }
     // 2. Outside a login nothing more happens.
     if (!LoginSession.LoginPending) return;
-    // 3. The box.
-    const char* open = CGumpManager::OpenWaitingGumpText();
-    if (!open || std::strcmp(open, "Connection lost") != 0) CGumpManager::OpenWaitingGump("Connection lost", nullptr, 0, 0, 0);
+    // 3. The box, once per loss: it stays while the retries run (their login steps open no box
+    // over it). It is a login wait, so its button and Escape give the login up for the main menu.
+    if (!g_lossBox) {
+        if (CGump* open = CGumpManager::waitingGump.get()) open->Close();
+        g_lossBox = GumpRef(CGumpManager::OpenWaitingGump("Connection lost", nullptr, 0, 1, 0));
+    }
     // 4. The retry, at once and then every 13th call, never in the world.
     if (--g_retryCountdown <= 0) {
         g_retryCountdown = kRetryEvery;
         if (!LoginSession.InWorld && CApp::ConnectToLoginServer() && CApp::gameConnection &&
-            CApp::gameConnection->isOpen())
+            (CApp::gameConnection->isOpen() || CApp::gameConnection->isResolving()))
             CApp::SendAccountLogin(CApp::accountName, CApp::accountPassword, LoginSession.NextLoginKey);
     }
     // 5. One frame so that the box shows, and a pause.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "net/NetCipher.h"
 #include "net/PacketCutter.h"
 #include "net/ReceivePad.h"
+#include "platform/Sockets.h"
 
 class PacketBuffer;
 
@@ -60,6 +62,15 @@ public:
     // is 0) and puts the seed at the front of the send buffer; a login-mode connect is refused
     // while the login keystream constants have not been read.
     bool Connect(uint32_t address, uint16_t port);
+    // Starts a connect to a server named by host name: the name is looked up off the main
+    // thread and each poll asks for the answer, as for a connect under way; the first address
+    // found (the next one at each try) is then connected as by Connect. Packets queued
+    // meanwhile wait for the connect. A name that is not found, or not within
+    // CONNECT_TIMEOUT_MS, fails as a refused connect does.
+    void ConnectByName(const std::string& host, uint16_t port);
+    bool isResolving() const { return m_lookup != 0; }
+    // Closes the socket and gives up a look-up under way.
+    int Close();
     // One poll: finishes a connect under way, receives, sends, and dispatches what is whole.
     void SelectPoll();
     // Queues one built packet on the connection: the fixed length of its id, or the length in
@@ -121,8 +132,21 @@ public:
 private:
     Delivery deliver(PacketView& packet) override;
     void failConnect(const char* text);
+    // Decides a connect under way from the socket's readiness: true once it is made; false
+    // while it is under way or after it failed (the failure has been handled).
+    bool finishConnect(const kvp::sockets::Readiness& ready);
     void processWorkingBuffer();
     void reportUnknown(unsigned id);
+
+    // The look-up of a connect by name: its id (0: none), the port and when it began, and
+    // the bytes queued meanwhile (as given, enciphered once the connect starts).
+    void pollLookup();
+    // Empties the buffers, the group state and the connect state, and closes the socket.
+    void startOver();
+    uint32_t m_lookup = 0;
+    uint16_t m_lookupPort = 0;
+    uint32_t m_lookupStart = 0;
+    std::vector<uint8_t> m_waitingSends;
 
     bool gameMode = false;
     bool loginKeystreamOn = false;
@@ -155,6 +179,9 @@ void ForgetLoginKeyConstants();
 extern int LastPacketId;
 // Returns the loss retry countdown and the last-packet id to their start (a new run, tests).
 void ResetConnectionState();
+// True while the "Connection lost" box of a lost login is open: the retries' login steps go
+// on behind it instead of opening boxes of their own.
+bool ConnectionLostBoxOpen();
 
 // The login-complete state: 1 once the game server reports the login complete.
 extern int InGame;
