@@ -86,10 +86,12 @@ const SealedFolders& SealProcess() {
     s.data = s.root + "/data";
     s.cache = s.root + "/cache";
     s.runtime = s.root + "/xrun";
-    s.kvRuntime = s.root + "/run";
+    // The instance marks are shared by the processes of one work folder: they run side by
+    // side in it, and the marks number their report files apart.
+    s.kvRuntime = s.workFolder + "/run";
     s.tmp = s.root + "/tmp";
     for (const std::string* folder : {&s.home, &s.config, &s.data, &s.cache, &s.runtime, &s.kvRuntime, &s.tmp}) {
-        fs::create_directory(*folder, ec);
+        fs::create_directory(*folder, ec);  // false, without an error, for the shared marks' folder
         if (ec) cannotSeal("cannot make " + *folder);
         // The runtime folders are private, as a session's are.
         fs::permissions(*folder, fs::perms::owner_all, fs::perm_options::replace, ec);

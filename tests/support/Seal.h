@@ -15,7 +15,9 @@ struct SealedFolders {
 };
 
 // Makes the folders and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
-// XDG_RUNTIME_DIR, KV_RUNTIME_DIR and TMPDIR at them; the root is removed at exit. A process
+// XDG_RUNTIME_DIR and TMPDIR at folders in the root, which is removed at exit, and
+// KV_RUNTIME_DIR at the work folder's "run", shared with the other processes of that work folder
+// (they write their report files side by side there, numbered apart by the instance marks). A process
 // started sealed (KV_TEST_SEALED names its root) keeps what it was given. A process that
 // cannot be sealed ends at once with a message: it must never run on the tester's folders.
 const SealedFolders& SealProcess();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/InstanceMark.h"
+
 namespace kvtest {
 
 namespace {
@@ -46,9 +48,12 @@ bool SecretSession::run(const std::string& test, bool keyring, const char* mode,
         : "pid=; ";
     const std::string script = daemon + "\"$0\" --gtest_filter=" + test +
                                "; rc=$?; [ -n \"$pid\" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; exit $rc";
+    // The child shares the instance marks' folder with the test's other processes, so that their
+    // report files in the one working folder are numbered apart.
     const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.path() + "' XDG_DATA_HOME='" +
                                 home.file("data") + "' XDG_CONFIG_HOME='" + home.file("config") +
-                                "' XDG_RUNTIME_DIR='" + runtime.path() + "' TMPDIR='" + home.path() + "' KV_TEST_SEALED='" +
+                                "' XDG_RUNTIME_DIR='" + runtime.path() + "' KV_RUNTIME_DIR='" + kvp::runtimeFolder() +
+                                "' TMPDIR='" + home.path() + "' KV_TEST_SEALED='" +
                                 home.path() + "' KV_PLATFORM=headless " + CHILD_FLAG + "=" + mode +
                                 (extra.empty() ? "" : " " + extra) + " dbus-run-session --config-file='" + busConfig +
                                 "' -- sh -c '" + script + "' '" + self + "' >'" + home.file("child.log") + "' 2>&1";

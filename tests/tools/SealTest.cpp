@@ -40,7 +40,8 @@ TEST(SealTest, EveryFolderVariableNamesAFreshFolderUnderTheTestsOwnWorkFolder) {
     for (const char* name : kSealedVariables) {
         const std::string value = variable(name);
         SCOPED_TRACE(name);
-        EXPECT_TRUE(inside(value, root)) << value;
+        // The instance marks' folder is the work folder's own, shared by its processes.
+        EXPECT_TRUE(inside(value, std::string(name) == "KV_RUNTIME_DIR" ? work : root)) << value;
         EXPECT_TRUE(fs::is_directory(value)) << value;
     }
     // Fresh: nothing of an earlier run is in the home or the settings folder.
@@ -51,7 +52,7 @@ TEST(SealTest, EveryFolderVariableNamesAFreshFolderUnderTheTestsOwnWorkFolder) {
 TEST(SealTest, ThePlatformsSettingsAndRuntimeFoldersAndChildProgramsStayInside) {
     const std::string root = kvtest::Sealed().root;
     EXPECT_TRUE(inside(kvp::settings::storePath(), root)) << kvp::settings::storePath();
-    EXPECT_TRUE(inside(kvp::runtimeFolder(), root)) << kvp::runtimeFolder();
+    EXPECT_TRUE(inside(kvp::runtimeFolder(), KV_TEST_WORK_DIR)) << kvp::runtimeFolder();
     EXPECT_TRUE(inside(std::filesystem::temp_directory_path().string(), root));
 
     // A program the test starts sees the same folders.
