@@ -33,6 +33,25 @@ size_t findClose(const std::u16string& t, size_t i) {
     return p == std::u16string::npos ? t.size() : p;
 }
 
+// Moves i to the next "<" that opens a tag: a backslash keeps the unit after it as text, and a
+// "<" between quotes is text. False at the end of the text.
+bool toNextTag(const std::u16string& t, size_t& i, bool& quoted) {
+    while (i < t.size()) {
+        const char16_t c = t[i];
+        if (c == u'\\') {
+            i += 2;
+        } else if (c == u'"') {
+            quoted = !quoted;
+            ++i;
+        } else if (c != u'<' || quoted) {
+            ++i;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A colour from a name or a value at the text's position: 0 to 0x7FFF, or -1.
 int colourAt(const std::u16string& t, size_t j) {
     int v = UnicodeParseColorName(t.c_str() + j);
@@ -138,21 +157,7 @@ void HTMLDocument::parseHead(std::u16string& t) {
     size_t titleStart = std::u16string::npos;
     bool quoted = false;
     size_t i = 0;
-    while (i < t.size()) {
-        const char16_t c = t[i];
-        if (c == u'\\') {
-            i += 2;
-            continue;
-        }
-        if (c == u'"') {
-            quoted = !quoted;
-            ++i;
-            continue;
-        }
-        if (c != u'<' || quoted) {
-            ++i;
-            continue;
-        }
+    while (toNextTag(t, i, quoted)) {
         if (matchAt(t, i + 1, "TITLE")) {
             const size_t gt = findClose(t, i);
             titleStart = gt + 1;
@@ -269,21 +274,7 @@ void HTMLDocument::parseBody(std::u16string& t) {
         return style;
     };
 
-    while (i < t.size()) {
-        const char16_t c = t[i];
-        if (c == u'\\') {
-            i += 2;
-            continue;
-        }
-        if (c == u'"') {
-            quoted = !quoted;
-            ++i;
-            continue;
-        }
-        if (c != u'<' || quoted) {
-            ++i;
-            continue;
-        }
+    while (toNextTag(t, i, quoted)) {
         size_t runEnd = i;
         if (matchAt(t, i, "</CENTER") || matchAt(t, i, "</DIV") || matchAt(t, i, "</P") || matchAt(t, i, "</BQ")) {
             t[i] = LF;
