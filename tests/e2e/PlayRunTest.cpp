@@ -86,43 +86,43 @@ double contrast(uint16_t a, uint16_t b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The report's error lines, but for the one that every start on the sample installation
-// gives: it has no disc folder.
-std::string reportErrors(const std::string& report) {
+// The report's lines that keep() takes, each with its line feed.
+template <typename Keep>
+std::string reportLines(const std::string& report, Keep keep) {
     std::string out;
     for (size_t at = 0; at < report.size();) {
         size_t end = report.find('\n', at);
         if (end == std::string::npos) end = report.size();
         const std::string line = report.substr(at, end - at);
         at = end + 1;
-        if (line.find("KVReport::error") == std::string::npos && line.find("KVReport::fatal") == std::string::npos)
-            continue;
-        if (line.find("FileManager::setCDPath: CDPath not set") != std::string::npos) continue;
-        out += line + "\n";
+        if (keep(line)) out += line + "\n";
     }
     return out;
+}
+
+// The report's error lines, but for the one that every start on the sample installation
+// gives: it has no disc folder.
+std::string reportErrors(const std::string& report) {
+    return reportLines(report, [](const std::string& line) {
+        if (line.find("KVReport::error") == std::string::npos && line.find("KVReport::fatal") == std::string::npos)
+            return false;
+        return line.find("FileManager::setCDPath: CDPath not set") == std::string::npos;
+    });
 }
 
 // The report's lines about a file it could not find, open or load, but for the MPEG intro and
 // the per-character settings of the desktop folder, which the first play has not saved yet.
 std::string missingFiles(const std::string& report) {
-    std::string out;
-    for (size_t at = 0; at < report.size();) {
-        size_t end = report.find('\n', at);
-        if (end == std::string::npos) end = report.size();
-        const std::string line = report.substr(at, end - at);
-        at = end + 1;
+    return reportLines(report, [](const std::string& line) {
         if (line.find("KVReport::warning") == std::string::npos && line.find("KVReport::error") == std::string::npos)
-            continue;
+            return false;
         const bool missing = line.find("failed to open") != std::string::npos ||
                              line.find("failed to load") != std::string::npos ||
                              line.find("fuzzy find") != std::string::npos || line.find("no bytes") != std::string::npos ||
                              line.find("cannot load") != std::string::npos || line.find("cannot read") != std::string::npos ||
                              line.find("have no shape") != std::string::npos;
-        if (missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos)
-            out += line + "\n";
-    }
-    return out;
+        return missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos;
+    });
 }
 
 TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {

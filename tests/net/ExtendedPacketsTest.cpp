@@ -76,17 +76,9 @@ void handle(const Bytes& bytes, ServerConnection* on = nullptr) {
 // The packets queued on the connection since the last call, cut by their lengths.
 std::vector<Bytes> sent(CClientSock* connection) {
     std::vector<uint8_t>& b = connection->sendBuffer;
-    std::vector<Bytes> out;
-    size_t at = 0;
-    while (at < b.size()) {
-        const int fixed = shard::packetLength(b[at]);
-        size_t len = fixed > 0 ? size_t(fixed) : 0;
-        if (fixed < 0 && at + 3 <= b.size()) len = size_t(b[at + 1]) << 8 | b[at + 2];
-        EXPECT_TRUE(len != 0 && at + len <= b.size()) << "a whole packet at " << at;
-        if (len == 0 || at + len > b.size()) break;
-        out.emplace_back(b.begin() + long(at), b.begin() + long(at + len));
-        at += len;
-    }
+    size_t taken = 0;
+    std::vector<Bytes> out = shard::splitPackets(b, &taken);
+    EXPECT_EQ(taken, b.size()) << "a whole packet at " << taken;
     b.clear();
     return out;
 }

@@ -98,16 +98,7 @@ std::string testFonts() {
 // The client's packets queued on the game connection (taken).
 std::vector<Bytes> sent() {
     std::vector<uint8_t>& b = CApp::gameConnection->sendBuffer;
-    std::vector<Bytes> out;
-    size_t at = 0;
-    while (at < b.size()) {
-        const int fixed = shard::packetLength(b[at]);
-        size_t len = fixed > 0 ? size_t(fixed) : 0;
-        if (fixed < 0 && at + 3 <= b.size()) len = size_t(b[at + 1]) << 8 | b[at + 2];
-        if (len == 0 || at + len > b.size()) break;
-        out.emplace_back(b.begin() + long(at), b.begin() + long(at + len));
-        at += len;
-    }
+    std::vector<Bytes> out = shard::splitPackets(b);
     b.clear();
     return out;
 }

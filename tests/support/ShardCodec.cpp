@@ -71,6 +71,21 @@ const char* const kKeyNames[7] = {"loginkey1", "loginkey2", "loginkey3", "logink
 
 int packetLength(unsigned id) { return id < 205 ? kLengths[id] : 0; }
 
+std::vector<Bytes> splitPackets(const Bytes& stream, size_t* taken) {
+    std::vector<Bytes> out;
+    size_t at = 0;
+    while (at < stream.size()) {
+        const int fixed = packetLength(stream[at]);
+        size_t len = fixed > 0 ? size_t(fixed) : 0;
+        if (fixed < 0 && at + 3 <= stream.size()) len = size_t(stream[at + 1]) << 8 | stream[at + 2];
+        if (len == 0 || at + len > stream.size()) break;
+        out.emplace_back(stream.begin() + long(at), stream.begin() + long(at + len));
+        at += len;
+    }
+    if (taken) *taken = at;
+    return out;
+}
+
 PacketWriter::PacketWriter(uint8_t id) {
     m_bytes.push_back(id);
     if (packetLength(id) < 0) {

@@ -26,6 +26,10 @@ using Bytes = std::vector<uint8_t>;
 // carries its own length in bytes 1-2, or 0 for an id past 0xCC.
 int packetLength(unsigned id);
 
+// Cuts a stream of packets by their lengths into whole packets; it stops at a packet that is
+// cut short or has no known length. taken, when given, is the number of bytes the packets hold.
+std::vector<Bytes> splitPackets(const Bytes& stream, size_t* taken = nullptr);
+
 // Writes one server packet, big-endian fields. finish() stores the total length of a
 // variable-length packet in bytes 1-2 and fills a fixed-length one with zeros up to its length.
 class PacketWriter {
