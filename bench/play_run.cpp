@@ -3,7 +3,9 @@
 // private X server (aim: at most 150 ms), and the client's resident memory at the main menu and
 // in the world after ten steps east, against kvshard --play (aim: at most 64 MB in the world);
 // and the share of a core the client takes standing idle for ten seconds in the world, beside
-// the same at the main menu (aim: under 1 % in both).
+// the same at the main menu (aim: under 1 % in both), on the headless back end (its scripted
+// waits included) and in a real window on a private X server, logged in through the X server's
+// own keys and clicks.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
@@ -212,5 +214,92 @@ void BM_IdleAtMenuHeadless(benchmark::State& state) { idleShare(state, false); }
 void BM_IdleInWorldHeadless(benchmark::State& state) { idleShare(state, true); }
 BENCHMARK(BM_IdleAtMenuHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleInWorldHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// The sdl back end on Xvfb: the client is driven to the main menu, or logged in through XTest
+// keys and clicks and into the world (the shard logs the entry), then left alone for ten seconds.
+void idleShareXvfb(benchmark::State& state, bool inWorld) {
+    kvtest::Xvfb x;
+    if (!x.running()) {
+        state.SkipWithError(("no X server: " + x.problem()).c_str());
+        return;
+    }
+    kvtest::XDesktop desk(x.display());
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    kvtest::PlayShardProcess shard;
+    if (!desk.ok() || !kvtest::WritePlayInstall(hd) ||
+        !shard.start(KV_SHARD_BINARY, hd, std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt", iso.file(""))) {
+        state.SkipWithError(("no desktop, installation or shard: " + shard.problem()).c_str());
+        return;
+    }
+    kvtest::EnvScope env;
+    env.set("KV_PLATFORM", "sdl");
+    env.set("DISPLAY", x.display());
+    env.set("SDL_VIDEODRIVER", "x11");
+    constexpr int idleMs = 10000;
+    const uint16_t top = kvtest::SAMPLE_MENU_TOP_COLOUR;
+    double share = -1;
+    for (auto _ : state) {
+        const int pid = kvp::launchProcess(KV_CLIENT_BINARY, {});
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        bool ready = false;
+        std::vector<uint32_t> pixel;
+        const auto start = Clock::now();
+        while (pid > 0 && !ready && Clock::now() - start < std::chrono::seconds(20)) {
+            ready = desk.findWindow("Kestravel Online", wx, wy, ww, wh) && desk.grab(wx + 300, wy + 1, 1, 1, pixel) &&
+                    (pixel[0] >> 19 & 31) == (top >> 10 & 31) && (pixel[0] >> 11 & 31) == (top >> 5 & 31);
+            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (ready && inWorld) {
+            auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+            auto type = [&](const std::string& text) {
+                for (char c : text) desk.pressKeys({std::string(1, c)});
+            };
+            auto clickAt = [&](int px, int py) {
+                desk.click(wx + px, wy + py);
+                pause(300);
+            };
+            pause(500);
+            desk.pressKeys({"Tab"});
+            type("tester");
+            desk.pressKeys({"Tab"});
+            type("tarnwick");
+            pause(200);
+            clickAt(kvtest::PlayPoint::BACKGROUND_X, kvtest::PlayPoint::BACKGROUND_Y);
+            clickAt(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y);
+            ready = shard.waitForLog("logged in", 10000);
+            pause(1500);
+            clickAt(kvtest::PlayPoint::BACKGROUND_X, kvtest::PlayPoint::BACKGROUND_Y);
+            clickAt(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y);
+            pause(2500);
+            clickAt(kvtest::PlayPoint::BACKGROUND_X, kvtest::PlayPoint::BACKGROUND_Y);
+            clickAt(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y);
+            ready = ready && shard.waitForLog("enters the world", 15000);
+        }
+        if (ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            const double before = cpuSecondsOf(pid);
+            const auto from = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
+            const double after = cpuSecondsOf(pid);
+            const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+            if (before >= 0 && after >= 0) share = 100.0 * (after - before) / wall;
+        }
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            kvp::waitProcess(pid);
+        }
+    }
+    if (share < 0) {
+        state.SkipWithError(inWorld ? "the client did not reach the world" : "no main-menu frame in the window");
+        return;
+    }
+    state.counters["cpu_percent_of_core"] = share;
+}
+void BM_IdleAtMenuXvfb(benchmark::State& state) { idleShareXvfb(state, false); }
+void BM_IdleInWorldXvfb(benchmark::State& state) { idleShareXvfb(state, true); }
+BENCHMARK(BM_IdleAtMenuXvfb)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleInWorldXvfb)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

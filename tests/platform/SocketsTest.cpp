@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Events.h"
+#include "platform/Platform.h"
 #include "platform/Sockets.h"
 
 namespace {
@@ -154,6 +156,77 @@ TEST(SocketsTest, TheOwnAddressIsTheTestsWhileSetAndTheLookupsOtherwise) {
     ks::setOwnIPv4(0);
     const uint32_t looked = ks::ownIPv4();
     EXPECT_NE(looked, 0x0A000005u);
+}
+
+
+// Takes every queued event of the running back end; how many were wakes.
+int takeWakes() {
+    kvp::Event e;
+    int wakes = 0;
+    while (kvp::backend().events().peek(e))
+        if (e.type == kvp::EventType::Wake) ++wakes;
+    return wakes;
+}
+
+// Waits up to a second for the first wake, then a moment more for any other.
+int wakesWithin() {
+    int wakes = 0;
+    within([&] { return (wakes += takeWakes()) > 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return wakes + takeWakes();
+}
+
+int wakesAfterAMoment() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return takeWakes();
+}
+
+TEST(SocketsTest, TheWatchWakesTheQueueOnceForBytesThenRestsUntilArmedAgain) {
+    ASSERT_TRUE(kvp::start("headless"));
+    Listener l;
+    ASSERT_NE(l.port, 0);
+    ks::Handle h = connected(l);
+    const int peer = l.accept();
+    ASSERT_GE(peer, 0);
+    takeWakes();
+
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    EXPECT_EQ(wakesAfterAMoment(), 0) << "nothing to receive, no wake";
+    const uint8_t byte = 7;
+    ASSERT_EQ(::send(peer, &byte, 1, 0), 1);
+    EXPECT_EQ(wakesWithin(), 1);
+    EXPECT_EQ(wakesAfterAMoment(), 0) << "the byte is still unread, but the watch rests";
+
+    // Armed again with the byte unread: one more wake; the same set while armed changes nothing.
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    EXPECT_EQ(wakesWithin(), 1);
+    uint8_t got[4];
+    ASSERT_EQ(ks::receive(h, got, sizeof got).count, 1u);
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    EXPECT_EQ(wakesAfterAMoment(), 0) << "all read";
+
+    // An empty set stops the watch; bytes then wake nothing until the socket is armed again.
+    ASSERT_TRUE(ks::watchReadable(nullptr, 0));
+    ASSERT_EQ(::send(peer, &byte, 1, 0), 1);
+    EXPECT_EQ(wakesAfterAMoment(), 0);
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    EXPECT_EQ(wakesWithin(), 1);
+
+    // The peer's end of the stream wakes too; a back end that stops ends the armed watch, and
+    // the next one can arm it anew.
+    ASSERT_EQ(ks::receive(h, got, sizeof got).count, 1u);
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    ::close(peer);
+    EXPECT_EQ(wakesWithin(), 1);
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    kvp::stop();
+    ASSERT_TRUE(kvp::start("headless"));
+    ASSERT_TRUE(ks::watchReadable(&h, 1));
+    EXPECT_EQ(wakesWithin(), 1);
+    ks::watchReadable(nullptr, 0);
+    ks::close(h);
+    kvp::stop();
 }
 
 }  // namespace

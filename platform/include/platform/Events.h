@@ -24,6 +24,7 @@ enum class EventType : uint8_t {
     Resize,      // the client area changed size: Event::x and Event::y are the new width and height
     Expose,      // the window's content was lost or uncovered and wants to be shown again
     Restore,     // the window came back from minimised (the system command SC_RESTORE)
+    Wake,        // a watched socket has something to receive (sockets::watchReadable); no data
 };
 
 enum MouseButton : uint8_t { MouseLeft = 0, MouseRight = 1, MouseMiddle = 2 };

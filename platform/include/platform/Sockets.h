@@ -37,6 +37,12 @@ struct Readiness {
 };
 // Tests the socket without waiting. False when the test itself failed (then out is empty).
 bool pollReady(Handle handle, bool wantWrite, Readiness& out);
+// Watches the sockets off the main thread, so that the main thread can wait for its events
+// without polling them: once one has bytes, the end of its stream or an error waiting, the
+// event queue gets one Wake event and the watch rests. The next call arms it again with its
+// set (a call with the set already armed costs nothing); an empty set stops watching. False
+// when no watch can run: the caller then polls its sockets itself.
+bool watchReadable(const Handle* handles, size_t count);
 // Waits at most timeoutMs (real time) until the socket can take more bytes; false on time-out
 // or error.
 bool waitWritable(Handle handle, uint32_t timeoutMs);

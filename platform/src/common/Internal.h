@@ -19,6 +19,9 @@ std::string escapeFileName(const std::string& name);
 // Creates the folder and its parents (mode 0700 for new ones). False when it cannot be made.
 bool makeFolders(const std::string& path);
 
+// Ends the sockets' watch (Sockets.h) and its thread; a back end stops only after it.
+void stopSocketWatch();
+
 }  // namespace kvp::internal
 
 namespace kvp::internal {

@@ -1,6 +1,8 @@
 // The back-end registry: one back end runs at a time, picked by name at start.
 #include "platform/Platform.h"
 
+#include "Internal.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,8 @@ bool start(const std::string& requested) {
 }
 
 void stop() {
+    // The watch posts to the running back end's queue: it ends first.
+    internal::stopSocketWatch();
     std::unique_ptr<Backend> old;
     {
         std::lock_guard<std::mutex> lock(registryMutex());

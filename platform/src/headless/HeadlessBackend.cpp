@@ -237,8 +237,11 @@ bool HeadlessBackend::hasFocus() const {
 // --- events -------------------------------------------------------------------------------
 
 void HeadlessBackend::post(const Event& event) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    queue_.push_back(event);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(event);
+    }
+    queueChanged_.notify_all();
 }
 
 bool HeadlessBackend::queueEmpty() const {
@@ -318,11 +321,13 @@ bool HeadlessBackend::waitUntil(Event& out, uint32_t deadlineTick) {
             if (!holding) stepped = script_.runStep(*this, moved);
         }
         if (holding) {
-            // A wait step holds: real time passes in small slices (the clock follows it), so
-            // the program's sockets and timers are served while it waits.
+            // A wait step holds: real time passes in slices (the clock and its timers follow
+            // it at each), until the deadline or an event, such as a socket's wake, comes.
             if (pop(out)) return true;
             if (reached()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int32_t left = std::min(int32_t(deadlineTick - clock_.tickCount()), HOLD_SLICE_MS);
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueChanged_.wait_for(lock, std::chrono::milliseconds(left), [this] { return !queue_.empty(); });
             continue;
         }
         if (stepped) {

@@ -2,6 +2,7 @@
 // manual clock.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -114,6 +115,9 @@ private:
 
     mutable std::mutex queueMutex_;
     std::deque<Event> queue_;
+    std::condition_variable queueChanged_;  // an event was posted
+    // The longest real-time slice a holding wait sleeps before the clock catches up.
+    static constexpr int32_t HOLD_SLICE_MS = 10;
 
     // Input state as injected (for modifiers and key data) and as delivered (for queries).
     mutable std::mutex inputMutex_;

@@ -111,8 +111,10 @@ std::unique_ptr<AudioOutput> createSdlAudioOutput(AudioMixer& mixer, std::string
     SDL_AudioSpec got{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (device == 0) {
+        // The audio subsystem stays up until the back end stops: quitting it here would wait
+        // for SDL's device-watching thread to wake from its sleep (a tenth of a second on the
+        // way to the first frame), and no later start tries again.
         reason = SDL_GetError() + takeAlsaErrors();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return failed(reason);
     }
     takeAlsaErrors();  // a device opened after a failed probe: the probe's messages are moot

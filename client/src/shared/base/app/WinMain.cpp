@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/CodePage.h"
 #include "app/ConfigOptions.h"
@@ -50,6 +52,7 @@
 #include "platform/InstanceMark.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Sockets.h"
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
@@ -122,13 +125,25 @@ void SingleInstanceAndDisplayChecks() {
             "Error: Color Mode");
 }
 
-bool AnyConnectionOpen() {
-    for (int i = 0; i < ServerConnections::count(); ++i) {
-        const ServerConnection* e = ServerConnections::at(i);
-        if (e && e->connection && e->connection->isOpen()) return true;
-    }
-    if (CApp::gameConnection && CApp::gameConnection->isOpen()) return true;
-    return CApp::gmsConnection && CApp::gmsConnection->isOpen();
+// Arms the sockets' watch with the open connections, so that the message drain can wait until
+// the next frame and still handle packets as they come. True when a connection must be polled
+// soon instead: a connect or a name look-up under way, bytes queued that the socket has not
+// taken, a connection the watch cannot see, or no watch at all.
+bool WatchConnections() {
+    std::vector<kvp::sockets::Handle> watched;
+    bool soon = false;
+    auto add = [&](const CClientSock* c) {
+        if (!c) return;
+        if (c->isResolving() || c->isConnecting() || (c->isOpen() && !c->sendBuffer.empty())) soon = true;
+        if (c->isOpen() && std::find(watched.begin(), watched.end(), c->socket) == watched.end())
+            watched.push_back(c->socket);
+    };
+    for (int i = 0; i < ServerConnections::count(); ++i)
+        if (const ServerConnection* e = ServerConnections::at(i)) add(e->connection.get());
+    add(CApp::gameConnection);
+    if (CApp::gmsConnection && CApp::gmsConnection->isOpen()) soon = true;
+    if (!kvp::sockets::watchReadable(watched.data(), watched.size())) soon = soon || !watched.empty();
+    return soon;
 }
 
 // The accelerator table, once loaded: Alt+Enter and Ctrl+Shift+F give their commands; the
@@ -144,12 +159,12 @@ int RunMainLoop() {
     kvp::ClockService& clock = platform.clock();
     for (;;) {
         // 1. The message drain. Instead of spinning, the first fetch waits for an event until
-        // the next frame is due (a few milliseconds at most while a connection is open, so
-        // that its packets are handled at once); the rest are taken without waiting.
+        // the next frame is due; bytes arriving on a connection wake it (a Wake event), so
+        // packets are handled at once. The rest are taken without waiting.
         kvp::Event event;
         const uint32_t now = clock.tickCount();
         uint32_t deadline = g_frameBase + CApp::framePeriod;
-        if (AnyConnectionOpen() && int32_t(deadline - (now + CONNECTION_WAIT_MS)) > 0)
+        if (WatchConnections() && int32_t(deadline - (now + CONNECTION_WAIT_MS)) > 0)
             deadline = now + CONNECTION_WAIT_MS;
         bool have = int32_t(deadline - now) > 0 ? events.waitUntil(event, deadline) : events.peek(event);
         while (have) {

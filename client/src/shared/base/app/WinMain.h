@@ -86,6 +86,6 @@ void PollServerConnections(ConnectionPoll poll = nullptr);
 // desktop when "FullScreenRes" reads "800x600".
 void ApplyWindowSizeRule(int desktopWidth, int desktopHeight);
 
-// The longest wait of the message drain while a connection is open, so that packets are
-// handled at once.
+// The longest wait of the message drain while a connection has a connect or a look-up under
+// way or bytes the socket has not taken yet; otherwise the watched sockets wake the wait.
 constexpr uint32_t CONNECTION_WAIT_MS = 2;

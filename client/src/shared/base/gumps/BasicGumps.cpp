@@ -302,12 +302,15 @@ Bitmap16& sharedPixels() {
 Bitmap16& layOut(CGump& gump, int32_t w, int32_t h, const char* who) {
     Bitmap16& shared = sharedPixels();
     const size_t needed = size_t(w) * size_t(h);
-    if (shared.pixels.size() < needed) shared.pixels.resize(needed);
+    // The input line is laid out at every frame: the report tells only of a new allocation.
+    if (shared.pixels.size() < needed) {
+        shared.pixels.resize(needed);
+        KVReport::print("%s: %d bytes of pixelFrameMemory at address %p\n", who, int(shared.pixels.size() * 2 + 4),
+                        static_cast<void*>(shared.pixels.data()));
+    }
     shared.width = uint16_t(w);
     shared.height = uint16_t(h);
     std::fill(shared.pixels.begin(), shared.pixels.begin() + long(needed), uint16_t(0));
-    KVReport::print("%s: %d bytes of pixelFrameMemory at address %p\n", who, int(shared.pixels.size() * 2 + 4),
-                    static_cast<void*>(shared.pixels.data()));
     gump.width = w;
     gump.height = h;
     gump.stride = w;
