@@ -450,12 +450,12 @@ void ChatTextBox::Draw() {
         if (w <= 0 || h <= 0) background = 0;
     }
     if (background < 0) {
-        std::fill(b->pixels.begin(), b->pixels.end(), 0);
+        FillBitmap16(*b, 0);
         DrawTiledFill(-background, *b);
     } else {
         const int32_t c = background & 0x7FFF;
         const uint16_t p = GraphicManager::getUse565() ? uint16_t((c >> 5) << 6 | (c & 0x1F)) : uint16_t(c);
-        std::fill(b->pixels.begin(), b->pixels.end(), p);
+        FillBitmap16(*b, p);
     }
     ChatTextSettings settings;
     const KVRect clip{2, 0, width - 2, height};

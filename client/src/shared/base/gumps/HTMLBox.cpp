@@ -102,7 +102,7 @@ void HTMLBox::setThumb() { SetScrollBarFraction(scrollBar, scrollPos, scrollRang
 void HTMLBox::Render() {
     Bitmap16* b = frame(0);
     if (!b || b->pixels.empty()) return;
-    std::fill(b->pixels.begin(), b->pixels.end(), 0);
+    FillBitmap16(*b, 0);
     if (hasFrame()) {
         int32_t barW = 0, barH = 0;
         if (scrollBar) artSize(ChatScrollBar::DOWN_ART, barW, barH);
