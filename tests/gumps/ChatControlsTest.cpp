@@ -60,12 +60,16 @@ public:
         if (closeAfter && int(steps.size()) >= closeAfter) Close();
     }
     void OnScrollBarMoved(int32_t position, int32_t range, CGump*) override { moved.push_back({position, range, 0}); }
+    void HandleLButtonDown(int32_t px, int32_t py) override { mouse.push_back({px, py, 1}); }
+    void HandleLButtonUp(int32_t px, int32_t py) override { mouse.push_back({px, py, 2}); }
+    void HandleMouseDrag(int32_t px, int32_t py) override { mouse.push_back({px, py, 3}); }
+    void HandleRButtonUp(int32_t px, int32_t py) override { mouse.push_back({px, py, 4}); }
     struct Three {
         int32_t a, b, c;
     };
     std::u16string chosen;
     CGump* chosenFrom = nullptr;
-    std::vector<Three> scrolled, moved;
+    std::vector<Three> scrolled, moved, mouse;
     std::vector<std::u16string> entered;
     std::vector<int32_t> steps;
     int accept = 1;
@@ -531,7 +535,7 @@ TEST_F(ChatControlsTest, TiledPiecesAreCutAtTheSpansEndAndTheBitmapsEdge) {
     }
 }
 
-TEST_F(ChatControlsTest, ABorderTakesTheArtAlongItsLength) {
+TEST_F(ChatControlsTest, ABorderTakesTheArtAlongItsLengthAndForwardsTheMouse) {
     auto* border = new ChatBorder(window);
     border->SetLayout(1, 401, 4, 6, 33);
     EXPECT_EQ(border->x, 4);
@@ -543,6 +547,32 @@ TEST_F(ChatControlsTest, ABorderTakesTheArtAlongItsLength) {
     EXPECT_EQ(border->width, 21);
     EXPECT_EQ(border->height, 6);
     EXPECT_EQ(px(border, 20, 5), artColour(401));
+    // The window treats its border as its own surface: the points arrive in its coordinates.
+    border->SetLayout(0, 401, 30, 40, 21);
+    border->HandleLButtonDown(1, 2);
+    border->HandleMouseDrag(3, 4);
+    border->HandleLButtonUp(5, 6);
+    border->HandleRButtonUp(7, 8);
+    ASSERT_EQ(window->mouse.size(), 4u);
+    const int want[4][3] = {{31, 42, 1}, {33, 44, 3}, {35, 46, 2}, {37, 48, 4}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(window->mouse[size_t(i)].a, want[i][0]);
+        EXPECT_EQ(window->mouse[size_t(i)].b, want[i][1]);
+        EXPECT_EQ(window->mouse[size_t(i)].c, want[i][2]);
+    }
+}
+
+TEST_F(ChatControlsTest, SetLineRecoloursAnEqualLineOrAddsOne) {
+    ChatTextBox* box = history(12);
+    box->AddLine(u"abe", INK, 0, -1, -1, nullptr);
+    box->SetLine(u"abe", 0x7C00, 0x03E0, 0, 2, "deu");
+    ASSERT_EQ(box->lineCount, 1);
+    EXPECT_EQ(box->lines().back().colour, 0x7C00);
+    EXPECT_EQ(box->lines().back().last, 2);
+    EXPECT_EQ(box->lines().back().language, std::string("deu"));
+    box->SetLine(u"cal", INK, 0, -1, -1, "englishlong");
+    ASSERT_EQ(box->lineCount, 2);
+    EXPECT_EQ(box->lines().back().language, std::string("eng")) << "at most three characters";
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(HTMLBoxTest, KeysOverSelectionStates) {
         int32_t wantStart, wantEnd;
         std::u16string wantBuffer = u"zz";
     };
-    const std::u16string T = u"abcdef";
+    const std::u16string T = u"abcdef", T2 = u"abc\ndef";
     const std::vector<Case> cases = {
         {"backspace", EDITABLE, 3, 3, {}, 8, u"abdef", 2, 2},
         {"backspace over a selection", EDITABLE, 1, 4, {}, 8, u"aef", 1, 1},
@@ -269,11 +269,17 @@ TEST_F(HTMLBoxTest, KeysOverSelectionStates) {
         {"a character over a selection", EDITABLE, 1, 3, {}, 'x', u"axdef", 2, 2},
         {"a character without a glyph", EDITABLE, 1, 3, {}, '#', T, 1, 3},
         {"escape", EDITABLE, 1, 3, {}, 27, T, -1, -1},
+        {"up", EDITABLE, 5, 5, {}, UP, T2, 1, 1},
+        {"down", EDITABLE, 1, 1, {}, DOWN, T2, 5, 5},
+        {"up on the first line collapses", EDITABLE, 1, 2, {}, UP, T2, 1, 1},
+        {"shift down", EDITABLE, 1, 1, {kvp::vk::Shift}, DOWN, T2, 1, 5},
+        {"shift up from the selection's end", EDITABLE, 0, 6, {kvp::vk::Shift}, UP, T2, 0, 2},
+        {"up in a read-only box", READ_ONLY, 5, 5, {}, UP, T2, 5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HTMLBoxCutBuffer = u"zz";
-        HTMLBox* b = box(c.flags, T.c_str(), 200, 80);
+        HTMLBox* b = box(c.flags, (c.key == UP || c.key == DOWN) ? T2.c_str() : T.c_str(), 200, 80);
         b->clearOnFirstTouch = 0;
         b->selStart = c.start;
         b->selEnd = c.end;
