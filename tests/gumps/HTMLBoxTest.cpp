@@ -486,6 +486,16 @@ TEST_F(HTMLBoxTest, AClickWhileTargetingAsksTheViewersCallAndSendsNothingWithout
     EXPECT_EQ(answered, 0);
 }
 
+TEST_F(HTMLBoxTest, TheRightButtonOpensTheStaffMenuOnlyWithItsFlag) {
+    HTMLBox* b = box(READ_ONLY, u"text");
+    CallRecord::enable(true);
+    b->HandleRButtonDown(5, 5);
+    EXPECT_TRUE(CallRecord::take().empty());
+    b->staffMenu = 1;
+    b->HandleRButtonDown(5, 5);
+    EXPECT_EQ(CallRecord::take(), std::vector<std::string>{"HelpQueueViewer::ShowStaffMenu"});
+}
+
 TEST_F(HTMLBoxTest, AClickReportsTheIdWithFlag0x200) {
     HTMLBox* b = box(0x337, u"field");
     b->HandleLButtonDown(b->textRect.left + 1, b->textRect.top + 1);

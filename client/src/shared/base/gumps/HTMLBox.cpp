@@ -535,6 +535,10 @@ void chooseMessageRow(CGump& row, int32_t id, bool allowShift) {
     list->Draw();
 }
 
+void forwardDrag(ChatBaseGump& row, int32_t px, int32_t py) {
+    if (row.parent && row.parent->HasChatControls()) row.ForwardMouseDrag(px, py);
+}
+
 void drawChildren(CGump& row, const KVRect& dirty) {
     if (!row.visible) return;
     for (CGump* c = row.lastChild; c; c = c->previous) c->Draw(dirty);
@@ -569,6 +573,8 @@ void MessageRow::HandleLButtonDown(int32_t px, int32_t py) {
     chooseMessageRow(*this, id, true);
 }
 
+void MessageRow::HandleMouseDrag(int32_t px, int32_t py) { forwardDrag(*this, px, py); }
+
 void MessageRow::HandleMouseIdle() {
     if (parent) parent->HandleMouseIdle();
 }
@@ -601,6 +607,8 @@ void MessageGroupRow::HandleLButtonDown(int32_t px, int32_t py) {
     chooseMessageRow(*this, id, false);
 }
 
+void MessageGroupRow::HandleMouseDrag(int32_t px, int32_t py) { forwardDrag(*this, px, py); }
+
 void MessageGroupRow::HandleMouseIdle() {
     if (parent) parent->HandleMouseIdle();
 }
@@ -614,13 +622,7 @@ AddressRow::AddressRow(CGump* list, int32_t rowId, const char16_t* text) : id(ro
 void AddressRow::SetData(const KVRect& r) {
     rect = r;
     placeRow(*this, r);
-    placeColumn(column, 2, width - 2, height, 0);
-    // A selected address row is inverted whole.
-    if (selected && column) {
-        column->highlighted = 1;
-        column->textRect = KVRect{0, 0, column->width, column->height};
-        column->Render();
-    }
+    placeColumn(column, 2, width - 2, height, selected);
 }
 
 void AddressRow::Draw(const KVRect& dirty) { drawChildren(*this, dirty); }
@@ -634,6 +636,8 @@ void AddressRow::HandleLButtonDown(int32_t px, int32_t py) {
         list->Draw();
     }
 }
+
+void AddressRow::HandleMouseDrag(int32_t px, int32_t py) { forwardDrag(*this, px, py); }
 
 void AddressRow::HandleMouseIdle() {
     if (parent) parent->HandleMouseIdle();

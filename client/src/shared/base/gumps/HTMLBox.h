@@ -110,7 +110,8 @@ public:
     void SetData(const KVRect& rect, int32_t x0, int32_t x1, int32_t x2);
     void Draw(const KVRect& dirty) override;
     void HandleLButtonDown(int32_t x, int32_t y) override;
-    void HandleMouseDrag(int32_t x, int32_t y) override { ForwardMouseDrag(x, y); }
+    // Forwarded to the list when it is of the chat family.
+    void HandleMouseDrag(int32_t x, int32_t y) override;
     void HandleMouseIdle() override;
 
     int32_t id = 0;
@@ -125,7 +126,8 @@ public:
     void SetData(const KVRect& rect);
     void Draw(const KVRect& dirty) override;
     void HandleLButtonDown(int32_t x, int32_t y) override;
-    void HandleMouseDrag(int32_t x, int32_t y) override { ForwardMouseDrag(x, y); }
+    // Forwarded to the list when it is of the chat family.
+    void HandleMouseDrag(int32_t x, int32_t y) override;
     void HandleMouseIdle() override;
 
     int32_t id = 0;
@@ -141,7 +143,8 @@ public:
     void SetData(const KVRect& rect);
     void Draw(const KVRect& dirty) override;
     void HandleLButtonDown(int32_t x, int32_t y) override;
-    void HandleMouseDrag(int32_t x, int32_t y) override { ForwardMouseDrag(x, y); }
+    // Forwarded to the list when it is of the chat family.
+    void HandleMouseDrag(int32_t x, int32_t y) override;
     void HandleMouseIdle() override;
 
     int32_t id = 0;
