@@ -26,6 +26,12 @@
 #include "platform/Platform.h"
 #include "support/EnvScope.h"
 #include "support/GumpFixture.h"
+#include "support/IndexedFileWriter.h"
+#include "support/SampleControls.h"
+#include "support/SampleCursors.h"
+#include "support/SampleFonts.h"
+#include "support/SampleFrontEnd.h"
+#include "world/BackBuffer.h"
 #include "support/ReviewPng.h"
 #include "support/TempDir.h"
 #include "world/GraphicManager.h"
@@ -648,6 +654,48 @@ TEST_F(HTMLBoxTest, TheFocusedBoxCloses) {
     next->SetHTML(u"x", INK);
     CGumpManager::SetInputFocus(next);
     EXPECT_TRUE(CGumpManager::inputFocusGump.is(next));
+}
+
+// The sample installation's frame, scroll bar and fonts: a help-queue box of the shared size
+// with a chat history below it, drawn on the screen for review.
+TEST(HTMLBoxSampleTest, TheSampleArtsFrameTheBoxAndItsBar) {
+    kvtest::DataSetWriter data;
+    kvtest::AddSampleCursors(data);
+    kvtest::AddSampleFrontEnd(data);
+    kvtest::AddSampleControls(data);
+    std::unique_ptr<kvtest::GumpWorld> world = kvtest::GumpWorld::over(data);
+    ASSERT_TRUE(kvtest::WriteSampleFonts(world->hd()));
+    LoadUnicodeFont();
+    ResetHTMLBoxShared();
+    auto* window = new Window;
+    window->Attach(nullptr);
+    auto* b = new HTMLBox(window, 1, READ_ONLY, 0, 1);
+    b->SetRect(HTMLBoxLastPosition.a, HTMLBoxLastPosition.b, HTMLBoxLastSize.a, HTMLBoxLastSize.b);
+    b->SetHTML(u"<B>Call from Aldric</B><BR>I am stuck behind the smithy in Tarnwick. "
+               u"<A HREF=\"#end\">More</A><BR>Please help.<BR><BR><BR><BR><BR><BR><A NAME=\"end\">The end.</A>",
+               0x7FFF);
+    auto* chat = new ChatTextBox(window, 1, 0, 128, 2, 0x0842);
+    chat->SetBounds(10, 190, 300, 90);
+    chat->AddLine(u"Aldric: Hail, Tarnwick!", 0x7FFF, 0x03E0, 0, 5, "enu");
+    chat->AddLine(u"Brenna: Well met.", 0x7FFF, 0x03E0, 0, 5, "enu");
+    ASSERT_NE(b->scrollBar, nullptr);
+    EXPECT_GT(b->scrollRange, 1) << "the text is longer than the box";
+    const KVRect all{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight};
+    uint16_t* screen = BackBuffer::pixels();
+    std::fill(screen, screen + BackBuffer::size(), uint16_t(0));
+    CGumpManager::DrawAllGumps(all, 0);
+    auto at = [&](int32_t x, int32_t y) { return screen[size_t(y) * size_t(GraphicManager::screenWidth) + size_t(x)]; };
+    const int32_t bx = window->x + b->x, by = window->y + b->y;
+    EXPECT_EQ(at(bx, by), GetGumpArtPixel(3000, 0, 0));
+    EXPECT_EQ(at(bx + b->width - 1, by + 2), GetGumpArtPixel(ChatScrollBar::UP_ART, b->scrollBar->width - 1, 2));
+    EXPECT_EQ(at(bx + b->width - 1, by + b->height - 1),
+              GetGumpArtPixel(ChatScrollBar::DOWN_ART, b->scrollBar->width - 1, b->scrollBar->downButton->height - 1));
+    EXPECT_EQ(at(window->x + 10 + 150, window->y + 190 + 2), 0x0842) << "the history's background";
+    kvtest::writeReviewPng555("htmlbox_sample.png", screen, GraphicManager::screenWidth, GraphicManager::screenHeight,
+                              GraphicManager::screenWidth);
+    CGumpManager::DrawAllGumps(KVRect{}, 1);
+    CGumpManager::shutdown();
+    UnloadUnicodeFonts();
 }
 
 }  // namespace
