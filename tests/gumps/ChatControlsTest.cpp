@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/UnicodeString.h"
+#include "app/config.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "platform/Headless.h"
@@ -371,6 +373,47 @@ TEST_F(ChatControlsTest, BackgroundsInBothFormatsTiledArtAndAMissingArt) {
         for (auto [x, y] : {std::pair{0, 0}, std::pair{39, 39}, std::pair{17, 20}}) EXPECT_EQ(px(box, x, y), k.want);
         box->Close();
     }
+}
+
+TEST_F(ChatControlsTest, TextAndHighlightFollowThePixelFormat) {
+    for (bool use565 : {false, true}) {
+        SCOPED_TRACE(use565 ? "5-6-5" : "5-5-5");
+        GraphicManager::setUse565(use565);
+        auto* box = new ChatTextBox(window, 0, 1, 12, 1, 0);
+        box->SetBounds(0, 0, 100, 36);
+        box->AddLine(u"ab", 0x7C00, 0x03FF, 1, 1, nullptr);
+        box->AddLine(u"cd", 0x7C00, 0, -1, -1, nullptr);
+        const uint16_t red = use565 ? 0xF800 : 0x7C00, second = use565 ? GraphicManager::Widen565(0x03FF) : 0x03FF;
+        EXPECT_EQ(px(box, 3, 8), red) << "the first character in the text colour";
+        EXPECT_EQ(px(box, 9, 8), second) << "the second in the range's colour";
+        MouseManager::OnMouseMove(100 + 20, 100 + 18 + 8);
+        frame();
+        const uint16_t mask = use565 ? 0xFFFF : 0x7FFF;
+        EXPECT_EQ(px(box, 3, 18 + 8), uint16_t(~red & mask)) << "the hovered row inverted in the buffer's width";
+        EXPECT_EQ(px(box, 50, 18 + 8), mask);
+        MouseManager::OnMouseMove(0, 0);
+        frame();
+        box->Close();
+    }
+}
+
+TEST_F(ChatControlsTest, AnUnreasonableSpaceWidthCountsAsSix) {
+    const int32_t before = Config.chatSpaceWidth;
+    const size_t boxes = kvp::headless::boxes().size();
+    Config.chatSpaceWidth = 0;
+    UnicodeSetSpaceWidth(3);
+    ChatTextBox* box = history(12);
+    box->AddLine(u"a a", INK, 0, -1, -1, nullptr);
+    int w = 0, h = 0, b = 0;
+    {
+        ChatTextSettings settings;
+        EXPECT_EQ(UnicodeGetSpaceWidth(), 6);
+        UnicodeCalcInfo(u"a a", &w, &h, &b);
+    }
+    EXPECT_EQ(w, 6 + 6 + 6);
+    EXPECT_EQ(UnicodeGetSpaceWidth(), 3) << "restored after the scope";
+    EXPECT_EQ(kvp::headless::boxes().size(), boxes) << "no message box";
+    Config.chatSpaceWidth = before;
 }
 
 TEST_F(ChatControlsTest, TheTranslationLineJoinsNameAndText) {

@@ -230,6 +230,24 @@ TEST_F(HTMLBoxTest, RenderDrawsTheFrameTheTextAndTheInversion) {
     save(b, "htmlbox_highlighted.png");
 }
 
+TEST_F(HTMLBoxTest, TheInversionTakesThe565WhiteIn565) {
+    GraphicManager::setUse565(true);
+    HTMLBox* b = box(0x82, u"abc", 80, 40);  // no frame: the document fills the text area
+    const std::vector<uint16_t> plain = b->frame(0)->pixels;
+    b->highlighted = 1;
+    b->Render();
+    int changed = 0;
+    for (int32_t y = 0; y < b->height; ++y)
+        for (int32_t x = 0; x < b->textRect.right; ++x) {
+            const size_t i = size_t(y) * size_t(b->width) + size_t(x);
+            const uint16_t want = plain[i] ? uint16_t(~plain[i] & 0xFFFF) : uint16_t(1);
+            ASSERT_EQ(b->frame(0)->pixels[i], want) << x << "," << y;
+            changed += want != plain[i];
+        }
+    EXPECT_GT(changed, 0);
+    GraphicManager::setUse565(false);
+}
+
 // ---- Keys ----
 
 TEST_F(HTMLBoxTest, KeysOverSelectionStates) {

@@ -202,7 +202,9 @@ ChatTextSettings::ChatTextSettings()
         return;
     }
     UnicodeSetFont(Option(FontOption::ChatFontNumber));
-    if (Config.chatSpaceWidth != m_space) UnicodeSetSpaceWidth(Config.chatSpaceWidth);
+    // A width the font layer finds unreasonable would show its message box at every line.
+    const int space = Config.chatSpaceWidth >= 1 && Config.chatSpaceWidth <= 20 ? Config.chatSpaceWidth : 6;
+    if (space != m_space) UnicodeSetSpaceWidth(space);
     UnicodeSetCharGap(Config.chatAntiAlias);
 }
 

@@ -104,7 +104,8 @@ public:
 
 // The text settings of every chat text box measure and draw, set for the scope and restored:
 // the unicode font slot "ChatFontNumber", the space width "ChatSpaceWidth" and the character
-// gap "ChatAntiAlias"; while the object help popup draws, slot 1 alone.
+// gap "ChatAntiAlias"; while the object help popup draws, slot 1 alone. A space width outside
+// 1 to 20 counts as 6.
 class ChatTextSettings {
 public:
     ChatTextSettings();
