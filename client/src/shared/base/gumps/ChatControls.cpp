@@ -397,7 +397,6 @@ void ChatTextBox::takeInput(const char16_t* text, bool append) {
         line.text += t;
     else
         line.text = t;
-    if (line.text.size() > size_t(MAX_INPUT_LENGTH)) line.text.resize(size_t(MAX_INPUT_LENGTH));
     if (caret > int32_t(line.text.size())) caret = int32_t(line.text.size());
     RemeasureLast();
     if (submit && IsOpen()) enterLine();
