@@ -86,7 +86,7 @@ struct ConfigSettings {
     int32_t currentVer = 0;
     int32_t combatHueColor = 0;
     int32_t altKeyModNum = 0;
-    int32_t chatSpaceWidth = 0;
+    int32_t chatSpaceWidth = 6;
     bool chatAntiAlias = false;
     int32_t profileColor1 = 0;
     int32_t profileColor2 = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "app/ByteOrder.h"
@@ -391,4 +392,16 @@ int CopyBitmapLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Bitmap16& des
         if (inside(destination, x, y) && at < source.pixels.size()) destination.pixels[at] = source.pixels[at];
     });
     return 1;
+}
+
+void FillBitmap16(Bitmap16& bitmap, uint16_t colour) {
+    if (bitmap.pixels.empty()) return;
+    if (colour == 0) {
+        std::memset(bitmap.pixels.data(), 0, bitmap.pixels.size() * sizeof(uint16_t));
+        return;
+    }
+    const size_t w = bitmap.width ? bitmap.width : bitmap.pixels.size();
+    std::fill_n(bitmap.pixels.begin(), std::min(w, bitmap.pixels.size()), colour);
+    for (size_t at = w; at < bitmap.pixels.size(); at += w)
+        std::memcpy(bitmap.pixels.data() + at, bitmap.pixels.data(), std::min(w, bitmap.pixels.size() - at) * 2);
 }

@@ -30,6 +30,9 @@ struct Bitmap16 {
     const uint16_t* data() const { return pixels.data(); }
 };
 
+// Every pixel of the bitmap set to the colour (one row filled, the others copied from it).
+void FillBitmap16(Bitmap16& bitmap, uint16_t colour);
+
 // Gump art is at most this wide: rows are expanded into a line buffer of this many pixels.
 constexpr int32_t GUMP_ART_MAX_WIDTH = 1024;
 

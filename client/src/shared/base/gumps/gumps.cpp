@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/ChatControls.h"
 #include "gumps/EditList.h"
 #include "gumps/Effects.h"
 #include "gumps/InputControls.h"
@@ -874,7 +875,9 @@ void ReleaseInputFocus() {
     if (had) {
         // Each kind ends its editing its own way; the first kind that matches is told.
         if (had->IsGenericGump()) CallRecord::note("GenericGump::EndFocus");
-        else if (had->HasChatControls()) CallRecord::note("CChatGump::ReleaseFocus");
+        else if (had->HasChatControls()) {
+            if (ChatBaseGump* chat = AsChatGump(had)) chat->ReleaseFocus();
+        }
         else if (had->IsProfileGump()) CallRecord::note("CProfileGump::EndEditing");
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
         else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
