@@ -163,7 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CApp::gameConnection->sendBuffer.clear();
     Sequences::Clear();
-    TakeEffectCalls();
     CGumpManager::CloseAllGumps();
     CGumpManager::FreeRetired();
     if (CItemObj* member = CObjectManager::FindObject(MEMBER)) member->Release();

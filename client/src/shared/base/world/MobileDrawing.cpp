@@ -6,6 +6,7 @@
 #include "app/DefTables.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "gumps/Effects.h"
 #include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
 #include "world/CircleTrans.h"
@@ -441,9 +442,11 @@ void CMobile::UpdateBounds() {
 void CMobile::Draw(const KVRect& dirty) {
     if (SeatedPose::IsSeated(this)) {
         if (graphic < NO_FRAME_BODY && (active || IsPlayer())) SeatedPose::Draw(*this, dirty);
-        return;
+    } else {
+        DrawFigure(*this, dirty, IsPlayer());
     }
-    DrawFigure(*this, dirty, IsPlayer());
+    // The effects bound to it, over the figure.
+    if (!boundEffects.empty()) DrawBoundEffects(*this, dirty);
 }
 
 bool HitTestMobileAt(CMobile& m, int32_t wx, int32_t wy) {

@@ -10,6 +10,7 @@
 #include "app/multcli.h"
 #include "windows/BarkGump.h"
 #include "audio/SoundManager.h"
+#include "gumps/Effects.h"
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
@@ -59,6 +60,9 @@ CMobile::CMobile(uint32_t serial, int32_t g, int32_t f) : CContainerObj(serial, 
 }
 
 CMobile::~CMobile() {
+    // Sequences that play on look it up no more, and the effects bound or flying to it go.
+    destroying = true;
+    CloseEffectsOf(*this);
     // A death still pending is not completed by the creature's own release.
     deathPending = 0;
     DeathLinkTable::End(0, serial(), true);
@@ -563,6 +567,12 @@ KVRect CMobile::GetBodyBounds(const KVRect& r) {
         c.layerAnimations[size_t(layer)] =
             layer == MOUNT_LAYER ? MountAnimation(*worn) : TileData::Item(worn->TileId()).animation;
     }
+    BoundEffectSizes(
+        *this,
+        [](void* context, int32_t w, int32_t h) {
+            static_cast<BodyDescription*>(context)->effects.push_back(BodyDescription::Size{w, h});
+        },
+        &c);
     CreatureFrames frames(*this);
     BodyBounds out;
     out.rect = r;

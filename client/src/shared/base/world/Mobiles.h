@@ -125,6 +125,11 @@ public:
     int32_t animFrameCount = 0;  // of the body's current animation
     // The step frame whose footstep sounded last (walk counter, action and frame).
     int64_t lastStepSound = -1;
+    // The effects bound to it (gump ids, newest last), the sequence its playing action
+    // advances when it ends (0 none), and the mark of a creature being destroyed.
+    std::vector<uint32_t> boundEffects;
+    uint32_t sequence = 0;
+    bool destroying = false;
 };
 
 // The action, frame count and frame that a creature's body shows for its step sound: a
