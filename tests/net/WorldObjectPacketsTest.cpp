@@ -1075,7 +1075,7 @@ TEST_F(WorldObjectPacketsTest, EffectEndsAreMobilesOrPlaces) {
     EXPECT_EQ(ByteOrder::readLE32(kept[0].data.data()), 0u) << "an item is no mobile";
     EXPECT_EQ(ByteOrder::readLE16(kept[0].data.data() + 4), 0x36D4);
     EXPECT_EQ(kept[0].data[6], 1) << "speed";
-    EXPECT_EQ(kept[0].data[9], 4) << "ping-pong";
+    EXPECT_EQ(kept[0].data[7], 2) << "duration";
     for (size_t i : {size_t(1), size_t(2)}) {
         EXPECT_EQ(kept[i].type, CSequence::BOUND_EFFECT + CSequence::HUED) << i;
         ASSERT_EQ(kept[i].data.size(), 18u);

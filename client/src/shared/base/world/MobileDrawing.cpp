@@ -9,6 +9,7 @@
 #include "gumps/Effects.h"
 #include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
+#include "world/MobileBounds.h"
 #include "world/CircleTrans.h"
 #include "world/DrawManager.h"
 #include "world/MapManager.h"
@@ -435,8 +436,11 @@ void CMobile::UpdateBounds() {
         return;
     }
     bool keep = false;
-    const KVRect r = FigureBounds(*this, IsPlayer(), keep);
-    if (!keep) setBounds(r);
+    KVRect r = FigureBounds(*this, IsPlayer(), keep);
+    if (keep) return;
+    // Room for the effects bound to it.
+    if (!boundEffects.empty()) WidenForBoundEffects(BoundEffectSizesOf(*this), r, marginX, marginY);
+    setBounds(r);
 }
 
 void CMobile::Draw(const KVRect& dirty) {

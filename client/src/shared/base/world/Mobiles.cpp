@@ -549,6 +549,18 @@ private:
 
 }  // namespace
 
+std::vector<BodyDescription::Size> BoundEffectSizesOf(const CMobile& m) {
+    std::vector<BodyDescription::Size> sizes;
+    if (m.boundEffects.empty()) return sizes;
+    BoundEffectSizes(
+        m,
+        [](void* context, int32_t w, int32_t h) {
+            static_cast<std::vector<BodyDescription::Size>*>(context)->push_back(BodyDescription::Size{w, h});
+        },
+        &sizes);
+    return sizes;
+}
+
 KVRect CMobile::GetBodyBounds(const KVRect& r) {
     BodyDescription c;
     c.x = x;
@@ -567,12 +579,7 @@ KVRect CMobile::GetBodyBounds(const KVRect& r) {
         c.layerAnimations[size_t(layer)] =
             layer == MOUNT_LAYER ? MountAnimation(*worn) : TileData::Item(worn->TileId()).animation;
     }
-    BoundEffectSizes(
-        *this,
-        [](void* context, int32_t w, int32_t h) {
-            static_cast<BodyDescription*>(context)->effects.push_back(BodyDescription::Size{w, h});
-        },
-        &c);
+    c.effects = BoundEffectSizesOf(*this);
     CreatureFrames frames(*this);
     BodyBounds out;
     out.rect = r;

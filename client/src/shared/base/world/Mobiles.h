@@ -9,6 +9,7 @@
 
 #include "world/CObj.h"
 #include "world/KVRect.h"
+#include "world/MobileBounds.h"
 
 class CMobile;
 struct AnimMobileState;
@@ -141,6 +142,9 @@ struct MobileAction {
     int32_t frame = 0;
 };
 MobileAction ChooseMobileAction(const CMobile& mobile, bool running);
+
+// The art sizes of the effects bound to the creature, newest last.
+std::vector<BodyDescription::Size> BoundEffectSizesOf(const CMobile& mobile);
 
 class CCorpse : public CContainerObj {
 public:
