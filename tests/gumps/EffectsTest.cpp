@@ -10,10 +10,15 @@
 #include "gumps/Effects.h"
 #include "gumps/Sequence.h"
 #include "gumps/gumps.h"
+#include "app/hue.h"
 #include "support/ArtWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/GumpFixture.h"
+#include "support/ReviewPng.h"
 #include "support/TileDataWriter.h"
+#include "world/BackBuffer.h"
+#include "world/DrawManager.h"
+#include "world/GraphicManager.h"
 #include "world/MapManager.h"
 #include "world/Mobiles.h"
 #include "world/PixelTables.h"
@@ -29,7 +34,9 @@ constexpr uint16_t CYCLE = 0x36D4;  // three frames by its quality byte
 constexpr uint16_t STILL = 0x3700;  // quality byte 0
 constexpr uint16_t BIG = 0x3710;    // a picture larger than any creature's bounds
 constexpr uint16_t ANIMATED = 0x3720;
+constexpr uint16_t WALL = 0x0080;    // a tall static
 constexpr int16_t CX = 100, CY = 100;
+constexpr uint16_t CANVAS = 0x1CE7;
 
 class EffectsTest : public ::testing::Test {
 protected:
@@ -42,6 +49,13 @@ protected:
         for (int g : {int(CYCLE), CYCLE + 1, CYCLE + 2, int(STILL), int(BIG), int(ANIMATED), ANIMATED + 2, 14001,
                       14027})
             data.pair("artidx.mul").add(ART_ITEM_BASE + g, kvtest::encodeItemArt(picture(g == BIG ? 120 : 8, 6, g)));
+        kvtest::ItemTile wall;
+        wall.height = 20;
+        tiles.setItem(WALL, wall);
+        kvtest::ArtPicture wallPicture(30, 90);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 30; ++x) wallPicture.set(x, y, 0x4210);
+        data.pair("artidx.mul").add(ART_ITEM_BASE + WALL, kvtest::encodeItemArt(wallPicture));
         for (int a = 20000; a <= 20009; ++a)
             kvtest::AddGumpArt(data.pair("gumpidx.mul"), a, kvtest::GumpPicture(4, 10, uint16_t(0x7C00 | a % 31)));
         world = kvtest::GumpWorld::over(tiles, data);
@@ -58,6 +72,9 @@ protected:
         mobiles.clear();
         world.reset();
         ClearAnimData();
+        SkipDrawHandler::shutdown();
+        HueManager::shutdown();
+        GraphicManager::setUse565(false);
     }
     static kvtest::ArtPicture picture(int w, int h, int seed) {
         kvtest::ArtPicture p(w, h);
@@ -98,6 +115,25 @@ protected:
     std::unique_ptr<kvtest::GumpWorld> world;
     std::vector<CMobile*> mobiles;
 };
+
+// A canvas of view pixels that the draw items draw into.
+struct Canvas {
+    static constexpr int32_t W = 640, H = 480;
+    std::vector<uint16_t> px = std::vector<uint16_t>(size_t(W) * H, CANVAS);
+    Canvas() { SetDrawTarget(DrawTarget{px.data(), 0, W, W, H}); }
+    uint16_t at(int32_t x, int32_t y) const { return px[size_t(y) * W + x]; }
+    int64_t drawn() const {
+        int64_t n = 0;
+        for (uint16_t p : px) n += p != CANVAS;
+        return n;
+    }
+    void save(const std::string& name) const { kvtest::writeReviewPng555(name, px.data(), W, H, W); }
+};
+
+void Hues() {
+    HueManager::shutdown();
+    for (int k = 0; k < 32; ++k) HueManager::Table()[3].colors[k] = uint16_t(k << 10 | 1);
+}
 
 // Moving effects to a place: a hop shorter than one step ends at its first update and explodes
 // there when asked; a far target is reached after all its steps, however many.
@@ -402,6 +438,147 @@ TEST_F(EffectsTest, AMobileThatGoesClosesItsEffects) {
     EXPECT_TRUE(effects()[0]->targetObject.get() == other);
     for (int i = 0; i < 3; ++i) CGumpManager::Update();
     CGumpManager::FreeRetired();
+}
+
+// The four ways of drawing an effect's art, unrotated through the span handlers and rotated
+// through the rotated primitives, with and without a hue and a blend table, in both pixel
+// formats; lightning through the transparent copy of its gump art.
+TEST_F(EffectsTest, TheFourWaysOfDrawingAnEffect) {
+    Hues();
+    struct Way {
+        const char* name;
+        uint32_t hue, mode;
+        SpanHandler handler;
+        void (*rotated)(const ArtRecord*, const KVRect&, int32_t, int32_t, uint8_t, const KVRect&, int32_t);
+    };
+    const Way ways[] = {
+        {"copy", 0, 0, CopyPixels16,
+         [](const ArtRecord* a, const KVRect& s, int32_t x, int32_t y, uint8_t g, const KVRect& c, int32_t) {
+             BlitRotated_Copy(a, s, x, y, g, c);
+         }},
+        {"hued", 3, 0, HueByGreenRun, BlitRotated_Hued},
+        {"blend", 0, 2, TableBlendRun,
+         [](const ArtRecord* a, const KVRect& s, int32_t x, int32_t y, uint8_t g, const KVRect& c, int32_t) {
+             BlitRotated_Blend(a, s, x, y, g, c);
+         }},
+        {"hued blend", 3, 2, TableBlendHueByGreenRun, BlitRotated_HuedBlend},
+    };
+    const KVRect all{0, 0, Canvas::W, Canvas::H};
+    for (bool wide : {false, true}) {
+        GraphicManager::setUse565(wide);
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(w.name) + (wide ? " 5-6-5" : " 5-5-5"));
+            // Unrotated: every pixel of the art through the handler over the canvas.
+            CEffectGump* fixed = attach(new CEffectGump(Place{CX, CY, 0}, STILL, 10, 0, false, false, w.hue, w.mode));
+            Canvas flat;
+            fixed->drawItem->Draw(all);
+            const KVRect b = fixed->drawItem->bounds();
+            const int32_t sx = b.left - DrawManager::viewX, sy = b.top - DrawManager::viewY;
+            EXPECT_EQ(b.right - b.left, 8);
+            EXPECT_EQ(b.bottom - DrawManager::viewY, fixed->y) << "the art stands on the anchor";
+            const kvtest::ArtPicture p = picture(8, 6, STILL);
+            SetCurrentHueIndex(int32_t(w.hue));
+            if (w.mode) SelectBlendTable(int32_t(w.mode));
+            for (int y = 0; y < 6; ++y) {
+                std::vector<uint16_t> row(8, CANVAS), got(8);
+                w.handler(row.data(), p.pixels.data() + y * 8, 8);
+                for (int x = 0; x < 8; ++x) got[size_t(x)] = flat.at(sx + x, sy + y);
+                EXPECT_EQ(got, row) << "row " << y;
+            }
+            EXPECT_EQ(flat.drawn(), 48);
+            flat.save(std::string("effect-flat-") + w.name + (wide ? "-565" : "-555") + ".png");
+
+            // Rotated: a moving effect aimed down and right, drawn by the way's primitive.
+            const Place from{CX, CY, 0}, to{CX + 6, CY, 0};
+            CEffectGump* turned =
+                attach(new CEffectGump(&from, nullptr, &to, nullptr, BIG, 0, false, false, w.hue, w.mode));
+            ASSERT_NE(turned->angle, 0);
+            turned->drawItem->UpdateBounds();
+            Canvas rotated;
+            turned->drawItem->Draw(all);
+            const KVRect r = turned->drawItem->bounds();
+            const int32_t rx = r.left - DrawManager::viewX, ry = r.top - DrawManager::viewY;
+            Canvas expected;
+            const ArtRecord* art = GetArtCacheItem(ART_ITEM_BASE + BIG);
+            ASSERT_NE(art, nullptr);
+            const int32_t left0 = turned->x - art->width() / 2, top0 = turned->y - art->height();
+            if (w.mode) SelectBlendTable(int32_t(w.mode));
+            w.rotated(art, KVRect{rx - left0, ry - top0, r.right - DrawManager::viewX - left0, r.bottom - DrawManager::viewY - top0},
+                      rx, ry, turned->angle, all, int32_t(w.hue));
+            EXPECT_EQ(rotated.px, expected.px);
+            EXPECT_GT(rotated.drawn(), 500) << "the rotated picture is drawn";
+            rotated.save(std::string("effect-rotated-") + w.name + (wide ? "-565" : "-555") + ".png");
+            CGumpManager::CloseAllEffects();
+        }
+        // Lightning: its gump art, widened in 5-6-5.
+        CMobile* m = mobile(0x600 + wide, CX, CY);
+        CreateGraphicEffect(1, m, nullptr, 0, 0, 0, 0, 0, 0, 0, false, false, false, false);
+        CEffectGump* bolt = effects()[0];
+        bolt->drawItem->UpdateBounds();
+        Canvas sky;
+        bolt->drawItem->Draw(all);
+        const uint16_t colour = uint16_t(0x7C00 | bolt->currentArt % 31);
+        const int32_t lx = bolt->drawItem->bounds().left - DrawManager::viewX,
+                      ly = bolt->drawItem->bounds().top - DrawManager::viewY;
+        EXPECT_EQ(sky.at(lx + 1, ly + 1), wide ? GraphicManager::Widen565(colour) : colour);
+        EXPECT_EQ(sky.drawn(), 40);
+        EXPECT_EQ(ly + 10, bolt->y) << "lightning stands on the cell's top corner";
+        sky.save(std::string("effect-lightning") + (wide ? "-565" : "-555") + ".png");
+        CGumpManager::CloseAllEffects();
+    }
+}
+
+// In the world pass an effect keeps its depth: behind a wall it is covered, in front of it
+// it covers the wall. A glow bound to a mobile is drawn centred on the mobile's bounds.
+TEST_F(EffectsTest, DepthOrderAndABoundGlowInTheWorldPass) {
+    kvtest::ObjectWorld::AddPlayer();
+    DrawManager::UpdateRoofLevel();
+    CObj* wall = NewStaticObj(WALL);
+    wall->PlaceInWorld(PackXY(CX + 1, CY + 1), 0);
+    const KVRect view{0, 0, GraphicManager::getGameplayWindowPixelWidth(),
+                      GraphicManager::getGameplayWindowPixelHeight()};
+    auto pixel = [](int32_t x, int32_t y) { return BackBuffer::pixels()[BackBuffer::viewIndex(x, y)]; };
+    struct Case {
+        const char* what;
+        Place at;
+        bool covered;
+    } cases[] = {{"behind the wall", {CX, CY, 0}, true}, {"in front of the wall", {CX + 3, CY + 3, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEffectGump* e = attach(new CEffectGump(c.at, BIG, 10, 0, false, false, 0, 0));
+        std::fill(BackBuffer::pixels(), BackBuffer::pixels() + BackBuffer::width() * 480, CANVAS);
+        DrawManager::DrawWorldInRect(view);
+        const KVRect b = e->drawItem->bounds();
+        const int32_t cx = (b.left + b.right) / 2 - DrawManager::viewX, cy = b.bottom - 2 - DrawManager::viewY;
+        const KVRect w = wall->bounds();
+        ASSERT_TRUE(cx >= w.left - DrawManager::viewX && cx < w.right - DrawManager::viewX)
+            << "the fixture puts the wall across the effect";
+        const kvtest::ArtPicture p = picture(120, 6, BIG);
+        const uint16_t effectPixel = p.pixels[size_t(4 * 120 + (cx - (b.left - DrawManager::viewX)))];
+        EXPECT_EQ(pixel(cx, cy), c.covered ? 0x4210 : effectPixel);
+        kvtest::writeReviewPng555(std::string("effect-depth-") + (c.covered ? "behind" : "front") + ".png",
+                                  BackBuffer::pixels(), view.right, view.bottom, BackBuffer::width());
+        e->Close();
+    }
+    // The bound glow, hued and blended, over a mobile in front of the wall.
+    Hues();
+    CMobile* m = mobile(0x700, CX + 4, CY + 4);
+    CreateGraphicEffectEx(3, m, nullptr, STILL, 0, 0, 0, 0, 10, 0, false, false, false, false, 3, 2);
+    m->UpdateBounds();
+    std::fill(BackBuffer::pixels(), BackBuffer::pixels() + BackBuffer::width() * 480, CANVAS);
+    DrawManager::DrawWorldInRect(view);
+    const KVRect mb = m->bounds();
+    const int32_t gx = (mb.left + mb.right) / 2 - 4 - DrawManager::viewX, gy = (mb.top + mb.bottom) / 2 - 3 - DrawManager::viewY;
+    const kvtest::ArtPicture p = picture(8, 6, STILL);
+    SetCurrentHueIndex(3);
+    SelectBlendTable(2);
+    std::vector<uint16_t> row(8, CANVAS), got(8);
+    TableBlendHueByGreenRun(row.data(), p.pixels.data(), 8);
+    for (int x = 0; x < 8; ++x) got[size_t(x)] = pixel(gx + x, gy);
+    EXPECT_EQ(got, row) << "the glow's first row, centred on the mobile";
+    kvtest::writeReviewPng555("effect-bound-glow.png", BackBuffer::pixels(), view.right, view.bottom,
+                              BackBuffer::width());
+    wall->Release();
 }
 
 }  // namespace
