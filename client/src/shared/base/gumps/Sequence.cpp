@@ -5,6 +5,7 @@
 
 #include "app/ByteOrder.h"
 #include "app/KVReport.h"
+#include "app/ShutdownFlag.h"
 #include "audio/SoundManager.h"
 #include "gumps/Effects.h"
 #include "world/AnimList.h"
@@ -261,6 +262,8 @@ CSequence* Find(uint32_t id) {
 }
 
 void Advance(uint32_t id) {
+    // Once the program ends, effects and actions that end play nothing further.
+    if (shutdownSequenceStarted) return;
     CSequence* s = Find(id);
     if (!s) return;
     Depth depth;

@@ -1050,6 +1050,7 @@ void CloseClosableButKept() {
 }
 
 void CloseAllEffects() {
+    CallRecord::note("CGumpManager::CloseAllEffects");
     closeWhere([](CGump* g) { return g->IsEffectGump(); });
 }
 
