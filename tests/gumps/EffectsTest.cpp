@@ -14,8 +14,10 @@
 #include "support/ArtWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/GumpFixture.h"
+#include "support/SampleCreatures.h"
 #include "support/ReviewPng.h"
 #include "support/TileDataWriter.h"
+#include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
@@ -58,6 +60,7 @@ protected:
         data.pair("artidx.mul").add(ART_ITEM_BASE + WALL, kvtest::encodeItemArt(wallPicture));
         for (int a = 20000; a <= 20009; ++a)
             kvtest::AddGumpArt(data.pair("gumpidx.mul"), a, kvtest::GumpPicture(4, 10, uint16_t(0x7C00 | a % 31)));
+        addData();
         world = kvtest::GumpWorld::over(tiles, data);
         // Cell (CX, CY, 0) projects to (320, 240) (its top corner).
         DrawManager::viewX = (MapManager::mapWidth() + CX - CY) * 22 - 320;
@@ -76,6 +79,8 @@ protected:
         HueManager::shutdown();
         GraphicManager::setUse565(false);
     }
+    // More of the installation, for a fixture of its own.
+    virtual void addData() {}
     static kvtest::ArtPicture picture(int w, int h, int seed) {
         kvtest::ArtPicture p(w, h);
         for (int y = 0; y < h; ++y)
@@ -579,6 +584,54 @@ TEST_F(EffectsTest, DepthOrderAndABoundGlowInTheWorldPass) {
     kvtest::writeReviewPng555("effect-bound-glow.png", BackBuffer::pixels(), view.right, view.bottom,
                               BackBuffer::width());
     wall->Release();
+}
+
+// With the sample's person bodies: an effect in the cell behind a creature is covered by it,
+// one in a cell in front of it (and up to its height) covers it.
+class EffectsCreatureTest : public EffectsTest {
+protected:
+    void addData() override {
+        FillBodyTypeTable();
+        kvtest::AddSampleCreatures(data);
+    }
+};
+
+TEST_F(EffectsCreatureTest, DepthOrderBetweenAnEffectAndACreature) {
+    kvtest::ObjectWorld::AddPlayer();
+    DrawManager::UpdateRoofLevel();
+    CMobile* person = mobile(0x800, CX + 1, CY + 1);
+    person->AddToDrawList();
+    const KVRect view{0, 0, GraphicManager::getGameplayWindowPixelWidth(),
+                      GraphicManager::getGameplayWindowPixelHeight()};
+    auto pixel = [](int32_t x, int32_t y) { return BackBuffer::pixels()[BackBuffer::viewIndex(x, y)]; };
+    struct Case {
+        const char* what;
+        Place at;
+        bool covered;
+    } cases[] = {{"behind the creature", {CX, CY, 2}, true}, {"in front of it, raised", {CX + 2, CY + 2, 22}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEffectGump* e = attach(new CEffectGump(c.at, BIG, 10, 0, false, false, 0, 0));
+        std::fill(BackBuffer::pixels(), BackBuffer::pixels() + BackBuffer::width() * 480, CANVAS);
+        DrawManager::DrawWorldInRect(view);
+        const KVRect b = e->drawItem->bounds(), m = person->bounds();
+        // The middle of the body (its bounds reach right for the shadow).
+        const int32_t cx = m.left + kvtest::SampleCreatures::WIDTH / 2 - DrawManager::viewX;
+        const int32_t cy = b.bottom - 3 - DrawManager::viewY;
+        ASSERT_GT(cy + DrawManager::viewY, m.top);
+        ASSERT_LT(cy + DrawManager::viewY, m.bottom) << "the fixture puts the effect across the creature";
+        const kvtest::ArtPicture p = picture(120, 6, BIG);
+        const uint16_t effectPixel = p.pixels[size_t(3 * 120 + (cx - (b.left - DrawManager::viewX)))];
+        if (c.covered) {
+            EXPECT_NE(pixel(cx, cy), effectPixel);
+            EXPECT_NE(pixel(cx, cy), CANVAS) << "the creature is drawn there";
+        } else {
+            EXPECT_EQ(pixel(cx, cy), effectPixel);
+        }
+        kvtest::writeReviewPng555(std::string("effect-creature-") + (c.covered ? "behind" : "front") + ".png",
+                                  BackBuffer::pixels(), view.right, view.bottom, BackBuffer::width());
+        e->Close();
+    }
 }
 
 }  // namespace
