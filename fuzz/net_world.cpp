@@ -6,7 +6,8 @@
 // world (not active) with four steps queued, and the serial tokens 0xFFFFFF01 to 0xFFFFFF04 in
 // a packet stand for the player, the other mobile, that creature and the box, so that packets
 // naming them are easy to reach. After each input the player stays placed and unheld, and the
-// store must agree with itself (StoreCheck.h): look-ups, lists, owners and the cell index.
+// store must agree with itself (StoreCheck.h): look-ups, lists, owners and the cell index. The
+// effects, sequences and weather that the packets start then run a few updates.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +18,9 @@
 
 #include "app/ByteOrder.h"
 #include "app/multcli.h"
-#include "gumps/Effects.h"
 #include "gumps/InputControls.h"
 #include "gumps/Sequence.h"
+#include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -29,6 +30,7 @@
 #include "support/StoreCheck.h"
 #include "support/TileDataWriter.h"
 #include "windows/PartyList.h"
+#include "world/AnimList.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
 #include "world/MultiPreview.h"
@@ -58,6 +60,7 @@ struct World {
     World() {
         preview.Init();
         CGumpManager::startup();
+        WeatherManager::startup();
         CApp::playerSerial = PLAYER;
         CApp::playerObject = new CPlayerMobile(PLAYER, 400, 0);
         CApp::playerObject->PlaceInWorld(PackXY(100, 100), 0);
@@ -162,8 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check();
     }
     CApp::gameConnection->sendBuffer.clear();
+    // The effects, sequences and weather the packets made run a few updates, mobiles and all.
+    for (int i = 0; i < 4; ++i) {
+        CGumpManager::Update();
+        WeatherManager::Update();
+        AnimList::Tick();
+        check();
+    }
     Sequences::Clear();
-    TakeEffectCalls();
+    WeatherManager::Stop();
     CGumpManager::CloseAllGumps();
     CGumpManager::FreeRetired();
     if (CItemObj* member = CObjectManager::FindObject(MEMBER)) member->Release();

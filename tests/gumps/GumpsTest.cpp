@@ -778,8 +778,9 @@ TEST_F(GumpsTest, TheCloseFamily) {
         std::vector<int> survivors;
     } cases[] = {
         {"CloseAllGumps", CGumpManager::CloseAllGumps, {MAP, INPUT, EDGE, POINTER}},
-        {"CloseClosable", CGumpManager::CloseClosable, {MAP, INPUT, EDGE, POINTER, KEPT}},
-        {"CloseClosableButKept", CGumpManager::CloseClosableButKept, {MAP, INPUT, EDGE, POINTER, KEPT, PARTY}},
+        {"CloseClosable", CGumpManager::CloseClosable, {MAP, INPUT, EDGE, POINTER, KEPT, EFFECT}},
+        {"CloseClosableButKept", CGumpManager::CloseClosableButKept,
+         {MAP, INPUT, EDGE, POINTER, KEPT, PARTY, EFFECT}},
         {"CloseAllEffects", CGumpManager::CloseAllEffects,
          {MAP, INPUT, EDGE, POINTER, PLAIN, KEPT, PARTY, GENERIC5, GENERIC6}},
         {"CloseGenericGump", [] { CGumpManager::CloseGenericGump(5, 2); },
@@ -794,7 +795,7 @@ TEST_F(GumpsTest, TheCloseFamily) {
                 CGumpManager::ShowPointerGump(5, 5, 1);
                 g = CGumpManager::pointerGump.get();
             } else if (k == EFFECT) {
-                g = new CEffectGump(0, 0);
+                g = new CEffectGump(CEffectGump::Place{0, 0, 0}, 0x36D4, 10, 0, false, false, 0, 0);
                 g->Attach(nullptr);
             } else if (k == GENERIC5 || k == GENERIC6) {
                 g = new GenericGump(k == GENERIC5 ? 5 : 6);
@@ -842,14 +843,16 @@ TEST_F(GumpsTest, ThePointerGumpIsMadeOnceShownAndHidden) {
 }
 
 TEST_F(GumpsTest, ScrollEffectsMovesEffectsOnly) {
-    CEffectGump* e = new CEffectGump(10, 20);
+    CEffectGump* e = new CEffectGump(CEffectGump::Place{0, 0, 0}, 0x36D4, 10, 0, false, false, 0, 0);
     e->Attach(nullptr);
+    const int32_t x = e->x, y = e->y, tx = e->targetScreenX;
+    const double ex = e->exactX;
     TestGump* plain = AddGump(nullptr, 10, 20, 5, 5);
     CGumpManager::ScrollEffects(-3, 4);
-    EXPECT_EQ(e->x, 7);
-    EXPECT_EQ(e->y, 24);
-    EXPECT_EQ(e->posX, 7);
-    EXPECT_EQ(e->posY, 24);
+    EXPECT_EQ(e->x, x - 3);
+    EXPECT_EQ(e->y, y + 4);
+    EXPECT_EQ(e->exactX, ex - 3);
+    EXPECT_EQ(e->targetScreenX, tx - 3) << "the target point moves too";
     EXPECT_EQ(plain->x, 10);
 }
 

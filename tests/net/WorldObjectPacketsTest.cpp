@@ -19,6 +19,7 @@
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
 #include "audio/SoundManager.h"
+#include "app/ByteOrder.h"
 #include "gumps/Effects.h"
 #include "gumps/Journal.h"
 #include "gumps/Sequence.h"
@@ -1059,22 +1060,29 @@ TEST_F(WorldObjectPacketsTest, EffectEndsAreMobilesOrPlaces) {
         if (id == 0xC7) b.resize(49, 0);
         return b;
     };
-    TakeEffectCalls();
+    // A recording keeps what the dispatchers were given: the form, the ends by serial (0 for
+    // an item, whose end is its place) and, for the hued packets, hue and render mode.
+    ASSERT_TRUE(Sequences::StartRecording());
     handle(effect(0x70, COIN, GUARD, 0x36D4));
     handle(effect(0xC7, GUARD, 0, 1));
     handle(effect(0xC7, GUARD, 0, 0x36D5));
-    const std::vector<EffectCall> calls = TakeEffectCalls();
-    ASSERT_EQ(calls.size(), 2u) << "graphic 1 shows nothing";
-    EXPECT_STREQ(calls[0].name, "CreateGraphicEffectEx");
-    EXPECT_EQ(calls[0].source, 0u) << "an item's end is its place";
-    EXPECT_EQ(calls[0].sourceXY, 103u | 100u << 16);
-    EXPECT_EQ(calls[0].sourceZ, -2);
-    EXPECT_EQ(calls[0].target, GUARD);
-    EXPECT_EQ(calls[0].bytes[5], 6);
-    EXPECT_STREQ(calls[1].name, "CreateGraphicEffect");
-    EXPECT_EQ(calls[1].source, GUARD);
-    EXPECT_EQ(calls[1].hue, 0x21u);
-    EXPECT_EQ(calls[1].renderMode, 2u);
+    handle(effect(0xC0, GUARD, 0, 0x36D6));
+    const std::vector<CSequence::Command> kept = Sequences::Recording()->commands();
+    Sequences::Clear();
+    ASSERT_EQ(kept.size(), 3u) << "graphic 1 shows nothing";
+    EXPECT_EQ(kept[0].type, CSequence::BOUND_EFFECT) << "0x70 passes no hue";
+    ASSERT_EQ(kept[0].data.size(), 10u);
+    EXPECT_EQ(ByteOrder::readLE32(kept[0].data.data()), 0u) << "an item is no mobile";
+    EXPECT_EQ(ByteOrder::readLE16(kept[0].data.data() + 4), 0x36D4);
+    EXPECT_EQ(kept[0].data[6], 1) << "speed";
+    EXPECT_EQ(kept[0].data[7], 2) << "duration";
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_EQ(kept[i].type, CSequence::BOUND_EFFECT + CSequence::HUED) << i;
+        ASSERT_EQ(kept[i].data.size(), 18u);
+        EXPECT_EQ(ByteOrder::readLE32(kept[i].data.data()), GUARD);
+        EXPECT_EQ(ByteOrder::readLE32(kept[i].data.data() + 10), 0x21u);
+        EXPECT_EQ(ByteOrder::readLE32(kept[i].data.data() + 14), 2u);
+    }
 }
 
 TEST_F(WorldObjectPacketsTest, SeasonRulesAndTheRebuild) {

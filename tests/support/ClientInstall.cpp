@@ -17,6 +17,7 @@
 #include "support/SampleFrontEnd.h"
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
+#include "support/SampleEffects.h"
 #include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
@@ -50,6 +51,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleAudio(data, folder)) return false;
     // The cursors and the tooltips.
     AddSampleCursors(data);
+    AddSampleEffects(data);
     if (!WriteSampleTooltips(folder) || !WriteSampleLanguage(folder)) return false;
     if (!WriteSampleHues(folder) || !WriteSampleTables(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;

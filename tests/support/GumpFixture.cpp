@@ -31,14 +31,20 @@ GumpWorld::GumpWorld(const std::vector<Art>& arts, int screenWidth, int screenHe
     start(artData(arts), screenWidth, screenHeight);
 }
 
-std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data) {
+std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data) { return over(TileDataWriter{}, data); }
+
+std::unique_ptr<GumpWorld> GumpWorld::over(const TileDataWriter& tiles, const DataSetWriter& data) {
     std::unique_ptr<GumpWorld> world(new GumpWorld(Unstarted{}, Unstarted{}));
-    world->start(data, 640, 480);
+    world->start(tiles, data, 640, 480);
     return world;
 }
 
 void GumpWorld::start(const DataSetWriter& data, int screenWidth, int screenHeight) {
-    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
+    start(TileDataWriter{}, data, screenWidth, screenHeight);
+}
+
+void GumpWorld::start(const TileDataWriter& tiles, const DataSetWriter& data, int screenWidth, int screenHeight) {
+    m_world = std::make_unique<ObjectWorld>(tiles, data);
     GraphicManager::screenWidth = screenWidth;
     GraphicManager::screenHeight = screenHeight;
     GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;

@@ -14,6 +14,7 @@
 #include "gumps/gumps.h"
 #include "support/IndexedFileWriter.h"
 #include "support/ObjectWorld.h"
+#include "support/TileDataWriter.h"
 
 namespace kvtest {
 
@@ -26,6 +27,8 @@ public:
     explicit GumpWorld(const std::vector<Art>& arts, int screenWidth = 640, int screenHeight = 480);
     // The same over a data set of the test's own (drawn arts, item art), on a 640 x 480 screen.
     static std::unique_ptr<GumpWorld> over(const DataSetWriter& data);
+    // The same with tile data of the test's own.
+    static std::unique_ptr<GumpWorld> over(const TileDataWriter& tiles, const DataSetWriter& data);
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;
@@ -36,6 +39,7 @@ private:
     struct Unstarted {};
     GumpWorld(Unstarted, Unstarted) {}
     void start(const DataSetWriter& data, int screenWidth, int screenHeight);
+    void start(const TileDataWriter& tiles, const DataSetWriter& data, int screenWidth, int screenHeight);
     std::unique_ptr<ObjectWorld> m_world;
 };
 

@@ -4,6 +4,7 @@
 #include "support/ArtCatalogue.h"
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleEffects.h"
 #include "support/SampleLights.h"
 #include "support/SampleCreatures.h"
 #include "support/TempDir.h"
@@ -209,6 +210,7 @@ TileDataWriter sampleTileData() {
     w.setItem(SampleObjects::FLAME, item(ANIMATED | LIGHT_SOURCE | ARTICLE_A, 8, "brazier", 255, 2));
     for (int i = 1; i < SampleObjects::FLAME_FRAMES; ++i) w.setItem(SampleObjects::FLAME + i, item(ARTICLE_A, 8, "brazier"));
     AddSampleLightTiles(w);
+    AddSampleEffectTiles(w);
     return w;
 }
 
@@ -243,7 +245,9 @@ bool WriteSampleObjects(DataSetWriter& data, const std::string& folder) {
     for (int i = 0; i < SampleObjects::FLAME_FRAMES; ++i) fire.offsets.push_back(int8_t(i));
     fire.frameCount = uint8_t(SampleObjects::FLAME_FRAMES);
     fire.interval = uint8_t(SampleObjects::FLAME_INTERVAL);
-    if (!writeFile(folder + "/animdata.mul", animDataFile({{SampleObjects::FLAME, fire}}))) return false;
+    std::map<int, AnimDataSpec> animated = SampleEffectAnimData();
+    animated[SampleObjects::FLAME] = fire;
+    if (!writeFile(folder + "/animdata.mul", animDataFile(animated))) return false;
     return sampleTileData().write(folder + "/tiledata.mul");
 }
 

@@ -408,8 +408,9 @@ TEST_F(WalkTest, OverheadTextsAndEffectsScrollWithThePlayersStep) {
     guard->UpdateBounds();  // the text is placed over the bounds the drawing would give
     CBarkGump* bark = guard->AddOverheadText("halt", 0, 3, 0, false);
     CGumpManager::RedrawBarks();  // settled over the guard in the present view
-    auto* effect = new CEffectGump(200, 150);
+    auto* effect = new CEffectGump(CEffectGump::Place{int16_t(C), int16_t(C), 0}, 0x36D4, 10, 0, false, false, 0, 0);
     effect->Attach(nullptr);
+    const int32_t effectX = effect->x, effectY = effect->y;
     const int32_t barkX = bark->x, barkY = bark->y, viewX = DrawManager::viewX, viewY = DrawManager::viewY;
     face(2);
     WalkManager::RequestStep(3, 0, 1);
@@ -419,8 +420,8 @@ TEST_F(WalkTest, OverheadTextsAndEffectsScrollWithThePlayersStep) {
     ASSERT_NE(dx, 0);
     EXPECT_EQ(bark->x, barkX + dx);
     EXPECT_EQ(bark->y, barkY + dy);
-    EXPECT_EQ(effect->x, 200 + dx);
-    EXPECT_EQ(effect->y, 150 + dy);
+    EXPECT_EQ(effect->x, effectX + dx);
+    EXPECT_EQ(effect->y, effectY + dy);
     effect->Close();
     CGumpManager::FreeRetired();
 }

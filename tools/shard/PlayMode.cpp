@@ -12,6 +12,7 @@
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
+#include "PlayEffects.h"
 
 namespace shard {
 
@@ -373,6 +374,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
     s.party->spoke(text);
     HandlePlaySpokenWord(text, s.serial, reply(s));
+    HandlePlayEffectWord(text, s.serial, s.player.x, s.player.y, s.player.z, reply(s));
 }
 
 PlayReply PlayShard::reply(const Session& s) {

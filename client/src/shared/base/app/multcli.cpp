@@ -22,6 +22,7 @@
 #include "frontend/ObjectWatchList.h"
 #include "gumps/HTMLDocument.h"
 #include "gumps/InputWindow.h"
+#include "gumps/Sequence.h"
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
 #include "gumps/mouse.h"
@@ -318,6 +319,10 @@ uint32_t CApp::ScanMapFiles() {
 void CApp::ResetWorld() {
     CallRecord::note("CApp::ResetWorld");
     ClearSpeechQueue();
+    // Recording and playing sequences go first, so that no effect closed below advances one.
+    Sequences::Clear();
+    WeatherManager::Stop();
+    CGumpManager::CloseAllEffects();
     BackBuffer::setRingStart(0);
     CObjectManager::ReleaseWorldObjects();
     MapManager::Reset();

@@ -200,8 +200,15 @@ Ambience PreviousAmbience() { return state().previous; }
 
 }  // namespace SoundManager
 
+namespace {
+SoundManager::PlayObserver g_playObserver = nullptr;
+}  // namespace
+
+void SoundManager::SetPlayObserver(PlayObserver observer) { g_playObserver = observer; }
+
 int PlaySoundEffect(int id, int pan, int volume, bool loop, int pitchPercent, bool allowDuplicate) {
     using namespace SoundManager;
+    if (g_playObserver) g_playObserver(id, pan, volume);
     State& s = state();
     if (DefTable* table = DefTables::Get(DefTables::SOUND); table && table->Find(id)) id = table->Translate(id, 0);
     if (!s.soundOn || id < 0 || id >= SOUND_COUNT || !s.device) return -1;

@@ -57,6 +57,11 @@ struct Ambience {
 Ambience CurrentAmbience();
 Ambience PreviousAmbience();
 
+// Told of every sound asked for (the id as asked, before the definitions translate it), played
+// or refused; null tells nobody. Tests watch what the world asks to hear through it.
+using PlayObserver = void (*)(int id, int pan, int volume);
+void SetPlayObserver(PlayObserver observer);
+
 }  // namespace SoundManager
 
 // Plays a sound: the channel index 0..7, or -1 when it is refused (sound off, no device, an id

@@ -16,6 +16,7 @@
 #include "gumps/ChatControls.h"
 #include "gumps/EditList.h"
 #include "gumps/Effects.h"
+#include "gumps/Sequence.h"
 #include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
 #include "gumps/Journal.h"
@@ -748,6 +749,8 @@ void startup() {
 
 void shutdown() {
     KVReport::message("CGumpManager::shutdown(): begin.\n");
+    // No sequence goes on while its effects close at shutdown.
+    Sequences::Clear();
     while (g_front) g_front->Close();
     if (CGump* tip = tooltipGump.get()) tip->Close();
     tooltipGump.reset();
@@ -1050,6 +1053,7 @@ void CloseClosableButKept() {
 }
 
 void CloseAllEffects() {
+    CallRecord::note("CGumpManager::CloseAllEffects");
     closeWhere([](CGump* g) { return g->IsEffectGump(); });
 }
 
@@ -1105,11 +1109,7 @@ void RedrawBarks() {
 void ScrollEffects(int32_t dx, int32_t dy) {
     for (CGump* g = g_front; g; g = g->next) {
         if (!g->IsEffectGump()) continue;
-        CEffectGump* effect = static_cast<CEffectGump*>(g);
-        effect->x += dx;
-        effect->y += dy;
-        effect->posX += dx;
-        effect->posY += dy;
+        static_cast<CEffectGump*>(g)->Scroll(dx, dy);
     }
 }
 

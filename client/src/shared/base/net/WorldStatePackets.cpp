@@ -48,8 +48,6 @@ constexpr int kLastSound = 1146;
 // The sound of entering the desolate season.
 constexpr int kDesolationSound = 0x245;
 constexpr int kDesolation = 4;
-// Effect types of the move animation and its fixed values.
-constexpr int32_t kMoveSpeed = 5;
 
 // The sound id after the sound definitions.
 int TranslateSound(int id) {
@@ -57,37 +55,69 @@ int TranslateSound(int id) {
     return sounds && sounds->Find(id) ? sounds->Translate(id, 0) : id;
 }
 
-// An end of an effect: a known mobile's serial, else 0 (the place stands).
-uint32_t MobileEnd(uint32_t serial) {
+// An end of an effect: a known mobile, else null (the place stands).
+CMobile* MobileEnd(uint32_t serial) {
     CItemObj* obj = CObjectManager::FindObject(serial);
-    return obj && obj->IsMobile() ? serial : 0;
+    return obj && obj->IsMobile() ? static_cast<CMobile*>(obj) : nullptr;
 }
 
-// The fields 1-27 shared by the three effect packets.
-bool ReadEffect(PacketView& packet, size_t& offset, EffectCall& call) {
-    uint8_t type = 0, sz = 0, tz = 0;
-    uint16_t graphic = 0, sx = 0, sy = 0, tx = 0, ty = 0;
-    Packet_GetByte(packet, offset, type);
-    Packet_GetLong(packet, offset, call.source);
-    Packet_GetLong(packet, offset, call.target);
-    Packet_GetShort(packet, offset, graphic);
+// The fields 1-27 shared by the three effect packets, then hue and render mode of the longer
+// two.
+struct EffectFields {
+    uint8_t type = 0;
+    CMobile* source = nullptr;
+    CMobile* target = nullptr;
+    uint16_t graphic = 0;
+    uint32_t sourceXY = 0, targetXY = 0;
+    int32_t sourceZ = 0, targetZ = 0;
+    uint8_t speed = 0, duration = 0, backwards = 0, pingPong = 0, fixedDirection = 0, explode = 0;
+    uint32_t hue = 0, renderMode = 0;
+};
+
+bool ReadEffect(PacketView& packet, size_t& offset, EffectFields& f, bool hued) {
+    uint8_t sz = 0, tz = 0;
+    uint32_t source = 0, target = 0;
+    uint16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    Packet_GetByte(packet, offset, f.type);
+    Packet_GetLong(packet, offset, source);
+    Packet_GetLong(packet, offset, target);
+    Packet_GetShort(packet, offset, f.graphic);
     Packet_GetShort(packet, offset, sx);
     Packet_GetShort(packet, offset, sy);
     Packet_GetByte(packet, offset, sz);
     Packet_GetShort(packet, offset, tx);
     Packet_GetShort(packet, offset, ty);
     Packet_GetByte(packet, offset, tz);
-    const uint8_t* bytes = Packet_GetBytes(packet, offset, sizeof call.bytes);
-    std::memcpy(call.bytes, bytes, sizeof call.bytes);
-    call.type = type;
-    call.graphic = graphic;
-    call.sourceXY = uint32_t(sx) | uint32_t(sy) << 16;
-    call.targetXY = uint32_t(tx) | uint32_t(ty) << 16;
-    call.sourceZ = int8_t(sz);
-    call.targetZ = int8_t(tz);
-    call.source = MobileEnd(call.source);
-    call.target = MobileEnd(call.target);
-    return !packet.isShort();
+    Packet_GetByte(packet, offset, f.speed);
+    Packet_GetByte(packet, offset, f.duration);
+    Packet_GetByte(packet, offset, f.backwards);
+    Packet_GetByte(packet, offset, f.pingPong);
+    Packet_GetByte(packet, offset, f.fixedDirection);
+    Packet_GetByte(packet, offset, f.explode);
+    if (hued) {
+        Packet_GetLong(packet, offset, f.hue);
+        Packet_GetLong(packet, offset, f.renderMode);
+    }
+    if (packet.isShort()) return false;
+    f.sourceXY = uint32_t(sx) | uint32_t(sy) << 16;
+    f.targetXY = uint32_t(tx) | uint32_t(ty) << 16;
+    f.sourceZ = int8_t(sz);
+    f.targetZ = int8_t(tz);
+    f.source = MobileEnd(source);
+    f.target = MobileEnd(target);
+    return true;
+}
+
+void MakeEffect(const EffectFields& f, bool hued) {
+    if (hued) {
+        CreateGraphicEffectEx(f.type, f.source, f.target, f.graphic, f.sourceXY, f.sourceZ, f.targetXY, f.targetZ,
+                              f.speed, f.duration, f.backwards != 0, f.pingPong != 0, f.fixedDirection != 0,
+                              f.explode != 0, f.hue, f.renderMode);
+    } else {
+        CreateGraphicEffect(f.type, f.source, f.target, f.graphic, f.sourceXY, f.sourceZ, f.targetXY, f.targetZ,
+                            f.speed, f.duration, f.backwards != 0, f.pingPong != 0, f.fixedDirection != 0,
+                            f.explode != 0);
+    }
 }
 
 // The season a packet asks for, as the options allow it: 0-3 as they are, the desolate one
@@ -196,33 +226,33 @@ void HandlePersonalLight(PacketView& packet) {
 // 0x70, 0xC0 and 0xC7: graphic effects; the last two with hue and render mode.
 void HandleGraphicEffect(PacketView& packet) {
     size_t offset = 0;
-    EffectCall call;
-    if (!ReadEffect(packet, offset, call)) {
+    EffectFields f;
+    if (!ReadEffect(packet, offset, f, false)) {
         Packet_DroppedShort(packet, "HandleGraphicEffect");
         return;
     }
-    CreateGraphicEffectEx(call);
+    MakeEffect(f, false);
 }
 
 void HandleHuedEffect(PacketView& packet) {
     size_t offset = 0;
-    EffectCall call;
-    const bool whole = ReadEffect(packet, offset, call);
-    Packet_GetLong(packet, offset, call.hue);
-    Packet_GetLong(packet, offset, call.renderMode);
-    if (!whole || Packet_DroppedShort(packet, "HandleHuedEffect")) return;
-    CreateGraphicEffect(call);
+    EffectFields f;
+    if (!ReadEffect(packet, offset, f, true)) {
+        Packet_DroppedShort(packet, "HandleHuedEffect");
+        return;
+    }
+    MakeEffect(f, true);
 }
 
 void HandleParticleEffect(PacketView& packet) {
     size_t offset = 0;
-    EffectCall call;
-    const bool whole = ReadEffect(packet, offset, call);
-    Packet_GetLong(packet, offset, call.hue);
-    Packet_GetLong(packet, offset, call.renderMode);
-    if (!whole || Packet_DroppedShort(packet, "HandleParticleEffect")) return;
-    if (call.graphic == 0 || call.graphic == 1) return;
-    CreateGraphicEffect(call);
+    EffectFields f;
+    if (!ReadEffect(packet, offset, f, true)) {
+        Packet_DroppedShort(packet, "HandleParticleEffect");
+        return;
+    }
+    if (f.graphic == 0 || f.graphic == 1) return;
+    MakeEffect(f, true);
 }
 
 // 0x23: an item moves from one end to the other (mobiles or places).
@@ -230,33 +260,28 @@ void HandleDragEffect(PacketView& packet) {
     size_t offset = 0;
     uint16_t graphic = 0, unused = 0, sx = 0, sy = 0, tx = 0, ty = 0;
     uint8_t frame = 0, sz = 0, tz = 0;
-    EffectCall call;
+    uint32_t source = 0, target = 0;
     Packet_GetShort(packet, offset, graphic);
     Packet_GetByte(packet, offset, frame);
     Packet_GetShort(packet, offset, unused);
     Packet_GetShort(packet, offset, unused);
-    Packet_GetLong(packet, offset, call.source);
+    Packet_GetLong(packet, offset, source);
     Packet_GetShort(packet, offset, sx);
     Packet_GetShort(packet, offset, sy);
     Packet_GetByte(packet, offset, sz);
-    Packet_GetLong(packet, offset, call.target);
+    Packet_GetLong(packet, offset, target);
     Packet_GetShort(packet, offset, tx);
     Packet_GetShort(packet, offset, ty);
     Packet_GetByte(packet, offset, tz);
     if (Packet_DroppedShort(packet, "HandleDragEffect")) return;
-    call.graphic = graphic + frame;
-    call.sourceXY = uint32_t(sx) | uint32_t(sy) << 16;
-    call.targetXY = uint32_t(tx) | uint32_t(ty) << 16;
-    call.sourceZ = int8_t(sz);
-    call.targetZ = int8_t(tz);
-    call.source = MobileEnd(call.source);
-    call.target = MobileEnd(call.target);
-    call.type = kMoveSpeed;
-    static constexpr const char* kForms[2][2] = {
-        {"CreateMoveEffectPlaceToPlace", "CreateMoveEffectPlaceToObject"},
-        {"CreateMoveEffectObjectToPlace", "CreateMoveEffectObjectToObject"}};
-    call.name = kForms[call.source != 0][call.target != 0];
-    CreateMoveEffect(call);
+    const uint16_t art = uint16_t(graphic + frame);
+    const uint32_t from = uint32_t(sx) | uint32_t(sy) << 16, to = uint32_t(tx) | uint32_t(ty) << 16;
+    CMobile* s = MobileEnd(source);
+    CMobile* t = MobileEnd(target);
+    if (s && t) CreateMoveEffectObjectToObject(art, s, t);
+    else if (s) CreateMoveEffectObjectToPlace(art, s, to, int8_t(tz));
+    else if (t) CreateMoveEffectPlaceToObject(art, from, int8_t(sz), t);
+    else CreateMoveEffectPlaceToPlace(art, from, int8_t(sz), to, int8_t(tz));
 }
 
 // 0x7B: 0 starts a recording; another value ends it and plays it that many times.
@@ -275,7 +300,7 @@ void HandleSequence(PacketView& packet) {
         return;
     }
     sequence->repeatCount = control;
-    sequence->current = 0;
+    // A sequence without commands is deleted at once (here, by going out of scope).
     if (!sequence->commands().empty()) Sequences::Play(std::move(sequence));
 }
 

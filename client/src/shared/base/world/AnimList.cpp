@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gumps/Sequence.h"
 #include "world/Mobiles.h"
 #include "world/objects.h"
 
@@ -44,6 +45,11 @@ int Stop(CMobile* m, uint8_t value) {
         }
         g_list.erase(std::remove(g_list.begin(), g_list.end(), m), g_list.end());
         m->listMarker = -1;
+    }
+    // The sequence that waited for this action goes on.
+    if (const uint32_t sequence = m->sequence) {
+        m->sequence = 0;
+        Sequences::Advance(sequence);
     }
     if (dying && !m->IsPlayer()) {
         m->deathPending = 0;

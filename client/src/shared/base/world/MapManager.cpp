@@ -14,6 +14,7 @@
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
+#include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -91,7 +92,7 @@ MapLinks defaultLinks() {
     MapLinks l;
     l.radarOpen = [] { return false; };
     l.renderRadar = [] { CallRecord::note("CRadarGump::Render"); };
-    l.closeAllEffects = [] { CallRecord::note("CGumpManager::CloseAllEffects"); };
+    l.closeAllEffects = [] { CGumpManager::CloseAllEffects(); };
     l.reportBlock = [](int32_t index, const uint8_t* bytes) {
         uint8_t packet[3 + 4 + 2 + BLOCK_SIZE];
         PacketBuffer buffer(packet);

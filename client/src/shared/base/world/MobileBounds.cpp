@@ -61,24 +61,29 @@ void GetBodyBounds(const BodyDescription& c, AnimFrameSource& frames, BodyBounds
         }
     }
 
+    WidenForBoundEffects(c.effects, r, out.marginX, out.marginY);
+    out.rect = r;
+}
+
+void WidenForBoundEffects(const std::vector<BodyDescription::Size>& effects, KVRect& r, int32_t& marginX,
+                          int32_t& marginY) {
     // Each bound effect wider or taller than the rectangle reached so far widens it by half the
     // excess on each side.
-    out.marginX = out.marginY = 0;
-    for (const BodyDescription::Size& e : c.effects) {
+    marginX = marginY = 0;
+    for (const BodyDescription::Size& e : effects) {
         const int32_t ex = e.width - (r.right - r.left);
         if (ex > 0) {
             r.left -= ex >> 1;
             r.right += ex >> 1;
-            out.marginX += ex >> 1;
+            marginX += ex >> 1;
         }
         const int32_t ey = e.height - (r.bottom - r.top);
         if (ey > 0) {
             r.top -= ey >> 1;
             r.bottom += ey >> 1;
-            out.marginY += ey >> 1;
+            marginY += ey >> 1;
         }
     }
-    out.rect = r;
 }
 
 void ItemOverheadAnchor(const KVRect& b, int32_t& x, int32_t& y) {

@@ -67,6 +67,9 @@ struct BodyBounds {
 bool IsMirroredDirection(int32_t direction);
 
 void GetBodyBounds(const BodyDescription& creature, AnimFrameSource& frames, BodyBounds& out);
+// The widening of a creature's rectangle for the effects bound to it, with the margins it added.
+void WidenForBoundEffects(const std::vector<BodyDescription::Size>& effects, KVRect& r, int32_t& marginX,
+                          int32_t& marginY);
 
 // Overhead anchors (world pixels). An item's is the centre of its bounds (halves by arithmetic
 // shift); a creature's stands above its anchor less its walk offset; the player's is its anchor

@@ -6,8 +6,10 @@
 #include "app/DefTables.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "gumps/Effects.h"
 #include "world/AnimFrames.h"
 #include "world/BackBuffer.h"
+#include "world/MobileBounds.h"
 #include "world/CircleTrans.h"
 #include "world/DrawManager.h"
 #include "world/MapManager.h"
@@ -434,16 +436,21 @@ void CMobile::UpdateBounds() {
         return;
     }
     bool keep = false;
-    const KVRect r = FigureBounds(*this, IsPlayer(), keep);
-    if (!keep) setBounds(r);
+    KVRect r = FigureBounds(*this, IsPlayer(), keep);
+    if (keep) return;
+    // Room for the effects bound to it.
+    if (!boundEffects.empty()) WidenForBoundEffects(BoundEffectSizesOf(*this), r, marginX, marginY);
+    setBounds(r);
 }
 
 void CMobile::Draw(const KVRect& dirty) {
     if (SeatedPose::IsSeated(this)) {
         if (graphic < NO_FRAME_BODY && (active || IsPlayer())) SeatedPose::Draw(*this, dirty);
-        return;
+    } else {
+        DrawFigure(*this, dirty, IsPlayer());
     }
-    DrawFigure(*this, dirty, IsPlayer());
+    // The effects bound to it, over the figure.
+    if (!boundEffects.empty()) DrawBoundEffects(*this, dirty);
 }
 
 bool HitTestMobileAt(CMobile& m, int32_t wx, int32_t wy) {

@@ -10,6 +10,7 @@
 #include "app/multcli.h"
 #include "windows/BarkGump.h"
 #include "audio/SoundManager.h"
+#include "gumps/Effects.h"
 #include "world/AnimFrames.h"
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
@@ -59,6 +60,9 @@ CMobile::CMobile(uint32_t serial, int32_t g, int32_t f) : CContainerObj(serial, 
 }
 
 CMobile::~CMobile() {
+    // Sequences that play on look it up no more, and the effects bound or flying to it go.
+    destroying = true;
+    CloseEffectsOf(*this);
     // A death still pending is not completed by the creature's own release.
     deathPending = 0;
     DeathLinkTable::End(0, serial(), true);
@@ -545,6 +549,18 @@ private:
 
 }  // namespace
 
+std::vector<BodyDescription::Size> BoundEffectSizesOf(const CMobile& m) {
+    std::vector<BodyDescription::Size> sizes;
+    if (m.boundEffects.empty()) return sizes;
+    BoundEffectSizes(
+        m,
+        [](void* context, int32_t w, int32_t h) {
+            static_cast<std::vector<BodyDescription::Size>*>(context)->push_back(BodyDescription::Size{w, h});
+        },
+        &sizes);
+    return sizes;
+}
+
 KVRect CMobile::GetBodyBounds(const KVRect& r) {
     BodyDescription c;
     c.x = x;
@@ -563,6 +579,7 @@ KVRect CMobile::GetBodyBounds(const KVRect& r) {
         c.layerAnimations[size_t(layer)] =
             layer == MOUNT_LAYER ? MountAnimation(*worn) : TileData::Item(worn->TileId()).animation;
     }
+    c.effects = BoundEffectSizesOf(*this);
     CreatureFrames frames(*this);
     BodyBounds out;
     out.rect = r;

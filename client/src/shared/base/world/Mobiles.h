@@ -9,6 +9,7 @@
 
 #include "world/CObj.h"
 #include "world/KVRect.h"
+#include "world/MobileBounds.h"
 
 class CMobile;
 struct AnimMobileState;
@@ -125,6 +126,11 @@ public:
     int32_t animFrameCount = 0;  // of the body's current animation
     // The step frame whose footstep sounded last (walk counter, action and frame).
     int64_t lastStepSound = -1;
+    // The effects bound to it (gump ids, newest last), the sequence its playing action
+    // advances when it ends (0 none), and the mark of a creature being destroyed.
+    std::vector<uint32_t> boundEffects;
+    uint32_t sequence = 0;
+    bool destroying = false;
 };
 
 // The action, frame count and frame that a creature's body shows for its step sound: a
@@ -136,6 +142,9 @@ struct MobileAction {
     int32_t frame = 0;
 };
 MobileAction ChooseMobileAction(const CMobile& mobile, bool running);
+
+// The art sizes of the effects bound to the creature, newest last.
+std::vector<BodyDescription::Size> BoundEffectSizesOf(const CMobile& mobile);
 
 class CCorpse : public CContainerObj {
 public:
