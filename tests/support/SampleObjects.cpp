@@ -6,6 +6,7 @@
 #include "support/IndexedFileWriter.h"
 #include "support/SampleLights.h"
 #include "support/SampleCreatures.h"
+#include "support/SampleScrolls.h"
 #include "support/TempDir.h"
 
 namespace kvtest {
@@ -209,6 +210,7 @@ TileDataWriter sampleTileData() {
     w.setItem(SampleObjects::FLAME, item(ANIMATED | LIGHT_SOURCE | ARTICLE_A, 8, "brazier", 255, 2));
     for (int i = 1; i < SampleObjects::FLAME_FRAMES; ++i) w.setItem(SampleObjects::FLAME + i, item(ARTICLE_A, 8, "brazier"));
     AddSampleLightTiles(w);
+    AddSampleScrollTiles(w);
     return w;
 }
 
