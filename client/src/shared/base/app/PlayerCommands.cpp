@@ -41,6 +41,10 @@ void CApp::RequestTargetedCommand(const char* command, int kind, int value) {
     }
     SetCursorForArea(kTargetCommandArea);
     BeginTargeting();
+    // The world view picks land for a place and objects only for a creature; no server rule of
+    // a cursor before applies to this pick.
+    targetType = kind == 1 ? 1 : 0;
+    targetCheckKind = 0;
     targetCallback = TargetedCommandReply;
 }
 
