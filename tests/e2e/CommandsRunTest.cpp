@@ -29,17 +29,6 @@ constexpr int BRANNOC_X = 319, BRANNOC_Y = 242;
 constexpr int TAMSIN_LABEL_LEFT = 60, TAMSIN_LABEL_RIGHT = 280, TAMSIN_LABEL_BOTTOM = 40;
 constexpr int BRANNOC_LABEL_LEFT = 220, BRANNOC_LABEL_RIGHT = 420, BRANNOC_LABEL_TOP = 150, BRANNOC_LABEL_BOTTOM = 230;
 
-// The middle of the pixels of a colour in the frame; false when it has none.
-bool centreOf(const kvtest::SavedFrame& f, uint16_t colour, int& cx, int& cy) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (f.at(x, y) == colour) sx += x, sy += y, ++n;
-    if (n == 0) return false;
-    cx = int(sx / n), cy = int(sy / n);
-    return true;
-}
-
 int countIn(const kvtest::SavedFrame& f, uint16_t colour, int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
@@ -54,12 +43,6 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
-
-// Into the world with the first character, "world.ppm" saved there.
-std::string intoWorld(bool typeName) {
-    return kvtest::PlayLogInSteps(typeName) + "click left " + point(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y) +
-           "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
-}
 
 // Five steps west along the street (the first press turns the player), then a click on Old
 // Tamsin and one on Brannoc, and the frame saved as name.
@@ -93,7 +76,7 @@ TEST(CommandsRunTest, WarModeScrollsWordListsAndTheIgnoreListInPlay) {
     ASSERT_EQ(std::string(kvtest::sampleCreatures()[2].name), "Old Tamsin");
     ASSERT_TRUE(kvtest::writeFile(hd + "/ignore.lst", kvtest::IgnoreListFile({{"Old Tamsin", tamsin}})));
     ASSERT_TRUE(kvtest::writeFile(hd + "/kv.cfg", "SaveJournal=on\nJournalSaveFile=ignoring.txt\n"));
-    ASSERT_TRUE(kvtest::writeFile(iso.file("ignoring.run"), intoWorld(true) + walkWestAndClickTheTownsfolk("ignoring.ppm") +
+    ASSERT_TRUE(kvtest::writeFile(iso.file("ignoring.run"), kvtest::PlayIntoWorldSteps(true) + walkWestAndClickTheTownsfolk("ignoring.ppm") +
                                                                 "close\n"));
     ASSERT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("ignoring.run")), 0);
     kvtest::SavedFrame world, ignoring;
@@ -108,17 +91,17 @@ TEST(CommandsRunTest, WarModeScrollsWordListsAndTheIgnoreListInPlay) {
               100);
     // The scrolls as the screen shows them after the walk.
     int placeX = 0, placeY = 0, plainX = 0, plainY = 0, creatureX = 0, creatureY = 0;
-    ASSERT_TRUE(centreOf(ignoring, Scrolls::PLACE_SEAL, placeX, placeY)) << "the place scroll is in view";
-    ASSERT_TRUE(centreOf(ignoring, Scrolls::PLAIN_SEAL, plainX, plainY));
-    ASSERT_TRUE(centreOf(ignoring, Scrolls::CREATURE_SEAL, creatureX, creatureY));
+    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::PLACE_SEAL, placeX, placeY)) << "the place scroll is in view";
+    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::PLAIN_SEAL, plainX, plainY));
+    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::CREATURE_SEAL, creatureX, creatureY));
     int startX = 0, startY = 0;
-    EXPECT_TRUE(centreOf(world, Scrolls::PLACE_SEAL, startX, startY)) << "and from the start";
+    EXPECT_TRUE(kvtest::ColourCentre(world, Scrolls::PLACE_SEAL, startX, startY)) << "and from the start";
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
 
     // The second run ignores nobody (its settings start again, so the account name is typed).
     ASSERT_TRUE(kvtest::writeFile(hd + "/ignore.lst", kvtest::IgnoreListFile({})));
     ASSERT_TRUE(kvtest::writeFile(hd + "/kv.cfg", "SaveJournal=on\nJournalSaveFile=commands.txt\n"));
-    std::string run = intoWorld(true);
+    std::string run = kvtest::PlayIntoWorldSteps(true);
     // Tab held: war mode on; let go: off.
     run += "key-down Tab\nwait 1500\nsave-frame war.ppm\nkey-up Tab\nwait 1500\n";
     // The walk west and the clicks on the townsfolk, as in the first run.
