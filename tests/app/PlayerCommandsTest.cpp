@@ -160,6 +160,23 @@ TEST_F(PlayerCommandsTest, TargetedCommandsByKindValueAndTarget) {
     }
 }
 
+TEST_F(PlayerCommandsTest, TextActionsSendTheirKindAndText) {
+    const struct {
+        int kind;
+        const char* text;
+        std::string bytes;
+    } cases[] = {
+        {0x24, "Hide", textCommand(0x24, "Hide")},
+        {0x56, "", textCommand(0x56, "")},
+        {0x56, nullptr, textCommand(0x56, "")},
+        {0xC7, "bow", textCommand(0xC7, "bow")},
+    };
+    for (const auto& c : cases) {
+        CApp::SendTextAction(c.kind, c.text);
+        EXPECT_EQ(sent(), c.bytes) << c.kind;
+    }
+}
+
 // A cancelled command leaves no handler behind: the next server cursor's pick is answered with
 // the target reply, not with the old command's text.
 TEST_F(PlayerCommandsTest, ACancelledCommandHandsNoLaterPickToItsReply) {
