@@ -25,25 +25,8 @@ uint16_t rgb(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
 const uint16_t SHEET = rgb(28, 27, 22);
 const uint16_t DYE = rgb(4, 8, 26);
 
-// The middle of the pixels of a colour in the frame; false when it has none.
-bool centreOf(const kvtest::SavedFrame& f, uint16_t colour, int& cx, int& cy) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (f.at(x, y) == colour) sx += x, sy += y, ++n;
-    if (n == 0) return false;
-    cx = int(sx / n), cy = int(sy / n);
-    return true;
-}
-
 std::string xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string point(int x, int y) { return xy(x, y) + "\n"; }
-
-// Into the world with the first character, "world.ppm" saved there.
-std::string intoWorld(bool typeName) {
-    return kvtest::PlayLogInSteps(typeName) + "click left " + point(kvtest::PlayPoint::NEXT_X, kvtest::PlayPoint::NEXT_Y) +
-           "wait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
-}
 
 // The notice (gump art 2330) is a 300 x 240 panel of this face in the sample installation, and
 // a pixel of it clear of the text; the text is whatever is drawn on it but the face and its
@@ -70,13 +53,13 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
 
     // The first run finds the board and the tub in the world view.
-    ASSERT_TRUE(kvtest::writeFile(iso.file("look.txt"), intoWorld(true) + "close\n"));
+    ASSERT_TRUE(kvtest::writeFile(iso.file("look.txt"), kvtest::PlayIntoWorldSteps(true) + "close\n"));
     ASSERT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("look.txt")), 0);
     kvtest::SavedFrame world;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_windows_world.png"));
     int boardX = 0, boardY = 0, tubX = 0, tubY = 0;
-    ASSERT_TRUE(centreOf(world, SHEET, boardX, boardY)) << "the notice board is in view";
-    ASSERT_TRUE(centreOf(world, DYE, tubX, tubY)) << "the dye tub is in view";
+    ASSERT_TRUE(kvtest::ColourCentre(world, SHEET, boardX, boardY)) << "the notice board is in view";
+    ASSERT_TRUE(kvtest::ColourCentre(world, DYE, tubX, tubY)) << "the dye tub is in view";
     EXPECT_LT(boardX, 320) << "west of the player, off the street the runs walk";
     EXPECT_LT(tubX, 320);
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
@@ -94,7 +77,7 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     const char* oldPath = std::getenv("PATH");
     path.set("PATH", bin.path() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
 
-    std::string run = intoWorld(false);
+    std::string run = kvtest::PlayIntoWorldSteps(false);
     // The board: its notice at the sign window's place.
     run += "double-click left " + point(boardX, boardY);
     run += "wait-pixel 5000 " + xy(NOTICE_PROBE_X, NOTICE_PROBE_Y) + " " + std::to_string(NOTICE_FACE) +

@@ -99,7 +99,7 @@ protected:
         box->containerWindow = boxWindow->id();
         boxed = NewDynamicObj(BOXED, PLAIN, 0);
         ASSERT_TRUE(boxed->PutInContainer(box, PackXY(10, 10), 0));
-        CApp::ignoreList = {IGNORED};
+        CApp::ignoreList = {{"Ignored", IGNORED}};
         CApp::obsceneWords.clear();
         PacketManager::deathScreenShown = false;
         clearShown();

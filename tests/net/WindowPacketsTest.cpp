@@ -761,7 +761,7 @@ TEST_F(WindowPacketsTest, SecureTradeOpensClosesAndChecks) {
 
 // The bytes on the client's connection.
 TEST_F(WindowPacketsTest, AnIgnoredPartnersTradeIsCancelledWithOnePacket) {
-    CApp::ignoreList.push_back(GUARD);
+    CApp::ignoreList.push_back({"Guard", GUARD});
     handle(PacketWriter(0x6F).u8(0).u32(GUARD).u32(0x40000600).u32(0x40000601).u8(1).raw("Guard", 6).finish());
     EXPECT_EQ(topLevelCount(), 0);
     const std::vector<Bytes> out = sent();

@@ -28,6 +28,7 @@
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
+#include "support/SampleScrolls.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -55,6 +56,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleTooltips(folder) || !WriteSampleLanguage(folder)) return false;
     if (!WriteSampleHues(folder) || !WriteSampleTables(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
+    if (!WriteSampleScrolls(data, folder)) return false;
     // The credits screen: its background and its text.
     AddSampleCreditsArt(data);
     if (!WriteSampleCredits(folder)) return false;

@@ -7,6 +7,7 @@
 #include "support/SampleEffects.h"
 #include "support/SampleLights.h"
 #include "support/SampleCreatures.h"
+#include "support/SampleScrolls.h"
 #include "support/TempDir.h"
 
 namespace kvtest {
@@ -211,6 +212,7 @@ TileDataWriter sampleTileData() {
     for (int i = 1; i < SampleObjects::FLAME_FRAMES; ++i) w.setItem(SampleObjects::FLAME + i, item(ARTICLE_A, 8, "brazier"));
     AddSampleLightTiles(w);
     AddSampleEffectTiles(w);
+    AddSampleScrollTiles(w);
     return w;
 }
 

@@ -9,6 +9,7 @@
 #include "support/MapCheckTable.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleObjects.h"
+#include "support/SampleScrolls.h"
 #include "support/SampleStart.h"
 #include "support/TempDir.h"
 
@@ -179,6 +180,10 @@ const std::vector<SampleItem>& sampleItems() {
         // By the town sign, west of the street the runs walk.
         {SAMPLE_NOTICE_BOARD, SampleObjects::NOTICE_BOARD, 1, 68, 77, 0, 0, "a notice board"},
         {SAMPLE_DYE_TUB, SampleObjects::DYE_TUB, 1, 69, 76, 0, 0, "a dye tub"},
+        // Three command scrolls south of the start, by the street.
+        {SampleScrolls::PLACE_SCROLL_SERIAL, SampleScrolls::PLACE_SCROLL, 1, 75, 80, 0, 0, "a scroll of marking"},
+        {SampleScrolls::PLAIN_SCROLL_SERIAL, SampleScrolls::PLAIN_SCROLL, 1, 76, 80, 0, 0, "a scroll of calling"},
+        {SampleScrolls::CREATURE_SCROLL_SERIAL, SampleScrolls::CREATURE_SCROLL, 1, 77, 80, 0, 0, "a scroll of naming"},
     };
     return items;
 }

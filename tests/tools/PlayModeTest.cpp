@@ -240,7 +240,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     Peer peer;
     toCharacterList(peer);
     enterWorld(peer);
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + 4 + 1);
+    const size_t items = kvtest::sampleItems().size();
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + items + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -283,7 +284,12 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
     EXPECT_EQ(show(road[9]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
     EXPECT_EQ(show(road[10]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
-    EXPECT_EQ(show(road[11]), show(hexBytes("55")));
+    // The three command scrolls south of the start.
+    auto sent = [&](const std::string& hex) { return std::find(road.begin(), road.end(), hexBytes(hex)) != road.end(); };
+    EXPECT_TRUE(sent("1A 000E 40000481 0EF3 004B 0050 00"));
+    EXPECT_TRUE(sent("1A 000E 40000482 0EF5 004C 0050 00"));
+    EXPECT_TRUE(sent("1A 000E 40000483 0EF7 004D 0050 00"));
+    EXPECT_EQ(show(road[7 + items]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -450,6 +456,41 @@ TEST_F(PlayModeTest, TheBoardTheTubAndTheWordsOpenWindowsAndTheAnswersAreLogged)
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1): \"Rex\""));
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1) in ENU: \"Ro\""));
     EXPECT_TRUE(logged("session 1: packet 0x06 of 5 bytes is not handled"));
+}
+
+// War mode is granted as asked; a text command of the word or the value type comes back as a
+// system line, one of another type only in the log.
+TEST_F(PlayModeTest, WarModeIsGrantedAndTextCommandsAreAnsweredBySystemLines) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x72).u8(1).u8(0).u8(0x32).u8(0).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("72 01 00 32 00")));
+    const struct {
+        uint8_t type;
+        std::string text;
+    } commands[] = {{0x2F, "1073742977 75 79 0"}, {0x27, "scroll 77"}};
+    for (const auto& c : commands) {
+        peer.send(PacketWriter(0x12).u8(c.type).raw(c.text.data(), c.text.size()).u8(0).finish());
+        const Bytes line = peer.receive();
+        ASSERT_GE(line.size(), 48u) << show(line);
+        EXPECT_EQ(show(Bytes(line.begin() + 3, line.begin() + 10)), show(hexBytes("FFFFFFFF FFFF 00")));
+        EXPECT_EQ(std::string(line.begin() + 18, line.begin() + 24), "System");
+        std::string said;
+        for (size_t i = 48; i + 1 < line.size() && (line[i] || line[i + 1]); i += 2) said += char(line[i + 1]);
+        EXPECT_EQ(said, c.text);
+    }
+    // Another type is logged only: the next answer is the war mode's.
+    peer.send(PacketWriter(0x12).u8(0x24).raw("Hide", 4).u8(0).finish());
+    peer.send(PacketWriter(0x72).u8(0).u8(0).u8(0x32).u8(0).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("72 00 00 32 00")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: war mode on (style 00 32 00)"));
+    EXPECT_TRUE(logged("session 1: war mode off (style 00 32 00)"));
+    EXPECT_TRUE(logged("session 1: text command 0x2F: \"1073742977 75 79 0\""));
+    EXPECT_TRUE(logged("session 1: text command 0x24: \"Hide\""));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

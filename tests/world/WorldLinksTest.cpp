@@ -32,6 +32,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(buildPickUpItem),
         KV_BUILT_LINK(buildUseObject),
         KV_BUILT_LINK(buildBulletinBoardRequest),
+        KV_BUILT_LINK(requestTargetedCommand),
         KV_BUILT_LINK(objectUnderPointer),
     };
 #undef KV_BUILT_LINK

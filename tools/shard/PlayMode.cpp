@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "PlayActions.h"
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
@@ -268,6 +269,8 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             return true;
         }
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
     }

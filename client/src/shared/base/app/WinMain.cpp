@@ -56,6 +56,7 @@
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
+#include "world/WorldLinks.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -247,6 +248,9 @@ void ConnectDisplayLinks() {
     ConnectInputDisplayLinks();
     ConnectMapGumpLinks();
     ConnectPacketWorldLinks();
+    WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
+        CApp::RequestTargetedCommand(command, kind, int32_t(value));
+    };
     links.warMode = [] { return CApp::warMode != 0; };
     links.setWarMode = CApp::SetWarMode;
     links.inWorld = [] { return InGame != 0; };

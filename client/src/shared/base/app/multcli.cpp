@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "windows/MapGump.h"
 #include "windows/Macros.h"
 #include "windows/PathFollow.h"
 #include "windows/PlayWindows.h"
@@ -395,8 +396,11 @@ void CApp::BeginTargeting() {
     MouseManager::SetCursorKind(kTargetCursorKind);
 }
 
+// The pending pick handler goes too, so a later target mode never hands its pick to a command
+// that was cancelled.
 void CApp::CancelTargeting() {
     targeting = 0;
+    targetCallback = nullptr;
     MouseManager::SetCursorKind(kNormalCursorKind);
     if (MultiPreview) MultiPreview->Clear();
 }
@@ -406,6 +410,11 @@ void CApp::HandleChar(uint16_t code) {
     if (code == 27) {
         if (inputWindow && inputWindow->promptPending) {
             inputWindow->SendPromptReply(0, "");
+            return;
+        }
+        // A targeted command of our own ends here; only a server's cursor is answered.
+        if (targeting && targetCallback == TargetedCommandReply) {
+            CancelTargeting();
             return;
         }
         if (targeting) {
@@ -431,6 +440,8 @@ void CApp::SetWarMode(int state) {
     PacketManager::BuildWarMode(request, uint8_t(state), fightingStyle);
     CClientSock::SendPacket(gameConnection, request);
     ObjectWatchList::FreeAll();
+    // The hover mark shows war mode's choice: the marked mobile is forgotten and redrawn.
+    if (CMapGump* view = TheMapGump()) view->ForgetHoverMobile();
 }
 
 void CApp::UpdateWarModeButtons(int state) {

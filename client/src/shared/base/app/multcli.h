@@ -25,6 +25,14 @@ struct LastTarget {
     uint16_t graphic = 0;
 };
 
+// One entry of the player's ignore list: the character's name (at most 29 bytes, 8-bit) and its
+// serial.
+struct IgnoreEntry {
+    std::string name;
+    uint32_t serial = 0;
+    bool operator==(const IgnoreEntry&) const = default;
+};
+
 // One entry of the speech keyword table: the keyword number and its lower-case pattern, in
 // which "*" stands for any text.
 struct SpeechKeyword {
@@ -127,6 +135,15 @@ public:
     static int requestedWarState;
     // Asks the server for peace (0), war (1) or the opposite of the player's flag (-1).
     static void SetWarMode(int state);
+    // Runs a command that may first need a target: kind 0 at once, 1 after a place is picked,
+    // 2 after a creature is; value 0 means the command word is sent, any other the value.
+    // Other kinds are ignored.
+    static void RequestTargetedCommand(const char* command, int kind, int value);
+    // The pending targeted command's reply: sends its text command for the pick (null for none)
+    // and ends target mode in every case.
+    static void TargetedCommandReply(CDrawItem* picked);
+    // Sends a text command (0x12) of the kind with the text on the game connection.
+    static void SendTextAction(int kind, const char* text);
     // The server's war state: the player's flag, its status bars and paperdoll war buttons.
     static void UpdateWarModeButtons(int state);
 
@@ -135,8 +152,9 @@ public:
     static uint32_t speechBucketTime;
     // The keyword table of "speech.mul".
     static std::vector<SpeechKeyword> speechKeywords;
-    // The player's ignore list (serials) and obscene word list.
-    static std::vector<uint32_t> ignoreList;
+    // The player's ignore list (at most 20 entries) and obscene word list (at most 80 words of
+    // at most 29 units); the options window rebuilds them, the speech handlers read them.
+    static std::vector<IgnoreEntry> ignoreList;
     static std::vector<std::u16string> obsceneWords;
 
     // Bit i set when the map file i is present.
@@ -164,8 +182,14 @@ public:
     static void LoadMacros();
     // The speech keyword table from "speech.mul".
     static void LoadSpeechKeywords();
-    // The player word lists.
+    // The player word lists: both read again from "kvbscene.lst" and "ignore.lst" (a missing
+    // file leaves its list empty, silently).
     static void LoadWordLists();
+    // Writes the obscene word list (0) or the ignore list (1); any other value writes nothing.
+    // False when nothing was written (the failure is reported and the old file stays).
+    static bool SaveWordList(int which);
+    // 1 when the proposed character name is not acceptable, 0 when it is.
+    static int IsInvalidName(const char* name);
     // The speech-rate bucket decays; the speech queue sends what the bucket allows.
     static void DecaySpeechBucket();
     static void SendQueuedSpeech();

@@ -402,6 +402,12 @@ void CMapGump::ClearHover() {
     m_onObj.clear();
 }
 
+void CMapGump::ForgetHoverMobile() {
+    CObj* was = m_onMobile.handle.get();
+    m_onMobile.clear();
+    if (was) CDrawItem::Invalidate(was);
+}
+
 void CMapGump::HandleMouseMove(int32_t px, int32_t py) {
     if (m_onMobile.set && !m_onMobile.handle.get()) m_onMobile.clear();
     MouseManager::SetCursorKind(CApp::targeting ? MouseManager::KIND_TARGET : MouseManager::KIND_DIRECTION);

@@ -56,6 +56,8 @@ public:
     CObj* hoverObject() const;
     // Both forgotten without touching them (the object store's pick-up and deletion).
     void ClearHover();
+    // The hovered mobile forgotten and its area redrawn (war mode was asked to change).
+    void ForgetHoverMobile();
 
     // ---- The click state (left and right machines) ----
     uint32_t pressSerial = 0;
