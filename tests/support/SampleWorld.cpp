@@ -7,6 +7,7 @@
 
 #include "support/ArtCatalogue.h"
 #include "support/MapCheckTable.h"
+#include "support/SampleCourse.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleObjects.h"
 #include "support/SampleStart.h"
@@ -179,6 +180,10 @@ const std::vector<SampleItem>& sampleItems() {
         // By the town sign, west of the street the runs walk.
         {SAMPLE_NOTICE_BOARD, SampleObjects::NOTICE_BOARD, 1, 68, 77, 0, 0, "a notice board"},
         {SAMPLE_DYE_TUB, SampleObjects::DYE_TUB, 1, 69, 76, 0, 0, "a dye tub"},
+        // Beside the start: a rolled map of the island (its course map shows the town, the
+        // hilltop and the lake).
+        {SampleCourse::MAP_SERIAL, SampleCourse::MAP_GRAPHIC, 1, SampleCourse::MAP_X, SampleCourse::MAP_Y, 0, 0,
+         "a rolled map"},
     };
     return items;
 }

@@ -30,6 +30,7 @@
 #include "net/ReceivePad.h"
 #include "support/SampleLogin.h"
 #include "support/SampleStart.h"
+#include "support/SampleCourse.h"
 #include "support/SampleWorld.h"
 #include "support/ShardCodec.h"
 #include "support/TempDir.h"
@@ -240,7 +241,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     Peer peer;
     toCharacterList(peer);
     enterWorld(peer);
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + 4 + 1);
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + 5 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -283,7 +284,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
     EXPECT_EQ(show(road[9]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
     EXPECT_EQ(show(road[10]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
-    EXPECT_EQ(show(road[11]), show(hexBytes("55")));
+    EXPECT_EQ(show(road[11]), show(hexBytes("1A 000E 40000162 02B0 004C 004F 00"))) << "the rolled map";
+    EXPECT_EQ(show(road[12]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -450,6 +452,45 @@ TEST_F(PlayModeTest, TheBoardTheTubAndTheWordsOpenWindowsAndTheAnswersAreLogged)
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1): \"Rex\""));
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1) in ENU: \"Ro\""));
     EXPECT_TRUE(logged("session 1: packet 0x06 of 5 bytes is not handled"));
+}
+
+// The rolled map opens its course map with the session's pins; edits change the course shown at
+// the next open; the edit request flips the permission; the radar words open and close it.
+TEST_F(PlayModeTest, TheRolledMapKeepsTheSessionsCourseAndTheRadarWordsAnswer) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    const uint32_t map = kvtest::SampleCourse::MAP_SERIAL;
+    auto plot = [&](uint8_t action, uint8_t pin, uint16_t x, uint16_t y) {
+        return PacketWriter(0x56).u32(map).u8(action).u8(pin).u16(x).u16(y).finish();
+    };
+    auto openMap = [&] {
+        peer.send(PacketWriter(0x06).u32(map).finish());
+        EXPECT_EQ(show(peer.receive()), show(hexBytes("90 40000162 139D 0000 0000 0100 0100 0080 0080")));
+    };
+    openMap();
+    for (const kvtest::SampleCourse::Pin& p : kvtest::SampleCourse::pins())
+        EXPECT_EQ(show(peer.receive()), show(plot(1, 0, p.x, p.y))) << p.name;
+    peer.send(plot(6, 0, 0, 0));
+    EXPECT_EQ(show(peer.receive()), show(plot(7, 1, 0, 0)));
+    peer.send(plot(2, 2, 60, 41));
+    peer.send(plot(4, 0, 0, 0));
+    peer.send(plot(6, 0, 0, 0));
+    EXPECT_EQ(show(peer.receive()), show(plot(7, 0, 0, 0)));
+    openMap();
+    const std::vector<std::pair<int, int>> course{{22, 22}, {60, 41}, {43, 23}};
+    for (const auto& [x, y] : course) EXPECT_EQ(show(peer.receive()), show(plot(1, 0, uint16_t(x), uint16_t(y))));
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"radar").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 00000001 1392")));
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"radar off").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 00000000 1392")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: pin 3 inserted at 60,41"));
+    EXPECT_TRUE(logged("session 1: pin 1 removed"));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its
