@@ -23,6 +23,7 @@
 #include "support/OverviewFileWriter.h"
 #include "support/ReviewPng.h"
 #include "support/TempDir.h"
+#include "world/CObj.h"
 #include "world/GraphicManager.h"
 #include "world/LightLevels.h"
 #include "world/Mobiles.h"
@@ -152,6 +153,26 @@ TEST_F(RadarGumpTest, LandAndStaticsTakeTheirTableColoursByHeight) {
     EXPECT_EQ(r->heights()[8 * 16 + 8], 10 + 128) << "the static's height";
     const Bitmap16* d = r->display();
     kvtest::writeReviewPng555("radar_town.png", d->data(), d->width, d->height, d->width);
+}
+
+TEST_F(RadarGumpTest, MultiComponentsAreDrawnLikeStaticsWithAnyHue) {
+    for (int i = 0; i < 32; ++i) HueManager::Table()[1999].colors[i] = uint16_t(0x0800 | i);
+    CObj* plain = NewStaticObj(TREE);
+    plain->SetPosition(105, 95, 40);
+    CObj* hued = NewStaticObj(TREE);
+    hued->SetPosition(106, 95, 40);
+    hued->hue = 2000;  // a component's hue is not limited to 1024
+    CObj* low = NewStaticObj(BUSH);
+    low->SetPosition(107, 95, -20);
+    for (CObj* o : {plain, hued, low}) AddMultiComp(o);
+    CRadarGump* r = open();
+    EXPECT_EQ(cell(*r, 105, 95), shown(colourOf(0x4000 + TREE)));
+    EXPECT_EQ(cell(*r, 106, 95), shown(uint16_t(0x0800 | (0 + 16 + 0) / 3)));
+    EXPECT_EQ(cell(*r, 107, 95), shown(colourOf(GRASS))) << "below the land";
+    for (CObj* o : {plain, hued, low}) {
+        RemoveMultiComp(o);
+        o->Release();
+    }
 }
 
 TEST_F(RadarGumpTest, NearTheWrapThePictureContinuesAndBeyondItTheMarkerShows) {
