@@ -1,5 +1,5 @@
 // The sample installation's window backgrounds: each art has its size, a rim round its face,
-// the radar frames a round window through them; each is written as a PNG file for review.
+// the radar frames a diamond window painted in the radar's marker colour; each is written as a PNG file for review.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +33,11 @@ TEST(SampleGumpsTest, EachArtHasItsSizeARimAndTheRadarsAWindow) {
         EXPECT_NE(GetGumpArtPixel(s.art, w - 1, h - 1), 0);
         EXPECT_NE(GetGumpArtPixel(s.art, 0, 0), GetGumpArtPixel(s.art, 1, 1)) << "rim and bevel differ";
         const bool radar = s.art == 5010 || s.art == 5011;
-        EXPECT_EQ(GetGumpArtPixel(s.art, w / 2, h / 2) == 0, radar);
+        // The radar frames paint the diamond their picture fills in the marker colour.
+        EXPECT_EQ(GetGumpArtPixel(s.art, w / 2, h / 2) == 0x0421, radar);
+        if (radar) {
+            EXPECT_EQ(GetGumpArtPixel(s.art, w / 2, 3), 0x0421) << "the diamond reaches the top";
+        }
         std::vector<uint16_t> picture(size_t(w) * size_t(h), 0);
         DrawGumpArt(CopySpan, s.art, 0, 0, picture.data(), w, h);
         kvtest::writeReviewPng555("sample_gump_" + std::to_string(s.art) + ".png", picture.data(), w, h, w);

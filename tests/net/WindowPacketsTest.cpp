@@ -156,8 +156,8 @@ protected:
     CItemObj* message = nullptr;
 };
 
-Bytes courseMap(uint32_t serial, uint16_t art) {
-    return PacketWriter(0x90).u32(serial).u16(art).u16(1).u16(2).u16(3).u16(4).u16(60000).u16(65535).finish();
+Bytes courseMap(uint32_t serial, uint16_t art, uint16_t w = 128, uint16_t h = 96) {
+    return PacketWriter(0x90).u32(serial).u16(art).u16(1).u16(2).u16(3).u16(4).u16(w).u16(h).finish();
 }
 
 TEST_F(WindowPacketsTest, CourseMapsOpenForCourseArtsOfKnownMapItems) {
@@ -165,16 +165,20 @@ TEST_F(WindowPacketsTest, CourseMapsOpenForCourseArtsOfKnownMapItems) {
         const char* what;
         uint32_t serial;
         uint16_t art;
+        uint16_t w, h;
         bool opens;
     };
     const Case cases[] = {
-        {"art 5020", MAP, 5020, false},
-        {"art 5021", MAP, 5021, true},
-        {"an unknown item", UNKNOWN, 5021, false},
-        {"an item that is no map", BOOK, 5021, false},
+        {"art 5020", MAP, 5020, 128, 96, false},
+        {"art 5021", MAP, 5021, 128, 96, true},
+        {"an unknown item", UNKNOWN, 5021, 128, 96, false},
+        {"an item that is no map", BOOK, 5021, 128, 96, false},
+        {"the largest picture", MAP, 5021, 1024, 1024, true},
+        {"a picture too wide", MAP, 5021, 1025, 96, false},
+        {"a picture too high", MAP, 5021, 128, 65535, false},
     };
     for (const Case& c : cases) {
-        handle(courseMap(c.serial, c.art));
+        handle(courseMap(c.serial, c.art, c.w, c.h));
         const std::vector<CCourseGump*> open = windows<CCourseGump>();
         ASSERT_EQ(open.size(), c.opens ? 1u : 0u) << c.what;
         if (!c.opens) continue;
@@ -185,9 +189,13 @@ TEST_F(WindowPacketsTest, CourseMapsOpenForCourseArtsOfKnownMapItems) {
         EXPECT_EQ(course->y1, 2);
         EXPECT_EQ(course->x2, 3);
         EXPECT_EQ(course->y2, 4);
-        EXPECT_EQ(course->pictureWidth, 60000) << "the size passes as sent";
-        EXPECT_EQ(course->pictureHeight, 65535);
+        EXPECT_EQ(course->pictureWidth, c.w);
+        EXPECT_EQ(course->pictureHeight, c.h);
+        EXPECT_EQ(course->width, c.w + 44) << c.what;
+        EXPECT_EQ(course->height, c.h + 61) << c.what;
+        EXPECT_EQ(map->mapWindow, course->id()) << "the map item's window link";
         course->Close();
+        EXPECT_EQ(map->mapWindow, 0u);
     }
 }
 
@@ -221,7 +229,6 @@ TEST_F(WindowPacketsTest, MapPinsEditTheListAtTheBorderOffsetAndSetTheEditMode) 
             EXPECT_EQ(map->pin(int(i)).x, s.pins[i].first) << s.what;
             EXPECT_EQ(map->pin(int(i)).y, s.pins[i].second) << s.what;
         }
-        EXPECT_EQ(count(notes(), "CCourseGump::RedrawMap"), 1) << s.what;
     }
     handle(plot(7, 1, 0, 0));
     EXPECT_TRUE(course->editMode);
@@ -231,7 +238,8 @@ TEST_F(WindowPacketsTest, MapPinsEditTheListAtTheBorderOffsetAndSetTheEditMode) 
     ASSERT_NE(SystemBarks(), nullptr);
     EXPECT_EQ(SystemBarks()->text(), "Request to edit denied.");
     handle(plot(6, 0, 0, 0));
-    EXPECT_EQ(count(notes(), "CCourseGump::RedrawMap"), 0);
+    EXPECT_EQ(map->pinCount(), 0);
+    EXPECT_FALSE(course->editMode) << "the client's own request changes nothing";
 }
 
 Bytes bookHeader(uint32_t serial, uint8_t writable, const std::string& title, const std::string& author) {

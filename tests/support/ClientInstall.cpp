@@ -14,6 +14,7 @@
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
+#include "support/SampleCourse.h"
 #include "support/SampleFrontEnd.h"
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
@@ -49,6 +50,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFrontEnd(data);
     AddSampleFields(data);
     if (!WriteSampleObjects(data, folder)) return false;
+    if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     // The cursors and the tooltips.
     AddSampleCursors(data);

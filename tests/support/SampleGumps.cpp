@@ -1,6 +1,7 @@
 #include "support/SampleGumps.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "support/GumpArtWriter.h"
 #include "support/IndexedFileWriter.h"
@@ -23,15 +24,19 @@ GumpPicture panel(int w, int h, uint16_t face, uint16_t grain, const FrameColour
     return p;
 }
 
-// A radar frame: the panel with a round window cut through it (transparent inside the circle).
+// The colour the radar lays its picture over.
+constexpr uint16_t RADAR_MARKER = 0x0421;
+
+// A radar frame: the panel with a diamond window the radar's picture fills (painted in the
+// marker colour) inside a rim two pixels wide.
 GumpPicture radarFrame(int size, const FrameColours& colours) {
     GumpPicture p = panel(size, size, colours.face, colours.bevel, colours);
-    const int c = size / 2, r = size / 2 - 8;
+    const int c = size / 2, r = size / 2;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const int dx = x - c, dy = y - c, d2 = dx * dx + dy * dy;
-            if (d2 < r * r) p.at(x, y) = 0;
-            else if (d2 < (r + 2) * (r + 2)) p.at(x, y) = colours.rim;
+            const int d = std::abs(x - c) + std::abs(y - c);
+            if (d < r - 2) p.at(x, y) = RADAR_MARKER;
+            else if (d < r) p.at(x, y) = colours.rim;
         }
     return p;
 }

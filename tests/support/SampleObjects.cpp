@@ -5,6 +5,7 @@
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleEffects.h"
+#include "support/SampleCourse.h"
 #include "support/SampleLights.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
@@ -213,6 +214,7 @@ TileDataWriter sampleTileData() {
     AddSampleLightTiles(w);
     AddSampleEffectTiles(w);
     AddSampleScrollTiles(w);
+    AddSampleCourseTiles(w);
     return w;
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/ArtCatalogue.h"
 #include "support/MapCheckTable.h"
+#include "support/SampleCourse.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleObjects.h"
 #include "support/SampleScrolls.h"
@@ -184,6 +185,10 @@ const std::vector<SampleItem>& sampleItems() {
         {SampleScrolls::PLACE_SCROLL_SERIAL, SampleScrolls::PLACE_SCROLL, 1, 75, 80, 0, 0, "a scroll of marking"},
         {SampleScrolls::PLAIN_SCROLL_SERIAL, SampleScrolls::PLAIN_SCROLL, 1, 76, 80, 0, 0, "a scroll of calling"},
         {SampleScrolls::CREATURE_SCROLL_SERIAL, SampleScrolls::CREATURE_SCROLL, 1, 77, 80, 0, 0, "a scroll of naming"},
+        // Beside the start: a rolled map of the island (its course map shows the town, the
+        // hilltop and the lake).
+        {SampleCourse::MAP_SERIAL, SampleCourse::MAP_GRAPHIC, 1, SampleCourse::MAP_X, SampleCourse::MAP_Y, 0, 0,
+         "a rolled map"},
     };
     return items;
 }

@@ -30,6 +30,7 @@
 #include "net/ReceivePad.h"
 #include "support/SampleLogin.h"
 #include "support/SampleStart.h"
+#include "support/SampleCourse.h"
 #include "support/SampleWorld.h"
 #include "support/ShardCodec.h"
 #include "support/TempDir.h"
@@ -289,6 +290,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(sent("1A 000E 40000481 0EF3 004B 0050 00"));
     EXPECT_TRUE(sent("1A 000E 40000482 0EF5 004C 0050 00"));
     EXPECT_TRUE(sent("1A 000E 40000483 0EF7 004D 0050 00"));
+    EXPECT_TRUE(sent("1A 000E 40000162 02B0 004C 004F 00")) << "the rolled map";
     EXPECT_EQ(show(road[7 + items]), show(hexBytes("55")));
     peer.close();
     finish();
@@ -491,6 +493,45 @@ TEST_F(PlayModeTest, WarModeIsGrantedAndTextCommandsAreAnsweredBySystemLines) {
     EXPECT_TRUE(logged("session 1: war mode off (style 00 32 00)"));
     EXPECT_TRUE(logged("session 1: text command 0x2F: \"1073742977 75 79 0\""));
     EXPECT_TRUE(logged("session 1: text command 0x24: \"Hide\""));
+}
+
+// The rolled map opens its course map with the session's pins; edits change the course shown at
+// the next open; the edit request flips the permission; the radar words open and close it.
+TEST_F(PlayModeTest, TheRolledMapKeepsTheSessionsCourseAndTheRadarWordsAnswer) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    const uint32_t map = kvtest::SampleCourse::MAP_SERIAL;
+    auto plot = [&](uint8_t action, uint8_t pin, uint16_t x, uint16_t y) {
+        return PacketWriter(0x56).u32(map).u8(action).u8(pin).u16(x).u16(y).finish();
+    };
+    auto openMap = [&] {
+        peer.send(PacketWriter(0x06).u32(map).finish());
+        EXPECT_EQ(show(peer.receive()), show(hexBytes("90 40000162 139D 0000 0000 0100 0100 0080 0080")));
+    };
+    openMap();
+    for (const kvtest::SampleCourse::Pin& p : kvtest::SampleCourse::pins())
+        EXPECT_EQ(show(peer.receive()), show(plot(1, 0, p.x, p.y))) << p.name;
+    peer.send(plot(6, 0, 0, 0));
+    EXPECT_EQ(show(peer.receive()), show(plot(7, 1, 0, 0)));
+    peer.send(plot(2, 2, 60, 41));
+    peer.send(plot(4, 0, 0, 0));
+    peer.send(plot(6, 0, 0, 0));
+    EXPECT_EQ(show(peer.receive()), show(plot(7, 0, 0, 0)));
+    openMap();
+    const std::vector<std::pair<int, int>> course{{22, 22}, {60, 41}, {43, 23}};
+    for (const auto& [x, y] : course) EXPECT_EQ(show(peer.receive()), show(plot(1, 0, uint16_t(x), uint16_t(y))));
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"radar").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 00000001 1392")));
+    peer.send(PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"radar off").u16(0).finish());
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 00000000 1392")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: pin 3 inserted at 60,41"));
+    EXPECT_TRUE(logged("session 1: pin 1 removed"));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

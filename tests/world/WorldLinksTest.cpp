@@ -26,6 +26,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(isBulletinBoardWindow),
         KV_BUILT_LINK(isSpellbookWindow),
         KV_BUILT_LINK(renderRadar),
+        KV_BUILT_LINK(bringObjectWindowToFront),
         KV_BUILT_LINK(clearHoverObject),
         KV_BUILT_LINK(setCapture),
         KV_BUILT_LINK(addUnicodeBarkTrim),

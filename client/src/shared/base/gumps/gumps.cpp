@@ -29,6 +29,7 @@
 #include "world/AnimList.h"
 #include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
+#include "world/MapManager.h"
 #include "world/SkipDrawHandler.h"
 #include "world/WorldLinks.h"
 #include "world/objects.h"
@@ -1329,8 +1330,21 @@ void ConnectGumpWorldLinks() {
         return g && g->IsSpellbookGump();
     };
     links.setCapture = [](uint32_t window) { MouseManager::SetCapture(GumpRef::fromId(window).get()); };
+    // The world's render requests are gathered: the radar serves them once, at the next frame.
     links.renderRadar = [] {
-        if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->Render();
+        if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->RequestRender();
+    };
+    MapManager::MapLink().radarOpen = [] { return CGumpManager::radarGump.get() != nullptr; };
+    MapManager::MapLink().renderRadar = links.renderRadar;
+    // A second use of a map item raises its open course window instead of asking the server.
+    links.bringObjectWindowToFront = [](uint32_t serial) {
+        CItemObj* item = CObjectManager::FindObject(serial);
+        if (!item || !item->IsMapObj()) return false;
+        CGump* window = GumpRef::fromId(static_cast<CMapObj*>(item)->mapWindow).get();
+        if (!window) return false;
+        if (window->minimised) window->Restore();
+        window->BringToFront(0);
+        return true;
     };
     links.addUnicodeBarkTrim = [](const ObjHandle& obj, const char16_t* text, uint16_t hue, int font,
                                   const char* language) {

@@ -182,8 +182,8 @@ void HandleOpenPaperdoll(PacketView& packet) {
     }
 }
 
-// 0x90: a course map of a map item, for the course arts only. The picture's size passes as
-// sent: the window bounds it.
+// 0x90: a course map of a map item, for the course arts only; a picture larger than the window
+// takes opens none.
 void HandleCourseMap(PacketView& packet) {
     size_t offset = 0;
     uint32_t serial = 0;
@@ -198,7 +198,7 @@ void HandleCourseMap(PacketView& packet) {
     Packet_GetShort(packet, offset, h);
     if (Packet_DroppedShort(packet, "HandleCourseMap") || !CGumpManager::isStarted()) return;
     CObj* map = findObject(serial);
-    if (!map || !map->IsMapObj() || art < kFirstCourseArt) return;
+    if (!map || !map->IsMapObj() || art < kFirstCourseArt || !CCourseGump::PictureFits(w, h)) return;
     (new CCourseGump(0, 0, art, map, x1, y1, x2, y2, w, h))->Attach(nullptr);
 }
 

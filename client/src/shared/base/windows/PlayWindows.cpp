@@ -60,21 +60,6 @@ CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : 
 
 void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
 
-CCourseGump::CCourseGump(int32_t px, int32_t py, int32_t mapArt, CObj* map, int32_t left, int32_t top, int32_t right,
-                         int32_t bottom, int32_t w, int32_t h)
-    : CGump(px, py, nullptr, map, 1, 0, 0), art(mapArt), x1(left), y1(top), x2(right), y2(bottom), pictureWidth(w),
-      pictureHeight(h) {
-    nameTag = "course gump";
-    CallRecord::note("CCourseGump::CCourseGump");
-}
-
-void CCourseGump::RedrawMap() { CallRecord::note("CCourseGump::RedrawMap"); }
-
-void CCourseGump::SetEditMode(bool on) {
-    CallRecord::note("CCourseGump::SetEditMode");
-    editMode = on;
-}
-
 CBookGump::CBookGump(int32_t px, int32_t py, int32_t art, CObj* book, const char* bookTitle, const char* bookAuthor,
                      int32_t count, int32_t canWrite, int32_t canEdit)
     : CGump(px, py, nullptr, book, 1, 0, 0), title(bookTitle ? bookTitle : ""), author(bookAuthor ? bookAuthor : ""),
@@ -185,18 +170,6 @@ void OptionsGump::OnHuePicked(int32_t hue) {
     CallRecord::note("OptionsGump::OnHuePicked");
     lastPickedHue = hue;
 }
-
-CRadarGump::CRadarGump(int32_t frameArt) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), m_frameArt(frameArt) {
-    nameTag = "radar gump";
-    artId = frameArt;
-    CGumpManager::radarGump = this;
-}
-
-void CRadarGump::Update() { CallRecord::note("CRadarGump::Update"); }
-
-void CRadarGump::BlinkCentre() { CallRecord::note("CRadarGump::BlinkCentre"); }
-
-void CRadarGump::Render() { CallRecord::note("CRadarGump::Render"); }
 
 CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, int32_t frames, int32_t w, int32_t h,
                                int32_t art)

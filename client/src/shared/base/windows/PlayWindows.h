@@ -10,7 +10,9 @@
 
 #include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
+#include "windows/CourseGump.h"   // the course map
 #include "windows/PointerGump.h"  // the pointer arrow
+#include "windows/RadarGump.h"    // the radar
 
 // What a status bar shows of its mobile, as the status report gives it.
 struct StatusRecord {
@@ -97,22 +99,6 @@ public:
     explicit CBillGump(CGump* shop);
     bool IsBillGump() const override { return true; }
     void DrawList();
-};
-
-// A course map of a map item (its picture of the world rectangle and its pins).
-class CCourseGump : public CGump {
-public:
-    CCourseGump(int32_t x, int32_t y, int32_t art, CObj* map, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                int32_t pictureWidth, int32_t pictureHeight);
-    bool IsCourseGump() const override { return true; }
-    // Draws the map and its pins again.
-    void RedrawMap();
-    // The pins can be edited (the edit button's art and the pin controls follow).
-    void SetEditMode(bool on);
-    int32_t art = 0;
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int32_t pictureWidth = 0, pictureHeight = 0;
-    bool editMode = false;
 };
 
 // A book: its title and author buffers and one record of up to 20 lines per page.
@@ -271,22 +257,6 @@ public:
     // Until the colour items are built it notes the call and keeps the answer.
     void OnHuePicked(int32_t hue);
     int32_t lastPickedHue = 0;
-};
-
-// The radar (gumps 5010 and 5011): remembered by the manager while it is open.
-class CRadarGump : public CGump {
-public:
-    explicit CRadarGump(int32_t frameArt);
-    bool IsRadarGump() const override { return true; }
-    // The timed refresh (500 ms after the last render at the earliest) and the centre blink.
-    void Update() override;
-    void BlinkCentre();
-    // Renders the window's map again (the light level or the map changed).
-    void Render();
-    int32_t frameArt() const { return m_frameArt; }
-
-private:
-    int32_t m_frameArt;
 };
 
 // A container window of a container art.
