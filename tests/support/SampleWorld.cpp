@@ -8,6 +8,7 @@
 #include "support/ArtCatalogue.h"
 #include "support/MapCheckTable.h"
 #include "support/SampleCreatures.h"
+#include "support/SampleBooks.h"
 #include "support/SampleObjects.h"
 #include "support/SampleStart.h"
 #include "support/TempDir.h"
@@ -179,6 +180,9 @@ const std::vector<SampleItem>& sampleItems() {
         // By the town sign, west of the street the runs walk.
         {SAMPLE_NOTICE_BOARD, SampleObjects::NOTICE_BOARD, 1, 68, 77, 0, 0, "a notice board"},
         {SAMPLE_DYE_TUB, SampleObjects::DYE_TUB, 1, 69, 76, 0, 0, "a dye tub"},
+        // South-west of the start, off the street.
+        {SAMPLE_HISTORY_BOOK, SampleBooks::HISTORY_GRAPHIC, 1, 74, 80, 0, 0, "A History of Tarnwick"},
+        {SAMPLE_JOURNAL, SampleBooks::JOURNAL_GRAPHIC, 1, 76, 81, 0, 0, "A blank journal"},
     };
     return items;
 }

@@ -1,5 +1,7 @@
 #include "PlayMode.h"
 
+#include "PlayBooks.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -266,6 +268,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             s.party->handle(p);
             return true;
         }
+        if (s.stage == Stage::World && HandlePlayBookRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
