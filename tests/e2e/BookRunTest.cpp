@@ -16,17 +16,6 @@ namespace {
 
 using namespace kvtest::SampleBooks;
 
-// The middle of the pixels of a colour in the frame; false when it has none.
-bool centreOf(const kvtest::SavedFrame& f, uint16_t colour, int& cx, int& cy) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (f.at(x, y) == colour) sx += x, sy += y, ++n;
-    if (n == 0) return false;
-    cx = int(sx / n), cy = int(sy / n);
-    return true;
-}
-
 std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
 
 std::string intoWorld(bool typeName) {
@@ -61,8 +50,8 @@ TEST(BookRunTest, TheJournalIsWrittenAndTheHistoryRead) {
     kvtest::SavedFrame world;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "book_run_world.png"));
     int historyX = 0, historyY = 0, journalX = 0, journalY = 0;
-    ASSERT_TRUE(centreOf(world, HISTORY_COVER, historyX, historyY)) << "the history is in view";
-    ASSERT_TRUE(centreOf(world, JOURNAL_COVER, journalX, journalY)) << "the journal is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, HISTORY_COVER, historyX, historyY)) << "the history is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, JOURNAL_COVER, journalX, journalY)) << "the journal is in view";
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
 
     const std::string paper = std::to_string(PAPER);

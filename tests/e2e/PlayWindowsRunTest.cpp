@@ -25,17 +25,6 @@ uint16_t rgb(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
 const uint16_t SHEET = rgb(28, 27, 22);
 const uint16_t DYE = rgb(4, 8, 26);
 
-// The middle of the pixels of a colour in the frame; false when it has none.
-bool centreOf(const kvtest::SavedFrame& f, uint16_t colour, int& cx, int& cy) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (f.at(x, y) == colour) sx += x, sy += y, ++n;
-    if (n == 0) return false;
-    cx = int(sx / n), cy = int(sy / n);
-    return true;
-}
-
 std::string xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string point(int x, int y) { return xy(x, y) + "\n"; }
 
@@ -75,8 +64,8 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     kvtest::SavedFrame world;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_windows_world.png"));
     int boardX = 0, boardY = 0, tubX = 0, tubY = 0;
-    ASSERT_TRUE(centreOf(world, SHEET, boardX, boardY)) << "the notice board is in view";
-    ASSERT_TRUE(centreOf(world, DYE, tubX, tubY)) << "the dye tub is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, SHEET, boardX, boardY)) << "the notice board is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, DYE, tubX, tubY)) << "the dye tub is in view";
     EXPECT_LT(boardX, 320) << "west of the player, off the street the runs walk";
     EXPECT_LT(tubX, 320);
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
