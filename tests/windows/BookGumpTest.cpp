@@ -158,6 +158,23 @@ TEST_F(BookGumpTest, AWritableBookSendsItsChangesAtEachTurnAndAtItsClose) {
     EXPECT_EQ(FindOpenBook(book), nullptr) << "the book's link is cleared";
 }
 
+TEST_F(BookGumpTest, AMouseTurnKeepsTheCaretOnItsSideOfTheNewSpread) {
+    CBookGump* b = open(1, 1, 4);
+    click(b, RIGHT_X, lineY(0));
+    type(b, "ab");
+    b->NextSpread();
+    ASSERT_TRUE(b->HasKeyboard());
+    type(b, "x");
+    EXPECT_EQ(b->spread, 2) << "the key does not turn back";
+    EXPECT_EQ(b->text.Line(3, 0), "x");
+    EXPECT_EQ(b->text.Line(1, 0), "ab");
+    b->NextSpread();
+    EXPECT_EQ(b->spread, 4);
+    type(b, "y");
+    EXPECT_EQ(b->text.Line(4, 0), "y") << "spread 4 has only its left page";
+    EXPECT_EQ(b->spread, 4);
+}
+
 TEST_F(BookGumpTest, ABookThatIsNotWritableAsksForThePagesOnView) {
     CBookGump* b = open(0, 0, 5);
     EXPECT_EQ(sent(), std::vector<Bytes>{pageRequest(1)});

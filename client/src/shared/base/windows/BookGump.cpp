@@ -241,6 +241,7 @@ void CBookGump::showEntries(bool shown) {
 void CBookGump::turnTo(int32_t newSpread) {
     spread = uint16_t(newSpread);
     showEntries(spread == 0);
+    if (writable && (text.caret.page & ~1) != spread) followCaret();
     if (!writable) {
         view[0] = PageRecord();
         view[1] = PageRecord();
@@ -249,6 +250,20 @@ void CBookGump::turnTo(int32_t newSpread) {
     }
     RenderPages();
     g_soundPlayer(TURN_SOUND);
+}
+
+// A turn the caret did not lead keeps it on its side of the new spread (on the other page when
+// that side has none), its line and column limited to the page; with no page on view at all the
+// book gives up the keyboard.
+void CBookGump::followCaret() {
+    const bool right = text.caret.page % 2 == 1;
+    int32_t page = spread + (right ? 1 : 0);
+    if (page < 1 || page > pageCount) page = right ? spread : spread + 1;
+    if (page < 1 || page > pageCount) {
+        if (HasKeyboard()) CGumpManager::ReleaseInputFocus();
+        return;
+    }
+    text.PlaceCaret(page, text.caret.line, text.caret.column);
 }
 
 void CBookGump::NextSpread() {

@@ -96,6 +96,7 @@ protected:
 
 private:
     void turnTo(int32_t newSpread);
+    void followCaret();
     void requestPage(int32_t number);
     void showEntries(bool shown);
     bool placeCaret(int32_t px, int32_t py);
