@@ -94,28 +94,27 @@ CBookGump::CBookGump(int32_t px, int32_t py, int32_t art, CObj* book, const char
     copyCut(author, sizeof author, bookAuthor);
 
     const int32_t lh = lineHeight();
-    const int32_t canChange = writable && editable ? 1 : 0;
-    m_titleEntry = new CInputControlGump(CInputControlGump::Sized{}, LEFT_TEXT_X, TITLE_ENTRY_Y, this, ENTRY_WIDTH,
-                                         2 * lh + 8, CInputControlGump::MODE_TEXT, TITLE_CHARS, PAGE_FONT, 0, canChange,
-                                         0, 0);
-    m_titleEntry->multiLine = 1;
-    m_titleEntry->noBackground = 1;
-    m_titleEntry->readOnly = canChange ? 0 : 1;
-    m_titleEntry->SetText(title);
-    m_titleEntry->Redraw();
-    m_titleEntry->Attach(this);
-    m_authorEntry = new CInputControlGump(CInputControlGump::Sized{}, LEFT_TEXT_X, AUTHOR_ENTRY_Y, this, ENTRY_WIDTH,
-                                          lh + 4, CInputControlGump::MODE_TEXT, AUTHOR_CHARS, PAGE_FONT, 0, canChange,
-                                          0, 0);
-    m_authorEntry->noBackground = 1;
-    m_authorEntry->readOnly = canChange ? 0 : 1;
-    m_authorEntry->SetText(author);
-    m_authorEntry->Redraw();
-    m_authorEntry->Attach(this);
+    m_titleEntry = addEntry(TITLE_ENTRY_Y, 2 * lh + 8, TITLE_CHARS, title, true);
+    m_authorEntry = addEntry(AUTHOR_ENTRY_Y, lh + 4, AUTHOR_CHARS, author, false);
 
     RenderPages();
     if (!writable && pageCount >= 1) requestPage(1);
     g_soundPlayer(TURN_SOUND);
+}
+
+// A field of the cover in font 4 (the title's wraps into its two lines), read-only unless the
+// book is writable and editable.
+CInputControlGump* CBookGump::addEntry(int32_t top, int32_t h, int32_t maxChars, const char* value, bool wraps) {
+    const int32_t canChange = writable && editable ? 1 : 0;
+    auto* entry = new CInputControlGump(CInputControlGump::Sized{}, LEFT_TEXT_X, top, this, ENTRY_WIDTH, h,
+                                        CInputControlGump::MODE_TEXT, maxChars, PAGE_FONT, 0, canChange, 0, 0);
+    entry->noBackground = 1;
+    entry->multiLine = wraps ? 1 : 0;
+    entry->readOnly = canChange ? 0 : 1;
+    entry->SetText(value);
+    entry->Redraw();
+    entry->Attach(this);
+    return entry;
 }
 
 int32_t CBookGump::lineHeight() const { return text.measure().lineHeight; }

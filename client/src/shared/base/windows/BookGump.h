@@ -97,6 +97,7 @@ protected:
 private:
     void turnTo(int32_t newSpread);
     void followCaret();
+    CInputControlGump* addEntry(int32_t top, int32_t height, int32_t maxChars, const char* value, bool wraps);
     void requestPage(int32_t number);
     void showEntries(bool shown);
     bool placeCaret(int32_t px, int32_t py);
