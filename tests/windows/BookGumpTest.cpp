@@ -355,6 +355,12 @@ TEST_F(BookGumpTest, TheCoverAndASpreadAsDrawn) {
     EXPECT_EQ(s.ink(78, 32, 78 + 5 * GLYPH_W, 32 + GLYPH_H, paper), 0) << "no TITLE";
     EXPECT_EQ(s.at(0, 0), GetGumpArtPixel(CBookGump::PREVIOUS_CORNER_ART, 0, 0)) << "the previous corner";
     EXPECT_EQ(s.ink(38, 62, 38 + 157, 62 + 20, paper), 0) << "the title field is hidden";
+
+    // The book draws itself again when it loses the keyboard: the caret goes.
+    CGumpManager::ReleaseInputFocus();
+    const Screen after = drawScreen("book_spread_without_keyboard.png");
+    EXPECT_EQ(after.ink(38 + 2 * GLYPH_W, 42 + 4, 38 + 3 * GLYPH_W, 42 + 4 + GLYPH_H, paper), 0);
+    EXPECT_EQ(after.ink(38, 42, 38 + 2 * GLYPH_W, 42 + GLYPH_H, paper), 2 * GLYPH_W * GLYPH_H) << "the text stays";
 }
 
 TEST_F(BookGumpTest, AFontWithoutHeightPutsTheCaretOnLineZero) {
