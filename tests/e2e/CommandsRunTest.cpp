@@ -91,11 +91,11 @@ TEST(CommandsRunTest, WarModeScrollsWordListsAndTheIgnoreListInPlay) {
               100);
     // The scrolls as the screen shows them after the walk.
     int placeX = 0, placeY = 0, plainX = 0, plainY = 0, creatureX = 0, creatureY = 0;
-    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::PLACE_SEAL, placeX, placeY)) << "the place scroll is in view";
-    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::PLAIN_SEAL, plainX, plainY));
-    ASSERT_TRUE(kvtest::ColourCentre(ignoring, Scrolls::CREATURE_SEAL, creatureX, creatureY));
+    ASSERT_TRUE(kvtest::CentreOfColour(ignoring, Scrolls::PLACE_SEAL, placeX, placeY)) << "the place scroll is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(ignoring, Scrolls::PLAIN_SEAL, plainX, plainY));
+    ASSERT_TRUE(kvtest::CentreOfColour(ignoring, Scrolls::CREATURE_SEAL, creatureX, creatureY));
     int startX = 0, startY = 0;
-    EXPECT_TRUE(kvtest::ColourCentre(world, Scrolls::PLACE_SEAL, startX, startY)) << "and from the start";
+    EXPECT_TRUE(kvtest::CentreOfColour(world, Scrolls::PLACE_SEAL, startX, startY)) << "and from the start";
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
 
     // The second run ignores nobody (its settings start again, so the account name is typed).

@@ -58,8 +58,8 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     kvtest::SavedFrame world;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "play_windows_world.png"));
     int boardX = 0, boardY = 0, tubX = 0, tubY = 0;
-    ASSERT_TRUE(kvtest::ColourCentre(world, SHEET, boardX, boardY)) << "the notice board is in view";
-    ASSERT_TRUE(kvtest::ColourCentre(world, DYE, tubX, tubY)) << "the dye tub is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, SHEET, boardX, boardY)) << "the notice board is in view";
+    ASSERT_TRUE(kvtest::CentreOfColour(world, DYE, tubX, tubY)) << "the dye tub is in view";
     EXPECT_LT(boardX, 320) << "west of the player, off the street the runs walk";
     EXPECT_LT(tubX, 320);
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();

@@ -17,6 +17,7 @@
 #include "app/config.h"
 #include "app/multcli.h"
 #include "gumps/FontManager.h"
+#include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
 #include "gumps/gumps.h"
 #include "gumps/mouse.h"
@@ -251,19 +252,19 @@ TEST_F(WindowPacketsTest, BookHeadersOpenTheBookOrRefillAnOpenOne) {
     CBookGump* open = only<CBookGump>();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->owner(), book);
+    EXPECT_EQ(FindOpenBook(book), open);
     EXPECT_EQ(open->artId, 510);
-    EXPECT_EQ(open->title, "Tales");
-    EXPECT_EQ(open->author, "Ann");
+    EXPECT_STREQ(open->title, "Tales");
+    EXPECT_STREQ(open->author, "Ann");
     EXPECT_EQ(open->pageCount, 3);
     EXPECT_EQ(open->writable, 1);
     EXPECT_EQ(open->editable, 1);
-    notes();
-    // A title that fills its whole field is cut there.
+    // A title that fills its whole field is cut to the 59 characters its buffer holds.
     handle(bookHeader(BOOK, 1, std::string(60, 'x') + "tail", "Bo"));
     EXPECT_EQ(only<CBookGump>(), open) << "no second window";
-    EXPECT_EQ(open->title, std::string(60, 'x'));
-    EXPECT_EQ(open->author, "Bo");
-    EXPECT_EQ(count(notes(), "CBookGump::RenderPages"), 1);
+    EXPECT_EQ(std::string(open->title), std::string(59, 'x'));
+    EXPECT_STREQ(open->author, "Bo");
+    EXPECT_STREQ(open->titleEntry()->GetText(), "Tales") << "the field keeps showing its own text";
     handle(bookHeader(UNKNOWN, 1, "T", "A"));
     EXPECT_EQ(windows<CBookGump>().size(), 1u);
 }
@@ -281,14 +282,12 @@ TEST_F(WindowPacketsTest, BookPagesFillTheRecordsOfAnOpenBook) {
     PacketWriter closed(0x66);
     closed.u32(BOOK).u16(1);
     handle(page(closed, 1, {"x"}).finish());
-    EXPECT_TRUE(windows<CBookGump>().empty());
-    EXPECT_EQ(count(notes(), "CBookGump::RenderPages"), 0) << "a closed book changes nothing";
+    EXPECT_TRUE(windows<CBookGump>().empty()) << "a closed book changes nothing";
 
     handle(bookHeader(BOOK, 1, "T", "A"));
     CBookGump* open = only<CBookGump>();
     ASSERT_NE(open, nullptr);
-    open->pages[0].lines[5] = "old";
-    notes();
+    EXPECT_TRUE(sent().empty()) << "a writable book asks for nothing";
     PacketWriter w(0x66);
     w.u32(BOOK).u16(4);
     page(w, 0, {"skipped"});
@@ -296,27 +295,38 @@ TEST_F(WindowPacketsTest, BookPagesFillTheRecordsOfAnOpenBook) {
     page(w, 2, lines21);
     page(w, 9, {"outside"});
     handle(w.finish());
-    EXPECT_EQ(open->pages[0].lines[0], std::string(79, 'a')) << "80 characters are cut to 79";
-    EXPECT_EQ(open->pages[0].lines[1], "b");
-    EXPECT_EQ(open->pages[0].lines[5], "") << "the rest of the record is emptied";
-    EXPECT_EQ(open->pages[0].lineCount, 2);
-    EXPECT_EQ(open->pages[1].lineCount, 20) << "lines past 20 are skipped";
-    EXPECT_EQ(open->pages[1].lines[19], "line 19");
-    EXPECT_EQ(open->pages[2].lineCount, 0) << "page 0 of a writable book is skipped, not record 2";
-    EXPECT_EQ(count(notes(), "CBookGump::RenderPages"), 2) << "pages 1 and 2 of a writable book";
+    EXPECT_EQ(open->text.Line(1, 0), std::string(79, 'a')) << "80 characters are cut to 79";
+    EXPECT_EQ(open->text.Line(1, 1), "b");
+    EXPECT_EQ(open->text.LineCount(1), 2);
+    EXPECT_EQ(open->text.LineCount(2), 20) << "lines past 20 are skipped";
+    EXPECT_EQ(open->text.Line(2, 19), "line 19");
+    EXPECT_EQ(open->text.pages().size(), 2u) << "pages 0 and 9 are outside the book: no record";
+    open->Close();
 
-    // A read-only book maps by its spread and redraws only the pages on view.
-    open->writable = 0;
-    open->spread = 1;
-    open->viewFirst = 2;
+    // A book that is not writable asks for page 1 and keeps only the pages on view.
+    handle(bookHeader(BOOK, 0, "T", "A"));
+    open = only<CBookGump>();
+    ASSERT_NE(open, nullptr);
+    const std::vector<Bytes> asked = sent();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], PacketWriter(0x66).u32(BOOK).u16(1).u16(1).u16(0xFFFF).finish());
     PacketWriter r(0x66);
     r.u32(BOOK).u16(2);
     page(r, 1, {"first"});
-    page(r, 3, {"third"});
+    page(r, 2, {"second"});
     handle(r.finish());
-    EXPECT_EQ(open->pages[0].lines[0], "first");
-    EXPECT_EQ(open->pages[2].lines[0], "third");
-    EXPECT_EQ(count(notes(), "CBookGump::RenderPages"), 1);
+    ASSERT_NE(open->PageOnView(1), nullptr);
+    EXPECT_EQ(open->PageOnView(1)->lines, std::vector<std::string>{"first"});
+    EXPECT_EQ(open->PageOnView(2), nullptr) << "page 2 is not on view";
+    open->NextSpread();
+    sent();
+    PacketWriter t(0x66);
+    t.u32(BOOK).u16(2);
+    page(t, 2, {"second"});
+    page(t, 3, {"third"});
+    handle(t.finish());
+    EXPECT_EQ(open->PageOnView(2)->lines, std::vector<std::string>{"second"});
+    EXPECT_EQ(open->PageOnView(3)->lines, std::vector<std::string>{"third"});
 }
 
 // Three bulletin texts, each a one-byte length and its bytes.

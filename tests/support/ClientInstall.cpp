@@ -11,6 +11,7 @@
 #include "support/IntroMovie.h"
 #include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleBooks.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
@@ -49,6 +50,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleControls(data);
     AddSampleFrontEnd(data);
     AddSampleFields(data);
+    AddSampleBookArt(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

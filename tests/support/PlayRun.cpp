@@ -51,16 +51,6 @@ std::string PlayIntoWorldSteps(bool typeName) {
            std::to_string(PlayPoint::NEXT_Y) + "\nwait-title 15000 Aldric (\nwait 1000\nsave-frame world.ppm\n";
 }
 
-bool ColourCentre(const SavedFrame& frame, uint16_t colour, int& x, int& y) {
-    long sx = 0, sy = 0, n = 0;
-    for (int py = 0; py < frame.height; ++py)
-        for (int px = 0; px < frame.width; ++px)
-            if (frame.at(px, py) == colour) sx += px, sy += py, ++n;
-    if (n == 0) return false;
-    x = int(sx / n), y = int(sy / n);
-    return true;
-}
-
 std::string PlayWalkSteps() {
     const std::string at = std::to_string(PlayPoint::EAST_X) + " " + std::to_string(PlayPoint::EAST_Y) + "\n";
     std::string s = PlayBackgroundClick() + "click left " + std::to_string(PlayPoint::NEXT_X) + " " +

@@ -42,8 +42,6 @@ std::string PlayBackgroundClick();
 // Steps from the start into the world with the first character (PlayLogInSteps, then Next on
 // the character list), "world.ppm" saved there.
 std::string PlayIntoWorldSteps(bool typeName);
-// The middle of the pixels of a colour in a saved frame; false when it has none.
-bool ColourCentre(const SavedFrame& frame, uint16_t colour, int& x, int& y);
 // Steps on from the character list: a click on its background, then Next plays the first character; "world.ppm" is saved in the
 // world, then ten steps east (right-button presses toward PlayPoint::EAST) and "walked.ppm".
 std::string PlayWalkSteps();

@@ -7,6 +7,7 @@
 #include "support/SampleEffects.h"
 #include "support/SampleCourse.h"
 #include "support/SampleLights.h"
+#include "support/SampleBooks.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
 #include "support/TempDir.h"
@@ -215,6 +216,7 @@ TileDataWriter sampleTileData() {
     AddSampleEffectTiles(w);
     AddSampleScrollTiles(w);
     AddSampleCourseTiles(w);
+    AddSampleBookTiles(w);
     return w;
 }
 

@@ -9,6 +9,7 @@
 #include "support/MapCheckTable.h"
 #include "support/SampleCourse.h"
 #include "support/SampleCreatures.h"
+#include "support/SampleBooks.h"
 #include "support/SampleObjects.h"
 #include "support/SampleScrolls.h"
 #include "support/SampleStart.h"
@@ -189,6 +190,9 @@ const std::vector<SampleItem>& sampleItems() {
         // hilltop and the lake).
         {SampleCourse::MAP_SERIAL, SampleCourse::MAP_GRAPHIC, 1, SampleCourse::MAP_X, SampleCourse::MAP_Y, 0, 0,
          "a rolled map"},
+        // South-west of the start, off the street.
+        {SAMPLE_HISTORY_BOOK, SampleBooks::HISTORY_GRAPHIC, 1, 74, 80, 0, 0, "A History of Tarnwick"},
+        {SAMPLE_JOURNAL, SampleBooks::JOURNAL_GRAPHIC, 1, 76, 81, 0, 0, "A blank journal"},
     };
     return items;
 }

@@ -92,6 +92,9 @@ const std::vector<SampleItem>& sampleItems();
 // The serials of the notice board and the dye tub among them.
 constexpr uint32_t SAMPLE_NOTICE_BOARD = 0x40000103;
 constexpr uint32_t SAMPLE_DYE_TUB = 0x40000104;
+// The two books near the start (SampleBooks.h).
+constexpr uint32_t SAMPLE_HISTORY_BOOK = 0x40000150;
+constexpr uint32_t SAMPLE_JOURNAL = 0x40000151;
 
 // Puts the world's map blocks and statics into the data set, and writes the map-block check's
 // table for that map into folder; false when the table cannot be written.

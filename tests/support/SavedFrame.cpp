@@ -74,6 +74,16 @@ bool buildMask(const std::string& word, SampleFontEdge edge, WordMask& mask) {
 
 }  // namespace
 
+bool CentreOfColour(const SavedFrame& frame, uint16_t colour, int& x, int& y) {
+    long sx = 0, sy = 0, n = 0;
+    for (int py = 0; py < frame.height; ++py)
+        for (int px = 0; px < frame.width; ++px)
+            if (frame.at(px, py) == colour) sx += px, sy += py, ++n;
+    if (n == 0) return false;
+    x = int(sx / n), y = int(sy / n);
+    return true;
+}
+
 bool ReadSavedFrame(const std::string& path, SavedFrame& out, const std::string& reviewName) {
     const std::string bytes = readFile(path);
     // "P6", blank, width, blank, height, blank, 255, one blank, then the pixels.

@@ -20,6 +20,9 @@ struct SavedFrame {
 // With a review name, the frame is also written as that PNG under the test's work folder.
 bool ReadSavedFrame(const std::string& path, SavedFrame& out, const std::string& reviewName = "");
 
+// The middle of the pixels of a colour in the frame (rounded down); false when it has none.
+bool CentreOfColour(const SavedFrame& frame, uint16_t colour, int& x, int& y);
+
 // The extra pixels round the ink of a sample bitmap font of the plain shape.
 enum class SampleFontEdge { None, Shadow, Outline };
 

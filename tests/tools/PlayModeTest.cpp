@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Accounts.h"
+#include "PlayBooks.h"
 #include "PlayWindows.h"
 #include "net/Huffman.h"
 #include "net/LoginCipher.h"
@@ -291,6 +292,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(sent("1A 000E 40000482 0EF5 004C 0050 00"));
     EXPECT_TRUE(sent("1A 000E 40000483 0EF7 004D 0050 00"));
     EXPECT_TRUE(sent("1A 000E 40000162 02B0 004C 004F 00")) << "the rolled map";
+    EXPECT_TRUE(sent("1A 000E 40000150 0FEF 004A 0050 00")) << "the history";
+    EXPECT_TRUE(sent("1A 000E 40000151 0FF2 004C 0051 00")) << "the journal";
     EXPECT_EQ(show(road[7 + items]), show(hexBytes("55")));
     peer.close();
     finish();
@@ -532,6 +535,60 @@ TEST_F(PlayModeTest, TheRolledMapKeepsTheSessionsCourseAndTheRadarWordsAnswer) {
     finish();
     EXPECT_TRUE(logged("session 1: pin 3 inserted at 60,41"));
     EXPECT_TRUE(logged("session 1: pin 1 removed"));
+}
+
+// The two books: a use request answers the header, the journal's with its written pages; a
+// page request gets its page; the journal's written page and new header are logged and kept
+// for the next session.
+TEST_F(PlayModeTest, TheBooksAnswerTheirHeadersAndPagesAndTheJournalKeepsWhatIsWritten) {
+    shard::ResetPlayBooks();
+    serve(2);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x06).u32(kvtest::SAMPLE_HISTORY_BOOK).finish());
+    EXPECT_EQ(show(peer.receive()), show(PacketWriter(0x93)
+                                             .u32(kvtest::SAMPLE_HISTORY_BOOK)
+                                             .u8(0)
+                                             .u8(0)
+                                             .u16(5)
+                                             .ascii("A History of Tarnwick", 60)
+                                             .ascii("Old Tamsin", 30)
+                                             .finish()));
+    peer.send(PacketWriter(0x66).u32(kvtest::SAMPLE_HISTORY_BOOK).u16(1).u16(5).u16(0xFFFF).finish());
+    PacketWriter five(0x66);
+    five.u32(kvtest::SAMPLE_HISTORY_BOOK).u16(1).u16(5).u16(3);
+    for (const char* l : {"Mind the deep", "lake after dark.", "The end."}) five.raw(l, std::strlen(l)).u8(0);
+    EXPECT_EQ(show(peer.receive()), show(five.finish()));
+
+    peer.send(PacketWriter(0x06).u32(kvtest::SAMPLE_JOURNAL | 0x80000000u).finish());
+    const Bytes header = peer.receive();
+    ASSERT_EQ(header.size(), 99u);
+    EXPECT_EQ(show(Bytes(header.begin(), header.begin() + 9)), show(hexBytes("93 40000151 01 01 0008")));
+    PacketWriter one(0x66);
+    one.u32(kvtest::SAMPLE_JOURNAL).u16(1).u16(1).u16(2).raw("Day one:", 8).u8(0).raw("Came to town.", 13).u8(0);
+    EXPECT_EQ(show(peer.receive()), show(one.finish()));
+    PacketWriter written(0x66);
+    written.u32(kvtest::SAMPLE_JOURNAL).u16(1).u16(2).u16(3).raw("a", 1).u8(0).u8(0).raw("c", 1).u8(0);
+    peer.send(written.finish());
+    peer.send(PacketWriter(0x93).u32(kvtest::SAMPLE_JOURNAL).u8(0).u8(0).u16(0).ascii("Notes", 60).ascii("Al", 30).finish());
+    peer.close();
+    Peer again;
+    toCharacterList(again);
+    enterWorld(again);
+    again.send(PacketWriter(0x06).u32(kvtest::SAMPLE_JOURNAL).finish());
+    const Bytes kept = again.receive();
+    ASSERT_EQ(kept.size(), 99u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data()) + 9), "Notes");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data()) + 69), "Al");
+    PacketWriter both(0x66);
+    both.u32(kvtest::SAMPLE_JOURNAL).u16(2).u16(1).u16(2).raw("Day one:", 8).u8(0).raw("Came to town.", 13).u8(0);
+    both.u16(2).u16(3).raw("a", 1).u8(0).u8(0).raw("c", 1).u8(0);
+    EXPECT_EQ(show(again.receive()), show(both.finish()));
+    again.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: page 2 written, 3 lines"));
+    EXPECT_TRUE(logged("session 1: the journal is now \"Notes\" by \"Al\""));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

@@ -1,5 +1,7 @@
 #include "PlayMode.h"
 
+#include "PlayBooks.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +270,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             s.party->handle(p);
             return true;
         }
+        if (s.stage == Stage::World && HandlePlayBookRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;

@@ -888,8 +888,9 @@ void ReleaseInputFocus() {
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
             RedrawInputField(had);
-        } else if (had->IsBookGump()) CallRecord::note("CBookGump::Redraw");
-        else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
+        } else if (had->IsBookGump()) {
+            if (auto* book = dynamic_cast<CBookGump*>(had)) book->RenderPages();
+        } else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
         else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
         else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) DeselectEditList(had);
     }

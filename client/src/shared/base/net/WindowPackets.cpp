@@ -250,17 +250,15 @@ void HandleBookHeader(PacketView& packet) {
     if (Packet_DroppedShort(packet, "HandleBookHeader") || !CGumpManager::isStarted()) return;
     CObj* book = findObject(serial);
     if (!book) return;
-    if (CBookGump* open = openWindowOf<CBookGump>(book, &CGump::IsBookGump)) {
-        open->title = title;
-        open->author = author;
-        open->RenderPages();
+    if (CBookGump* open = FindOpenBook(book)) {
+        open->SetTitleAndAuthor(title, author);
         return;
     }
     (new CBookGump(0, 0, kBookArt, book, title.c_str(), author.c_str(), pages, writable, editable))->Attach(nullptr);
 }
 
 // 0x66: page texts for an open book. Each page fills its record (20 lines of 79 characters at
-// most, the rest of the record empty); a page the window has no record for is read and skipped.
+// most); a page the window keeps no record for is read and skipped.
 void HandleBookPages(PacketView& packet) {
     size_t offset = 0;
     uint32_t serial = 0;
@@ -268,8 +266,7 @@ void HandleBookPages(PacketView& packet) {
     Packet_GetLong(packet, offset, serial);
     Packet_GetShort(packet, offset, count);
     if (Packet_DroppedShort(packet, "HandleBookPages")) return;
-    CObj* book = findObject(serial);
-    CBookGump* window = openWindowOf<CBookGump>(book, &CGump::IsBookGump);
+    CBookGump* window = FindOpenBook(findObject(serial));
     if (!window) return;
     for (size_t done = 0; done < count; ++done) {
         uint16_t pageNumber = 0, lineCount = 0;
@@ -279,20 +276,19 @@ void HandleBookPages(PacketView& packet) {
             reportListCut("HandleBookPages", done, count);
             return;
         }
-        const int32_t record = window->RecordOf(pageNumber);
-        CBookGump::PageRecord scratch;
-        CBookGump::PageRecord& target = record >= 0 ? window->pages[size_t(record)] : scratch;
+        CBookGump::PageRecord* record = window->ReceivedPage(pageNumber);
+        std::vector<std::string> lines;
         bool whole = true;
-        int32_t kept = 0;
         for (size_t line = 0; line < lineCount; ++line) {
             std::string text;
             whole = takeZeroEnded(packet, offset, CBookGump::LINE_LENGTH, text);
-            if (line < size_t(CBookGump::LINES)) target.lines[kept++] = text;
+            if (lines.size() < size_t(CBookGump::LINES)) lines.push_back(text);
             if (!whole) break;
         }
-        for (int32_t i = kept; i < CBookGump::LINES; ++i) target.lines[i].clear();
-        target.lineCount = kept;
-        if (record >= 0 && (window->writable || window->OnView(record))) window->RenderPages();
+        if (record) {
+            record->lines = std::move(lines);
+            window->RenderPages();
+        }
         if (!whole) {
             reportListCut("HandleBookPages", done + 1, count);
             return;

@@ -60,21 +60,6 @@ CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : 
 
 void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
 
-CBookGump::CBookGump(int32_t px, int32_t py, int32_t art, CObj* book, const char* bookTitle, const char* bookAuthor,
-                     int32_t count, int32_t canWrite, int32_t canEdit)
-    : CGump(px, py, nullptr, book, 1, 0, 0), title(bookTitle ? bookTitle : ""), author(bookAuthor ? bookAuthor : ""),
-      pageCount(count), writable(canWrite), editable(canEdit) {
-    nameTag = "book gump";
-    artId = art;
-    pages.resize(size_t(count > 0 ? count : 0));
-    CallRecord::note("CBookGump::CBookGump");
-}
-
-void CBookGump::RenderPages() { CallRecord::note("CBookGump::RenderPages"); }
-
-int32_t CBookGump::RecordOf(int32_t pageNumber) const {
-    const int32_t record = writable ? pageNumber - 1 : pageNumber - spread;
-    return record >= 0 && record < int32_t(pages.size()) ? record : -1;
 }
 
 bool CBBMsgGump::requestPending = false;

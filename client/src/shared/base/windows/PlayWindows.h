@@ -11,6 +11,7 @@
 #include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
 #include "windows/CourseGump.h"   // the course map
+#include "windows/BookGump.h"     // the book window
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 
@@ -101,33 +102,6 @@ public:
     void DrawList();
 };
 
-// A book: its title and author buffers and one record of up to 20 lines per page.
-class CBookGump : public CGump {
-public:
-    static constexpr int LINES = 20;
-    static constexpr int LINE_LENGTH = 79;
-    struct PageRecord {
-        std::string lines[LINES];
-        int32_t lineCount = 0;
-    };
-    CBookGump(int32_t x, int32_t y, int32_t art, CObj* book, const char* title, const char* author, int32_t pageCount,
-              int32_t writable, int32_t editable);
-    bool IsBookGump() const override { return true; }
-    // Draws the pages on view again.
-    void RenderPages();
-    // The record of a page number (writable books count from 1, others by the spread); -1 when the
-    // window holds none for it.
-    int32_t RecordOf(int32_t pageNumber) const;
-    // The record is one of the two pages on view.
-    bool OnView(int32_t record) const { return record == viewFirst || record == viewFirst + 1; }
-    std::string title, author;
-    int32_t pageCount = 0;
-    int32_t writable = 0, editable = 0;
-    // 0 or 1: how a read-only book's page numbers map to its records.
-    int32_t spread = 0;
-    // The record shown on the left.
-    int32_t viewFirst = 0;
-    std::vector<PageRecord> pages;
 };
 
 // A bulletin board window with its list of message summaries.
