@@ -450,4 +450,3 @@ void CApp::UpdateWarModeButtons(int state) {
     }
 }
 
-void CApp::PingServers() { CallRecord::note("CApp::PingServers"); }
