@@ -226,8 +226,8 @@ void install() {
             int64_t size = 0;
             if (kvp::paths::resolveNoCase(CApp::MakeDataPath(HELPER_PROGRAM), program) &&
                 kvp::paths::fileSize(program, size)) {
-                g_helperPid = kvp::launchProcess(program, {program, "-p=" + std::to_string(g_port),
-                                                           std::string("-d=") + FileManager::getHDPath()});
+                g_helperPid = kvp::launchProcess(
+                    program, {"-p=" + std::to_string(g_port), std::string("-d=") + FileManager::getHDPath()});
                 g_running = g_helperPid > 0;
             }
             if (!g_running)
