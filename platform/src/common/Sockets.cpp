@@ -179,6 +179,10 @@ Handle openUdp(int& error) {
         ::close(fd);
         return INVALID_HANDLE;
     }
+    // Room for a burst of answers (hundreds of small datagrams) until they are read; the
+    // system may give less.
+    const int room = 1 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     return fd;
 }
 
