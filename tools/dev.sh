@@ -99,7 +99,7 @@ case "${1:-}" in
         [ "$status" -eq 0 ] || exit "$status"
         # The test shard in play mode on a free port of 127.0.0.1, keyed from the sample's
         # login file; the login file then names its port. It stops when the client ends.
-        build/release/tools/kvshard --play --keys build/sample/login.cfg --accounts tools/shard/accounts.txt \
+        build/release/tools/kvshard --play --ping-echo --keys build/sample/login.cfg --accounts tools/shard/accounts.txt \
             >build/sample/shard.out 2>build/sample/shard.log &
         shard=$!
         trap 'kill "$shard" 2>/dev/null; wait "$shard" 2>/dev/null || true' EXIT

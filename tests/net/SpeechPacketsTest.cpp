@@ -3,8 +3,10 @@
 // keyword matcher, and the answers to a server prompt.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ConfigOptions.h"
@@ -19,6 +21,7 @@
 #include "net/SpeechPackets.h"
 #include "src/LanguageManager.h"
 #include "support/EnvScope.h"
+#include "support/FakeTranslationHelper.h"
 #include "support/LanguageFileWriter.h"
 #include "support/ObjectWorld.h"
 #include "support/StoreCheck.h"
@@ -299,6 +302,57 @@ TEST_F(SpeechPacketsTest, TheDeathScreenSilencesAllSpeechAndTheFilterReplacesObs
     Option(BoolOption::ObscenityFilter) = 0;
     handle(speech8(SPEAKER, 0, "Guard", "Badger"));
     expectShown(Shown::Over, speaker, "Badger");
+}
+
+// With automatic translation on and the helper linked, speech in another language goes to the
+// helper and nothing shows; the answer comes over its speaker, found again by its serial.
+TEST_F(SpeechPacketsTest, SpeechInAnotherLanguageIsShownTranslatedOverItsSpeaker) {
+    namespace lts = LanguageTranslationServer;
+    kvtest::FakeTranslationHelper helper;
+    // The language start-up installed the link while it was off: it starts again, on.
+    lts::uninstall();
+    lts::setUserLanguageCode("enu");
+    lts::enable();
+    lts::setPort(helper.port());
+    lts::install();
+    for (int i = 0; i < 2000 && !lts::isConnected(); ++i) {
+        lts::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(lts::isConnected());
+    Option(BoolOption::TranslationServerAutomatic) = 1;
+    handle(speech16(SPEAKER, 0, "Guard", u"Halt!"));
+    expectShown(Shown::Nothing, nullptr, "");
+    ASSERT_TRUE(helper.waitForRequests(1));
+    const auto asked = helper.requests();
+    EXPECT_EQ(asked[0].text, u"Halt!");
+    ASSERT_TRUE(helper.send(kvtest::FakeTranslationHelper::answer(asked[0].textId, u"Stop!")));
+    for (int i = 0; i < 2000 && !speaker->overheadTexts; ++i) {
+        lts::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(speaker->overheadTexts, nullptr);
+    const auto* bark = dynamic_cast<const CUnicodeBarkGump*>(speaker->overheadTexts);
+    ASSERT_NE(bark, nullptr);
+    EXPECT_EQ(bark->unicodeText(), u"Stop!");
+    EXPECT_EQ(bark->hue(), 53);
+    clearShown();
+
+    // The speaker gone before the answer: nothing shows, nothing breaks.
+    handle(speech16(SPEAKER, 0, "Guard", u"Wache!"));
+    ASSERT_TRUE(helper.waitForRequests(2));
+    const uint32_t second = helper.requests()[1].textId;
+    speaker->Release();
+    speaker = nullptr;
+    ASSERT_TRUE(helper.send(kvtest::FakeTranslationHelper::answer(second, u"Guards!")));
+    for (int i = 0; i < 100; ++i) {
+        lts::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(CObjectManager::FindObject(SPEAKER), nullptr);
+    Option(BoolOption::TranslationServerAutomatic) = 0;
+    lts::uninstall();
+    lts::setPort(0);
 }
 
 TEST_F(SpeechPacketsTest, TextsStopAtThePacketsEndAndThePacketBehindStaysIntact) {

@@ -66,11 +66,13 @@ std::string PlayWalkSteps() {
 PlayShardProcess::~PlayShardProcess() { stop(); }
 
 bool PlayShardProcess::start(const std::string& shardBinary, const std::string& installFolder,
-                             const std::string& accountsFile, const std::string& outputFolder) {
+                             const std::string& accountsFile, const std::string& outputFolder,
+                             const std::vector<std::string>& options) {
     const std::string loginFile = installFolder + "/login.cfg";
     m_out = outputFolder + "/shard.out";
     m_err = outputFolder + "/shard.log";
     std::vector<std::string> args = {shardBinary, "--play", "--keys", loginFile, "--accounts", accountsFile};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -56,8 +56,9 @@ public:
     // Starts kvshard --play keyed from the installation's "login.cfg" with the accounts file;
     // its standard output and error go to files in outputFolder. Once it prints its port, the
     // login file's "LoginServer=" line names 127.0.0.1 and that port. False with a problem.
+    // Options after the play mode's own (such as "--ping-echo") come last.
     bool start(const std::string& shardBinary, const std::string& installFolder, const std::string& accountsFile,
-               const std::string& outputFolder);
+               const std::string& outputFolder, const std::vector<std::string>& options = {});
     uint16_t port() const { return m_port; }
     const std::string& problem() const { return m_problem; }
     // What the shard logged so far (its standard error), and a wait of up to ms for a text.

@@ -1,6 +1,7 @@
 #include "PlayMode.h"
 
 #include "PlayBooks.h"
+#include "PingEcho.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -423,7 +424,7 @@ bool readText(const char* path, std::string& out) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kvshard --play --keys LOGINCFG --accounts FILE [--port N]\n"
+                 "usage: kvshard --play --keys LOGINCFG --accounts FILE [--port N] [--ping-echo]\n"
                  "       kvshard --play --new-account NAME CHARACTER...   (the password on standard input)\n");
     return 2;
 }
@@ -442,6 +443,7 @@ int playMain(int argc, char** argv) {
     const char* keysFile = nullptr;
     const char* accountsFile = nullptr;
     unsigned long port = 0;
+    bool pingEcho = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--new-account") == 0 && i + 2 < argc) {
             std::vector<std::string> characters(argv + i + 2, argv + argc);
@@ -461,6 +463,8 @@ int playMain(int argc, char** argv) {
             accountsFile = argv[++i];
         } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             if (!parsePortArgument(argv[++i], port)) return 2;
+        } else if (std::strcmp(argv[i], "--ping-echo") == 0) {
+            pingEcho = true;
         } else {
             return usage();
         }
@@ -482,6 +486,13 @@ int playMain(int argc, char** argv) {
         std::fprintf(stderr, "kvshard: cannot listen on 127.0.0.1:%lu\n", port);
         return 2;
     }
+    // The shard list's ping goes to the servers' UDP port; a taken port leaves the shard
+    // playing without the echo.
+    PingEcho echo;
+    if (pingEcho && !echo.start(PING_ECHO_PORT, [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }))
+        std::fprintf(stderr, "kvshard: %s\n", echo.problem().c_str());
     std::printf("port %u\n", unsigned(server.port()));
     std::fflush(stdout);
     server.serve();

@@ -6,8 +6,11 @@
 // Sessions are served one after another; whatever one client does, even a stream the
 // packet table cannot cut, ends only its own session.
 //
-//   kvshard --play --keys LOGINCFG --accounts FILE [--port N]
+//   kvshard --play --keys LOGINCFG --accounts FILE [--port N] [--ping-echo]
 //   kvshard --play --new-account NAME CHARACTER...     (the password on standard input)
+//
+// With --ping-echo the shard also answers the shard list's UDP ping on 127.0.0.1:12000 (the
+// servers' ping port) and logs how many probes each ping brought.
 //
 // LOGINCFG is the login server file that holds the login keystream constants ("LoginKey1" to
 // "LoginKey7"), the one the client reads. Once it listens, the shard prints "port N".
@@ -34,6 +37,9 @@ struct PlayerPlace {
     int z = 0;
     int facing = 0;
 };
+
+// The servers' UDP port of the shard list's ping.
+constexpr uint16_t PING_ECHO_PORT = 12000;
 
 class PlayShard {
 public:

@@ -64,6 +64,20 @@ IoResult send(Handle handle, const uint8_t* bytes, size_t n);
 // Receives at most capacity bytes (capacity above 0). An interrupted call is repeated.
 IoResult receive(Handle handle, uint8_t* bytes, size_t capacity);
 
+// UDP: opens a non-blocking datagram socket bound to any local address and a port the system
+// picks (so that it never holds a port another program wants). INVALID_HANDLE with the
+// system's error number on failure.
+Handle openUdp(int& error);
+// The local port a socket is bound to; 0 when it cannot be told.
+uint16_t localPort(Handle handle);
+// Sends one datagram to the IPv4 address and port; WouldBlock when the socket cannot take it.
+IoResult sendTo(Handle handle, uint32_t address, uint16_t port, const uint8_t* bytes, size_t n);
+// Receives one datagram (cut to capacity) and tells its sender's address and port.
+IoResult receiveFrom(Handle handle, uint8_t* bytes, size_t capacity, uint32_t& address, uint16_t& port);
+// Waits at most timeoutMs (real time) until the socket has something to receive; false on
+// time-out or error.
+bool waitReadable(Handle handle, uint32_t timeoutMs);
+
 // Sets the size of the system's send buffer of the socket (tests make a partial send
 // likely with a small one); false on failure.
 bool setSendBufferSize(Handle handle, int bytes);

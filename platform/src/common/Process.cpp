@@ -1,6 +1,7 @@
 // Process launch with an argument vector through posix_spawn: no shell ever sees the arguments.
 #include "platform/Process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 extern char** environ;
@@ -46,6 +48,22 @@ int waitProcess(int pid) {
     if (rc < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
+}
+
+bool terminateProcess(int pid) {
+    if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0) return false;
+    // A process that does not end on the request within two seconds is killed.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int status = 0;
+    for (;;) {
+        const pid_t rc = waitpid(pid_t(pid), &status, WNOHANG);
+        if (rc == pid_t(pid) || (rc < 0 && errno != EINTR)) return true;
+        if (std::chrono::steady_clock::now() >= limit) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid_t(pid), SIGKILL);
+    waitProcess(pid);
+    return true;
 }
 
 int launchDetached(const std::string& program, const std::vector<std::string>& args) {

@@ -161,6 +161,98 @@ IoResult receive(Handle handle, uint8_t* bytes, size_t capacity) {
     return r;
 }
 
+Handle openUdp(int& error) {
+    error = 0;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return INVALID_HANDLE;
+    }
+    // Any local address, a port the system picks.
+    sockaddr_in at;
+    std::memset(&at, 0, sizeof at);
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || !setNonBlocking(fd, true)) {
+        error = errno;
+        ::close(fd);
+        return INVALID_HANDLE;
+    }
+    // Room for a burst of answers (hundreds of small datagrams) until they are read; the
+    // system may give less.
+    const int room = 1 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    return fd;
+}
+
+uint16_t localPort(Handle handle) {
+    sockaddr_in at;
+    socklen_t size = sizeof at;
+    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&at), &size) != 0) return 0;
+    return ntohs(at.sin_port);
+}
+
+IoResult sendTo(Handle handle, uint32_t address, uint16_t port, const uint8_t* bytes, size_t n) {
+    IoResult r;
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(address);
+    ssize_t sent;
+    do {
+        sent = ::sendto(handle, bytes, n, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    } while (sent < 0 && errno == EINTR);
+    if (sent >= 0) {
+        r.status = IoStatus::Done;
+        r.count = size_t(sent);
+    } else if (wouldBlock(errno)) {
+        r.status = IoStatus::WouldBlock;
+    } else {
+        r.error = errno;
+    }
+    return r;
+}
+
+IoResult receiveFrom(Handle handle, uint8_t* bytes, size_t capacity, uint32_t& address, uint16_t& port) {
+    IoResult r;
+    address = 0;
+    port = 0;
+    sockaddr_in from;
+    socklen_t size = sizeof from;
+    ssize_t got;
+    do {
+        got = ::recvfrom(handle, bytes, capacity, 0, reinterpret_cast<sockaddr*>(&from), &size);
+    } while (got < 0 && errno == EINTR);
+    if (got >= 0) {
+        r.status = IoStatus::Done;
+        r.count = size_t(got);
+        if (size >= sizeof from && from.sin_family == AF_INET) {
+            address = ntohl(from.sin_addr.s_addr);
+            port = ntohs(from.sin_port);
+        }
+    } else if (wouldBlock(errno)) {
+        r.status = IoStatus::WouldBlock;
+    } else {
+        r.error = errno;
+    }
+    return r;
+}
+
+bool waitReadable(Handle handle, uint32_t timeoutMs) {
+    if (handle < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd entry{handle, POLLIN, 0};
+        const int result = ::poll(&entry, 1, left > 0 ? int(left) : 0);
+        if (result < 0 && errno == EINTR) continue;
+        return result > 0 && (entry.revents & (POLLIN | POLLERR)) != 0;
+    }
+}
+
 bool setSendBufferSize(Handle handle, int bytes) {
     return handle >= 0 && setsockopt(handle, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }

@@ -466,4 +466,3 @@ void CApp::UpdateWarModeButtons(int state) {
     }
 }
 
-void CApp::PingServers() { CallRecord::note("CApp::PingServers"); }

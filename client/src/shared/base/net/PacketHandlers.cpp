@@ -228,26 +228,6 @@ void HandleOpenSign(PacketView& packet) {
     (new CSignGump(100, 100, art, title.c_str(), text.c_str(), owner))->Attach(nullptr);
 }
 
-// The handlers whose modules are not built yet.
-#define KV_LEAST_PACKET_HANDLERS(X) \
-    X(HandlePatchVersions) \
-    X(HandlePatchStatics) \
-    X(HandlePatchMapBlock) \
-    X(HandlePatchTileData) \
-    X(HandlePatchArt) \
-    X(HandleDataPatch43) \
-    X(HandleDataPatch44) \
-    X(HandleDataPatch45) \
-    X(HandlePatchRegion) \
-    X(HandlePatchMulti) \
-    X(HandlePatchSkill)
-
-#define KV_NOTE_HANDLER(name) \
-    void name(PacketView&) { CallRecord::note("PacketManager::" #name); }
-KV_LEAST_PACKET_HANDLERS(KV_NOTE_HANDLER)
-#undef KV_NOTE_HANDLER
-#undef KV_LEAST_PACKET_HANDLERS
-
 }  // namespace PacketManager
 
 void HandleChatMessage(PacketView&) { CallRecord::note("HandleChatMessage"); }

@@ -166,7 +166,7 @@ void ShowUnicodeSpeech(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, ui
     // when it arrives.
     if (over && Option(BoolOption::TranslationServerAutomatic) &&
         LanguageTranslationServer::setPartnerLanguage(code.c_str()) &&
-        LanguageTranslationServer::requestTranslation(shown.c_str(), obj, serial, OnBarkTranslated) != -1)
+        LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), OnBarkTranslated, nullptr, serial) != -1)
         return;
     SetBarkPrefix(type == 6 ? 3 : 2, speaker.c_str());
     if (type == 7) obj->SetUnicodeBark(shown, hue, font, code.c_str());

@@ -552,7 +552,7 @@ void CBarkGump::SingleClick() {
     if (!LanguageTranslationServer::isEnabled() || !LanguageTranslationServer::setPartnerLanguage(m_language.c_str()))
         return;
     const uint32_t serial = obj && obj->IsDynamic() ? static_cast<const CItemObj*>(obj)->serial() : 0;
-    LanguageTranslationServer::requestTranslation(WideText().c_str(), nullptr, serial, OnBarkTranslated);
+    LanguageTranslationServer::requestTranslation(nullptr, WideText().c_str(), OnBarkTranslated, nullptr, serial);
 }
 
 std::u16string CBarkGump::WideText() const {
@@ -561,7 +561,7 @@ std::u16string CBarkGump::WideText() const {
     return std::u16string(wide.data());
 }
 
-void OnBarkTranslated(int, const char16_t* text, void*, uint32_t serial) {
+void OnBarkTranslated(void*, uint32_t serial, const char16_t*, const char16_t* text) {
     CItemObj* obj = serial ? CObjectManager::FindObject(serial) : nullptr;
     if (!obj || !text) return;
     new CUnicodeBarkGump(obj, text, HOVER_HUE, uint16_t(Option(FontOption::BarkFontNumber)),

@@ -179,7 +179,7 @@ bool IsCovered(const CBarkGump* bark);
 
 // The answer of a translation asked for a bark: the translated text over the object of the
 // serial (while it exists) in hue 53 with the user's language.
-void OnBarkTranslated(int requestId, const char16_t* text, void* context, uint32_t serial);
+void OnBarkTranslated(void* userData, uint32_t serial, const char16_t* prefix, const char16_t* text);
 
 // Outlines the glyphs of a width x height text image: each pixel off the border that is neither
 // 0 nor colour makes its 8 neighbours that are 0 the colour (pixels so set are not outlined in
