@@ -60,8 +60,6 @@ CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : 
 
 void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
 
-}
-
 bool CBBMsgGump::requestPending = false;
 uint32_t CBBMsgGump::requestedReplyTo = 0;
 

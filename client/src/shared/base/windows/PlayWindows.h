@@ -102,8 +102,6 @@ public:
     void DrawList();
 };
 
-};
-
 // A bulletin board window with its list of message summaries.
 class CBBGump : public CGump {
 public:
