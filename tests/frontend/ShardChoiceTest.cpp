@@ -180,6 +180,8 @@ TEST_F(ShardChoiceTest, TheSortsRestartFromThePacketOrderAndPassOverZoneFifty) {
     }
     CallRecord::take();
     fillList({{"A", 1, 0, 0}});
+    // A broadcast address refuses the probes at once: the ping ends on the manual clock.
+    ServerListInfo.Entries[0].Address = 0xFFFFFFFFu;
     auto* screen = new CShardChoiceGump;
     screen->Attach(nullptr);
     SortShardList(*screen->GetList(), ShardSortKey::Ping);

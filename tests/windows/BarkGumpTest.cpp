@@ -477,13 +477,13 @@ TEST_F(BarkGumpTest, ABarkLosesItsOwnerWhenTheObjectGoes) {
 
 TEST_F(BarkGumpTest, ATranslationShowsOverItsObjectWhileTheObjectIsThere) {
     CItemObj* o = item(0x40000090, 300, 300);
-    OnBarkTranslated(1, u"guten Tag", nullptr, 0x40000090);
+    OnBarkTranslated(nullptr, 0x40000090, u"", u"guten Tag");
     ASSERT_NE(o->overheadTexts, nullptr);
     EXPECT_EQ(static_cast<const CUnicodeBarkGump*>(o->overheadTexts)->unicodeText(), u"guten Tag");
     EXPECT_EQ(o->overheadTexts->hue(), 53);
     // An answer for an object that went, or for no object, shows nothing.
-    OnBarkTranslated(2, u"weg", nullptr, 0x40000091);
-    OnBarkTranslated(3, u"weg", nullptr, 0);
+    OnBarkTranslated(nullptr, 0x40000091, u"", u"weg");
+    OnBarkTranslated(nullptr, 0, u"", u"weg");
     EXPECT_EQ(o->OverheadTextCount(), 1);
     EXPECT_EQ(SystemBarks(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/ByteOrder.h"
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
 #include "frontend/LoginRecords.h"
@@ -124,6 +125,7 @@ uint16_t serverPort() { return g_port; }
 
 void CApp::PingServers() {
     using namespace ServerPing;
+    CallRecord::note("CApp::PingServers");
     kvp::ClockService& clock = kvp::backend().clock();
     MouseManager::BeginBusy();
     MouseManager::SetCursorKind(BUSY_CURSOR);

@@ -3,10 +3,12 @@
 // written into the installed files and the tables in memory; without that address they change
 // nothing. Seven more ids of the family (0x3E, 0x3F, 0x40, 0x43, 0x44, 0x45, 0x57) are read and
 // change nothing. A packet whose fields do not fit what it claims is dropped with a report.
+// Each handler notes its call, so the dispatch can be followed.
 #include <cstdint>
 #include <vector>
 
 #include "app/ByteOrder.h"
+#include "app/CallRecord.h"
 #include "app/DHDCache.h"
 #include "app/KVReport.h"
 #include "app/config.h"
@@ -55,6 +57,7 @@ namespace PacketManager {
 
 // 0x3E: eight version values; nothing changes.
 void HandlePatchVersions(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchVersions");
     size_t offset = 0;
     uint32_t value = 0;
     for (int i = 0; i < 9; ++i) Packet_GetLong(packet, offset, value);
@@ -63,6 +66,7 @@ void HandlePatchVersions(PacketView& packet) {
 
 // 0x3F: statics records of a block; nothing changes.
 void HandlePatchStatics(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchStatics");
     size_t offset = 0;
     uint32_t block = 0, count = 0, extra = 0;
     Packet_GetLong(packet, offset, block);
@@ -76,6 +80,7 @@ void HandlePatchStatics(PacketView& packet) {
 
 // 0x40: the 64 cells of a map block; nothing changes.
 void HandlePatchMapBlock(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchMapBlock");
     size_t offset = 0;
     uint32_t block = 0, extra = 0;
     Packet_GetLong(packet, offset, block);
@@ -86,6 +91,7 @@ void HandlePatchMapBlock(PacketView& packet) {
 
 // 0x41: one group of the tile data, land (0-511) or items (512-1023).
 void HandlePatchTileData(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchTileData");
     size_t offset = 0;
     uint32_t group = 0;
     Packet_GetLong(packet, offset, group);
@@ -104,6 +110,7 @@ void HandlePatchTileData(PacketView& packet) {
 
 // 0x42: one art image (land below 0x4000, items above), or its removal (marker -1).
 void HandlePatchArt(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchArt");
     size_t offset = 0;
     uint32_t index = 0, extra = 0, marker = 0;
     Packet_GetLong(packet, offset, index);
@@ -120,6 +127,7 @@ void HandlePatchArt(PacketView& packet) {
 
 // 0x43, 0x44 and 0x45: read, nothing changes.
 void HandleDataPatch43(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleDataPatch43");
     size_t offset = 0;
     uint32_t a = 0, b = 0;
     Packet_GetLong(packet, offset, a);
@@ -129,6 +137,7 @@ void HandleDataPatch43(PacketView& packet) {
 }
 
 void HandleDataPatch44(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleDataPatch44");
     size_t offset = 0;
     uint32_t a = 0, b = 0;
     Packet_GetLong(packet, offset, a);
@@ -138,6 +147,7 @@ void HandleDataPatch44(PacketView& packet) {
 }
 
 void HandleDataPatch45(PacketView& packet) {
+    CallRecord::note("PacketManager::HandleDataPatch45");
     size_t offset = 0;
     uint32_t a = 0;
     Packet_GetLong(packet, offset, a);
@@ -146,6 +156,7 @@ void HandleDataPatch45(PacketView& packet) {
 
 // 0x57: a region record; read, nothing changes, whatever the direct server address.
 void HandlePatchRegion(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchRegion");
     size_t offset = 0;
     uint32_t value = 0;
     uint16_t half = 0;
@@ -163,6 +174,7 @@ void HandlePatchRegion(PacketView& packet) {
 
 // 0x92: a multi's component records, stored as a new version of its entry.
 void HandlePatchMulti(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchMulti");
     size_t offset = 0;
     uint32_t index = 0, extra = 0;
     Packet_GetLong(packet, offset, index);
@@ -182,6 +194,7 @@ void HandlePatchMulti(PacketView& packet) {
 
 // 0x94: a skill entry as the skills file holds it, stored as sent.
 void HandlePatchSkill(PacketView& packet) {
+    CallRecord::note("PacketManager::HandlePatchSkill");
     size_t offset = 0;
     uint8_t index = 0;
     uint32_t extra = 0;
