@@ -27,6 +27,7 @@
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
+#include "support/SampleShop.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -46,6 +47,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleControls(data);
     AddSampleFrontEnd(data);
     AddSampleFields(data);
+    AddSampleShop(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;
     // The cursors and the tooltips.

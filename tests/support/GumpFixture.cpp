@@ -37,8 +37,14 @@ std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data) {
     return world;
 }
 
-void GumpWorld::start(const DataSetWriter& data, int screenWidth, int screenHeight) {
-    m_world = std::make_unique<ObjectWorld>(TileDataWriter{}, data);
+std::unique_ptr<GumpWorld> GumpWorld::over(const DataSetWriter& data, const TileDataWriter& tiles) {
+    std::unique_ptr<GumpWorld> world(new GumpWorld(Unstarted{}, Unstarted{}));
+    world->start(data, 640, 480, tiles);
+    return world;
+}
+
+void GumpWorld::start(const DataSetWriter& data, int screenWidth, int screenHeight, const TileDataWriter& tiles) {
+    m_world = std::make_unique<ObjectWorld>(tiles, data);
     GraphicManager::screenWidth = screenWidth;
     GraphicManager::screenHeight = screenHeight;
     GraphicManager::gameAreaX = GraphicManager::gameAreaY = 0;

@@ -26,6 +26,8 @@ public:
     explicit GumpWorld(const std::vector<Art>& arts, int screenWidth = 640, int screenHeight = 480);
     // The same over a data set of the test's own (drawn arts, item art), on a 640 x 480 screen.
     static std::unique_ptr<GumpWorld> over(const DataSetWriter& data);
+    // The same with tile data of the test's own.
+    static std::unique_ptr<GumpWorld> over(const DataSetWriter& data, const TileDataWriter& tiles);
     ~GumpWorld();
     GumpWorld(const GumpWorld&) = delete;
     GumpWorld& operator=(const GumpWorld&) = delete;
@@ -35,7 +37,7 @@ public:
 private:
     struct Unstarted {};
     GumpWorld(Unstarted, Unstarted) {}
-    void start(const DataSetWriter& data, int screenWidth, int screenHeight);
+    void start(const DataSetWriter& data, int screenWidth, int screenHeight, const TileDataWriter& tiles = {});
     std::unique_ptr<ObjectWorld> m_world;
 };
 

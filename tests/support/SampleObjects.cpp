@@ -5,6 +5,7 @@
 #include "support/ArtWriter.h"
 #include "support/IndexedFileWriter.h"
 #include "support/SampleLights.h"
+#include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
 #include "support/TempDir.h"
 
@@ -209,6 +210,7 @@ TileDataWriter sampleTileData() {
     w.setItem(SampleObjects::FLAME, item(ANIMATED | LIGHT_SOURCE | ARTICLE_A, 8, "brazier", 255, 2));
     for (int i = 1; i < SampleObjects::FLAME_FRAMES; ++i) w.setItem(SampleObjects::FLAME + i, item(ARTICLE_A, 8, "brazier"));
     AddSampleLightTiles(w);
+    AddSampleShopTiles(w);
     return w;
 }
 

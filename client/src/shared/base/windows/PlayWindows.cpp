@@ -40,26 +40,6 @@ CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, COb
     nameTag = "paperdoll gump";
 }
 
-CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullptr, vendor, 1, 0, 0) {
-    nameTag = "shop gump";
-}
-
-CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor, int32_t n, const std::vector<SellEntry>& list)
-    : CGump(px, py, nullptr, vendor, 1, 0, 0), selling(true), count(n), entries(list) {
-    nameTag = "shop gump";
-    CallRecord::note("CShopGump::CShopGump selling");
-}
-
-void CShopGump::RedrawBill() { CallRecord::note("CBillGump::DrawList"); }
-
-void CShopGump::DrawItemList() { CallRecord::note("CShopGump::DrawItemList"); }
-
-CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : nullptr, 1, 0, 0) {
-    nameTag = "bill gump";
-}
-
-void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
-
 CCourseGump::CCourseGump(int32_t px, int32_t py, int32_t mapArt, CObj* map, int32_t left, int32_t top, int32_t right,
                          int32_t bottom, int32_t w, int32_t h)
     : CGump(px, py, nullptr, map, 1, 0, 0), art(mapArt), x1(left), y1(top), x2(right), y2(bottom), pictureWidth(w),
