@@ -24,7 +24,7 @@ constexpr uint8_t SINGLE_LAYER = 27;
 // The player's pack (worn in layer 21) and the gold a session starts with.
 constexpr uint32_t PLAYER_PACK = 0x40000610;
 constexpr uint8_t PACK_LAYER = 21;
-constexpr uint32_t START_GOLD = 1000;
+constexpr uint32_t START_GOLD = 300;
 // A line said this near the vendor opens his shop.
 constexpr int SHOP_RANGE = 6;
 // The wares' graphics.

@@ -258,6 +258,8 @@ int32_t ShopOrder::RemoveGone() {
 
 // ---- The shop list ----
 
+uint32_t CShopGump::playerGold = 0;
+
 CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor)
     : CGump(px, py, nullptr, vendor, 1, 0, 0), order(serialOfObj(vendor)), m_vendorSerial(serialOfObj(vendor)) {
     build(PURCHASE_ART);
@@ -291,6 +293,7 @@ CShopGump::~CShopGump() = default;
 
 void CShopGump::build(int32_t art) {
     nameTag = "shop gump";
+    gold = playerGold;
     m_art = art;
     artId = art;
     GetGumpArtSize(art, &width, &height);

@@ -178,8 +178,10 @@ public:
     // Set while an order is on its way and while the window goes: changed goods pass it by, and
     // the order does not change until the server's refresh.
     bool noUpdate = false;
-    // The player's gold (a purchase bill shows it), all 32 bits.
+    // The player's gold (a purchase bill shows it), all 32 bits; a window opens with the gold of
+    // the player's last status, which comes before the window.
     uint32_t gold = 0;
+    static uint32_t playerGold;
     GumpRef thumb;
     GumpRef companion;
 
