@@ -46,14 +46,22 @@ std::string number(long long value) {
     return text;
 }
 
-// The frame bitmap a window draws into, made the size of its art.
-Bitmap16* ensureFrame(CGump& g) {
+// The frame bitmap a window draws into, made the size of its art, with its background art
+// laid in: the art is decoded once into the kept copy, and every redraw starts from that copy.
+Bitmap16* startFrame(CGump& g, int32_t art, Bitmap16& background) {
     Bitmap16* b = g.frame(0);
     const int32_t pitch = g.stride > 0 ? g.stride : g.width;
-    if (b && b->width == pitch && b->height == g.height) return b;
     if (pitch <= 0 || g.height <= 0) return nullptr;
-    g.setFrame(0, std::make_unique<Bitmap16>(uint16_t(pitch), uint16_t(g.height)));
-    return g.frame(0);
+    if (!b || b->width != pitch || b->height != g.height) {
+        g.setFrame(0, std::make_unique<Bitmap16>(uint16_t(pitch), uint16_t(g.height)));
+        b = g.frame(0);
+    }
+    if (background.width != b->width || background.height != b->height) {
+        background = Bitmap16(b->width, b->height);
+        DrawGumpArt(CopySpan, art, 0, 0, background.data(), background.width, background.height);
+    }
+    b->pixels = background.pixels;
+    return b;
 }
 
 int32_t textAscent(int font, const char* text) {
@@ -381,10 +389,8 @@ int32_t CShopGump::EntryHeight(const Entry& e) const {
 }
 
 void CShopGump::DrawItemList() {
-    Bitmap16* b = ensureFrame(*this);
+    Bitmap16* b = startFrame(*this, m_art, m_background);
     if (!b) return;
-    std::fill(b->pixels.begin(), b->pixels.end(), uint16_t(0));
-    DrawGumpArt(CopySpan, m_art, 0, 0, b->data(), b->width, b->height);
     const KVRect clip{LIST_LEFT + 2, LIST_TOP + 2, LIST_RIGHT - 2, LIST_BOTTOM - 2};
     const std::vector<Entry> list = Entries();
     int32_t first = indexOf(list, firstShown);
@@ -673,10 +679,8 @@ void CBillGump::ComputeTotal() {
 }
 
 void CBillGump::DrawList() {
-    Bitmap16* b = ensureFrame(*this);
+    Bitmap16* b = startFrame(*this, m_art, m_background);
     if (!b) return;
-    std::fill(b->pixels.begin(), b->pixels.end(), uint16_t(0));
-    DrawGumpArt(CopySpan, m_art, 0, 0, b->data(), b->width, b->height);
     const CShopGump* s = shop();
     if (s) {
         const KVRect clip{LIST_LEFT + 2, LIST_TOP + 2, LIST_RIGHT - 2, LIST_BOTTOM - 2};

@@ -195,6 +195,8 @@ private:
     void placeBill();
     const class ArtRecord* entryArt(const Entry& e) const;
     int32_t m_art = PURCHASE_ART;
+    // The background art, decoded once.
+    Bitmap16 m_background;
     int32_t m_pressX = 0, m_pressY = 0;
     uint32_t m_vendorSerial = 0;
 };
@@ -260,6 +262,7 @@ private:
     void changeLine(uint32_t serial, int32_t sign);
     std::vector<LineButtons> m_buttons;
     int32_t m_art = PURCHASE_ART;
+    Bitmap16 m_background;
 };
 
 // The world model's notices of changed goods reach the vendor windows of the goods' owner.
