@@ -329,6 +329,7 @@ TEST_F(ShopGumpTest, StockNoticesFollowTheLineAndTellThePlayer) {
 
     WorldLink().shopItemChanged(VENDOR, SHIRT);
     EXPECT_EQ(shop->order.AmountOf(SHIRT), 3);
+    EXPECT_EQ(shop->bill()->total, 3 * 8 + 2 * 12) << "the bill's total follows";
     ASSERT_EQ(SystemBarkLines().size(), 1u);
     EXPECT_EQ(SystemBarkLines().back().text, name + " dropped to quantity (3).");
     EXPECT_EQ(SystemBarkLines().back().hue, 0);

@@ -1,7 +1,6 @@
 #include "windows/ShopGump.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <memory>
 
@@ -435,7 +434,11 @@ void CShopGump::ItemAmountChanged(uint32_t serial) {
     if (noUpdate || selling) return;
     const std::vector<std::string> told = order.ItemAmountChanged(serial);
     for (const std::string& line : told) ShowSystemBark(0, 0, line.c_str());
-    if (!told.empty()) RedrawBill();
+    if (told.empty()) return;
+    if (CBillGump* b = bill()) {
+        b->ComputeTotal();
+        b->DrawList();
+    }
 }
 
 void CShopGump::ChangeBuyAmount(uint8_t layer, uint32_t serial, int32_t change) {
@@ -534,8 +537,6 @@ void CShopGump::Refresh() {
         b->DrawList();
     }
 }
-
-void CShopGump::Draw(const KVRect& dirty) { CGump::Draw(dirty); }
 
 bool CShopGump::IsPointInside(int32_t px, int32_t py) {
     return HitTestFramePixel(px, py) || HitTestChildren(px, py);

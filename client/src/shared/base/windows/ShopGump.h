@@ -150,7 +150,6 @@ public:
     // went meanwhile go, and both lists are drawn again.
     void Refresh();
 
-    void Draw(const KVRect& dirty) override;
     bool IsPointInside(int32_t x, int32_t y) override;
     void HandleLButtonDown(int32_t x, int32_t y) override;
     void HandleLButtonUp(int32_t x, int32_t y) override;
