@@ -141,8 +141,9 @@ TEST_F(GumpsTest, TheShopsCompanionRisesEvenFromTheFront) {
     TestMobile* vendor = keep(new TestMobile(0x100));
     CGump* shop = CGumpManager::OpenGump(vendor, 48, nullptr, 0, 0);
     ASSERT_NE(shop, nullptr);
-    TestGump* bill = AddGump(nullptr, 0, 0, 10, 10);
-    static_cast<CShopGump*>(shop)->companion = bill;
+    // The shop made its bill, linked at top level behind it.
+    CGump* bill = static_cast<CShopGump*>(shop)->companion.get();
+    ASSERT_NE(bill, nullptr);
     TestGump* other = AddGump(nullptr, 0, 0, 10, 10);
     shop->BringToFront(0);
     EXPECT_EQ(topLevel(), (std::vector<CGump*>{bill, shop, other}));
@@ -676,7 +677,8 @@ TEST_F(GumpsTest, ShopsCloseShopsAndAShopNeedsAVendor) {
     CGump* first = CGumpManager::OpenGump(v1, 48, nullptr, 0, 0);
     CGump* second = CGumpManager::OpenGump(v2, 48, nullptr, 0, 0);
     EXPECT_FALSE(first->IsOpen());
-    EXPECT_EQ(topLevel(), (std::vector<CGump*>{second}));
+    EXPECT_EQ(topLevel(), (std::vector<CGump*>{second, static_cast<CShopGump*>(second)->companion.get()}))
+        << "the second shop and its bill";
     EXPECT_EQ(second->x, 150);
     EXPECT_EQ(second->y, 5);
     // Like every shop request, it closes the open shops first; then nothing is made.

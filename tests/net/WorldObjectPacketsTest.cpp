@@ -811,6 +811,10 @@ TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheB
     EXPECT_EQ(bar->record.maxHits, 50);
     EXPECT_TRUE(bar->renaming);
     EXPECT_EQ(shop->gold, 70000u) << "not 4464";
+    CShopGump* later = new CShopGump(0, 0, nullptr);
+    later->Attach(nullptr);
+    EXPECT_EQ(later->gold, 70000u) << "a window opened after the status shows the gold it gave";
+    later->Close();
     handle(status(PLAYER, "Ayla", 0, nullptr));
     EXPECT_EQ(bar->record.strength, 0);
     EXPECT_EQ(bar->record.gold, 0u);

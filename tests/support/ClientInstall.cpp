@@ -31,6 +31,7 @@
 #include "support/SampleObjects.h"
 #include "support/SampleRegions.h"
 #include "support/SampleScrolls.h"
+#include "support/SampleShop.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -51,6 +52,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFrontEnd(data);
     AddSampleFields(data);
     AddSampleBookArt(data);
+    AddSampleShop(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

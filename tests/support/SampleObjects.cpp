@@ -8,6 +8,7 @@
 #include "support/SampleCourse.h"
 #include "support/SampleLights.h"
 #include "support/SampleBooks.h"
+#include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
 #include "support/TempDir.h"
@@ -217,6 +218,7 @@ TileDataWriter sampleTileData() {
     AddSampleScrollTiles(w);
     AddSampleCourseTiles(w);
     AddSampleBookTiles(w);
+    AddSampleShopTiles(w);
     return w;
 }
 

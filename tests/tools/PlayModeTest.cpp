@@ -270,12 +270,14 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
         keys.insert(uint32_t(walkKeys[at] << 24 | walkKeys[at + 1] << 16 | walkKeys[at + 2] << 8 | walkKeys[at + 3]));
     EXPECT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.count(0), 0u);
-    // The people: Brannoc first, with body, place, facing and hue, no equipment.
-    EXPECT_EQ(show(road[4]), show(hexBytes("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
+    // The people: Brannoc first, with body, place, facing and hue, wearing his two goods
+    // containers (graphic 11000 in layers 26 and 27); the others wear nothing.
+    EXPECT_EQ(show(road[4]), show(hexBytes("78 0025 00000101 0190 0048 004F 00 04 83EA 00 01 "
+                                      "40000601 2AF8 1A 40000602 2AF8 1B 00000000")));
     for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
         const kvtest::SampleCreature& c = kvtest::sampleCreatures()[i];
         const Bytes& m = road[4 + i];
-        ASSERT_EQ(m.size(), 23u);
+        ASSERT_EQ(m.size(), i == 0 ? 37u : 23u);
         EXPECT_EQ(uint32_t(m[3] << 24 | m[4] << 16 | m[5] << 8 | m[6]), c.serial);
         EXPECT_EQ((m[9] << 8 | m[10]), c.x);
         EXPECT_EQ((m[11] << 8 | m[12]), c.y);

@@ -22,6 +22,7 @@
 #include "world/AnimList.h"
 #include "world/GraphicManager.h"
 #include "world/Mobiles.h"
+#include "world/WorldLinks.h"
 #include "world/objects.h"
 
 namespace {
@@ -95,6 +96,27 @@ TEST_F(MobileTest, BackwardStartAndCountsOfZero) {
         EXPECT_EQ(StepUntilStopped(m), (Trace{{0, 6}}));
     }
     m->Release();
+}
+
+TEST_F(MobileTest, AReleasedCreaturesWornItemsGoAsWornNotAsContents) {
+    // What the worn items' release asks of the windows: a container window redrawn means an
+    // item went as a content, which reads its picture (after the data cache stopped, at exit).
+    static int redrawn, paperdolls;
+    redrawn = paperdolls = 0;
+    WorldLink().redrawContainerContents = [](uint32_t, const KVRect&) { ++redrawn; };
+    WorldLink().invalidatePaperdolls = [](uint32_t) { ++paperdolls; };
+    CMobile* m = creature(0x300, 400);
+    auto* goods = new CContainerObj(0x40000300, 11000, 0, true);
+    ASSERT_TRUE(goods->EquipOn(m, 26));
+    CItemObj* shirt = NewDynamicObj(0x40000301, 0x0380, 0);
+    ASSERT_TRUE(shirt->EquipOn(m, 5));
+    paperdolls = 0;
+    m->Release();
+    EXPECT_EQ(redrawn, 0);
+    EXPECT_EQ(paperdolls, 2) << "each worn item left its wearer as worn";
+    EXPECT_EQ(CObjectManager::FindObject(0x40000300), nullptr);
+    EXPECT_EQ(CObjectManager::FindObject(0x40000301), nullptr);
+    ResetWorldLinks();
 }
 
 TEST_F(MobileTest, DelaysSpaceTheStepsAndAReleaseDuringATickHarmsNothing) {

@@ -272,6 +272,10 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             return true;
         }
         if (s.stage == Stage::World && HandlePlayBookRequest(p, reply(s))) return true;
+        if (PlayShop::takes(id) && s.stage == Stage::World) {
+            s.shop->handle(p);
+            return true;
+        }
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
@@ -301,11 +305,16 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
     confirm.u16(0).u16(0).u16(MAP_WIDTH).u16(MAP_HEIGHT);
     s.party = std::make_unique<PartyPlay>(
         s.serial, [this](const Bytes& b) { return send(b); }, [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
+    s.shop = std::make_unique<PlayShop>(
+        s.serial, s.character, [this](const Bytes& b) { return send(b); },
+        [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
     if (!send(confirm.finish()) || !s.party->entered()) return false;
     for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) {
         PacketWriter m(0x78);
         m.u32(c.serial).u16(c.body).u16(uint16_t(c.x)).u16(uint16_t(c.y)).u8(uint8_t(int8_t(c.z))).u8(c.direction);
-        m.u16(c.hue).u8(0).u8(NOTORIETY_INNOCENT).u32(0);
+        m.u16(c.hue).u8(0).u8(NOTORIETY_INNOCENT);
+        PlayShop::addWornContainers(c.serial, m);
+        m.u32(0);
         if (!send(m.finish())) return false;
     }
     for (const kvtest::SampleItem& item : kvtest::sampleItems()) {
@@ -380,6 +389,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
     }
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
     s.party->spoke(text);
+    s.shop->spoke(text, s.player.x, s.player.y);
     HandlePlaySpokenWord(text, s.serial, reply(s));
     HandlePlayEffectWord(text, s.serial, s.player.x, s.player.y, s.player.z, reply(s));
 }

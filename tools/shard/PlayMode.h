@@ -25,6 +25,7 @@
 
 #include "Accounts.h"
 #include "PartyPlay.h"
+#include "PlayShop.h"
 #include "PlayWindows.h"
 #include "support/ScriptedShard.h"
 
@@ -79,6 +80,8 @@ private:
         unsigned steps = 0, refused = 0;
         // The walk keys and the party, once in the world.
         std::unique_ptr<PartyPlay> party;
+        // The vendor's shop.
+        std::unique_ptr<PlayShop> shop;
     };
 
     void runSession(unsigned number);

@@ -57,6 +57,7 @@
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
 #include "world/WorldLinks.h"
+#include "windows/ShopGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -247,6 +248,7 @@ void ConnectDisplayLinks() {
     links.redrawInputLine = CApp::RedrawInputLine;
     ConnectInputDisplayLinks();
     ConnectMapGumpLinks();
+    ConnectShopWorldLinks();
     ConnectPacketWorldLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));

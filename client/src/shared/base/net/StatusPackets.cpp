@@ -196,6 +196,7 @@ void HandleMobileStatus(PacketView& packet) {
     if (obj && obj->IsMobile()) CTargetGump::SetHits(static_cast<CMobile*>(obj), r.hits, r.maxHits);
     else if (!obj) CTargetGump::CloseAll();
 
+    if (player && obj == player) CShopGump::playerGold = r.gold;
     for (CGump* g = CGumpManager::Front(); g; g = g->next) {
         if (obj && g->IsStatusGump() && g->owner() == obj) {
             auto* bar = static_cast<CStatusGump*>(g);

@@ -479,9 +479,7 @@ void HandleVendorClose(PacketView& packet) {
         for (const GumpRef& ref : shops) {
             auto* shop = static_cast<CShopGump*>(ref.get());
             if (!shop) continue;
-            shop->noUpdate = false;
-            shop->DrawItemList();
-            if (auto* bill = dynamic_cast<CBillGump*>(shop->companion.get())) bill->DrawList();
+            shop->Refresh();
         }
         return;
     }

@@ -40,25 +40,6 @@ CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, COb
     nameTag = "paperdoll gump";
 }
 
-CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullptr, vendor, 1, 0, 0) {
-    nameTag = "shop gump";
-}
-
-CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor, int32_t n, const std::vector<SellEntry>& list)
-    : CGump(px, py, nullptr, vendor, 1, 0, 0), selling(true), count(n), entries(list) {
-    nameTag = "shop gump";
-    CallRecord::note("CShopGump::CShopGump selling");
-}
-
-void CShopGump::RedrawBill() { CallRecord::note("CBillGump::DrawList"); }
-
-void CShopGump::DrawItemList() { CallRecord::note("CShopGump::DrawItemList"); }
-
-CBillGump::CBillGump(CGump* shop) : CGump(0, 0, nullptr, shop ? shop->owner() : nullptr, 1, 0, 0) {
-    nameTag = "bill gump";
-}
-
-void CBillGump::DrawList() { CallRecord::note("CBillGump::DrawList"); }
 
 bool CBBMsgGump::requestPending = false;
 uint32_t CBBMsgGump::requestedReplyTo = 0;

@@ -14,6 +14,7 @@
 #include "windows/BookGump.h"     // the book window
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
+#include "windows/ShopGump.h"     // the vendor windows
 
 // What a status bar shows of its mobile, as the status report gives it.
 struct StatusRecord {
@@ -60,46 +61,6 @@ public:
     int32_t warButtonArt[3] = {2021, 2022, 2023};
     std::string title;
     int32_t flags = 0;
-};
-
-// One entry of a vendor's list of what it buys from the player.
-struct SellEntry {
-    uint32_t serial = 0;
-    uint16_t graphic = 0;
-    uint16_t hue = 0;
-    uint16_t amount = 0;
-    uint16_t price = 0;
-    std::string name;
-};
-
-// A vendor window (gump 48) and its companion bill.
-class CShopGump : public CGump {
-public:
-    CShopGump(int32_t x, int32_t y, CObj* vendor);
-    // The selling window: the vendor's offers for the player's goods (a copy of the list).
-    CShopGump(int32_t x, int32_t y, CObj* vendor, int32_t count, const std::vector<SellEntry>& entries);
-    bool IsShopGump() const override { return true; }
-    bool IsDropTarget() const override { return true; }
-    // Draws the bill's list again (the player's gold changed).
-    void RedrawBill();
-    // Draws the list of goods again.
-    void DrawItemList();
-    // The player's gold, all 32 bits.
-    uint32_t gold = 0;
-    GumpRef companion;
-    bool selling = false;
-    int32_t count = 0;
-    std::vector<SellEntry> entries;
-    // Set while an order is on its way and while the window goes: changed goods pass it by.
-    bool noUpdate = false;
-};
-
-// The bill beside a vendor window.
-class CBillGump : public CGump {
-public:
-    explicit CBillGump(CGump* shop);
-    bool IsBillGump() const override { return true; }
-    void DrawList();
 };
 
 // A bulletin board window with its list of message summaries.

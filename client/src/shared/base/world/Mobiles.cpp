@@ -69,10 +69,12 @@ CMobile::~CMobile() {
     if (inList) RemoveFromDrawList();
     // Always off the sequencer list, closing or not: the list must never hold a freed creature.
     AnimList::Stop(this, 0);
+    // Each worn item leaves its slot as it is released (a worn item, not a content: no container
+    // window is redrawn and no picture read for it); a slot its item did not clear is cleared.
     for (int32_t l = 0; l < EQUIPMENT_LAYERS; ++l) {
         if (CItemObj* worn = Equipment(l)) {
-            SetEquipment(l, nullptr);
             worn->Release();
+            SetEquipment(l, nullptr);
         }
     }
     g_mobiles.remove(this);
