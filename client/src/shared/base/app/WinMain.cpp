@@ -53,6 +53,7 @@
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
+#include "windows/PaperdollGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -231,6 +232,7 @@ void ConnectDisplayLinks() {
     links.redrawInputLine = CApp::RedrawInputLine;
     ConnectInputDisplayLinks();
     ConnectMapGumpLinks();
+    ConnectPaperdollLinks();
     ConnectPacketWorldLinks();
     links.warMode = [] { return CApp::warMode != 0; };
     links.setWarMode = CApp::SetWarMode;

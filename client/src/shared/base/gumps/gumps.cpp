@@ -32,6 +32,7 @@
 #include "world/objects.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
+#include "windows/ProfileGump.h"
 #include "windows/SkillGroups.h"
 
 namespace {
@@ -875,7 +876,7 @@ void ReleaseInputFocus() {
         // Each kind ends its editing its own way; the first kind that matches is told.
         if (had->IsGenericGump()) CallRecord::note("GenericGump::EndFocus");
         else if (had->HasChatControls()) CallRecord::note("CChatGump::ReleaseFocus");
-        else if (had->IsProfileGump()) CallRecord::note("CProfileGump::EndEditing");
+        else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
         else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
