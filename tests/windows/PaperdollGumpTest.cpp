@@ -173,6 +173,7 @@ protected:
         return b->pixels[size_t(py) * b->width + size_t(px)];
     }
     static void review(CPaperdollGump* doll, const std::string& name) {
+        if (doll->redrawPending) doll->Redraw();
         const Bitmap16* b = doll->frame(0);
         kvtest::writeReviewPng555(name, b->data(), b->width, b->height, b->width);
     }

@@ -227,7 +227,6 @@ void CProfileGump::Redraw() {
         UnicodeGetStringWrapEndXY(caret, text.c_str(), textWrap, &caretX, &caretY);
         const int32_t caretBottom = textTop + caretY + UNICODE_LINE_HEIGHT;
         if (caretBottom - scroll > clip.bottom) scroll = caretBottom - clip.bottom;
-        if (caretBottom - UNICODE_LINE_HEIGHT - scroll < clip.top) scroll = caretBottom - UNICODE_LINE_HEIGHT - clip.top;
     }
     scroll = std::clamp(scroll, 0, scrollRange);
 
