@@ -256,6 +256,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         return true;
     case 0x09:
         if (s.stage != Stage::World) return outOfTurn();
+        if (s.paperdoll->handle(p)) return true;
         click(s, p);
         return true;
     case 0x01:
@@ -266,6 +267,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             s.party->handle(p);
             return true;
         }
+        if (s.stage == Stage::World && s.paperdoll->handle(p)) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
@@ -293,11 +295,16 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
     confirm.u16(0).u16(0).u16(MAP_WIDTH).u16(MAP_HEIGHT);
     s.party = std::make_unique<PartyPlay>(
         s.serial, [this](const Bytes& b) { return send(b); }, [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
-    if (!send(confirm.finish()) || !s.party->entered()) return false;
+    s.paperdoll = std::make_unique<PaperdollPlay>(
+        s.serial, s.character, [this](const Bytes& b) { return send(b); },
+        [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
+    if (!send(confirm.finish()) || !s.party->entered() || !s.paperdoll->entered()) return false;
     for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) {
         PacketWriter m(0x78);
         m.u32(c.serial).u16(c.body).u16(uint16_t(c.x)).u16(uint16_t(c.y)).u8(uint8_t(int8_t(c.z))).u8(c.direction);
-        m.u16(c.hue).u8(0).u8(NOTORIETY_INNOCENT).u32(0);
+        m.u16(c.hue).u8(0).u8(NOTORIETY_INNOCENT);
+        AppendTownsfolkWear(m, c.serial);
+        m.u32(0);
         if (!send(m.finish())) return false;
     }
     for (const kvtest::SampleItem& item : kvtest::sampleItems()) {

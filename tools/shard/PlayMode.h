@@ -22,6 +22,7 @@
 
 #include "Accounts.h"
 #include "PartyPlay.h"
+#include "PlayPaperdoll.h"
 #include "PlayWindows.h"
 #include "support/ScriptedShard.h"
 
@@ -73,6 +74,8 @@ private:
         unsigned steps = 0, refused = 0;
         // The walk keys and the party, once in the world.
         std::unique_ptr<PartyPlay> party;
+        // The paperdolls and profiles.
+        std::unique_ptr<PaperdollPlay> paperdoll;
     };
 
     void runSession(unsigned number);
