@@ -30,6 +30,7 @@
 #include "net/ReceivePad.h"
 #include "support/SampleLogin.h"
 #include "support/SampleStart.h"
+#include "support/SamplePaperdoll.h"
 #include "support/SampleWorld.h"
 #include "support/ShardCodec.h"
 #include "support/TempDir.h"
@@ -220,6 +221,9 @@ protected:
         peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
         road.push_back(peer.receive());
         walkKeys = peer.receive();
+        wear.clear();
+        for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
+            if (w.wearer == 0) wear.push_back(peer.receive());
         for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
             road.push_back(peer.receive());
     }
@@ -232,6 +236,7 @@ protected:
     std::vector<std::string> logLines;
     std::vector<Bytes> road;
     Bytes walkKeys;
+    std::vector<Bytes> wear;
     uint32_t relayKey = 0;
 };
 
@@ -267,12 +272,21 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
         keys.insert(uint32_t(walkKeys[at] << 24 | walkKeys[at + 1] << 16 | walkKeys[at + 2] << 8 | walkKeys[at + 3]));
     EXPECT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.count(0), 0u);
-    // The people: Brannoc first, with body, place, facing and hue, no equipment.
-    EXPECT_EQ(show(road[4]), show(hexBytes("78 0017 00000101 0190 0048 004F 00 04 83EA 00 01 00000000")));
+    // The player's wear: shirt, trousers and cloak, each on the player.
+    ASSERT_EQ(wear.size(), 3u);
+    EXPECT_EQ(show(wear[0]), show(hexBytes("2E 40000201 1517 00 05 00000001 0059")));
+    EXPECT_EQ(show(wear[1]), show(hexBytes("2E 40000202 152E 00 04 00000001 0000")));
+    EXPECT_EQ(show(wear[2]), show(hexBytes("2E 40000203 1515 00 14 00000001 0021")));
+    // The people: Brannoc first, with body, place, facing and hue, in a hued shirt and trousers.
+    EXPECT_EQ(show(road[4]), show(hexBytes("78 0029 00000101 0190 0048 004F 00 04 83EA 00 01 "
+                                      "40000211 9517 05 0386 40000212 952E 04 0455 00000000")));
     for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
         const kvtest::SampleCreature& c = kvtest::sampleCreatures()[i];
         const Bytes& m = road[4 + i];
-        ASSERT_EQ(m.size(), 23u);
+        size_t worn = 0;
+        for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
+            if (w.wearer == c.serial) worn += w.hue ? 9 : 7;
+        ASSERT_EQ(m.size(), 23u + worn);
         EXPECT_EQ(uint32_t(m[3] << 24 | m[4] << 16 | m[5] << 8 | m[6]), c.serial);
         EXPECT_EQ((m[9] << 8 | m[10]), c.x);
         EXPECT_EQ((m[11] << 8 | m[12]), c.y);

@@ -67,8 +67,10 @@ CMobile::~CMobile() {
     AnimList::Stop(this, 0);
     for (int32_t l = 0; l < EQUIPMENT_LAYERS; ++l) {
         if (CItemObj* worn = Equipment(l)) {
-            SetEquipment(l, nullptr);
+            // Released while still worn, so that it leaves as a worn item, not as contents of
+            // a container (whose window would be redrawn from its art).
             worn->Release();
+            SetEquipment(l, nullptr);
         }
     }
     g_mobiles.remove(this);
