@@ -671,3 +671,78 @@ TEST(PlayAccounts, TheSampleAccountOpensWithItsPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paperdolls and profiles of one session, as packets in and out.
+class PaperdollPlayTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t PLAYER = 1;
+    shard::PaperdollPlay play{PLAYER, "Aldric", [this](const Bytes& b) { out.push_back(b); return true; },
+                              [this](const std::string& l) { lines.push_back(l); }};
+    std::vector<Bytes> out;
+    std::vector<std::string> lines;
+    std::vector<std::string> take() {
+        std::vector<std::string> shown;
+        for (const Bytes& b : out) shown.push_back(show(b));
+        out.clear();
+        return shown;
+    }
+    static Bytes use(uint32_t serial) { return PacketWriter(0x06).u32(serial).finish(); }
+    static Bytes paperdoll(uint32_t serial, const std::string& title, uint8_t war) {
+        return PacketWriter(0x88).u32(serial).ascii(title, 60).u8(war).finish();
+    }
+};
+
+TEST_F(PaperdollPlayTest, PaperdollsOfThePlayerAndTheTownsfolkButBrannoc) {
+    EXPECT_TRUE(play.handle(use(PLAYER | 0x80000000u)));
+    EXPECT_TRUE(play.handle(use(kvtest::SAMPLE_MIRELA)));
+    EXPECT_FALSE(play.handle(use(kvtest::SAMPLE_BRANNOC))) << "his use opens his own window";
+    EXPECT_FALSE(play.handle(use(PLAYER))) << "the player's serial without bit 31";
+    EXPECT_FALSE(play.handle(use(0x40000101)));
+    EXPECT_EQ(take(), (std::vector<std::string>{show(paperdoll(PLAYER, "Aldric", 0)),
+                                                show(paperdoll(kvtest::SAMPLE_MIRELA, "Mirela the weaver", 0))}));
+    // War comes back and shows on the next paperdoll of the player.
+    const Bytes war = PacketWriter(0x72).u8(1).u8(0).u8(0x32).u8(0).finish();
+    EXPECT_TRUE(play.handle(war));
+    EXPECT_TRUE(play.handle(use(PLAYER | 0x80000000u)));
+    EXPECT_EQ(take(), (std::vector<std::string>{show(war), show(paperdoll(PLAYER, "Aldric", 1))}));
+}
+
+TEST_F(PaperdollPlayTest, ThePlayerIsDressedAndWornItemsAreNamed) {
+    ASSERT_TRUE(play.entered());
+    EXPECT_EQ(out.size(), 3u);
+    out.clear();
+    EXPECT_TRUE(play.handle(PacketWriter(0x09).u32(0x40000221).finish()));
+    ASSERT_EQ(out.size(), 1u);
+    const std::string name = "a woven blouse";
+    EXPECT_EQ(out[0][0], 0x1C);
+    EXPECT_EQ(std::string(out[0].end() - long(name.size()) - 1, out[0].end() - 1), name);
+    EXPECT_FALSE(play.handle(PacketWriter(0x09).u32(0x40000101).finish())) << "not worn: the world's click";
+}
+
+TEST_F(PaperdollPlayTest, ProfilesAreSentAndThePlayersUpdateKept) {
+    const Bytes ask = PacketWriter(0xB8).u8(0).u32(PLAYER).finish();
+    EXPECT_TRUE(play.handle(ask));
+    EXPECT_EQ(take(), std::vector<std::string>{show(PacketWriter(0xB8).u32(PLAYER).raw("Aldric", 7).u16(0).u16(0).finish())})
+        << "the player's profile is empty at first";
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(PLAYER).u16(1).u16(2).utf16be(u"Hi").finish()));
+    EXPECT_EQ(play.profile(), u"Hi");
+    EXPECT_EQ(lines.back(), "the player's profile is updated: 2 characters");
+    EXPECT_TRUE(play.handle(ask));
+    EXPECT_EQ(take(), std::vector<std::string>{
+                          show(PacketWriter(0xB8).u32(PLAYER).raw("Aldric", 7).u16(0).utf16be(u"Hi").u16(0).finish())});
+    // Another's update is refused; a count past the packet takes what is there.
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(kvtest::SAMPLE_MIRELA).u16(1).u16(1).u16('x').finish()));
+    EXPECT_EQ(play.profile(), u"Hi");
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(PLAYER).u16(1).u16(500).utf16be(u"Yo").finish()));
+    EXPECT_EQ(play.profile(), u"Yo");
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(0).u32(kvtest::SAMPLE_MIRELA).finish()));
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes& r = out[0];
+    const std::string title = "Mirela the weaver";
+    EXPECT_EQ(std::string(r.begin() + 7, r.begin() + 7 + long(title.size())), title);
+    EXPECT_GT(r.size(), 7 + title.size() + 1 + 2 + 2 + 20) << "a footer and a profile text";
+}
+
+}  // namespace
