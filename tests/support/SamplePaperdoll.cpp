@@ -201,10 +201,8 @@ void AddSamplePaperdoll(DataSetWriter& data) {
     AddGumpArt(gumps, 2030, page(60, 40, rgb(25, 22, 15), rgb(12, 8, 4)));
     // The buttons, each its own colour: options, log out, journal, skills, chat, peace, war,
     // status, help.
-    const int bases[] = {2006, 2009, 2012, 2015, 2018, 2021, 2024, 2027, 2031};
-    const uint16_t colours[] = {rgb(6, 10, 18), rgb(18, 6, 6),  rgb(8, 14, 8),  rgb(14, 12, 4), rgb(4, 14, 16),
-                                rgb(8, 16, 8),  rgb(22, 4, 4), rgb(12, 8, 18), rgb(16, 16, 6)};
-    for (size_t i = 0; i < sizeof bases / sizeof bases[0]; ++i) AddButtonArts(gumps, bases[i], 60, 22, colours[i]);
+    for (const SamplePaperdollButton& b : SAMPLE_PAPERDOLL_BUTTONS)
+        AddButtonArts(gumps, b.art, SAMPLE_PAPERDOLL_BUTTON_W, SAMPLE_PAPERDOLL_BUTTON_H, b.colour);
     AddGumpArt(gumps, 4000, mailbag(true));
     AddGumpArt(gumps, 4001, mailbag(false));
     // The bodies and the sample wear (50000 + animation; the female shirt at 60000 + its
