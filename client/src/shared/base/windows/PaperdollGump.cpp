@@ -184,9 +184,6 @@ void CPaperdollGump::SetWarButton(int state) {
     war->artId = warButtonArt[0];
     war->downArt = warButtonArt[1];
     war->hoverArt = warButtonArt[2];
-    int32_t sx = 0, sy = 0;
-    war->GumpToScreenCoords(sx, sy);
-    CGumpManager::DrawAllGumps(KVRect{sx, sy, sx + war->width, sy + war->height}, 0);
 }
 
 CMobile* CPaperdollGump::mobile() const {

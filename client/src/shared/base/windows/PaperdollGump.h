@@ -58,7 +58,7 @@ public:
     void BeginDrag(int32_t px, int32_t py);
     void SingleClick(int32_t px, int32_t py);
     void DoubleClick(int32_t px, int32_t py);
-    // The war button shows war (1) or peace (0).
+    // The war button shows war (1) or peace (0) from the next frame on.
     void SetWarButton(int state);
 
     // The button callbacks.
