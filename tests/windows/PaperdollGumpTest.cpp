@@ -65,10 +65,11 @@ const Piece PACK{0x0E75, 460, 21, 70, 10, 0x4D00};
 const Piece PLAIN_GREY{0x1F01, 470, 7, 80, 10, 0x4210, 0x40000};  // partial hue
 const Piece FULL{0x1F02, 471, 9, 90, 10, 0x4210};                  // full hue
 const Piece PARTIAL_COLOURED{0x1F04, 472, 10, 100, 4, 0x7C1F, 0x40000};  // partial, not grey
+const Piece DEATH_ROBE{0x0033, 473, 22, 104, 4, 0x1234};                  // a ghost still uses it
 
 const std::vector<Piece>& pieces() {
     static const std::vector<Piece> all = {SHIRT, PANTS, SHOES, APRON, ROBE, HOOD, HAIR, BEARD, TORSO, UNDER,
-                                           GLOVES, SASH, OVERCOAT, PACK, PLAIN_GREY, FULL, PARTIAL_COLOURED};
+                                           GLOVES, SASH, OVERCOAT, PACK, PLAIN_GREY, FULL, PARTIAL_COLOURED, DEATH_ROBE};
     return all;
 }
 
@@ -474,6 +475,12 @@ TEST_F(PaperdollGumpTest, GhostCannotUseItems) {
     ASSERT_NE(world->player()->overheadTexts, nullptr);
     EXPECT_EQ(world->player()->overheadTexts->text(), "I am dead and cannot do that.");
     EXPECT_NE(shirt, nullptr);
+    // The death robe is the one thing a ghost may use.
+    CItemObj* robe = wear(world->player(), DEATH_ROBE);
+    doll->Invalidate();
+    doll->DoubleClick(COL, rowY(DEATH_ROBE.top));
+    const uint32_t s = robe->serial();
+    EXPECT_EQ(hex(world->TakeSent()), "06" + hex({uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)}));
 }
 
 TEST_F(PaperdollGumpTest, DoubleClickOnTheProfileScrollRequestsTheProfile) {

@@ -120,6 +120,8 @@ TEST_F(ProfileGumpTest, ReplyTexts) {
         {"over-long texts", reply(7, cat({ascii(longTitle), wide(longText), wide(longText)})), true,
          std::u16string(1023, u't'), std::u16string(1023, u'p'), std::u16string(1023, u'p')},
         {"only the serial", reply(7, {}), true, u"", u"", u""},
+        {"a title byte of the code page", reply(7, cat({Bytes{'S', 0x80, 0xE9, 0}, wide(u"")})), true, u"S\u20AC\u00E9",
+         u"", u""},
         {"short of the serial", Bytes{0xB8, 0x00, 0x05, 0x00, 0x00}, false, u"", u"", u""},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/CodePage.h"
 #include "app/multcli.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Bitmap16.h"
@@ -55,14 +56,15 @@ int32_t wrappedHeight(const std::u16string& text, int32_t wrap) {
     return h;
 }
 
-// The bytes from offset up to a 0 byte (or the packet's end), cut at the text cap.
+// The bytes from offset up to a 0 byte (or the packet's end) through the code page, cut at the
+// text cap.
 std::u16string takeAscii(PacketView& packet, size_t& offset) {
     std::u16string out;
     const size_t start = packet.headerSize() + offset;
     const uint8_t* bytes = packet.data();
     size_t at = start;
     while (at < packet.length() && bytes[at] != 0) {
-        if (out.size() < size_t(CProfileGump::MAX_TEXT)) out.push_back(char16_t(bytes[at]));
+        if (out.size() < size_t(CProfileGump::MAX_TEXT)) out.push_back(CodePage::ToUnicode(bytes[at]));
         ++at;
     }
     if (at < packet.length()) ++at;  // the terminator
