@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ConfigOptions.h"
+#include "app/DefTables.h"
 #include "app/hue.h"
 #include "app/multcli.h"
 #include "frontend/WindowCallbacks.h"
@@ -18,9 +19,11 @@
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "platform/Headless.h"
+#include "support/DefFileWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
+#include "support/TempDir.h"
 #include "support/WalkWorld.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
@@ -297,6 +300,23 @@ TEST_F(PaperdollGumpTest, HuedBodyTakesThePartialHue) {
     m->hue = 100;
     CPaperdollGump* doll = open(m);
     EXPECT_EQ(at(doll, COL, rowY(95)), uint16_t((8 << 10) | 1)) << "grey 8 takes colour 8 of the hue";
+}
+
+TEST_F(PaperdollGumpTest, BodyTableTranslatesTheBodyAndGivesItsHue) {
+    // Body 300 is drawn as the female body in hue 100 unless the mobile has a hue of its own.
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteDefFolder(dir.path(),
+                                       {{"body.def", kvtest::DefFileText({kvtest::DefRecordLine({300, {401}, 100, ""})})}}));
+    ASSERT_TRUE(DefTables::LoadFromFolder(dir.path()));
+    CMobile* m = other(300);
+    wear(m, SHIRT);
+    CPaperdollGump* doll = open(m);
+    EXPECT_EQ(at(doll, COL, rowY(95)), uint16_t((12 << 10) | 1)) << "the female body, grey 12 in the table's hue";
+    EXPECT_EQ(at(doll, COL, rowY(SHIRT.top)), 0x0010) << "dressed as a female body";
+    m->hue = 1002;
+    doll->Invalidate();
+    EXPECT_EQ(at(doll, COL, rowY(95)), uint16_t(12 | 0x20)) << "the mobile's own hue";
+    DefTables::shutdown();
 }
 
 TEST_F(PaperdollGumpTest, SpecialBodyDrawsItsOwnArtOverTheBody) {
