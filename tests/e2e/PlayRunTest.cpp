@@ -25,6 +25,7 @@
 #include "support/SampleControls.h"
 #include "support/SampleFrontEnd.h"
 #include "support/SampleHues.h"
+#include "support/SamplePaperdoll.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
 #include "support/TempDir.h"
@@ -35,7 +36,12 @@ int red(uint16_t c) { return c >> 10 & 31; }
 int green(uint16_t c) { return c >> 5 & 31; }
 int blue(uint16_t c) { return c & 31; }
 // The sample people are drawn in greys; the road is a brown, the grass a green.
-bool grey(uint16_t c) { return red(c) == green(c) && green(c) == blue(c) && red(c) > 4; }
+// A colour of the hue's ramp (a grey piece of wear drawn in that hue).
+bool ofHue(uint16_t c, uint16_t hue) {
+    for (int k = 0; k < 32; ++k)
+        if (kvtest::SampleHueColour(hue, k) == c) return true;
+    return false;
+}
 bool road(uint16_t c) { return red(c) > green(c) && green(c) > blue(c); }
 bool grass(uint16_t c) { return green(c) > red(c) && green(c) > blue(c); }
 // The lamp post is near black.
@@ -184,10 +190,11 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     EXPECT_EQ(name, kvtest::SampleHueColour(902, 31));
     EXPECT_GE(contrast(name, row), 4.5) << std::hex << name << " on " << row;
 
-    // In the world the player stands in the middle of the view on the street: its grey figure,
-    // the road under its feet and the lamp post of the street north of it.
+    // In the world the player stands in the middle of the view on the street: its figure in its
+    // hued shirt, the road under its feet and the lamp post of the street north of it.
+    const uint16_t shirtHue = kvtest::sampleWorn()[0].hue;
     for (const kvtest::SavedFrame* f : {&world, &walked}) {
-        EXPECT_TRUE(grey(f->at(318, 200))) << std::hex << f->at(318, 200);
+        EXPECT_TRUE(ofHue(f->at(318, 200), shirtHue)) << std::hex << f->at(318, 200);
         EXPECT_TRUE(road(f->at(320, 245))) << std::hex << f->at(320, 245);
     }
     EXPECT_TRUE(dark(world.at(319, 130))) << "the lamp post beside the start";

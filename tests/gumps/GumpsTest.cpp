@@ -34,7 +34,7 @@ using kvtest::AddGump;
 using kvtest::TestGump;
 
 const std::vector<kvtest::GumpWorld::Art> ARTS = {
-    {9, 100, 80}, {10, 262, 324}, {5000, 500, 400}, {5001, 500, 40}, {5010, 150, 150}, {5011, 250, 250},
+    {9, 100, 80}, {10, 262, 324}, {2000, 262, 324}, {5000, 500, 400}, {5001, 500, 40}, {5010, 150, 150}, {5011, 250, 250},
 };
 
 std::vector<CGump*> walk(CGump* first, CGump* last, const CGump* parent) {

@@ -121,7 +121,7 @@ const Expected kTable[] = {
     {0xB4, ""},
     {0xB5, "HandleChatPacketB5"},
     {0xB7, ""},
-    {0xB8, "OpenProfileGump"},
+    {0xB8, ""},
     {0xB9, ""},
     {0xBA, ""},
     {0xBB, ""},

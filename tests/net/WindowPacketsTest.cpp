@@ -109,7 +109,9 @@ protected:
     void SetUp() override {
         CallRecord::enable(false);
         world = std::make_unique<kvtest::GumpWorld>(
-            std::vector<kvtest::GumpWorld::Art>{{10, PLAYER_DOLL_W, PLAYER_DOLL_H}, {11, OTHER_DOLL_W, 250}}, 1024, 768);
+            std::vector<kvtest::GumpWorld::Art>{{10, PLAYER_DOLL_W, PLAYER_DOLL_H}, {11, OTHER_DOLL_W, 250},
+                                                {2000, PLAYER_DOLL_W, PLAYER_DOLL_H}},
+            1024, 768);
         const std::string fonts = testFonts();
         FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fonts.data()), fonts.size());
         player = kvtest::ObjectWorld::AddPlayer(PLAYER);
@@ -709,7 +711,7 @@ TEST_F(WindowPacketsTest, PaperdollsOpenOncePerMobileAtTheScreensRightEdge) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->x, GraphicManager::screenWidth - PLAYER_DOLL_W) << "art 10 for the player";
     EXPECT_EQ(own->y, 0);
-    EXPECT_EQ(own->width, PLAYER_DOLL_W);
+    EXPECT_EQ(own->width, PLAYER_DOLL_W) << "every paperdoll is art 2000's size";
     EXPECT_EQ(own->height, PLAYER_DOLL_H);
     EXPECT_EQ(own->title, "Lord Me");
     EXPECT_EQ(own->flags, 1);
@@ -719,7 +721,7 @@ TEST_F(WindowPacketsTest, PaperdollsOpenOncePerMobileAtTheScreensRightEdge) {
     std::vector<CPaperdollGump*> dolls = windows<CPaperdollGump>();
     ASSERT_EQ(dolls.size(), 2u);
     EXPECT_EQ(dolls[0]->x, GraphicManager::screenWidth - OTHER_DOLL_W) << "art 11 for another mobile";
-    EXPECT_EQ(dolls[0]->title, std::string(60, 'g'));
+    EXPECT_EQ(dolls[0]->title, std::string(59, 'g')) << "a title is cut at 59 characters";
 
     // A minimised paperdoll is restored and raised, not opened twice.
     own->Minimize();

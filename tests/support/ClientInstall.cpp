@@ -32,6 +32,7 @@
 #include "support/SampleRegions.h"
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
+#include "support/SamplePaperdoll.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -71,6 +72,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);
+    // The paperdoll and profile windows, the bodies and the sample wear.
+    AddSamplePaperdoll(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

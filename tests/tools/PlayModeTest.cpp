@@ -32,6 +32,7 @@
 #include "support/SampleLogin.h"
 #include "support/SampleStart.h"
 #include "support/SampleCourse.h"
+#include "support/SamplePaperdoll.h"
 #include "support/SampleWorld.h"
 #include "support/ShardCodec.h"
 #include "support/TempDir.h"
@@ -222,6 +223,9 @@ protected:
         peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
         road.push_back(peer.receive());
         walkKeys = peer.receive();
+        wear.clear();
+        for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
+            if (w.wearer == 0) wear.push_back(peer.receive());
         for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
             road.push_back(peer.receive());
     }
@@ -234,6 +238,7 @@ protected:
     std::vector<std::string> logLines;
     std::vector<Bytes> road;
     Bytes walkKeys;
+    std::vector<Bytes> wear;
     uint32_t relayKey = 0;
 };
 
@@ -270,14 +275,23 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
         keys.insert(uint32_t(walkKeys[at] << 24 | walkKeys[at + 1] << 16 | walkKeys[at + 2] << 8 | walkKeys[at + 3]));
     EXPECT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.count(0), 0u);
+    // The player's wear: shirt, trousers and cloak, each on the player.
+    ASSERT_EQ(wear.size(), 3u);
+    EXPECT_EQ(show(wear[0]), show(hexBytes("2E 40000201 1517 00 05 00000001 0059")));
+    EXPECT_EQ(show(wear[1]), show(hexBytes("2E 40000202 152E 00 04 00000001 0000")));
+    EXPECT_EQ(show(wear[2]), show(hexBytes("2E 40000203 1515 00 14 00000001 0021")));
     // The people: Brannoc first, with body, place, facing and hue, wearing his two goods
-    // containers (graphic 11000 in layers 26 and 27); the others wear nothing.
-    EXPECT_EQ(show(road[4]), show(hexBytes("78 0025 00000101 0190 0048 004F 00 04 83EA 00 01 "
-                                      "40000601 2AF8 1A 40000602 2AF8 1B 00000000")));
+    // containers (graphic 11000 in layers 26 and 27), then a hued shirt and trousers.
+    EXPECT_EQ(show(road[4]), show(hexBytes("78 0037 00000101 0190 0048 004F 00 04 83EA 00 01 "
+                                      "40000601 2AF8 1A 40000602 2AF8 1B "
+                                      "40000211 9517 05 0386 40000212 952E 04 0455 00000000")));
     for (size_t i = 0; i < kvtest::sampleCreatures().size(); ++i) {
         const kvtest::SampleCreature& c = kvtest::sampleCreatures()[i];
         const Bytes& m = road[4 + i];
-        ASSERT_EQ(m.size(), i == 0 ? 37u : 23u);
+        size_t worn = i == 0 ? 14 : 0;  // the goods containers
+        for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
+            if (w.wearer == c.serial) worn += w.hue ? 9 : 7;
+        ASSERT_EQ(m.size(), 23u + worn);
         EXPECT_EQ(uint32_t(m[3] << 24 | m[4] << 16 | m[5] << 8 | m[6]), c.serial);
         EXPECT_EQ((m[9] << 8 | m[10]), c.x);
         EXPECT_EQ((m[11] << 8 | m[12]), c.y);
@@ -795,6 +809,81 @@ TEST(PlayAccounts, TheSampleAccountOpensWithItsPassword) {
     const shard::Account* a = shard::findAccount(accounts, "tester", "tarnwick");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->characters.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The paperdolls and profiles of one session, as packets in and out.
+class PaperdollPlayTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t PLAYER = 1;
+    shard::PaperdollPlay play{PLAYER, "Aldric", [this](const Bytes& b) { out.push_back(b); return true; },
+                              [this](const std::string& l) { lines.push_back(l); }};
+    std::vector<Bytes> out;
+    std::vector<std::string> lines;
+    std::vector<std::string> take() {
+        std::vector<std::string> shown;
+        for (const Bytes& b : out) shown.push_back(show(b));
+        out.clear();
+        return shown;
+    }
+    static Bytes use(uint32_t serial) { return PacketWriter(0x06).u32(serial).finish(); }
+    static Bytes paperdoll(uint32_t serial, const std::string& title, uint8_t war) {
+        return PacketWriter(0x88).u32(serial).ascii(title, 60).u8(war).finish();
+    }
+};
+
+TEST_F(PaperdollPlayTest, PaperdollsOfThePlayerAndTheTownsfolkButBrannoc) {
+    EXPECT_TRUE(play.handle(use(PLAYER | 0x80000000u)));
+    EXPECT_TRUE(play.handle(use(kvtest::SAMPLE_MIRELA)));
+    EXPECT_FALSE(play.handle(use(kvtest::SAMPLE_BRANNOC))) << "his use opens his own window";
+    EXPECT_FALSE(play.handle(use(PLAYER))) << "the player's serial without bit 31";
+    EXPECT_FALSE(play.handle(use(0x40000101)));
+    EXPECT_EQ(take(), (std::vector<std::string>{show(paperdoll(PLAYER, "Aldric", 0)),
+                                                show(paperdoll(kvtest::SAMPLE_MIRELA, "Mirela the weaver", 0))}));
+    // War comes back and shows on the next paperdoll of the player.
+    const Bytes war = PacketWriter(0x72).u8(1).u8(0).u8(0x32).u8(0).finish();
+    EXPECT_TRUE(play.handle(war));
+    EXPECT_TRUE(play.handle(use(PLAYER | 0x80000000u)));
+    EXPECT_EQ(take(), (std::vector<std::string>{show(war), show(paperdoll(PLAYER, "Aldric", 1))}));
+}
+
+TEST_F(PaperdollPlayTest, ThePlayerIsDressedAndWornItemsAreNamed) {
+    ASSERT_TRUE(play.entered());
+    EXPECT_EQ(out.size(), 3u);
+    out.clear();
+    EXPECT_TRUE(play.handle(PacketWriter(0x09).u32(0x40000221).finish()));
+    ASSERT_EQ(out.size(), 1u);
+    const std::string name = "a woven blouse";
+    EXPECT_EQ(out[0][0], 0x1C);
+    EXPECT_EQ(std::string(out[0].end() - long(name.size()) - 1, out[0].end() - 1), name);
+    EXPECT_FALSE(play.handle(PacketWriter(0x09).u32(0x40000101).finish())) << "not worn: the world's click";
+}
+
+TEST_F(PaperdollPlayTest, ProfilesAreSentAndThePlayersUpdateKept) {
+    const Bytes ask = PacketWriter(0xB8).u8(0).u32(PLAYER).finish();
+    EXPECT_TRUE(play.handle(ask));
+    EXPECT_EQ(take(), std::vector<std::string>{show(PacketWriter(0xB8).u32(PLAYER).raw("Aldric", 7).u16(0).u16(0).finish())})
+        << "the player's profile is empty at first";
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(PLAYER).u16(1).u16(2).utf16be(u"Hi").finish()));
+    EXPECT_EQ(play.profile(), u"Hi");
+    EXPECT_EQ(lines.back(), "the player's profile is updated: 2 characters");
+    EXPECT_TRUE(play.handle(ask));
+    EXPECT_EQ(take(), std::vector<std::string>{
+                          show(PacketWriter(0xB8).u32(PLAYER).raw("Aldric", 7).u16(0).utf16be(u"Hi").u16(0).finish())});
+    // Another's update is refused; a count past the packet takes what is there.
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(kvtest::SAMPLE_MIRELA).u16(1).u16(1).u16('x').finish()));
+    EXPECT_EQ(play.profile(), u"Hi");
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(1).u32(PLAYER).u16(1).u16(500).utf16be(u"Yo").finish()));
+    EXPECT_EQ(play.profile(), u"Yo");
+    EXPECT_TRUE(play.handle(PacketWriter(0xB8).u8(0).u32(kvtest::SAMPLE_MIRELA).finish()));
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes& r = out[0];
+    const std::string title = "Mirela the weaver";
+    EXPECT_EQ(std::string(r.begin() + 7, r.begin() + 7 + long(title.size())), title);
+    EXPECT_GT(r.size(), 7 + title.size() + 1 + 2 + 2 + 20) << "a footer and a profile text";
 }
 
 }  // namespace

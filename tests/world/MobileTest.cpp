@@ -4,6 +4,7 @@
 // criminal warning, and the frames per tile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -491,6 +492,24 @@ TEST_F(MobileBoundsCacheTest, BodyFramesGiveTheRectangleAndTheAnchors) {
     m->graphic = 405;
     EXPECT_EQ(m->GetBodyBounds(before), before);
     m->Release();
+}
+
+// A released creature's worn items leave as worn items: nothing takes them for the contents of
+// a container (whose window would be redrawn from their art, even while the program stops).
+TEST_F(MobileTest, ReleasedCreaturesWornItemsLeaveAsWorn) {
+    CMobile* m = creature(0x00000055, 400);
+    std::vector<CItemObj*> worn;
+    for (int32_t layer : {4, 5, 20}) {
+        CItemObj* item = NewDynamicObj(0x40000500u + uint32_t(layer), 0x1517, 0);
+        ASSERT_TRUE(item->EquipOn(m, layer));
+    }
+    CallRecord::enable(true);
+    m->Release();
+    const std::vector<std::string> calls = CallRecord::take();
+    CallRecord::enable(false);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CContainerGump::RedrawContents"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CPaperdollGump::Invalidate"), 3) << "each left as worn";
+    for (int32_t layer : {4, 5, 20}) EXPECT_EQ(CObjectManager::FindObject(0x40000500u + uint32_t(layer)), nullptr);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(buildBulletinBoardRequest),
         KV_BUILT_LINK(requestTargetedCommand),
         KV_BUILT_LINK(objectUnderPointer),
+        KV_BUILT_LINK(invalidatePaperdolls),
     };
 #undef KV_BUILT_LINK
     for (const Row& r : rows) EXPECT_FALSE(r.stillDefault) << r.name;

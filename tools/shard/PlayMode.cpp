@@ -261,6 +261,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         return true;
     case 0x09:
         if (s.stage != Stage::World) return outOfTurn();
+        if (s.paperdoll->handle(p)) return true;
         click(s, p);
         return true;
     case 0x01:
@@ -276,6 +277,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             s.shop->handle(p);
             return true;
         }
+        if (s.stage == Stage::World && s.paperdoll->handle(p)) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
@@ -308,12 +310,16 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
     s.shop = std::make_unique<PlayShop>(
         s.serial, s.character, [this](const Bytes& b) { return send(b); },
         [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
-    if (!send(confirm.finish()) || !s.party->entered()) return false;
+    s.paperdoll = std::make_unique<PaperdollPlay>(
+        s.serial, s.character, [this](const Bytes& b) { return send(b); },
+        [this, &s](const std::string& l) { log(s, "%s", l.c_str()); });
+    if (!send(confirm.finish()) || !s.party->entered() || !s.paperdoll->entered()) return false;
     for (const kvtest::SampleCreature& c : kvtest::sampleCreatures()) {
         PacketWriter m(0x78);
         m.u32(c.serial).u16(c.body).u16(uint16_t(c.x)).u16(uint16_t(c.y)).u8(uint8_t(int8_t(c.z))).u8(c.direction);
         m.u16(c.hue).u8(0).u8(NOTORIETY_INNOCENT);
         PlayShop::addWornContainers(c.serial, m);
+        AppendTownsfolkWear(m, c.serial);
         m.u32(0);
         if (!send(m.finish())) return false;
     }

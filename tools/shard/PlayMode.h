@@ -26,6 +26,7 @@
 #include "Accounts.h"
 #include "PartyPlay.h"
 #include "PlayShop.h"
+#include "PlayPaperdoll.h"
 #include "PlayWindows.h"
 #include "support/ScriptedShard.h"
 
@@ -82,6 +83,8 @@ private:
         std::unique_ptr<PartyPlay> party;
         // The vendor's shop.
         std::unique_ptr<PlayShop> shop;
+        // The paperdolls and profiles.
+        std::unique_ptr<PaperdollPlay> paperdoll;
     };
 
     void runSession(unsigned number);

@@ -58,6 +58,7 @@
 #include "windows/MapGump.h"
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
+#include "windows/PaperdollGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -249,6 +250,7 @@ void ConnectDisplayLinks() {
     ConnectInputDisplayLinks();
     ConnectMapGumpLinks();
     ConnectShopWorldLinks();
+    ConnectPaperdollLinks();
     ConnectPacketWorldLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));

@@ -459,9 +459,7 @@ void CApp::UpdateWarModeButtons(int state) {
         if (g->IsStatusGump()) {
             static_cast<CStatusGump*>(g)->Redraw();
         } else if (g->IsPaperdollGump()) {
-            int32_t* art = static_cast<CPaperdollGump*>(g)->warButtonArt;
-            const int32_t first = state ? 2024 : 2021;
-            for (int i = 0; i < 3; ++i) art[i] = first + i;
+            static_cast<CPaperdollGump*>(g)->SetWarButton(state);
         }
     }
 }

@@ -35,7 +35,7 @@ CButtonGump* addAnswerButton(CYesNoGump& box, int32_t bx, int32_t by, int32_t fi
 }  // namespace
 
 CYesNoGump::CYesNoGump(const char* message, YesNoCallback yes, YesNoCallback no, CGump* owner)
-    : CGump(), ownerGump(owner) {
+    : CGump(), ownerGump(owner), message(message ? message : "") {
     nameTag = "YesNo gump";
     int32_t w = 0, h = 0;
     GetGumpArtSize(ART, &w, &h);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gumps/Controls.h"
@@ -36,6 +37,8 @@ public:
     static void CloseBox(CYesNoGump& box) { box.Close(); }
 
     GumpRef ownerGump;
+    // The question as asked.
+    std::string message;
     int32_t dragging = 0;
     CButtonGump* yesButton = nullptr;
     CButtonGump* noButton = nullptr;

@@ -35,6 +35,7 @@
 #include "world/objects.h"
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
+#include "windows/ProfileGump.h"
 #include "windows/SkillGroups.h"
 
 namespace {
@@ -882,7 +883,7 @@ void ReleaseInputFocus() {
         else if (had->HasChatControls()) {
             if (ChatBaseGump* chat = AsChatGump(had)) chat->ReleaseFocus();
         }
-        else if (had->IsProfileGump()) CallRecord::note("CProfileGump::EndEditing");
+        else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
         else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {

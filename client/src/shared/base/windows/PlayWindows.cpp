@@ -34,12 +34,6 @@ void CStatusGump::BeginRename() {
     renaming = true;
 }
 
-CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, CObj* mobile, const char* text,
-                               int32_t flagBits)
-    : CGump(px, py, nullptr, mobile, 1, w, h), title(text ? text : ""), flags(flagBits) {
-    nameTag = "paperdoll gump";
-}
-
 
 bool CBBMsgGump::requestPending = false;
 uint32_t CBBMsgGump::requestedReplyTo = 0;

@@ -12,6 +12,7 @@
 #include "gumps/gumps.h"
 #include "windows/CourseGump.h"   // the course map
 #include "windows/BookGump.h"     // the book window
+#include "windows/PaperdollGump.h"  // the paperdoll (gump 10)
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
@@ -51,17 +52,6 @@ public:
 // Asks the server for the player's own paperdoll: the use request with the player's serial and
 // bit 31 set.
 void RequestOwnPaperdoll();
-
-// The paperdoll (gump 10).
-class CPaperdollGump : public CGump {
-public:
-    CPaperdollGump(int32_t x, int32_t y, int32_t width, int32_t height, CObj* mobile, const char* title, int32_t flags);
-    bool IsPaperdollGump() const override { return true; }
-    // The war button's art: normal, pressed, hovered (peace until war mode is confirmed).
-    int32_t warButtonArt[3] = {2021, 2022, 2023};
-    std::string title;
-    int32_t flags = 0;
-};
 
 // A bulletin board window with its list of message summaries.
 class CBBGump : public CGump {
