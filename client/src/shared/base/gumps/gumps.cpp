@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
+#include "gumps/Desktop.h"
 #include "gumps/EditList.h"
 #include "gumps/Effects.h"
 #include "gumps/InputControls.h"
@@ -698,8 +699,7 @@ void resetState() {
     g_saveOverflow = false;
     g_pieces.clear();
     g_piecesComplete = true;
-    desktopQueueDone = true;
-    placeBesideView = false;
+    ResetDesktop();
 }
 
 // Every top-level gump from the front, the cursor holding the next one before each step (so a
@@ -758,7 +758,6 @@ void shutdown() {
     g_front = g_back = nullptr;
     g_hasDC = false;
     resetState();
-    SetDesktopReader(nullptr);
     g_started = false;
 }
 
@@ -1266,29 +1265,6 @@ void FreeRetired() {
 
 int RetiredCount() { return int(g_retired.size()); }
 int CodeDepth() { return g_codeDepth; }
-
-// ---- The desktop ----
-
-bool desktopQueueDone = true;
-bool placeBesideView = false;
-bool IsDesktopQueueFinished() { return desktopQueueDone; }
-void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
-void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
-bool PlaceRestoredGump(uint32_t, CGump*, CGump*) {
-    CallRecord::note("CGumpManager::PlaceRestoredGump");
-    return false;
-}
-
-namespace {
-DesktopReader g_desktopReader = nullptr;
-}  // namespace
-
-DesktopRestore OpenDesktop() {
-    CallRecord::note("CGumpManager::OpenDesktop");
-    return g_desktopReader ? g_desktopReader() : DesktopRestore();
-}
-
-void SetDesktopReader(DesktopReader reader) { g_desktopReader = reader; }
 
 }  // namespace CGumpManager
 
