@@ -1,7 +1,5 @@
 #include "support/DesktopFile.h"
 
-#include <fstream>
-
 #include "support/IndexedFileWriter.h"
 
 namespace kvtest {
@@ -147,22 +145,6 @@ bool ParseDesktopFile(const std::string& bytes, DesktopFileRead& out, std::strin
         out.records.push_back(record);
     }
     return true;
-}
-
-std::string SampleNewPlayerDesktop() {
-    // The serial is nobody's: the new-player desktop serves every character, and its container
-    // becomes the player's backpack.
-    return DesktopFileWriter(0xFFFFFFFFu)
-        .paperdoll(400, 10, 0)
-        .statusBar(20, 300, 0)
-        .journal(10, 380, 0, 300, 90)
-        .container(420, 200, 0x40000001u, 0)
-        .radar(SAMPLE_DESKTOP_RADAR_X, SAMPLE_DESKTOP_RADAR_Y, 1)
-        .bytes();
-}
-
-void WriteSampleDesktop(const std::string& folder) {
-    std::ofstream(folder + "/desktop.nwb", std::ios::binary) << SampleNewPlayerDesktop();
 }
 
 }  // namespace kvtest

@@ -53,13 +53,4 @@ struct DesktopFileRead {
 // record type or a record cut by the end.
 bool ParseDesktopFile(const std::string& bytes, DesktopFileRead& out, std::string& error);
 
-// The sample installation's new-player desktop ("desktop.nwb"): paperdoll, status bar,
-// journal, a container and the radar.
-std::string SampleNewPlayerDesktop();
-// Where the sample's new-player desktop puts the radar (its top-left corner before the client
-// moves it beside the game view).
-constexpr int32_t SAMPLE_DESKTOP_RADAR_X = 440, SAMPLE_DESKTOP_RADAR_Y = 300;
-// Writes "desktop.nwb" into the installation folder.
-void WriteSampleDesktop(const std::string& folder);
-
 }  // namespace kvtest

@@ -220,7 +220,8 @@ protected:
         peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
         road.push_back(peer.receive());
         walkKeys = peer.receive();
-        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
+        // The people, the things, the player's backpack and the login complete.
+        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 2; ++i)
             road.push_back(peer.receive());
     }
 
@@ -240,7 +241,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     Peer peer;
     toCharacterList(peer);
     enterWorld(peer);
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + 4 + 1);
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + 4 + 1 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -283,12 +284,41 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
     EXPECT_EQ(show(road[9]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
     EXPECT_EQ(show(road[10]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
-    EXPECT_EQ(show(road[11]), show(hexBytes("55")));
+    // The player's backpack, worn in layer 21.
+    EXPECT_EQ(show(road[11]), show(hexBytes("2E 40000401 0270 00 15 00000001 0000")));
+    EXPECT_EQ(show(road[12]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
     EXPECT_TRUE(logged("\"Aldric\" enters the world"));
     EXPECT_TRUE(logged("ends: the client closed the connection"));
+}
+
+// The desktop's requests: the use request on the backpack opens its window with the coins in
+// it, the one on the player's serial with bit 31 the paperdoll, the status request of type 4
+// gives the status; each is logged, and a use request on anything else is not answered here.
+TEST_F(PlayModeTest, TheBackpackThePaperdollAndTheStatusAnswerTheDesktopsRequests) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x06).u32(0x40000401).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000401 003C")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 0018 0001 40000501 0EED 00 0019 0028 0032 40000401 0000")));
+    peer.send(PacketWriter(0x06).u32(0x80000001).finish());
+    const Bytes doll = peer.receive();
+    ASSERT_EQ(doll.size(), 66u) << show(doll);
+    EXPECT_EQ(show(Bytes(doll.begin(), doll.begin() + 5)), show(hexBytes("88 00000001")));
+    EXPECT_EQ(std::string(doll.begin() + 5, doll.begin() + 11), "Aldric");
+    peer.send(PacketWriter(0x34).u32(0xEDEDEDED).u8(4).u32(1).finish());
+    const Bytes status = peer.receive();
+    ASSERT_GE(status.size(), 3u + 4 + 30 + 6) << show(status);
+    EXPECT_EQ(show(Bytes(status.begin(), status.begin() + 7)), show(hexBytes("11 002B 00000001")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("the backpack 0x40000401 opens"));
+    EXPECT_TRUE(logged("the paperdoll of 0x00000001 opens"));
+    EXPECT_TRUE(logged("the status of 0x00000001 is sent"));
 }
 
 TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {

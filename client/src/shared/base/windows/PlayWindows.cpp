@@ -189,6 +189,8 @@ void OptionsGump::OnHuePicked(int32_t hue) {
 CRadarGump::CRadarGump(int32_t frameArt) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), m_frameArt(frameArt) {
     nameTag = "radar gump";
     artId = frameArt;
+    // The frame's size: the window shows its frame where the desktop puts it.
+    GetGumpArtSize(frameArt, &width, &height);
     CGumpManager::radarGump = this;
 }
 
