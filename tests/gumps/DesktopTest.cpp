@@ -19,9 +19,11 @@
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
+#include "app/ServerConnection.h"
 #include "app/config.h"
 #include "app/multcli.h"
 #include "chat/ChatWindowGeometry.h"
+#include "frontend/LogOut.h"
 #include "frontend/LoginRecords.h"
 #include "gumps/Desktop.h"
 #include "gumps/Journal.h"
@@ -640,6 +642,29 @@ TEST_F(DesktopTest, TheMailStoreIsEmptiedOnlyWhenTheSessionEnds) {
     calls = CallRecord::take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "MailStore::Reset"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddressBook::Reset"), 1);
+}
+
+// The log-out saves the desktop while the world still stands, and nothing is reopened after it.
+TEST_F(DesktopTest, TheLogOutSavesTheDesktopBeforeTheWorldGoesAndEndsTheQueue) {
+    LoginSession.ShardName[0] = '\0';
+    CApp::name[0] = '\0';
+    CApp::characterSlot = 0;
+    CGumpManager::LoadDesktopBytes(DesktopFileWriter(PLAYER).container(1, 1, POUCH, 0).bytes());
+    ASSERT_FALSE(CGumpManager::desktopQueueDone);
+    CGump* radar = CGumpManager::OpenGump(nullptr, 5011, nullptr, 0, 0);
+    radar->x = 33;
+    radar->y = 44;
+    LogOutToMainMenu();
+    EXPECT_TRUE(CGumpManager::DesktopQueue().empty());
+    EXPECT_TRUE(CGumpManager::desktopQueueDone);
+    kvtest::DesktopFileRead read;
+    std::string error;
+    ASSERT_TRUE(kvtest::ParseDesktopFile(readFile(world->hd() + "/desktop.kv1"), read, error)) << error;
+    const auto radars = read.ofType(15);
+    ASSERT_EQ(radars.size(), 1u);
+    EXPECT_EQ(radars[0].fields, (std::vector<int64_t>{33, 44, 0}));
+    EXPECT_EQ(read.serial, PLAYER);
+    ServerConnections::clear();
 }
 
 }  // namespace
