@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (CGump* g = CGumpManager::Front(); g; g = g->next) {
         int32_t w = 0, h = 0;
         ClampSizeOf(*g, w, h);
-        if (g->x < 0 || g->y < 0 || (w <= 640 && g->x + w > 640) || (h <= 480 && g->y + h > 480))
+        if (g->x < 0 || g->y < 0 || (w <= 640 && int64_t(g->x) + w > 640) || (h <= 480 && int64_t(g->y) + h > 480))
             fail("a window lies off the screen");
     }
     // The queue and the writer on what the file left.

@@ -191,7 +191,9 @@ public:
                     "from 'CGumpManager::OpenGump(NULL,7,NULL,FALSE);'. It is NULL!\n");
                 return;
             }
-            journal->Resize(w, h, 0);
+            // A saved size is kept within the screen, as the window is.
+            journal->Resize(std::min<int32_t>(w, GraphicManager::screenWidth),
+                            std::min<int32_t>(h, GraphicManager::screenHeight), 0);
             if (minimised) journal->Minimize();
             journal->x = x;
             journal->y = y;
@@ -735,7 +737,10 @@ bool TakeRestoreEntry(uint8_t type, CGump* window) {
     const RestoreEntry e = *it;
     g_table.erase(it);
     if (g_table.empty()) restoringDesktop = false;
-    if (type == DSK_SKILLS) window->Resize(e.width, e.height, 0);
+    // A saved size is kept within the screen, as the window is.
+    if (type == DSK_SKILLS)
+        window->Resize(std::min<int32_t>(e.width, GraphicManager::screenWidth),
+                       std::min<int32_t>(e.height, GraphicManager::screenHeight), 0);
     placeAt(window, e.x, e.y, e.minimised != 0);
     return true;
 }

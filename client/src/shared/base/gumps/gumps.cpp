@@ -562,10 +562,12 @@ void ClampSizeOf(const CGump& gump, int32_t& w, int32_t& h) {
 void CGump::ClampToScreen() {
     int32_t w = 0, h = 0;
     ClampSizeOf(*this, w, h);
+    // Compared without adding, so that a place anywhere in the 32-bit range (a desktop file's)
+    // is kept on the screen too.
     if (x < 0) x = 0;
-    else if (x + w > screenW()) x = screenW() - w;
+    else if (x > screenW() - w) x = screenW() - w;
     if (y < 0) y = 0;
-    else if (y + h > screenH()) y = screenH() - h;
+    else if (y > screenH() - h) y = screenH() - h;
 }
 
 void CGump::MoveOutOfGameArea() {
