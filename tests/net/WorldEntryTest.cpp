@@ -346,7 +346,7 @@ void writeDesktop(const std::string& hd, DesktopKind kind) {
 
 // The login complete follows what the desktop restored and the display mode: a main-window
 // record makes the game area's edges again and, in a window, fits the window to the game
-// view; full screen with the option on is left and entered again with new edges; a desktop
+// view where the record placed it; full screen with the option on is left and entered again with new edges; a desktop
 // without a main-window record sizes the window to the desktop's work area less 30 pixels at
 // the bottom and puts the status bar and radar it made beside the game view, unless the option
 // is on.
@@ -400,6 +400,13 @@ TEST_F(WorldEntryTest, TheLoginCompleteFollowsTheRestoredDesktopAndTheDisplayMod
         if (!c.fullScreen) {
             EXPECT_EQ(w, c.width);
             EXPECT_EQ(h, c.height);
+        }
+        if (c.desktop == DesktopKind::WindowsAndMainWindow) {
+            // Fitted to the game view where the record put it.
+            int px = 0, py = 0;
+            kvp::backend().window().getPosition(px, py);
+            EXPECT_EQ(px, 30);
+            EXPECT_EQ(py, 40);
         }
         const GumpRef outside[] = {CGumpManager::desktopStatusBar, CGumpManager::desktopRadar};
         for (const GumpRef& ref : outside) {
