@@ -93,6 +93,7 @@ public:
         chest = new CContainerObj(CHEST, PACK_ART, 0, true);
         chest->PlaceInWorld(PackXY(101, 100), 0);
         LoginSession.InWorld = true;
+        LoginSession.AtFrontEnd = false;
         CApp::gameMode = 1;
         // The game connection reaches a peer on this machine; with the direct server set its
         // bytes wait unciphered in the send buffer.
@@ -565,15 +566,18 @@ TEST_F(DesktopTest, TheSaveChoosesItsFile) {
         const char* character;
         int slot;
         int gameMode;
+        bool atFrontEnd;
         const char* file;  // under the installation folder; null: nothing written
     };
     const Case cases[] = {
-        {"both names", "tester", "Kestravel Test", "Aldric", 0, 1, "Desktop/tester/Kestravel Test/Aldric/desktop.kvs"},
-        {"a shard name with folders in it", "tester", "../../up", "Aldric", 0, 1, nullptr},
-        {"no shard name, slot 2", "tester", "", "Aldric", 2, 1, "desktop.kv3"},
-        {"no names, slot 0", "tester", "", "", 0, 1, "desktop.kv1"},
-        {"no names, no slot", "tester", "", "", 7, 1, nullptr},
-        {"before the login confirm", "tester", "Kestravel Test", "Aldric", 0, 0, nullptr},
+        {"both names", "tester", "Kestravel Test", "Aldric", 0, 1, false,
+         "Desktop/tester/Kestravel Test/Aldric/desktop.kvs"},
+        {"a shard name with folders in it", "tester", "../../up", "Aldric", 0, 1, false, nullptr},
+        {"no shard name, slot 2", "tester", "", "Aldric", 2, 1, false, "desktop.kv3"},
+        {"no names, slot 0", "tester", "", "", 0, 1, false, "desktop.kv1"},
+        {"no names, no slot", "tester", "", "", 7, 1, false, nullptr},
+        {"before the login confirm", "tester", "Kestravel Test", "Aldric", 0, 0, false, nullptr},
+        {"back at the front end after a log-out", "tester", "", "", 0, 1, true, nullptr},
     };
     const std::string hd = world->hd() + "/";
     for (const Case& c : cases) {
@@ -585,6 +589,7 @@ TEST_F(DesktopTest, TheSaveChoosesItsFile) {
         std::strcpy(CApp::name, c.character);
         CApp::characterSlot = c.slot;
         CApp::gameMode = c.gameMode;
+        LoginSession.AtFrontEnd = c.atFrontEnd;
         CGumpManager::SaveDesktop();
         std::vector<std::string> written;
         for (const auto& e : std::filesystem::recursive_directory_iterator(hd))

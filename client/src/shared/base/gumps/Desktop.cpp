@@ -461,7 +461,9 @@ bool writableTarget(const std::string& name) {
 }
 
 void saveDesktop(bool endingSession) {
-    if (CApp::gameMode == 0 || !CObjectManager::Player()) return;
+    // Only between the server's confirm of the character's login and the return to the front
+    // end: a close at the main menu must not write an empty desktop over the last one.
+    if (CApp::gameMode == 0 || LoginSession.AtFrontEnd || !CObjectManager::Player()) return;
     const std::string target = saveTarget();
     if (!target.empty()) {
         SaveSkillGroups();
