@@ -25,6 +25,7 @@
 #include "chat/ChatWindowGeometry.h"
 #include "frontend/LogOut.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/LoginState.h"
 #include "gumps/Desktop.h"
 #include "gumps/Journal.h"
 #include "net/ClientSock.h"
@@ -670,6 +671,20 @@ TEST_F(DesktopTest, TheLogOutSavesTheDesktopBeforeTheWorldGoesAndEndsTheQueue) {
     EXPECT_EQ(radars[0].fields, (std::vector<int64_t>{33, 44, 0}));
     EXPECT_EQ(read.serial, PLAYER);
     ServerConnections::clear();
+}
+
+// Opening the desktop keeps a password the player chose not to keep forgotten, whatever the
+// configuration read at the entry said.
+TEST_F(DesktopTest, OpeningTheDesktopForgetsThePasswordThePlayerChoseNotToKeep) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "not kept" : "kept");
+        PasswordSaveLocked = locked;
+        Option(BoolOption::RememberAcctPW) = 1;
+        CGumpManager::OpenDesktop();
+        EXPECT_EQ(Option(BoolOption::RememberAcctPW), locked ? 0 : 1);
+    }
+    PasswordSaveLocked = false;
+    Option(BoolOption::RememberAcctPW) = 0;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "app/FileManager.h"
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
+#include "app/config.h"
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "chat/ChatWindowGeometry.h"
 #include "chat/MailStore.h"
 #include "frontend/LoginRecords.h"
+#include "frontend/LoginState.h"
 #include "gumps/Journal.h"
 #include "net/ClientSock.h"
 #include "net/GMSSock.h"
@@ -518,6 +520,10 @@ DesktopRestore OpenDesktop() {
     LoadSkillGroups();
     LoadSkillNames();
     CApp::LoadCharData();
+    // 3. A password the player chose not to keep stays forgotten, whatever the configuration
+    // read at the entry said. (Password lines are never taken from text: the typed password
+    // stays for the shard switches of this run.)
+    if (PasswordSaveLocked) ApplyConfigText("RememberAcctPW=no\r\nNumPassTries=-1\r\n", false, false);
     // 4. Music and sound as the character's options have them.
     MusicManager::SetMusicOn(Option(BoolOption::Music) != 0);
     SoundManager::SetSoundOn(Option(BoolOption::Sound) != 0);
