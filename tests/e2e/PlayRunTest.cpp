@@ -116,8 +116,9 @@ std::string reportErrors(const std::string& report) {
     });
 }
 
-// The report's lines about a file it could not find, open or load, but for the MPEG intro and
-// the per-character settings of the desktop folder, which the first play has not saved yet.
+// The report's lines about a file it could not find, open or load, but for the MPEG intro, the
+// per-character settings of the desktop folder and the slot's desktop file, which the first play
+// has not saved yet.
 std::string missingFiles(const std::string& report) {
     return reportLines(report, [](const std::string& line) {
         if (line.find("KVReport::warning") == std::string::npos && line.find("KVReport::error") == std::string::npos)
@@ -127,7 +128,8 @@ std::string missingFiles(const std::string& report) {
                              line.find("fuzzy find") != std::string::npos || line.find("no bytes") != std::string::npos ||
                              line.find("cannot load") != std::string::npos || line.find("cannot read") != std::string::npos ||
                              line.find("have no shape") != std::string::npos;
-        return missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos;
+        return missing && line.find("intro.mpg") == std::string::npos && line.find("'Desktop/") == std::string::npos &&
+               line.find("'desktop.kv") == std::string::npos;
     });
 }
 

@@ -122,6 +122,9 @@ TEST(PlayWindowTest, TheRunInARealWindowShowsWhatTheHeadlessRunShows) {
     ASSERT_TRUE(desk.click(wx + kvtest::PlayPoint::NEXT_X, wy + kvtest::PlayPoint::NEXT_Y));
     ASSERT_TRUE(shard.waitForLog("session 2: \"Aldric\" enters the world", 10000)) << shard.log();
     std::this_thread::sleep_for(milliseconds(2000));
+    // The new-player desktop gave the window the desktop's work area: its client area may have
+    // moved.
+    ASSERT_TRUE(desk.findWindow("Kestravel Online", wx, wy, ww, wh));
     ASSERT_TRUE(grabWindow(desk, wx, wy, shot));
     kvtest::writeReviewPng555("play_window_world.png", shot.pixels.data(), 640, 480, 640);
     const std::vector<Probe> player = {

@@ -34,10 +34,10 @@ std::string point(int x, int y) { return xy(x, y) + "\n"; }
 constexpr uint16_t NOTICE_FACE = 0x2529, NOTICE_LIGHT = 0x4E73, NOTICE_DARK = 0x0842;
 constexpr int NOTICE_PROBE_X = 380, NOTICE_PROBE_Y = 320;
 
-// The hue dialog: its face (260 x 180 in the sample installation) centred on the 640 x 480
-// screen; a swatch of the palette and OK in it (the dialog's own coordinates).
+// The hue dialog: its face (260 x 180 in the sample installation) centred on the screen (the
+// window takes the desktop's work area as the new-player desktop opens); a swatch of the
+// palette and OK in it (the dialog's own coordinates).
 constexpr int DIALOG_W = 260, DIALOG_H = 180;
-constexpr int DIALOG_X = (640 - DIALOG_W) / 2, DIALOG_Y = (480 - DIALOG_H) / 2;
 constexpr int SWATCH_X = 34 + 8 * 3 + 4, SWATCH_Y = 34 + 8 * 2 + 4;  // row 2, column 3
 constexpr int OK_X = 208 + 20, OK_Y = 138 + 11;
 // Row 2, column 3 of the palette's page 1 (the dialog opens on the page of hue 3).
@@ -63,6 +63,7 @@ TEST(PlayWindowsRunTest, TheBoardTheTubAndTheWordsOpenTheirWindowsAndTheShardGet
     EXPECT_LT(boardX, 320) << "west of the player, off the street the runs walk";
     EXPECT_LT(tubX, 320);
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
+    const int DIALOG_X = (world.width - DIALOG_W) / 2, DIALOG_Y = (world.height - DIALOG_H) / 2;
 
     // A stand-in opener, first in the search path, records the address it is given.
     kvtest::TempDir bin;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "src/LanguageManager.h"
 #include "windows/GameAreaEdgeGump.h"
 #include "net/NetTestSupport.h"
+#include "support/DesktopFile.h"
 #include "support/ObjectWorld.h"
 #include "support/StoreCheck.h"
 #include "world/CObj.h"
@@ -325,42 +328,44 @@ TEST_F(WorldEntryTest, TheLoginCompleteWaitsForTheOpenBoxsButton) {
     EXPECT_EQ(CApp::gameScreen, 1);
 }
 
-// What the stand-in desktop reader restores in the case under way, and the two windows it
-// made to go outside the game view.
-CGumpManager::DesktopRestore g_restore;
-GumpRef g_outside[2];
+// The character's desktop file as the case has it: none, a status bar and a radar, or those
+// behind a main-window record.
+enum class DesktopKind { None, Windows, WindowsAndMainWindow };
 
-CGumpManager::DesktopRestore restoreCase() {
-    CGumpManager::DesktopRestore r = g_restore;
-    for (int i = 0; i < 2; ++i) {
-        auto* window = new CDumbGump(20 + 30 * i, 40, nullptr, 60, 50, 0, nullptr, -1);
-        window->Attach(nullptr);
-        g_outside[i] = GumpRef(window);
-        r.outside[i] = g_outside[i];
-    }
-    return r;
+void writeDesktop(const std::string& hd, DesktopKind kind) {
+    const std::string folder = hd + "/Desktop/tester/Greenhollow/Wren";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/desktop.kvs";
+    std::filesystem::remove(path);
+    if (kind == DesktopKind::None) return;
+    kvtest::DesktopFileWriter file(PLAYER);
+    file.statusBar(20, 300, 0).radar(440, 300, 1);
+    if (kind == DesktopKind::WindowsAndMainWindow) file.mainWindow({0, 0, 30, 40, 640, 480}, 0);
+    std::ofstream(path, std::ios::binary) << file.bytes();
 }
 
 // The login complete follows what the desktop restored and the display mode: a main-window
-// geometry makes the game area's edges again and, in a window, fits the window to the game
-// view; full screen with the option on is left and entered again with new edges; the
-// work-area request sizes the window to the desktop's work area less 30 pixels at the bottom
-// and puts the two outside windows beside the game view, unless the option is on.
+// record makes the game area's edges again and, in a window, fits the window to the game
+// view where the record placed it; full screen with the option on is left and entered again with new edges; a desktop
+// without a main-window record sizes the window to the desktop's work area less 30 pixels at
+// the bottom and puts the status bar and radar it made beside the game view, unless the option
+// is on.
 TEST_F(WorldEntryTest, TheLoginCompleteFollowsTheRestoredDesktopAndTheDisplayMode) {
     struct Case {
         const char* what;
-        bool geometry, workArea, fullScreen, option;
+        DesktopKind desktop;
+        bool fullScreen, option;
         bool edges;
         int width, height;  // the window's client size afterwards
         bool outsideMoved;
     };
     const Case cases[] = {
-        {"nothing restored, in a window", false, false, false, false, false, 700, 500, false},
-        {"a geometry, in a window", true, false, false, false, true, 640, 480, false},
-        {"the work area, in a window", false, true, false, false, false, 1024, 698, true},
-        {"the work area, the option on", false, true, false, true, false, 700, 500, false},
-        {"full screen with the option on", false, false, true, true, true, 700, 500, false},
-        {"full screen with the option off", false, false, true, false, false, 700, 500, false},
+        {"no desktop, in a window", DesktopKind::None, false, false, false, 1024, 698, false},
+        {"a main-window record, in a window", DesktopKind::WindowsAndMainWindow, false, false, true, 640, 480, false},
+        {"windows only, in a window", DesktopKind::Windows, false, false, false, 1024, 698, true},
+        {"windows only, the option on", DesktopKind::Windows, false, true, false, 700, 500, false},
+        {"full screen with the option on", DesktopKind::Windows, true, true, true, 700, 500, false},
+        {"full screen with the option off", DesktopKind::None, true, false, false, 700, 500, false},
     };
     kvp::headless::setDesktopSize(1024, 768);
     kvp::WindowDesc desc;
@@ -368,16 +373,15 @@ TEST_F(WorldEntryTest, TheLoginCompleteFollowsTheRestoredDesktopAndTheDisplayMod
     ASSERT_TRUE(kvp::backend().window().create(desc));
     // The window may be sized from here on, as after the play request.
     Config.allowWindowResize = true;
+    std::strcpy(LoginSession.AccountName, "tester");
+    kvtest::ObjectWorld::AddPlayer(PLAYER);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CGumpManager::shutdown();
         CGumpManager::startup();
-        CGumpManager::SetDesktopReader(restoreCase);
+        writeDesktop(world->hd(), c.desktop);
         if (kvp::backend().display().fullScreen()) kvp::backend().display().leaveFullScreen();
         kvp::backend().window().setClientSize(700, 500);
-        g_restore = CGumpManager::DesktopRestore();
-        g_restore.mainWindowGeometry = c.geometry;
-        g_restore.workAreaSize = c.workArea;
         if (c.fullScreen) {
             ASSERT_TRUE(EnterFullScreen());
         }
@@ -397,17 +401,25 @@ TEST_F(WorldEntryTest, TheLoginCompleteFollowsTheRestoredDesktopAndTheDisplayMod
             EXPECT_EQ(w, c.width);
             EXPECT_EQ(h, c.height);
         }
-        for (const GumpRef& ref : g_outside) {
-            ASSERT_TRUE(ref);
+        if (c.desktop == DesktopKind::WindowsAndMainWindow) {
+            // Fitted to the game view where the record put it.
+            int px = 0, py = 0;
+            kvp::backend().window().getPosition(px, py);
+            EXPECT_EQ(px, 30);
+            EXPECT_EQ(py, 40);
+        }
+        const GumpRef outside[] = {CGumpManager::desktopStatusBar, CGumpManager::desktopRadar};
+        for (const GumpRef& ref : outside) {
+            ASSERT_EQ(bool(ref), c.desktop != DesktopKind::None);
+            if (!ref) continue;
             const CGump* g = ref.get();
-            const bool outside = g->x >= 645 || g->y >= 485;
-            EXPECT_EQ(outside, c.outsideMoved) << g->x << "," << g->y;
+            const bool moved = g->x >= 645 || g->y >= 485;
+            EXPECT_EQ(moved, c.outsideMoved) << g->x << "," << g->y;
         }
         EXPECT_TRUE(LoginSession.InWorld);
         EXPECT_EQ(CApp::gameScreen, 1);
         if (IsFullScreenActive()) RestoreWindowedMode();
     }
-    CGumpManager::SetDesktopReader(nullptr);
     kvp::backend().window().destroy();
 }
 

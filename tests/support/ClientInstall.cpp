@@ -20,6 +20,7 @@
 #include "support/SampleFields.h"
 #include "support/SampleCursors.h"
 #include "support/SampleEffects.h"
+#include "support/SampleDesktop.h"
 #include "support/SampleCredits.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
@@ -69,6 +70,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleCredits(folder)) return false;
     // The game view's edge strips, pointer arrows and health bar.
     AddSampleGameView(data);
+    AddSampleDesktopArt(data);
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);
@@ -87,6 +89,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleRegions(folder)) return false;
     if (!WriteSampleFonts(folder)) return false;
     if (!WriteSampleSpeech(folder)) return false;
+    if (!WriteSampleDesktop(folder)) return false;
     if (withIntro && !WriteIntroMovie(folder)) return false;
     if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\n" : ""))
         return false;

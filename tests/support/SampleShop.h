@@ -21,9 +21,9 @@ constexpr uint32_t SINGLE_CONTAINER = 0x40000602;
 constexpr uint16_t CONTAINER_GRAPHIC = 11000;
 constexpr uint8_t STOCK_LAYER = 26;
 constexpr uint8_t SINGLE_LAYER = 27;
-// The player's pack (worn in layer 21) and the gold a session starts with.
-constexpr uint32_t PLAYER_PACK = 0x40000610;
-constexpr uint8_t PACK_LAYER = 21;
+// The serials of the goods bought (into the player's backpack, which the desktop's part of the
+// shard sends at the entry) and the gold a session starts with.
+constexpr uint32_t BOUGHT_SERIALS = 0x40000710;
 constexpr uint32_t START_GOLD = 300;
 // A line said this near the vendor opens his shop.
 constexpr int SHOP_RANGE = 6;

@@ -223,10 +223,12 @@ protected:
         peer.send(PacketWriter(0x5D).u32(0xEDEDEDED).ascii(name, 30).ascii("", 30).u32(slot).u32(FIRST_SEED).finish());
         road.push_back(peer.receive());
         walkKeys = peer.receive();
+        // The player's wear (kept apart in `wear`), then the people, the things, the player's
+        // backpack and the login complete.
         wear.clear();
         for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
             if (w.wearer == 0) wear.push_back(peer.receive());
-        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 1; ++i)
+        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 2; ++i)
             road.push_back(peer.receive());
     }
 
@@ -248,7 +250,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     toCharacterList(peer);
     enterWorld(peer);
     const size_t items = kvtest::sampleItems().size();
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + items + 1);
+    ASSERT_EQ(road.size(), 3u + 1 + 3 + items + 1 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -310,12 +312,41 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(sent("1A 000E 40000162 02B0 004C 004F 00")) << "the rolled map";
     EXPECT_TRUE(sent("1A 000E 40000150 0FEF 004A 0050 00")) << "the history";
     EXPECT_TRUE(sent("1A 000E 40000151 0FF2 004C 0051 00")) << "the journal";
-    EXPECT_EQ(show(road[7 + items]), show(hexBytes("55")));
+    // The player's backpack, worn in layer 21.
+    EXPECT_EQ(show(road[7 + items]), show(hexBytes("2E 40000401 0270 00 15 00000001 0000")));
+    EXPECT_EQ(show(road[8 + items]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
     EXPECT_TRUE(logged("\"Aldric\" enters the world"));
     EXPECT_TRUE(logged("ends: the client closed the connection"));
+}
+
+// The desktop's requests: the use request on the backpack opens its window with the coins in
+// it, the one on the player's serial with bit 31 the paperdoll, the status request of type 4
+// gives the status; each is logged, and a use request on anything else is not answered here.
+TEST_F(PlayModeTest, TheBackpackThePaperdollAndTheStatusAnswerTheDesktopsRequests) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x06).u32(0x40000401).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000401 003C")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 0018 0001 40000501 0EED 00 0019 0028 0032 40000401 0000")));
+    peer.send(PacketWriter(0x06).u32(0x80000001).finish());
+    const Bytes doll = peer.receive();
+    ASSERT_EQ(doll.size(), 66u) << show(doll);
+    EXPECT_EQ(show(Bytes(doll.begin(), doll.begin() + 5)), show(hexBytes("88 00000001")));
+    EXPECT_EQ(std::string(doll.begin() + 5, doll.begin() + 11), "Aldric");
+    peer.send(PacketWriter(0x34).u32(0xEDEDEDED).u8(4).u32(1).finish());
+    const Bytes status = peer.receive();
+    ASSERT_GE(status.size(), 3u + 4 + 30 + 6) << show(status);
+    EXPECT_EQ(show(Bytes(status.begin(), status.begin() + 7)), show(hexBytes("11 002B 00000001")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("the backpack 0x40000401 opens"));
+    EXPECT_TRUE(logged("the paperdoll of 0x00000001 opens"));
+    EXPECT_TRUE(logged("the status of 0x00000001 is sent"));
 }
 
 TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {

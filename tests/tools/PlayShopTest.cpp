@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "PlayDesktop.h"
 #include "PlayShop.h"
 #include "support/SampleShop.h"
 #include "support/SampleStart.h"
@@ -61,7 +62,7 @@ TEST_F(PlayShopTest, BuyNearTheVendorOpensHisShopWithTheGoodsAndTheirPrices) {
     EXPECT_TRUE(sent.empty()) << "too far from him";
     shop.spoke(u"buy", kvtest::SampleStart::X, kvtest::SampleStart::Y);
     // The pack (the first time), the status, contents and prices of both containers, the window.
-    ASSERT_EQ(ids(), (std::vector<unsigned>{0x2E, 0x25, 0x11, 0x3C, 0x74, 0x3C, 0x74, 0x24}));
+    ASSERT_EQ(ids(), (std::vector<unsigned>{0x25, 0x11, 0x3C, 0x74, 0x3C, 0x74, 0x24}));
     EXPECT_EQ(lastGold(), Shop::START_GOLD);
     const Bytes& stock = sent[3];
     ASSERT_EQ(be16(stock, 3), 3) << "three goods in stock";
@@ -89,7 +90,7 @@ TEST_F(PlayShopTest, AnOrderIsCheckedLoggedAndAnswered) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "bought 2 shirt for 16 gold");
     EXPECT_EQ(ids(), (std::vector<unsigned>{0x25, 0x11, 0x3B}));
-    EXPECT_EQ(be32(sent[0], 14), Shop::PLAYER_PACK) << "into the player's pack";
+    EXPECT_EQ(be32(sent[0], 14), shard::playBackpackSerial(1)) << "into the player's backpack";
     EXPECT_EQ(be16(sent[0], 8), 2);
     EXPECT_EQ(lastGold(), Shop::START_GOLD - 16);
     EXPECT_EQ(sent[2][7], 0) << "the windows close";
@@ -116,7 +117,7 @@ TEST_F(PlayShopTest, AnOrderIsCheckedLoggedAndAnswered) {
 
 TEST_F(PlayShopTest, SellOffersThePacksGoodsAndASaleAddsTheGold) {
     shop.spoke(u"sell", kvtest::SampleStart::X, kvtest::SampleStart::Y);
-    ASSERT_EQ(ids(), (std::vector<unsigned>{0x2E, 0x25, 0x9E}));
+    ASSERT_EQ(ids(), (std::vector<unsigned>{0x25, 0x9E}));
     const Bytes& offer = sent[2];
     const kvtest::SampleWare& gem = kvtest::samplePackGoods().front();
     EXPECT_EQ(be32(offer, 3), Shop::VENDOR);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "PlayActions.h"
+#include "PlayDesktop.h"
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
@@ -268,6 +269,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {
             s.party->handle(p);
             return true;
@@ -331,6 +333,7 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
         if (item.hue) w.u16(item.hue);
         if (!send(w.finish())) return false;
     }
+    if (!SendPlayBackpack(s.serial, reply(s))) return false;
     return send(PacketWriter(0x55).finish());
 }
 

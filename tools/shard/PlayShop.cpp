@@ -1,5 +1,7 @@
 #include "PlayShop.h"
 
+#include "PlayDesktop.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,6 @@ namespace {
 using kvtest::SampleWare;
 namespace Shop = kvtest::SampleShop;
 
-constexpr uint16_t PACK_GRAPHIC = 0x0270;
 constexpr uint16_t VENDOR_BODY = 400;
 constexpr uint16_t SPEECH_HUE = 0x03B2;
 constexpr uint16_t SPEECH_FONT = 3;
@@ -62,7 +63,7 @@ void appendLine(std::string& text, uint32_t amount, const char* name) {
 
 PlayShop::PlayShop(uint32_t player, std::string name, Send send, Log log)
     : m_player(player), m_name(std::move(name)), m_send(std::move(send)), m_log(std::move(log)), m_gold(Shop::START_GOLD),
-      m_nextSerial(Shop::PLAYER_PACK + 0x100) {
+      m_nextSerial(Shop::BOUGHT_SERIALS) {
     for (const SampleWare& w : kvtest::sampleWares()) m_stock[w.serial] = w.amount;
     for (const SampleWare& w : kvtest::samplePackGoods()) m_pack[w.serial] = w.amount;
 }
@@ -85,20 +86,11 @@ void PlayShop::addWornContainers(uint32_t creature, PacketWriter& incoming) {
 bool PlayShop::sendPack() {
     if (m_packSent) return true;
     m_packSent = true;
-    // The pack (0x2E: serial, graphic, frame, layer, wearer, hue), then what it holds.
-    if (!m_send(PacketWriter(0x2E)
-                    .u32(Shop::PLAYER_PACK)
-                    .u16(PACK_GRAPHIC)
-                    .u8(0)
-                    .u8(Shop::PACK_LAYER)
-                    .u32(m_player)
-                    .u16(0)
-                    .finish()))
-        return false;
+    // The player wears the backpack since the entry (PlayDesktop.h): what it holds for the shop.
     uint16_t x = 20;
     for (const SampleWare& g : kvtest::samplePackGoods()) {
         PacketWriter w(0x25);
-        containerRecord(w, g.serial, g.graphic, uint16_t(m_pack[g.serial]), x, 40, Shop::PLAYER_PACK);
+        containerRecord(w, g.serial, g.graphic, uint16_t(m_pack[g.serial]), x, 40, playBackpackSerial(m_player));
         x = uint16_t(x + 20);
         if (!m_send(w.finish())) return false;
     }
@@ -217,7 +209,7 @@ void PlayShop::buy(const Bytes& p) {
         appendLine(bought, l.amount, l.ware->name);
         m_stock[l.ware->serial] -= l.amount;
         PacketWriter w(0x25);
-        containerRecord(w, m_nextSerial++, l.ware->graphic, uint16_t(l.amount), x, 60, Shop::PLAYER_PACK);
+        containerRecord(w, m_nextSerial++, l.ware->graphic, uint16_t(l.amount), x, 60, playBackpackSerial(m_player));
         x = uint16_t(x + 20);
         m_send(w.finish());
     }

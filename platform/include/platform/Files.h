@@ -21,5 +21,10 @@ bool syncToDisk(std::FILE* stream);
 // The file a path ends at once every symbolic link on its way is followed (the last file need
 // not exist); the path itself when it names no link. Gives up after 40 links.
 std::string linkTarget(const std::string& path);
+// Makes one folder (its parent must exist). A folder that is there already counts as made;
+// false when it cannot be made or the name is taken by something else.
+bool makeFolder(const std::string& path);
+// Whether the file can be written by this process (false for a missing or read-only file).
+bool isWritable(const std::string& path);
 
 }  // namespace kvp::files

@@ -42,6 +42,9 @@ public:
     // Whether the window is not shown, and whether it is minimised.
     virtual bool hidden() const { return !exists(); }
     virtual bool minimised() const { return false; }
+    // Maximises the window (to the desktop's work area), and whether it is maximised.
+    virtual void maximise() {}
+    virtual bool maximised() const { return false; }
 };
 
 // Whether a main window of the given class exists in any process of this user.

@@ -59,4 +59,19 @@ std::string linkTarget(const std::string& path) {
     return current;
 }
 
+bool makeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    if (errno != EEXIST) return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file without any write permission bit is read-only even for a process that could write
+// it anyway (as the read-only mark of a file is everywhere else).
+bool isWritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace kvp::files

@@ -85,6 +85,7 @@ bool HeadlessBackend::create(const WindowDesc& desc) {
     desc_ = desc;
     exists_ = true;
     visible_ = false;
+    maximised_ = false;
     {
         std::lock_guard<std::mutex> input(inputMutex_);
         focused_ = true;
@@ -127,6 +128,7 @@ void HeadlessBackend::setClientSize(int width, int height) {
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         if (!exists_ || width <= 0 || height <= 0) return;
+        maximised_ = false;
         if (desc_.width == width && desc_.height == height) return;
         desc_.width = width;
         desc_.height = height;
@@ -180,6 +182,25 @@ void HeadlessBackend::minimise(bool on) {
         e.type = EventType::Restore;
         post(e);
     }
+}
+
+// A maximised window takes the desktop's work area; a size set afterwards ends the state.
+void HeadlessBackend::maximise() {
+    int right = 0, bottom = 0;
+    desktopWorkArea(right, bottom);
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        if (!exists_) return;
+        desc_.x = desc_.y = 0;
+    }
+    setClientSize(right, bottom);
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    maximised_ = true;
+}
+
+bool HeadlessBackend::maximised() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return exists_ && maximised_;
 }
 
 bool HeadlessBackend::visible() const {

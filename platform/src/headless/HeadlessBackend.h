@@ -52,6 +52,8 @@ public:
     bool hidden() const override;
     bool minimised() const override;
     void minimise(bool on);
+    void maximise() override;
+    bool maximised() const override;
     bool visible() const;
     std::string className() const;
 
@@ -126,7 +128,7 @@ private:
     int cursorX_ = 0, cursorY_ = 0;
 
     mutable std::mutex stateMutex_;
-    bool exists_ = false, visible_ = false, systemCursor_ = true, minimised_ = false;
+    bool exists_ = false, visible_ = false, systemCursor_ = true, minimised_ = false, maximised_ = false;
     WindowDesc desc_;
     std::unique_ptr<InstanceMark> classMark_;
     int depth_ = 16;

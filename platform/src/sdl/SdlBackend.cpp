@@ -198,6 +198,10 @@ public:
     bool hasFocus() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     bool hidden() const override { return !window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
     bool minimised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+    void maximise() override {
+        if (window_) SDL_MaximizeWindow(window_);
+    }
+    bool maximised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 
     // --- events ---------------------------------------------------------------------------
     // SDL events are translated one at a time, and only when nothing translated is waiting:

@@ -116,8 +116,6 @@ void OutOfMemory() {
         "Out of memory", 1);
 }
 
-// Seconds of the monotonic clock: the keep-alive's measure.
-int64_t monotonicSeconds(const kvp::ClockService& clock) { return int64_t(clock.monotonicMs() / 1000); }
 
 bool endsWithSeparator(const std::string& text) { return !text.empty() && kvp::paths::isSeparator(text.back()); }
 
@@ -247,7 +245,7 @@ void CApp::Update(int skip) {
     if (MacroActionWait > 0) --MacroActionWait;
     if (!skip) GraphicManager::DrawFrame();
 
-    const int64_t seconds = monotonicSeconds(clock);
+    const int64_t seconds = MonotonicSeconds();
     const bool loggedIn = gameMode != 0 || (gameConnection != nullptr && gameConnection->gameLoginSent);
     if (loggedIn) {
         if (seconds - lastKeepAlive > KEEP_ALIVE_SECONDS) {
@@ -346,6 +344,8 @@ void CApp::ClearGameView() {
 void CApp::RedrawInputLine() {
     if (inputWindow != nullptr && inputWindow->IsShown()) inputWindow->Redraw(speechHue, speechFont);
 }
+
+int64_t MonotonicSeconds() { return int64_t(kvp::backend().clock().monotonicMs() / 1000); }
 
 void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height) {
     BackBuffer::forEachRingRun(ring, ringWidth, ringHeight, start, width, height,

@@ -280,6 +280,9 @@ public:
 // starts at ring offset start: each row clears width pixels, a row that passes the end of the
 // ring is cut in two (the second piece from the ring's first pixel), and the start moves on by
 // ringWidth per row.
+// Seconds of the monotonic clock (a clock that is never set back): the measure of the
+// keep-alive and of the desktop's reopen queue.
+int64_t MonotonicSeconds();
 void ClearRingRect(uint16_t* ring, int ringWidth, int ringHeight, int start, int width, int height);
 
 // The reversible form in which older builds wrote saved passwords to configuration files:

@@ -28,6 +28,9 @@ void SendDisconnectAndClose(CClientSock& connection) {
 
 void LogOutToMainMenu() {
     CallRecord::note("LogOutToMainMenu");
+    // The character's desktop, while its world still stands; nothing is reopened any more.
+    CGumpManager::SaveDesktop();
+    CGumpManager::ClearDesktopQueue();
     // 1-2. The disconnect notice on every connection, whose entries are unlinked now and
     // deleted after the poll pass (one of them may be the connection whose handler runs).
     CClientSock* main = CApp::gameConnection;

@@ -18,6 +18,11 @@ class CTextGump : public CGump {
 public:
     CTextGump(int32_t x, int32_t y);
     bool IsTextGump() const override { return true; }
+    // Takes the new size (the saved desktop's, or the sizing grip's).
+    void Resize(int32_t w, int32_t h, int32_t) override {
+        width = w;
+        height = h;
+    }
 
     // Moves the top entry so that the newest lines fill the window (visibleLines of them).
     void ScrollToEnd();

@@ -14,6 +14,7 @@
 #include "app/multcli.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/ChatControls.h"
+#include "gumps/Desktop.h"
 #include "gumps/EditList.h"
 #include "gumps/Effects.h"
 #include "gumps/Sequence.h"
@@ -565,10 +566,12 @@ void ClampSizeOf(const CGump& gump, int32_t& w, int32_t& h) {
 void CGump::ClampToScreen() {
     int32_t w = 0, h = 0;
     ClampSizeOf(*this, w, h);
+    // Compared without adding, so that a place anywhere in the 32-bit range (a desktop file's)
+    // is kept on the screen too.
     if (x < 0) x = 0;
-    else if (x + w > screenW()) x = screenW() - w;
+    else if (x > screenW() - w) x = screenW() - w;
     if (y < 0) y = 0;
-    else if (y + h > screenH()) y = screenH() - h;
+    else if (y > screenH() - h) y = screenH() - h;
 }
 
 void CGump::MoveOutOfGameArea() {
@@ -702,8 +705,7 @@ void resetState() {
     g_saveOverflow = false;
     g_pieces.clear();
     g_piecesComplete = true;
-    desktopQueueDone = true;
-    placeBesideView = false;
+    ResetDesktop();
 }
 
 // Every top-level gump from the front, the cursor holding the next one before each step (so a
@@ -764,7 +766,6 @@ void shutdown() {
     g_front = g_back = nullptr;
     g_hasDC = false;
     resetState();
-    SetDesktopReader(nullptr);
     g_started = false;
 }
 
@@ -1272,29 +1273,6 @@ void FreeRetired() {
 
 int RetiredCount() { return int(g_retired.size()); }
 int CodeDepth() { return g_codeDepth; }
-
-// ---- The desktop ----
-
-bool desktopQueueDone = true;
-bool placeBesideView = false;
-bool IsDesktopQueueFinished() { return desktopQueueDone; }
-void ProcessDesktopQueue() { CallRecord::note("CGumpManager::ProcessDesktopQueue"); }
-void SaveDesktop() { CallRecord::note("CGumpManager::SaveDesktop"); }
-bool PlaceRestoredGump(uint32_t, CGump*, CGump*) {
-    CallRecord::note("CGumpManager::PlaceRestoredGump");
-    return false;
-}
-
-namespace {
-DesktopReader g_desktopReader = nullptr;
-}  // namespace
-
-DesktopRestore OpenDesktop() {
-    CallRecord::note("CGumpManager::OpenDesktop");
-    return g_desktopReader ? g_desktopReader() : DesktopRestore();
-}
-
-void SetDesktopReader(DesktopReader reader) { g_desktopReader = reader; }
 
 }  // namespace CGumpManager
 

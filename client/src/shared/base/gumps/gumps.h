@@ -341,33 +341,6 @@ void FreeRetired();
 int RetiredCount();
 int CodeDepth();
 
-// ---- The desktop ----
-// Set while no saved container or spellbook waits to be reopened (true at start).
-extern bool desktopQueueDone;
-// Set when the desktop fell back to the default desktop file: the next paperdoll opened goes
-// beside the game view and clears it.
-extern bool placeBesideView;
-bool IsDesktopQueueFinished();
-void ProcessDesktopQueue();
-void SaveDesktop();
-// Gives a container or spellbook window that the server just opened its saved place; whether
-// its serial was waiting to be reopened.
-bool PlaceRestoredGump(uint32_t serial, CGump* containerWindow, CGump* spellbookWindow);
-// What opening the character's desktop restored: the main window's geometry, the request to
-// size the window to the desktop's work area, and the two windows to place outside the game
-// view.
-struct DesktopRestore {
-    bool mainWindowGeometry = false;
-    bool workAreaSize = false;
-    GumpRef outside[2];
-};
-// Opens the character's saved desktop when the character enters the world. No desktop file is
-// read yet: the restore is what the reader given to SetDesktopReader makes (with none, nothing
-// is restored).
-DesktopRestore OpenDesktop();
-using DesktopReader = DesktopRestore (*)();
-void SetDesktopReader(DesktopReader reader);
-
 }  // namespace CGumpManager
 
 // The display links of the gumps: the focus kind and the keys of the focused gump.
@@ -375,3 +348,6 @@ void ConnectGumpDisplayLinks();
 // The world objects' links to their windows (by window id): the kind of a window, its closing,
 // the capture.
 void ConnectGumpWorldLinks();
+
+// The desktop file and the reopen queue (CGumpManager's desktop operations).
+#include "gumps/Desktop.h"  // IWYU pragma: export

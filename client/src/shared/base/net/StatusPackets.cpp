@@ -278,6 +278,7 @@ void HandleSkills(PacketView& packet) {
         } else {
             window = new CSkillGump(100, 100, false);
             window->Attach(nullptr);
+            CGumpManager::TakeRestoreEntry(CGumpManager::DSK_SKILLS, window);
         }
         SetSkillGumpRequested(false);
     }

@@ -176,6 +176,7 @@ void HandleOpenPaperdoll(PacketView& packet) {
     GetGumpArtSize(mobile->IsPlayer() ? kPlayerPaperdollArt : kOtherPaperdollArt, &w, &h);
     auto* doll = new CPaperdollGump(GraphicManager::screenWidth - w, 0, w, h, mobile, title.c_str(), flags);
     doll->Attach(nullptr);
+    if (mobile->IsPlayer()) CGumpManager::TakeRestoreEntry(CGumpManager::DSK_PAPERDOLL, doll);
     if (CGumpManager::placeBesideView) {
         doll->MoveOutOfGameArea();
         CGumpManager::placeBesideView = false;

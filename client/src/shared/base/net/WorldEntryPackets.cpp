@@ -274,7 +274,12 @@ void OnLoginComplete() {
     // screen the display is switched out and in again under the character's configuration.
     if (!IsFullScreenActive()) {
         if (CGumpManager::HasDC()) CGumpManager::RecreateDC();
-        if (desktop.mainWindowGeometry) SetMainWindowPos(0, 0, viewWidth, viewHeight);
+        // The window keeps the place the desktop gave it.
+        if (desktop.mainWindowGeometry) {
+            int left = 0, top = 0;
+            GetMainWindowPos(left, top);
+            SetMainWindowPos(left, top, viewWidth, viewHeight);
+        }
         DirtyRect_FullScreen();
     } else if (DisplayOptions::fullScreen()) {
         RestoreWindowedMode();

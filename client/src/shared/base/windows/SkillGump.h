@@ -13,6 +13,11 @@ class CSkillGump : public CGump {
 public:
     CSkillGump(int32_t x, int32_t y, bool other);
     bool IsSkillGump() const override { return true; }
+    // Takes the new size (the saved desktop's).
+    void Resize(int32_t w, int32_t h, int32_t) override {
+        width = w;
+        height = h;
+    }
     void SetListFlag(int flag);
     void SetSkill(int number, uint16_t value, uint16_t base, uint8_t lock);
     // Draws the line of a skill again, -1 every line.

@@ -1,0 +1,58 @@
+#include "PlayDesktop.h"
+
+#include <cstdio>
+
+#include "app/ByteOrder.h"
+#include "support/SampleObjects.h"
+
+namespace shard {
+
+namespace {
+
+constexpr uint8_t BACKPACK_LAYER = 21;
+constexpr uint16_t PLAYER_HITS = 50;
+
+std::string hex(uint32_t serial) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(serial));
+    return text;
+}
+
+}  // namespace
+
+bool SendPlayBackpack(uint32_t playerSerial, const PlayReply& reply) {
+    PacketWriter w(0x2E);
+    w.u32(playBackpackSerial(playerSerial)).u16(kvtest::SampleObjects::BACKPACK).u8(0).u8(BACKPACK_LAYER);
+    w.u32(playerSerial).u16(0);
+    return reply.send(w.finish());
+}
+
+bool HandlePlayDesktopRequest(const Bytes& p, uint32_t playerSerial, const std::string& name, const PlayReply& reply) {
+    if (p.size() < 5) return false;
+    if (p[0] == 0x06) {
+        const uint32_t serial = ByteOrder::readBE32(p.data() + 1);
+        const uint32_t backpack = playBackpackSerial(playerSerial);
+        if (serial == backpack) {
+            reply.log("the backpack " + hex(backpack) + " opens");
+            PacketWriter contents(0x3C);
+            contents.u16(1).u32(playCoinsSerial(playerSerial)).u16(kvtest::SampleObjects::COIN_PILE).u8(0);
+            contents.u16(PLAY_COINS).u16(40).u16(50).u32(backpack).u16(0);
+            return reply.send(PacketWriter(0x24).u32(backpack).u16(PLAY_BACKPACK_GUMP).finish()) &&
+                   reply.send(contents.finish());
+        }
+        if (serial == (playerSerial | 0x80000000u)) {
+            reply.log("the paperdoll of " + hex(playerSerial) + " opens");
+            return reply.send(PacketWriter(0x88).u32(playerSerial).ascii(name, 60).u8(0).finish());
+        }
+        return false;
+    }
+    if (p[0] == 0x34 && p.size() >= 10 && p[5] == 4 && ByteOrder::readBE32(p.data() + 6) == playerSerial) {
+        reply.log("the status of " + hex(playerSerial) + " is sent");
+        PacketWriter status(0x11);
+        status.u32(playerSerial).ascii(name, 30).u16(PLAYER_HITS).u16(PLAYER_HITS).u8(0).u8(0);
+        return reply.send(status.finish());
+    }
+    return false;
+}
+
+}  // namespace shard
