@@ -182,7 +182,7 @@ TEST(PaperdollRunTest, PaperdollsProfilesWarAndLogOut) {
     EXPECT_NE(log.find("session 2: the paperdoll of 0x00000102 opens: \"Mirela the weaver\""), std::string::npos) << log;
     EXPECT_NE(log.find("session 2: the profile of \"Mirela the weaver\" is sent"), std::string::npos) << log;
     EXPECT_NE(log.find("session 2: the paperdoll of 0x00000001 opens: \"Aldric\""), std::string::npos) << log;
-    EXPECT_NE(log.find("session 2: the player is at war"), std::string::npos) << log;
+    EXPECT_NE(log.find("session 2: war mode on"), std::string::npos) << log;
     const std::string updated = "session 2: the player's profile is updated: 14 characters";
     const size_t first = log.find(updated);
     EXPECT_NE(first, std::string::npos) << log;

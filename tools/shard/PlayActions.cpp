@@ -16,20 +16,6 @@ constexpr uint16_t SYSTEM_FONT = 3;
 
 }  // namespace
 
-// 0x72: state, then the three fighting-style bytes; granted as asked.
-bool HandlePlayWarMode(const Bytes& p, const PlayReply& reply) {
-    if (p.empty() || p[0] != 0x72) return false;
-    if (p.size() != 5) {
-        reply.log("a war-mode request of " + std::to_string(p.size()) + " bytes is not 5 long");
-        return true;
-    }
-    char line[96];
-    std::snprintf(line, sizeof line, "war mode %s (style %02X %02X %02X)", p[1] ? "on" : "off", p[2], p[3], p[4]);
-    reply.log(line);
-    reply.send(p);
-    return true;
-}
-
 // 0x12: length, type, text ended by a 0 byte.
 bool HandlePlayTextCommand(const Bytes& p, const PlayReply& reply) {
     if (p.empty() || p[0] != 0x12) return false;

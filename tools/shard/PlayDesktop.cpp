@@ -40,10 +40,6 @@ bool HandlePlayDesktopRequest(const Bytes& p, uint32_t playerSerial, const std::
             return reply.send(PacketWriter(0x24).u32(backpack).u16(PLAY_BACKPACK_GUMP).finish()) &&
                    reply.send(contents.finish());
         }
-        if (serial == (playerSerial | 0x80000000u)) {
-            reply.log("the paperdoll of " + hex(playerSerial) + " opens");
-            return reply.send(PacketWriter(0x88).u32(playerSerial).ascii(name, 60).u8(0).finish());
-        }
         return false;
     }
     if (p[0] == 0x34 && p.size() >= 10 && p[5] == 4 && ByteOrder::readBE32(p.data() + 6) == playerSerial) {

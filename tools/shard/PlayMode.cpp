@@ -281,7 +281,6 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         }
         if (s.stage == Stage::World && s.paperdoll->handle(p)) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
-        if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;

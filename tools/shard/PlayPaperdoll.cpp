@@ -93,9 +93,14 @@ bool PaperdollPlay::use(const Bytes& p) {
 
 // 0x72: the war state asked for is the state the player is in; the request comes back.
 bool PaperdollPlay::war(const Bytes& p) {
-    if (p.size() < 5) return false;
+    if (p.size() != 5) {
+        m_log("a war-mode request of " + std::to_string(p.size()) + " bytes is not 5 long");
+        return true;
+    }
     m_war = p[1] ? 1 : 0;
-    m_log(m_war ? "the player is at war" : "the player is at peace");
+    char line[96];
+    std::snprintf(line, sizeof line, "war mode %s (style %02X %02X %02X)", m_war ? "on" : "off", p[2], p[3], p[4]);
+    m_log(line);
     m_send(p);
     return true;
 }
