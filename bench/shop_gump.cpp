@@ -35,7 +35,7 @@ struct ShopWorld {
         kvtest::AddSampleShop(data);
         kvtest::TileDataWriter tiles;
         kvtest::AddSampleShopTiles(tiles);
-        world = kvtest::GumpWorld::over(data, tiles);
+        world = kvtest::GumpWorld::over(tiles, data);
         kvtest::LoadSampleBitmapFonts();
         ConnectShopWorldLinks();
         vendor = new CMobile(Shop::VENDOR, 400, 0);

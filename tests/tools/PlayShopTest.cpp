@@ -61,23 +61,24 @@ TEST_F(PlayShopTest, BuyNearTheVendorOpensHisShopWithTheGoodsAndTheirPrices) {
     shop.spoke(u"buy", 60, 60);
     EXPECT_TRUE(sent.empty()) << "too far from him";
     shop.spoke(u"buy", kvtest::SampleStart::X, kvtest::SampleStart::Y);
-    // The pack (the first time), the status, contents and prices of both containers, the window.
+    // The pack's goods (the first time), the status, contents and prices of both containers, the
+    // window.
     ASSERT_EQ(ids(), (std::vector<unsigned>{0x25, 0x11, 0x3C, 0x74, 0x3C, 0x74, 0x24}));
     EXPECT_EQ(lastGold(), Shop::START_GOLD);
-    const Bytes& stock = sent[3];
+    const Bytes& stock = sent[2];
     ASSERT_EQ(be16(stock, 3), 3) << "three goods in stock";
     EXPECT_EQ(be32(stock, 5), ware("shirt").serial);
     EXPECT_EQ(be32(stock, 5 + 19 * 2 + 13), Shop::STOCK_CONTAINER);
-    const Bytes& prices = sent[4];
+    const Bytes& prices = sent[3];
     EXPECT_EQ(be32(prices, 3), Shop::STOCK_CONTAINER);
     EXPECT_EQ(prices[7], 3);
     EXPECT_EQ(be32(prices, 8), 8u);
     EXPECT_EQ(prices[12], 6);
     EXPECT_EQ(std::string(prices.begin() + 13, prices.begin() + 19), std::string("shirt", 6));
-    EXPECT_EQ(be16(sent[5], 3), 1) << "the single cloak";
-    EXPECT_EQ(be32(sent[6], 3), Shop::SINGLE_CONTAINER);
-    EXPECT_EQ(be32(sent[7], 1), Shop::VENDOR);
-    EXPECT_EQ(be16(sent[7], 5), 48);
+    EXPECT_EQ(be16(sent[4], 3), 1) << "the single cloak";
+    EXPECT_EQ(be32(sent[5], 3), Shop::SINGLE_CONTAINER);
+    EXPECT_EQ(be32(sent[6], 1), Shop::VENDOR);
+    EXPECT_EQ(be16(sent[6], 5), 48);
     sent.clear();
     shop.spoke(u"buy", kvtest::SampleStart::X, kvtest::SampleStart::Y);
     EXPECT_EQ(ids().front(), 0x11u) << "the pack goes once";
@@ -118,7 +119,7 @@ TEST_F(PlayShopTest, AnOrderIsCheckedLoggedAndAnswered) {
 TEST_F(PlayShopTest, SellOffersThePacksGoodsAndASaleAddsTheGold) {
     shop.spoke(u"sell", kvtest::SampleStart::X, kvtest::SampleStart::Y);
     ASSERT_EQ(ids(), (std::vector<unsigned>{0x25, 0x9E}));
-    const Bytes& offer = sent[2];
+    const Bytes& offer = sent[1];
     const kvtest::SampleWare& gem = kvtest::samplePackGoods().front();
     EXPECT_EQ(be32(offer, 3), Shop::VENDOR);
     EXPECT_EQ(be16(offer, 7), 1);
