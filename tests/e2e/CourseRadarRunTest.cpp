@@ -5,6 +5,9 @@
 // radar with the land around the player, its centre blinking, and a few steps on it has moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <string>
 
 #include "support/ClientInstall.h"
@@ -22,10 +25,12 @@ const uint16_t PIN_RED = rgb(28, 4, 4);
 // The radar's marker colour: where the diamond shows no picture.
 constexpr uint16_t MARKER = 0x0421;
 
+// The middle of a colour's pixels inside the game view (640 x 480 at the window's corner): the
+// windows the new-player desktop opens beside the view are not searched.
 bool centreOf(const kvtest::SavedFrame& f, uint16_t colour, int& cx, int& cy) {
     long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
+    for (int y = 0; y < std::min(f.height, 480); ++y)
+        for (int x = 0; x < std::min(f.width, 640); ++x)
             if (f.at(x, y) == colour) sx += x, sy += y, ++n;
     if (n == 0) return false;
     cx = int(sx / n), cy = int(sy / n);
@@ -80,15 +85,15 @@ TEST(CourseRadarRunTest, TheMapShowsTheIslandAndPinsEditsReachTheShardAndTheRada
     run += "click left " + point(NEW_PIN_X, NEW_PIN_Y) + "wait 1200\nsave-frame pinned.ppm\n";
     run += "click right " + point(SEA_X, SEA_Y) + "wait 500\nsave-frame closed.ppm\n";
     // The radar, then a few steps east.
-    run += "char radar\nkey Enter\nwait 2000\nsave-frame radar1.ppm\nwait 130\nsave-frame radar2.ppm\nwait 130\nsave-frame radar3.ppm\n";
-    run += "wait 130\nsave-frame radar4.ppm\n";
+    run += "char radar\nkey Enter\nwait 2000\nsave-frame radar1.ppm\n";
+    for (int i = 2; i <= 8; ++i) run += "wait 130\nsave-frame radar" + std::to_string(i) + ".ppm\n";
     const std::string east = point(kvtest::PlayPoint::EAST_X, kvtest::PlayPoint::EAST_Y);
     for (int i = 0; i < 4; ++i)
         run += "mouse-move " + east + "mouse-down right " + east + "mouse-up right " + east +
                "wait " + std::to_string(kvtest::PlayPoint::STEP_PAUSE_MS) + "\n";
     run += "wait 1200\nsave-frame radar_moved.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
-    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0) << shard.log();
 
     kvtest::SavedFrame course, pinned, closed, moved;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("course.ppm"), course, "course_map.png"));
@@ -101,13 +106,27 @@ TEST(CourseRadarRunTest, TheMapShowsTheIslandAndPinsEditsReachTheShardAndTheRada
     EXPECT_EQ(pinned.at(NEW_PIN_X, NEW_PIN_Y - 2), PIN_RED) << "the new pin";
     EXPECT_NE(closed.at(LAND_X, LAND_Y), land) << "the right click closed the map";
 
-    kvtest::SavedFrame radar[4];
+    // The centre changes every fifth frame: eight frames 130 ms apart see it both ways, however
+    // late a loaded machine presents them.
+    constexpr int RADAR_FRAMES = 8;
+    kvtest::SavedFrame radar[RADAR_FRAMES];
     bool white = false, own = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < RADAR_FRAMES; ++i) {
         const std::string name = "radar" + std::to_string(i + 1);
         ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file(name + ".ppm"), radar[i], ("course_" + name + ".png").c_str()));
-        (radar[i].at(RADAR_CENTRE, RADAR_CENTRE) == 0x7FFF ? white : own) = true;
     }
+    // The radar stands at 0, 0 (the small frame, or the large one the desktop restored): the
+    // pixel that turns white and back is its centre, on the square's diagonal.
+    int blinkX = -1, blinkY = -1;
+    for (int y = 0; y < 300 && blinkX < 0; ++y)
+        for (int x = 0; x < 300 && blinkX < 0; ++x) {
+            bool on = false, off = false;
+            for (const kvtest::SavedFrame& f : radar) (f.at(x, y) == 0x7FFF ? on : off) = true;
+            if (on && off) blinkX = x, blinkY = y;
+        }
+    white = own = blinkX >= 0;
+    EXPECT_LE(std::abs(blinkX - blinkY), 1) << blinkX << "," << blinkY;
+    EXPECT_GE(blinkX, RADAR_CENTRE - 1) << "the centre of the radar, not its corner";
     EXPECT_TRUE(white && own) << "the centre blinks";
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("radar_moved.ppm"), moved, "course_radar_moved.png"));
     int landPixels = 0, changed = 0;

@@ -38,7 +38,7 @@ constexpr uint32_t ALDRICS_BACKPACK = 0x40000401;
 TEST(DesktopRunTest, TheNewPlayerDesktopOpensIsSavedAtTheCloseAndASavedOnePlacesTheRadar) {
     kvtest::IsolatedProcess iso;
     const std::string hd = iso.file("hd");
-    ASSERT_TRUE(kvtest::WritePlayInstall(hd));
+    ASSERT_TRUE(kvtest::WritePlayInstall(hd, true));
     kvtest::PlayShardProcess shard;
     const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
     ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();

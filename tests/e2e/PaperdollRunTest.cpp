@@ -6,6 +6,8 @@
 // menu and the shard sees the session end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "support/ClientInstall.h"
@@ -66,11 +68,13 @@ int countIn(const kvtest::SavedFrame& f, int x0, int y0, int x1, int y1, Test te
     return n;
 }
 
-// The middle of the pixels of the hue's ramp in the frame; false when it has none.
+// The middle of the pixels of the hue's ramp in the game view (640 x 480 at the window's
+// corner; the windows the new-player desktop opens beside it are not searched); false when it
+// has none.
 bool centreOfHue(const kvtest::SavedFrame& f, uint16_t hue, int& cx, int& cy) {
     long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
+    for (int y = 0; y < std::min(f.height, 480); ++y)
+        for (int x = 0; x < std::min(f.width, 640); ++x)
             if (ofHue(f.at(x, y), hue)) sx += x, sy += y, ++n;
     if (n < 10) return false;
     cx = int(sx / n), cy = int(sy / n);

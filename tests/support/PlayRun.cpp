@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
 #include "support/ClientInstall.h"
+#include "support/DesktopFile.h"
 #include "support/SampleLogin.h"
 #include "support/TempDir.h"
 
@@ -18,8 +20,22 @@ extern char** environ;
 
 namespace kvtest {
 
-bool WritePlayInstall(const std::string& folder) {
-    return WriteClientInstallAt(folder, false) && WriteSampleLoginFile(folder);
+bool WritePlayInstall(const std::string& folder, bool newPlayerDesktop) {
+    if (!WriteClientInstallAt(folder, false) || !WriteSampleLoginFile(folder)) return false;
+    if (newPlayerDesktop) return true;
+    const struct {
+        const char* name;
+        uint32_t serial;
+    } characters[] = {{"Aldric", 1}, {"Brenna", 2}};
+    for (const auto& c : characters) {
+        const std::string at = folder + "/Desktop/tester/Kestravel Test/" + c.name;
+        std::error_code error;
+        std::filesystem::create_directories(at, error);
+        DesktopFileWriter desktop(c.serial);
+        desktop.mainWindow({0, 0, 0, 0, 640, 480}, 0);
+        if (error || !writeFile(at + "/desktop.kvs", desktop.bytes())) return false;
+    }
+    return true;
 }
 
 std::string PlayBackgroundClick() {

@@ -12,8 +12,11 @@
 
 namespace kvtest {
 
-// The sample installation and its login file in folder, named in the settings store.
-bool WritePlayInstall(const std::string& folder);
+// The sample installation and its login file in folder, named in the settings store. Unless
+// newPlayerDesktop, the sample account's two characters have played before: each has a saved
+// desktop of the main window alone (640 x 480 at the screen's corner), so that a run sees the
+// plain game view and not the windows the new-player desktop opens.
+bool WritePlayInstall(const std::string& folder, bool newPlayerDesktop = false);
 
 // Where the run clicks in the 640 x 480 window: Next on the shard list and on the character
 // list, the shard list's first row (the play shard), the character list's first and second
