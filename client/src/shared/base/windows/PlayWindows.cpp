@@ -40,6 +40,8 @@ CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t w, int32_t h, COb
     nameTag = "paperdoll gump";
 }
 
+void CPaperdollGump::Invalidate() { CallRecord::note("CPaperdollGump::Invalidate"); }
+
 CShopGump::CShopGump(int32_t px, int32_t py, CObj* vendor) : CGump(px, py, nullptr, vendor, 1, 0, 0) {
     nameTag = "shop gump";
 }

@@ -56,6 +56,9 @@ class CPaperdollGump : public CGump {
 public:
     CPaperdollGump(int32_t x, int32_t y, int32_t width, int32_t height, CObj* mobile, const char* title, int32_t flags);
     bool IsPaperdollGump() const override { return true; }
+    // Redraws the window (its unread-mail display among it); the drawing is not built yet: the
+    // call is noted.
+    void Invalidate();
     // The war button's art: normal, pressed, hovered (peace until war mode is confirmed).
     int32_t warButtonArt[3] = {2021, 2022, 2023};
     std::string title;
