@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,14 @@ std::u16string wide(const std::string& s) {
     std::u16string out;
     for (char c : s) out.push_back(char16_t(static_cast<unsigned char>(c)));
     return out;
+}
+
+// A heap copy of exactly the text and its terminator, so that a read past the end is caught.
+std::unique_ptr<char16_t[]> exact(const std::u16string& text) {
+    std::unique_ptr<char16_t[]> copy(new char16_t[text.size() + 1]);
+    std::copy(text.begin(), text.end(), copy.get());
+    copy[text.size()] = 0;
+    return copy;
 }
 
 std::string narrow(const char16_t* s) {
@@ -129,8 +139,7 @@ TEST_F(MailStoreTest, TheFieldsOfAMessageUnderEachLineEnd) {
     for (const char* end : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         MailStore::Clear();
-        const std::u16string text = wide(withEnds(block, end));
-        MailStore::ParseHeaders(text.c_str());
+        MailStore::ParseHeaders(exact(wide(withEnds(block, end))).get());
         ASSERT_EQ(MailStore::Count(), 2);
         // The record whose date did not parse has key 0 and goes first.
         const MailRecord& bad = *MailStore::At(0);
@@ -177,8 +186,7 @@ TEST_F(MailStoreTest, ShownDates) {
 
 TEST_F(MailStoreTest, ABlockThatBreaksOffKeepsWhatParsedAndIsReportedOnce) {
     const std::string cut = message(1, "Ann", "Bo", D1, "first") + "2\nTo: \"Cy\" <cy@kv>\nFrom: \"Di\" <di";
-    const std::u16string text = wide(cut);
-    MailStore::ParseHeaders(text.c_str());
+    MailStore::ParseHeaders(exact(wide(cut)).get());
     ASSERT_EQ(MailStore::Count(), 2);
     EXPECT_EQ(narrow(MailStore::At(1)->toName), "Cy");
     EXPECT_EQ(narrow(MailStore::At(1)->fromName), "Di");
@@ -191,8 +199,7 @@ TEST_F(MailStoreTest, ABlockThatBreaksOffKeepsWhatParsedAndIsReportedOnce) {
     EXPECT_EQ(report.find(line), report.rfind(line));
     // A field longer than a record holds is cut at 255 units; a lone CR ends the text.
     MailStore::Clear();
-    const std::u16string longSubject = wide("7\nSubject: " + std::string(400, 's') + "\r");
-    MailStore::ParseHeaders(longSubject.c_str());
+    MailStore::ParseHeaders(exact(wide("7\nSubject: " + std::string(400, 's') + "\r")).get());
     ASSERT_EQ(MailStore::Count(), 1);
     EXPECT_EQ(std::u16string(MailStore::At(0)->subject).size(), 255u);
 }
@@ -278,7 +285,7 @@ TEST_F(MailStoreTest, AddressLines) {
                                 u"<six@kv> \"Six\" (\u0006x)\n"
                                 u".\n"
                                 u"<late@kv> \"Late\" ()\n";
-    AddressBook::ParseList(list.c_str());
+    AddressBook::ParseList(exact(list).get());
     const struct {
         const char* name;
         const char* address;
