@@ -173,6 +173,11 @@ TEST_F(MailViewsTest, LayoutAndDefaultColumns) {
     EXPECT_EQ(v->subjectX, 1);
     EXPECT_EQ(v->dateX, 2);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(v->frameArt[i], 3500 + i);
+    // A view smaller than its frame draws its status line only inside its bitmap.
+    MessengerState = MESSENGER_NOT_AVAILABLE;
+    v->SetRect(KVRect{0, 0, 40, 6}, -1, -1, -1);
+    EXPECT_EQ(v->height, 6);
+    EXPECT_EQ(MessengerState, MESSENGER_NOT_AVAILABLE);
 }
 
 TEST_F(MailViewsTest, HeadingsOnlyWithoutASelection) {

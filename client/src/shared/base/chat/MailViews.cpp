@@ -131,7 +131,8 @@ void MailListView::drawFrame() {
     Bitmap16* b = frame(0);
     if (!b) return;
     FillBitmap16(*b, 0);
-    DrawResizableFrame(0, 0, width - artWidth(SCROLL_BUTTON_ART), height, frameArt[0], *b, 1);
+    const int32_t frameWidth = width - artWidth(SCROLL_BUTTON_ART);
+    if (frameWidth > 0) DrawResizableFrame(0, 0, frameWidth, height, frameArt[0], *b, 1);
 }
 
 void MailListView::setThumb() { SetScrollBarFraction(scrollBar, scrollOffset, scrollRange); }
@@ -176,7 +177,10 @@ void MessageListBox::Draw() {
     drawFrame();
     Bitmap16* b = frame(0);
     if (!CApp::gmsConnection || !CApp::gmsConnection->isOpen()) MessengerState = MESSENGER_NOT_AVAILABLE;
-    const KVRect line{areaLeft, areaTop, std::max(areaRight, areaLeft), areaTop + ROW};
+    // The text line, inside the bitmap however small the view is.
+    KVRect line;
+    ClipRect(KVRect{areaLeft, areaTop, std::max(areaRight, areaLeft), areaTop + ROW},
+             KVRect{0, 0, b ? b->width : 0, b ? b->height : 0}, line);
     auto text = [&](const char16_t* s, int32_t at, int style, int32_t colour) {
         UnicodePushStyle(style);
         if (b) UnicodeDrawString(b->data(), b->width, s, at, areaTop, inBuffer(colour), line);
