@@ -202,6 +202,16 @@ TEST_F(MailStoreTest, ABlockThatBreaksOffKeepsWhatParsedAndIsReportedOnce) {
     MailStore::ParseHeaders(exact(wide("7\nSubject: " + std::string(400, 's') + "\r")).get());
     ASSERT_EQ(MailStore::Count(), 1);
     EXPECT_EQ(std::u16string(MailStore::At(0)->subject).size(), 255u);
+    // An address list cut inside its last line keeps the entries, the cut one with them.
+    AddressBook::ParseList(exact(u"<a@kv> \"Ann\" ()\n<b@kv> \"Bo").get());
+    ASSERT_EQ(AddressBook::Count(), 2);
+    EXPECT_EQ(narrow(AddressBook::At(1)->name), "Bo");
+    const std::string after = log();
+    const std::string cutList = "the address list ends inside a line";
+    ASSERT_NE(after.find(cutList), std::string::npos);
+    EXPECT_EQ(after.find(cutList), after.rfind(cutList));
+    AddressBook::ParseList(exact(u"<c@kv> \"Cy\" ()\n\n").get());
+    EXPECT_EQ(log().rfind(cutList), after.rfind(cutList)) << "a whole list is not reported";
 }
 
 TEST_F(MailStoreTest, AFullTableStopsAtTheTwoThousandth) {

@@ -282,8 +282,9 @@ void ParseList(const char16_t* text) {
         AddEntry(p);
         p = stepOneLineEnd(endOfLine(p));
     }
-    // The list ends with an empty line or "."; one that stops at the end of its text was cut off.
-    if (*p == 0) KVReport::warning("AddressBook::ParseList(): the address list ends without its last line.\n");
+    // A list whose last line has no line end was cut off: the entries before it are kept.
+    if (*p == 0 && p > text && !lineEnd(p[-1]))
+        KVReport::warning("AddressBook::ParseList(): the address list ends inside a line.\n");
     RedrawAddressViews();
 }
 
