@@ -14,6 +14,7 @@
 #include "app/ConfigOptions.h"
 #include "app/FileManager.h"
 #include "app/LoginServerList.h"
+#include "chat/MailStore.h"
 #include "frontend/LogOut.h"
 #include "frontend/LoginFields.h"
 #include "frontend/MainMenu.h"
@@ -287,6 +288,10 @@ TEST_F(CharSelectTest, LogOutReturnsTheClientToItsStartUpState) {
         PartyList::isLeader = false;
         screenWith(2);
         CGumpManager::OpenWaitingGump("box", nullptr, 1, 0, 0);
+        MailStore::ParseHeaders(u"4\nTo: \"Birch\"\nSubject: hello\n");
+        AddressBook::ParseList(u"<ash@kv> \"Ash\" ()\n.\n");
+        ASSERT_EQ(MailStore::Count(), 1) << c.what;
+        ASSERT_EQ(AddressBook::Count(), 1) << c.what;
         for (int pass = 0; pass < c.passes; ++pass) LogOutToMainMenu();
         ServerConnections::releaseRetired();
         CGumpManager::FreeRetired();
@@ -306,6 +311,8 @@ TEST_F(CharSelectTest, LogOutReturnsTheClientToItsStartUpState) {
         EXPECT_FALSE(CGumpManager::waitingGump) << c.what;
         EXPECT_TRUE(MainMenu) << c.what;
         EXPECT_NE(CApp::gmsConnection, nullptr) << c.what;
+        EXPECT_EQ(MailStore::Count(), 0) << c.what << ": no mail kept for the next account";
+        EXPECT_EQ(AddressBook::Count(), 0) << c.what;
         delete CApp::gameConnection;
         CApp::gameConnection = nullptr;
     }

@@ -17,7 +17,7 @@
 
 #include "app/CallRecord.h"
 #include "app/multcli.h"
-#include "chat/MessengerLists.h"
+#include "chat/MailViews.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
@@ -561,10 +561,8 @@ TEST_F(HTMLBoxTest, RowSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->presses.clear();
-        auto* list = new MessageListBox;
-        list->Attach(window);
-        auto* addresses = new AddressListBox;
-        addresses->Attach(window);
+        auto* list = new MessageListBox(window, nullptr);
+        auto* addresses = new AddressListBox(window, nullptr);
         std::vector<MessageRow*> rows;
         for (int i = 0; i < 5; ++i) {
             rows.push_back(new MessageRow(list, i, u"name", u"subject", u"date", i % 2));
@@ -598,8 +596,7 @@ TEST_F(HTMLBoxTest, RowSelection) {
 }
 
 TEST_F(HTMLBoxTest, RowColumnsAndTheirFlags) {
-    auto* list = new MessageListBox;
-    list->Attach(window);
+    auto* list = new MessageListBox(window, nullptr);
     auto* unread = new MessageRow(list, 0, u"abe", u"hi", u"may", 0);
     auto* read = new MessageRow(list, 1, u"abe", u"hi", u"may", 1);
     EXPECT_EQ(unread->columns[0]->flags, 0x11B7u);
@@ -628,8 +625,7 @@ TEST_F(HTMLBoxTest, RowColumnsAndTheirFlags) {
 
 TEST_F(HTMLBoxTest, ButtonFortyNineClosingTheListsWindow) {
     window->closeOnPress = true;
-    auto* list = new MessageListBox;
-    list->Attach(window);
+    auto* list = new MessageListBox(window, nullptr);
     auto* row = new MessageRow(list, 4, u"a", u"b", u"c", 1);
     row->SetData(KVRect{0, 0, 200, 18}, 0, 60, 140);
     row->columns[0]->HandleLButtonDown(2, 2);

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
+#include "chat/MailStore.h"
 #include "frontend/LoginRecords.h"
 #include "frontend/MainMenu.h"
 #include "gumps/gumps.h"
@@ -66,8 +67,11 @@ void LogOutToMainMenu() {
     LoginSession.ShardName[0] = '\0';
     LoginSession.PlayerName[0] = '\0';
 
-    // 8. A new, unconnected GM-service connection.
+    // 8. A new, unconnected GM-service connection; the mail store and the address book are
+    // emptied.
     delete CApp::gmsConnection;
+    MailStore::Clear();
+    AddressBook::Clear();
     CApp::gmsConnection = new CGMSSock;
 
     // 9-10. The front end's window, a cleared back buffer, the main menu and no party.

@@ -8,7 +8,7 @@
 #include "app/UnicodeString.h"
 #include "app/multcli.h"
 #include "chat/HelpQueue.h"
-#include "chat/MessengerLists.h"
+#include "chat/MailViews.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
