@@ -416,6 +416,27 @@ TEST_F(ProfessionScreenTest, TheSkillListLeavesOutExcludedSkillsAndMapsAChoicePa
     EXPECT_EQ(s->chosenSkills[0], 0);
 }
 
+TEST_F(ProfessionScreenTest, AChoiceFarDownTheListTakesItsEntrysSkillInAnyTable) {
+    // 45 skills whose order by name is their number order, none excluded: row p is skill p,
+    // rows 39 and 40 among them.
+    SkillTable::Reset();
+    for (int i = 0; i < 45; ++i) {
+        const std::string name = "Skill" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        SkillTable::SetName(i, 0, reinterpret_cast<const uint8_t*>(name.data()), name.size());
+    }
+    SkillTable::count() = 45;
+    SkillTable::SortNames();
+    ProfessionGump* s = open();
+    ASSERT_EQ(s->skillList->entries.count, 45);
+    click(buttonOf(*s, "(custom)"));
+    for (int32_t row : {38, 39, 40, 41}) {
+        s->Invoke(ProfessionGump::ROW_CODE);
+        s->skillList->firstVisible = row;
+        s->skillList->ChooseAt(30, 11);
+        EXPECT_EQ(s->chosenSkills[0], row) << "row " << row;
+    }
+}
+
 TEST_F(ProfessionScreenTest, ContinueRefusesRepeatedSkillsAndStoresTheChoices) {
     ProfessionGump* s = open();
     click(buttonOf(*s, "(custom)"));
