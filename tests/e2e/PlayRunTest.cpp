@@ -26,6 +26,7 @@
 #include "support/SampleFrontEnd.h"
 #include "support/SampleHues.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleProfessions.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
 #include "support/TempDir.h"
@@ -167,6 +168,9 @@ TEST(PlayRunTest, LogsInWalksTalksClosesAndStartsAgainWithTheNameAndShard) {
     EXPECT_EQ(menu.at(300, 1), kvtest::SAMPLE_MENU_TOP_COLOUR);
     EXPECT_EQ(menu.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR);
     EXPECT_NE(shards.at(346, 85), kvtest::SAMPLE_LOGO_COLOUR) << "the account panel gave way to the shard list";
+    // The shard list's decoration is the profession screen's picture frame, beside the Play button.
+    EXPECT_EQ(shards.at(151, 391), kvtest::SampleProfessionArt::FRAME_RIM) << "the decoration's rim";
+    EXPECT_EQ(shards.at(155, 440), kvtest::SampleProfessionArt::FRAME_FACE) << "the decoration's face";
 
     // Every button of the three screens carries its caption where the screen puts it.
     struct Placed {

@@ -30,6 +30,7 @@
 #include "support/SampleLanguage.h"
 #include "support/SampleLights.h"
 #include "support/SampleObjects.h"
+#include "support/SampleProfessions.h"
 #include "support/SampleRegions.h"
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
@@ -55,6 +56,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFields(data);
     AddSampleBookArt(data);
     AddSampleShop(data);
+    AddSampleProfessionArt(data);
+    if (!WriteSampleProfessions(folder)) return false;
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

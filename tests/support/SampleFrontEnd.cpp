@@ -41,12 +41,6 @@ void AddSampleFrontEnd(DataSetWriter& data) {
     AddGumpArt(gumps, 210, box);
     for (int i = 3; i < 13; ++i) box.at(i, i) = box.at(15 - i, i) = 0x7FFF;
     AddGumpArt(gumps, 211, box);
-    // The chosen shard's frame: a rim round a clear middle, so that the shard's name and the
-    // Play button, drawn under and over it, show inside it.
-    GumpPicture chosen = rimmed(300, 60, 0, 0x3DEF);
-    for (int y = 1; y < 59; ++y) chosen.at(1, y) = chosen.at(298, y) = 0x1CE7;
-    for (int x = 1; x < 299; ++x) chosen.at(x, 1) = chosen.at(x, 58) = 0x1CE7;
-    AddGumpArt(gumps, 1417, chosen);
     for (const SampleCaptionedButton& b : SAMPLE_FRONT_END_BUTTONS)
         AddCaptionedButton(gumps, b.set, b.width, b.height, b.colour, b.caption);
 }

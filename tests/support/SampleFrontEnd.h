@@ -1,7 +1,7 @@
 // The sample installation's front-end arts, drawn in code: the main menu's ground (3604 comes
 // with the controls), top bar 5500 and side picture 5536, the logo 1418, the account panel's
 // frame 5054 and the shard list's frame 3500 (nine pieces each), the yes/no box 2070 with its
-// buttons 2071-2076, the Save Password box 210/211, the shard picture 1417, and every menu and
+// buttons 2071-2076, the Save Password box 210/211, and every menu and
 // screen button with its normal, pressed and under-the-pointer art, each with its caption (an
 // arrow for Next and Back).
 #pragma once

@@ -12,6 +12,7 @@
 #include "frontend/LogOut.h"
 #include "frontend/LoginRecords.h"
 #include "frontend/MainMenu.h"
+#include "frontend/ProfessionGump.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
@@ -238,10 +239,13 @@ void CCharSelectGump::DeleteSelected() {
 
 // Back to the shard list: the game connection closes, the login server is dialled again and
 // sent the account login; the shard list that answers replaces this screen.
-void CCharSelectGump::Back() {
+void CCharSelectGump::Back() { BackToShardList(this); }
+
+void BackToShardList(CGump* screen) {
+    if (!screen) return;
     if (CApp::gameConnection) CApp::gameConnection->Close();
     if (CApp::gameConnection && CApp::gameConnection->isOpen()) return;
-    if (!ConnectForAccountLogin(this)) return;
+    if (!ConnectForAccountLogin(screen)) return;
     closeWaitingBox();
     CApp::SendAccountLogin(LoginSession.AccountName, LoginSession.AccountPassword, LoginSession.NextLoginKey);
 }
@@ -435,8 +439,6 @@ void Show() {
     if (CCharSelectGump* s = current()) s->visible = 1;
 }
 
-// Until the profession screen is built, the screen stays shown and the player is told that
-// characters cannot be created yet.
 void NewCharacter() {
     CallRecord::note("CharSelectGump::NewCharacter");
     CCharSelectGump* s = current();
@@ -445,7 +447,12 @@ void NewCharacter() {
         return;
     }
     if (s && g_pending.is(s)) Attach();
-    KVReport::warning("CharSelectGump: the creation of characters is not built yet.\n");
+    if (s) s->visible = 0;
+    if (CGump* old = ProfessionScreen.get()) old->Close();
+    auto* screen = new ProfessionGump;
+    screen->Attach(nullptr);
+    ProfessionScreen = screen;
+    CGumpManager::SetInputFocus(screen);
 }
 
 void Delete() {

@@ -118,6 +118,10 @@ public:
 // The front end's character screen (empty when none is open).
 extern GumpRef CharScreen;
 
+// Back to the shard list from a screen: the game connection closes, the login server is dialled
+// again (the screen hides behind the connecting box) and sent the account login.
+void BackToShardList(CGump* screen);
+
 // The operations on the one character screen that the login handlers call.
 namespace CharSelectGump {
 
@@ -138,8 +142,8 @@ void SetSelected(int row);
 // The new screen becomes the character screen and is shown; the old one goes.
 void Attach();
 void Show();
-// With five rows the "You already have 5 characters." box; otherwise the creation of a
-// character starts in place of the screen.
+// With five rows the "You already have 5 characters." box; otherwise the character screen
+// hides and the profession screen is built and attached in its place.
 void NewCharacter();
 // Closes the screen.
 void Delete();
