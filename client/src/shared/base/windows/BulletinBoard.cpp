@@ -76,10 +76,8 @@ int32_t artHeight(int art) {
     return h;
 }
 
-std::string playerName() {
-    const CPlayerMobile* player = CObjectManager::Player();
-    return player ? player->GetName() : std::string();
-}
+// The name of the character being played.
+std::string playerName() { return std::string(CApp::name, strnlen(CApp::name, sizeof CApp::name)); }
 
 // The message window linked to an object (its second window), or null.
 CBBMsgGump* messageWindowOf(const CItemObj* obj) {
@@ -454,7 +452,7 @@ void CBBMsgGump::drawBackground() {
         const FontLine label = measure(LABEL_FONT, f.label);
         FontManager::Drawstring(TEXT_LEFT, f.labelY + label.baseline, LABEL_FONT, 0, f.label, b.data(), b.width, whole);
         if (compose && f.text == subject) continue;
-        FontManager::DrawStringBufEllips(TEXT_LEFT + label.width + 4, f.textY - text.height + text.baseline, TEXT_FONT,
+        FontManager::DrawStringBufEllips(TEXT_LEFT + label.width + 4, f.textY + text.baseline, TEXT_FONT,
                                          TEXT_HUE, f.text, b.data(), b.width, cut);
     }
     TileArtToRightEdge(30, 110, LINE_ART, b, KVRect{0, 0, width, height});
