@@ -11,6 +11,7 @@
 #include "support/IntroMovie.h"
 #include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
@@ -69,6 +70,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);
+    AddSampleBoardArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

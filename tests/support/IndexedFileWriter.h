@@ -24,6 +24,8 @@ public:
     void appendData(const std::string& bytes);
 
     int entryCount() const;
+    // An entry was added or set for index.
+    bool has(int index) const { return m_entries.count(index) != 0; }
     std::string indexBytes() const;
     const std::string& dataBytes() const { return m_data; }
     // Writes both files; false when either cannot be written.

@@ -7,6 +7,7 @@
 #include "support/SampleEffects.h"
 #include "support/SampleCourse.h"
 #include "support/SampleLights.h"
+#include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
@@ -217,6 +218,7 @@ TileDataWriter sampleTileData() {
     AddSampleScrollTiles(w);
     AddSampleCourseTiles(w);
     AddSampleBookTiles(w);
+    AddSampleBoardTiles(w);
     return w;
 }
 
