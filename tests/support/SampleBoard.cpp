@@ -106,7 +106,7 @@ void AddSampleBoardArt(DataSetWriter& data) {
     };
     const Art arts[] = {
         {2170, board()},
-        {5411, solid(12, 12, rgb(25, 8, 8))},
+        {5411, solid(12, 12, HEADER_PIN)},
         {5401, solid(14, 14, rgb(0, 0, 1))},
         {55, expandBox(false)},
         {56, expandBox(true)},

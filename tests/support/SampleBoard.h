@@ -30,6 +30,7 @@ constexpr uint16_t ITEM_FACE = uint16_t(4 << 10 | 22 << 5 | 27);
 constexpr uint16_t LIST_PAPER = uint16_t(29 << 10 | 28 << 5 | 19);
 constexpr uint16_t FOLDED_BOX = uint16_t(26 << 10 | 6 << 5 | 6);
 constexpr uint16_t SHOWN_BOX = uint16_t(6 << 10 | 24 << 5 | 8);
+constexpr uint16_t HEADER_PIN = uint16_t(25 << 10 | 8 << 5 | 8);
 constexpr uint16_t POST_BUTTON = uint16_t(8 << 10 | 10 << 5 | 29);
 constexpr uint16_t REPLY_BUTTON = uint16_t(24 << 10 | 20 << 5 | 4);
 

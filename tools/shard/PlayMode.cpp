@@ -1,5 +1,6 @@
 #include "PlayMode.h"
 
+#include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PingEcho.h"
 
@@ -272,6 +273,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             return true;
         }
         if (s.stage == Stage::World && HandlePlayBookRequest(p, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayBoardRequest(p, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
