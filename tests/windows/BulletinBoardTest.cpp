@@ -435,6 +435,28 @@ TEST_F(BulletinBoardTest, TheGripsLimitsAndTheChildrenItMoves) {
     EXPECT_EQ(w->frame(0)->height, 340);
 }
 
+// The caret's pixels in the body of a message window's frame.
+int caretPixels(const CBBMsgGump& w) {
+    const Bitmap16* f = w.frame(0);
+    int n = 0;
+    for (uint16_t p : f->pixels) n += p >= CARET_BASE && p < CARET_BASE + 32;
+    return n;
+}
+
+TEST_F(BulletinBoardTest, LosingTheKeyboardRedrawsTheBodyWithoutItsCaret) {
+    CBBGump* b = openBoard();
+    CBBMsgGump* compose = b->OpenPostGump(0, "");
+    compose->HandleLButtonDown(40, 125);
+    compose->HandleKey('a');
+    ASSERT_TRUE(compose->HasKeyboard());
+    const int withCaret = caretPixels(*compose);
+    EXPECT_GT(withCaret, 0);
+    CGumpManager::ReleaseInputFocus();
+    EXPECT_EQ(caretPixels(*compose), 0) << "the caret goes with the keyboard";
+    compose->HandleKey('b');
+    EXPECT_EQ(compose->body.Line(0), "a") << "keys need the keyboard";
+}
+
 TEST_F(BulletinBoardTest, TheBoardWithAFoldedAndAShownThreadAsDrawn) {
     CBBGump* b = openBoard();
     b->AddLine(obj(M1), nullptr, "Ann", "a", "t");
