@@ -248,6 +248,31 @@ TEST_F(BulletinBoardTest, ADoubleClickAsksOnceUntilTheBodyComesOrTheBoardCloses)
     CGumpManager::FreeRetired();
 }
 
+TEST_F(BulletinBoardTest, TheThumbAndTheButtonsScrollTheHeaders) {
+    CBBGump* b = openBoard();
+    std::vector<uint32_t> serials;
+    for (uint32_t i = 0; i < 12; ++i) {
+        const uint32_t m = 0x40000140 + i;
+        NewDynamicObj(m, 0x0EB0, 0)->PutInContainer(board, PackXY(0, 0), 0);
+        b->AddLine(obj(m), nullptr, "Ann", "s", "t");
+        serials.push_back(m);
+    }
+    int shown = 0;
+    for (uint32_t m : serials) shown += b->LineOf(m)->visible;
+    EXPECT_EQ(shown, 9);
+    const int32_t thumbTop = b->thumb()->y;
+    b->HandleScroll(5, 11, b->thumb());
+    EXPECT_EQ(b->TopLine(), b->LineOf(serials[5]));
+    EXPECT_EQ(b->LineOf(serials[5])->y, BBHeaderList::LIST_TOP);
+    EXPECT_FALSE(b->LineOf(serials[4])->visible);
+    EXPECT_EQ(b->thumb()->y, thumbTop) << "a dragged thumb is left where it is";
+    b->ScrollUp();
+    EXPECT_EQ(b->TopLine(), b->LineOf(serials[4]));
+    EXPECT_GT(b->thumb()->y, thumbTop) << "the buttons place the thumb";
+    b->HandleScroll(0, 0, b->thumb());
+    EXPECT_EQ(b->TopLine(), b->LineOf(serials[0])) << "a range of 0 is the top";
+}
+
 TEST_F(BulletinBoardTest, AMessageEnteringAnOpenBoardIsAskedFor) {
     openBoard();
     sent();

@@ -148,14 +148,14 @@ CBBLineGump* CBBGump::LineOf(uint32_t message) const {
     return static_cast<CBBLineGump*>(g);
 }
 
-void CBBGump::SyncLines(int32_t minimumListed) {
+void CBBGump::SyncLines(int32_t minimumListed, bool placeThumb) {
     for (const BBHeader& h : m_list.headers()) {
         if (CBBLineGump* line = LineOf(h.message)) {
             line->y = h.y;
             line->visible = h.shown ? 1 : 0;
         }
     }
-    if (m_thumb) {
+    if (m_thumb && placeThumb) {
         int32_t position = 0, range = 0;
         m_list.ThumbPosition(position, range, minimumListed);
         m_thumb->SetPosition(position, range);
@@ -201,6 +201,11 @@ void CBBGump::ScrollUp() {
 
 void CBBGump::ScrollDown() {
     if (m_list.ScrollDown()) SyncLines();
+}
+
+void CBBGump::HandleScroll(int32_t position, int32_t range, CGump*) {
+    m_list.ScrollTo(position, range);
+    SyncLines(1, false);
 }
 
 void CBBGump::HandleLButtonDown(int32_t px, int32_t py) {

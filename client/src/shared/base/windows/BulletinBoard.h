@@ -54,8 +54,9 @@ public:
     CBBLineGump* LineOf(uint32_t message) const;
     CBBLineGump* TopLine() const { return LineOf(m_list.topLine()); }
     int32_t lineCount() const { return m_list.count(); }
-    // Brings the header gumps to the list's places and states and the thumb to the top line.
-    void SyncLines(int32_t minimumListed = 1);
+    // Brings the header gumps to the list's places and states and (unless it is being dragged)
+    // the thumb to the top line.
+    void SyncLines(int32_t minimumListed = 1, bool placeThumb = true);
     CThumbGump* thumb() const { return m_thumb; }
     uint32_t boardSerial() const { return m_serial; }
     // The board of a board object, open, or null.
@@ -67,6 +68,8 @@ public:
     void HandleLButtonUp(int32_t x, int32_t y) override;
     void HandleMouseDrag(int32_t x, int32_t y) override;
     void HandleRButtonUp(int32_t x, int32_t y) override;
+    // The thumb dragged: the listed header at its share of the track becomes the top line.
+    void HandleScroll(int32_t position, int32_t range, CGump* source) override;
 
     std::string name;
     bool closing = false;
