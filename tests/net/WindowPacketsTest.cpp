@@ -341,7 +341,7 @@ TEST_F(WindowPacketsTest, BulletinBoardsSummariesAndMessages) {
     handle(PacketWriter(0x71).u8(0).u32(BOARD).raw("Town news", 9).u8(0).finish());
     CBBGump* bb = only<CBBGump>();
     ASSERT_NE(bb, nullptr);
-    EXPECT_EQ(bb->title, "Town news");
+    EXPECT_EQ(bb->name, "Town news");
     EXPECT_EQ(bb->owner(), board);
     kvtest::AddGump(nullptr, 0, 0, 10, 10);
     handle(PacketWriter(0x71).u8(0).u32(BOARD).raw("Again", 5).finish());
@@ -351,16 +351,18 @@ TEST_F(WindowPacketsTest, BulletinBoardsSummariesAndMessages) {
     PacketWriter summary(0x71);
     summary.u8(1).u32(BOARD).u32(MESSAGE).u32(UNKNOWN);
     handle(texts(summary, "Ann", "Wolves", "Day 3").finish());
-    ASSERT_EQ(bb->lines.size(), 1u);
-    EXPECT_EQ(bb->lines[0].message.get(), message);
-    EXPECT_EQ(bb->lines[0].parent.get(), nullptr);
-    EXPECT_EQ(bb->lines[0].poster, "Ann");
-    EXPECT_EQ(bb->lines[0].subject, "Wolves");
-    EXPECT_EQ(bb->lines[0].time, "Day 3");
+    ASSERT_EQ(bb->lineCount(), 1);
+    CBBLineGump* line = bb->LineOf(MESSAGE);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->owner(), message);
+    EXPECT_EQ(line->parentSerial, 0u);
+    EXPECT_EQ(line->author, "Ann");
+    EXPECT_EQ(line->subject, "Wolves");
+    EXPECT_EQ(line->time, "Day 3");
     PacketWriter unknownMessage(0x71);
     unknownMessage.u8(1).u32(BOARD).u32(UNKNOWN).u32(0);
     handle(texts(unknownMessage, "a", "b", "c").finish());
-    EXPECT_EQ(bb->lines.size(), 1u);
+    EXPECT_EQ(bb->lineCount(), 1);
 
     CBBMsgGump::requestPending = true;
     CBBMsgGump::requestedReplyTo = 0x40000077;
@@ -377,14 +379,13 @@ TEST_F(WindowPacketsTest, BulletinBoardsSummariesAndMessages) {
     EXPECT_EQ(msg->owner(), message);
     EXPECT_EQ(msg->replyTo, 0x40000077u);
     EXPECT_FALSE(CBBMsgGump::requestPending);
-    EXPECT_EQ(msg->poster, "Ann");
-    EXPECT_EQ(msg->time, "Day 3");
+    EXPECT_STREQ(msg->author, "Ann");
+    EXPECT_STREQ(msg->time, "Day 3");
     EXPECT_EQ(msg->unread.first, 7);
     EXPECT_EQ(msg->unread.second, 8);
     EXPECT_EQ(msg->unread.pairs, (std::vector<uint16_t>{1, 2, 3, 4}));
-    ASSERT_EQ(msg->body.size(), 80u) << "80 body lines at most";
-    EXPECT_EQ(msg->body[3], "L3");
-    EXPECT_GE(count(notes(), "CBBMsgGump::RedrawBody"), 1);
+    ASSERT_EQ(msg->body.count(), 80) << "80 body lines at most";
+    EXPECT_EQ(msg->body.Line(3), "L3");
 
     // A body cut by the packet's end keeps the lines that came.
     msg->Close();
@@ -394,7 +395,7 @@ TEST_F(WindowPacketsTest, BulletinBoardsSummariesAndMessages) {
     handle(cut.finish());
     msg = only<CBBMsgGump>();
     ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(msg->body, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(msg->body.lines(), (std::vector<std::string>{"ab", "cd"}));
     handle(PacketWriter(0x71).u8(3).u32(BOARD).finish());
     EXPECT_EQ(windows<CBBGump>().size(), 1u);
 }

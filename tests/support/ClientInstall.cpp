@@ -11,6 +11,7 @@
 #include "support/IntroMovie.h"
 #include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
+#include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
@@ -79,6 +80,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleSkillScrollArt(data);
     // The paperdoll and profile windows, the bodies and the sample wear.
     AddSamplePaperdoll(data);
+    AddSampleBoardArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

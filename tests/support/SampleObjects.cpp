@@ -7,6 +7,7 @@
 #include "support/SampleEffects.h"
 #include "support/SampleCourse.h"
 #include "support/SampleLights.h"
+#include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
@@ -219,6 +220,7 @@ TileDataWriter sampleTileData() {
     AddSampleCourseTiles(w);
     AddSampleBookTiles(w);
     AddSampleShopTiles(w);
+    AddSampleBoardTiles(w);
     return w;
 }
 

@@ -9,6 +9,7 @@
 #include "support/MapCheckTable.h"
 #include "support/SampleCourse.h"
 #include "support/SampleCreatures.h"
+#include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleObjects.h"
 #include "support/SampleScrolls.h"
@@ -193,6 +194,9 @@ const std::vector<SampleItem>& sampleItems() {
         // South-west of the start, off the street.
         {SAMPLE_HISTORY_BOOK, SampleBooks::HISTORY_GRAPHIC, 1, 74, 80, 0, 0, "A History of Tarnwick"},
         {SAMPLE_JOURNAL, SampleBooks::JOURNAL_GRAPHIC, 1, 76, 81, 0, 0, "A blank journal"},
+        // North-east of the start: the bulletin board and its messages (SampleBoard.h).
+        {SampleBoard::BOARD_SERIAL, SampleBoard::BOARD_GRAPHIC, 1, SampleBoard::BOARD_X, SampleBoard::BOARD_Y, 0, 0,
+         "a bulletin board"},
     };
     return items;
 }

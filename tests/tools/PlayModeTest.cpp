@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Accounts.h"
+#include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PlayWindows.h"
 #include "net/Huffman.h"
@@ -29,6 +30,7 @@
 #include "net/NetTestSupport.h"
 #include "net/PacketSizeTable.h"
 #include "net/ReceivePad.h"
+#include "support/SampleBoard.h"
 #include "support/SampleLogin.h"
 #include "support/SampleStart.h"
 #include "support/SampleCourse.h"
@@ -636,6 +638,67 @@ TEST_F(PlayModeTest, TheBooksAnswerTheirHeadersAndPagesAndTheJournalKeepsWhatIsW
     finish();
     EXPECT_TRUE(logged("session 1: page 2 written, 3 lines"));
     EXPECT_TRUE(logged("session 1: the journal is now \"Notes\" by \"Al\""));
+}
+
+// The bulletin board: a use request opens it and lists its twelve messages; a header request
+// and a message request are answered; a post is added to the board (a reply to a reply joins
+// its thread); the player's own message without replies is removed, any other removal refused.
+TEST_F(PlayModeTest, TheBulletinBoardAnswersHeadersBodiesPostsAndTheOwnRemovals) {
+    namespace SB = kvtest::SampleBoard;
+    constexpr uint32_t M = 0x40000170, POSTED = 0x40000190;
+    shard::ResetPlayBoard();
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    auto bulletin = [](uint8_t sub, uint32_t message) {
+        return PacketWriter(0x71).u8(sub).u32(SB::BOARD_SERIAL).u32(message).finish();
+    };
+    auto texts = [](PacketWriter& w, std::initializer_list<const char*> all) -> PacketWriter& {
+        for (const char* t : all) w.u8(uint8_t(std::strlen(t) + 1)).raw(t, std::strlen(t)).u8(0);
+        return w;
+    };
+    peer.send(PacketWriter(0x06).u32(SB::BOARD_SERIAL).finish());
+    EXPECT_EQ(show(peer.receive()),
+              show(PacketWriter(0x71).u8(0).u32(SB::BOARD_SERIAL).raw("Tarnwick Notices", 16).u8(0).finish()));
+    const Bytes contents = peer.receive();
+    ASSERT_EQ(contents.size(), 5u + 12u * 19u);
+    EXPECT_EQ(show(Bytes(contents.begin(), contents.begin() + 14)), show(hexBytes("3C 00E9 000C 40000170 0EB0 00 0001")));
+
+    peer.send(bulletin(4, M + 2));
+    PacketWriter header(0x71);
+    header.u8(1).u32(SB::BOARD_SERIAL).u32(M + 2).u32(M + 1);
+    EXPECT_EQ(show(peer.receive()), show(texts(header, {"Mirela", "RE: Tools for sale", "Day 2"}).finish()));
+    peer.send(bulletin(3, M + 2));
+    PacketWriter body(0x71);
+    body.u8(2).u32(SB::BOARD_SERIAL).u32(M + 2);
+    texts(body, {"Mirela", "RE: Tools for sale", "Day 2"}).u16(0x0190).u16(0).u8(0).u8(1);
+    EXPECT_EQ(show(peer.receive()), show(texts(body, {"Do you mend kettles too?"}).finish()));
+
+    // A reply to the reply: the shard files it under the thread's message.
+    PacketWriter post(0x71);
+    post.u8(5).u32(SB::BOARD_SERIAL).u32(M + 2);
+    texts(post, {"Kettles"}).u8(2);
+    peer.send(texts(post, {"Yes.", "Bring them."}).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000190 0EB0 00 0001 0000 0000 40000160 0000")));
+    peer.send(bulletin(4, POSTED));
+    PacketWriter posted(0x71);
+    posted.u8(1).u32(SB::BOARD_SERIAL).u32(POSTED).u32(M + 1);
+    EXPECT_EQ(show(peer.receive()), show(texts(posted, {"Aldric", "Kettles", "Day 8"}).finish()));
+
+    // Someone else's message and the player's answered one are refused: the next answer is
+    // the header asked for after them.
+    peer.send(bulletin(6, M + 0));
+    peer.send(bulletin(6, M + 6));
+    peer.send(bulletin(6, POSTED));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("1D 40000190")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: the board \"Tarnwick Notices\" opens with 12 messages"));
+    EXPECT_TRUE(logged("session 1: a post \"Kettles\" by Aldric is added to the board, 2 lines, a reply"));
+    EXPECT_TRUE(logged("session 1: the removal of \"Market day\" is refused"));
+    EXPECT_TRUE(logged("session 1: the removal of \"Hello\" is refused"));
+    EXPECT_TRUE(logged("session 1: the message \"Kettles\" is removed"));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

@@ -148,7 +148,7 @@ TEST_F(SampleWalkTest, TheStartHasAnOpenStreetAndThePeopleStandInTheWay) {
     }
     for (const SampleItem& item : sampleItems()) EXPECT_FALSE(shardBlocks(item.x, item.y)) << item.name;
     EXPECT_EQ(sampleCreatures().size(), 3u);
-    EXPECT_EQ(sampleItems().size(), 10u);
+    EXPECT_EQ(sampleItems().size(), 11u);
 }
 
 }  // namespace

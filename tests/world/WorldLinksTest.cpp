@@ -23,6 +23,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(pointerCell),
         KV_BUILT_LINK(windowKind),
         KV_BUILT_LINK(deleteWindow),
+        KV_BUILT_LINK(removeBulletinLine),
         KV_BUILT_LINK(isBulletinBoardWindow),
         KV_BUILT_LINK(isSpellbookWindow),
         KV_BUILT_LINK(renderRadar),

@@ -1,5 +1,6 @@
 #include "PlayMode.h"
 
+#include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PingEcho.h"
 
@@ -280,6 +281,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             return true;
         }
         if (s.stage == Stage::World && s.paperdoll->handle(p)) return true;
+        if (s.stage == Stage::World && HandlePlayBoardRequest(p, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());

@@ -892,7 +892,9 @@ void ReleaseInputFocus() {
             RedrawInputField(had);
         } else if (had->IsBookGump()) {
             if (auto* book = dynamic_cast<CBookGump*>(had)) book->RenderPages();
-        } else if (had->IsBBMsgGump()) CallRecord::note("CBBMsgGump::RedrawBody");
+        } else if (had->IsBBMsgGump()) {
+            if (auto* message = dynamic_cast<CBBMsgGump*>(had)) message->RedrawBody();
+        }
         else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
         else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) DeselectEditList(had);
     }
@@ -1300,6 +1302,14 @@ void ConnectGumpWorldLinks() {
     };
     links.deleteWindow = [](uint32_t window) {
         if (CGump* g = GumpRef::fromId(window).get()) g->Close();
+    };
+    // A message leaving the world takes its header off its board.
+    links.removeBulletinLine = [](uint32_t window) {
+        CGump* g = GumpRef::fromId(window).get();
+        if (!g || !g->IsBBLineGump()) return;
+        auto* line = static_cast<CBBLineGump*>(g);
+        if (CBBGump* board = line->board()) board->RemoveLine(line);
+        else line->Close();
     };
     links.isBulletinBoardWindow = [](uint32_t window) {
         const CGump* g = GumpRef::fromId(window).get();

@@ -35,31 +35,6 @@ void CStatusGump::BeginRename() {
 }
 
 
-bool CBBMsgGump::requestPending = false;
-uint32_t CBBMsgGump::requestedReplyTo = 0;
-
-CBBGump::CBBGump(CObj* board, const char* text) : CGump(0, 0, nullptr, board, 1, 0, 0), title(text ? text : "") {
-    nameTag = "bulletin board gump";
-    CallRecord::note("CBBGump::CBBGump");
-}
-
-void CBBGump::AddLine(CObj* message, CObj* parentMessage, const char* poster, const char* subject, const char* when) {
-    CallRecord::note("CBBGump::AddLine");
-    lines.push_back({ObjHandle(message), ObjHandle(parentMessage), poster, subject, when});
-}
-
-CBBMsgGump::CBBMsgGump(CObj* message, uint32_t reply, const char* from, const char* about, const char* when,
-                       const Unread& values)
-    : CGump(0, 0, nullptr, message, 1, 0, 0), replyTo(reply), poster(from), subject(about), time(when),
-      unread(values) {
-    nameTag = "bulletin message gump";
-    CallRecord::note("CBBMsgGump::CBBMsgGump");
-}
-
-void CBBMsgGump::AddBodyLine(const char* line) { body.emplace_back(line); }
-
-void CBBMsgGump::RedrawBody() { CallRecord::note("CBBMsgGump::RedrawBody"); }
-
 CObjPickerGump::CObjPickerGump(int32_t px, int32_t py, const char* text, uint32_t serial, uint16_t id, int32_t n,
                                const std::vector<uint16_t>& pictures, const std::vector<uint16_t>& pictureHues,
                                const std::vector<std::string>& entryTexts)

@@ -13,6 +13,7 @@
 #include "windows/CourseGump.h"   // the course map
 #include "windows/BookGump.h"     // the book window
 #include "windows/PaperdollGump.h"  // the paperdoll (gump 10)
+#include "windows/BulletinBoard.h"  // bulletin boards and their messages
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
@@ -52,45 +53,6 @@ public:
 // Asks the server for the player's own paperdoll: the use request with the player's serial and
 // bit 31 set.
 void RequestOwnPaperdoll();
-
-// A bulletin board window with its list of message summaries.
-class CBBGump : public CGump {
-public:
-    CBBGump(CObj* board, const char* title);
-    bool IsBBGump() const override { return true; }
-    struct Line {
-        ObjHandle message, parent;
-        std::string poster, subject, time;
-    };
-    // Adds a message summary to the list.
-    void AddLine(CObj* message, CObj* parent, const char* poster, const char* subject, const char* time);
-    std::string title;
-    std::vector<Line> lines;
-};
-
-// A bulletin message window and its body.
-class CBBMsgGump : public CGump {
-public:
-    static constexpr int MAX_BODY_LINES = 80;
-    // The values of the message packet that the window passes on unread.
-    struct Unread {
-        uint16_t first = 0, second = 0;
-        std::vector<uint16_t> pairs;
-    };
-    CBBMsgGump(CObj* message, uint32_t replyTo, const char* poster, const char* subject, const char* time,
-               const Unread& unread);
-    bool IsBBMsgGump() const override { return true; }
-    void AddBodyLine(const char* line);
-    void RedrawBody();
-    uint32_t replyTo = 0;
-    std::string poster, subject, time;
-    Unread unread;
-    std::vector<std::string> body;
-    // Client-wide: a message was asked for and its body has not come; the parent serial of the
-    // requested message's header.
-    static bool requestPending;
-    static uint32_t requestedReplyTo;
-};
 
 // The object picker of a menu: one picture per entry.
 class CObjPickerGump : public CGump {
