@@ -386,12 +386,12 @@ TEST_F(MailViewsTest, ParsedHeadersRedrawTheOpenViewAndPaperdollsRefresh) {
     v->HandleKey(27);
     EXPECT_FALSE(CGumpManager::inputFocusGump.is(v));
 
-    CallRecord::enable(true);
+    // Every paperdoll redraws (its unread-mail display among it).
     auto* paperdoll = new CPaperdollGump(0, 0, 10, 10, nullptr, "", 0);
     paperdoll->Attach(nullptr);
+    paperdoll->redrawPending = false;
     CGumpManager::RefreshMessengerGumps();
-    const auto notes = CallRecord::take();
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), "CPaperdollGump::Invalidate"), 1);
+    EXPECT_TRUE(paperdoll->redrawPending);
 }
 
 TEST_F(MailViewsTest, BothViewsOnTheScreen) {

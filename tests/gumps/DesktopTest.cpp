@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/MailStore.h"
 #include "app/CallRecord.h"
 #include "app/ConfigOptions.h"
 #include "app/KVReport.h"
@@ -640,14 +641,18 @@ TEST_F(DesktopTest, TheMailStoreIsEmptiedOnlyWhenTheSessionEnds) {
     std::strcpy(LoginSession.ShardName, "");
     CApp::name[0] = '\0';
     CApp::characterSlot = 0;
-    CallRecord::enable(true);
+    const std::u16string header = u"1\nTo: \"Ann\" <ann@kv> ()\nFrom: \"Bo\" <bo@kv> ()\n"
+                                  u"Date: Fri, Mar 2 09:15:00 2001 GMT\nSubject: hello\n";
+    MailStore::ParseHeaders(header.c_str());
+    AddressBook::AddEntry(u"<ann@kv> \"Ann\" (friend)");
+    ASSERT_EQ(MailStore::Count(), 1);
+    ASSERT_EQ(AddressBook::Count(), 1);
     CGumpManager::SaveDesktopKeepingMail();
-    std::vector<std::string> calls = CallRecord::take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MailStore::Reset"), 0);
+    EXPECT_EQ(MailStore::Count(), 1) << "the options' apply keeps the mail";
+    EXPECT_EQ(AddressBook::Count(), 1);
     CGumpManager::SaveDesktop();
-    calls = CallRecord::take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MailStore::Reset"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddressBook::Reset"), 1);
+    EXPECT_EQ(MailStore::Count(), 0);
+    EXPECT_EQ(AddressBook::Count(), 0);
 }
 
 // The log-out saves the desktop while the world still stands, and nothing is reopened after it.

@@ -1,5 +1,7 @@
 #include "support/SampleShop.h"
 
+#include "support/SampleBoard.h"
+
 #include "support/ArtWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/IndexedFileWriter.h"
@@ -23,9 +25,11 @@ GumpPicture sheet(int w, int h, int wellLeft, int wellTop, int wellRight, int we
 }
 
 // A small square button with a sign on it: a bar across, and a bar down for the plus.
+// The same arts (55 plus, 56 minus) are the bulletin boards' folded and shown boxes: their
+// faces take the boards' colours.
 GumpPicture sign(bool plus) {
     const int s = SampleShop::LINE_BUTTON_SIZE;
-    GumpPicture p(s, s, rgb(14, 10, 5));
+    GumpPicture p(s, s, plus ? SampleBoard::FOLDED_BOX : SampleBoard::SHOWN_BOX);
     for (int i = 3; i < s - 3; ++i) {
         p.at(i, s / 2) = rgb(31, 31, 28);
         if (plus) p.at(s / 2, i) = rgb(31, 31, 28);
