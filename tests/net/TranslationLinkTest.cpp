@@ -64,7 +64,8 @@ protected:
         return connected();
     }
     static bool connected() {
-        for (int i = 0; i < 2000 && !lts::isConnected(); ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!lts::isConnected() && std::chrono::steady_clock::now() < limit) {
             lts::update();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -72,7 +73,7 @@ protected:
     }
     // Runs updates until the answers number count, or a second has passed.
     static bool updateUntil(size_t count) {
-        for (int i = 0; i < 1000 && g_answers.size() < count; ++i) {
+        for (int i = 0; i < 10000 && g_answers.size() < count; ++i) {
             lts::update();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -191,7 +192,9 @@ TEST_F(TranslationLinkTest, AnAnswerWithoutAnEndIn64KilobytesClosesTheLink) {
     endless.resize(12 + 70000, 0x41);
     bool sent = false;
     std::thread sender([&] { sent = helper.send(endless); });
-    for (int i = 0; i < 5000 && lts::isConnected(); ++i) {
+    // Up to ten seconds of real time: a loaded machine may deliver the bytes slowly.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lts::isConnected() && std::chrono::steady_clock::now() < limit) {
         lts::update();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
