@@ -71,7 +71,7 @@ protected:
         }
         return lts::isConnected();
     }
-    // Runs updates until the answers number count, or a second has passed.
+    // Runs updates until the answers number count, or ten seconds have passed.
     static bool updateUntil(size_t count) {
         for (int i = 0; i < 10000 && g_answers.size() < count; ++i) {
             lts::update();
