@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +18,14 @@
 #include "app/DefTables.h"
 #include "app/hue.h"
 #include "app/multcli.h"
+#include "gumps/HTMLBox.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
 #include "platform/Headless.h"
 #include "support/ArtWriter.h"
 #include "support/DefFileWriter.h"
+#include "support/EnvScope.h"
 #include "support/GumpArtWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
@@ -465,6 +471,54 @@ TEST_F(GenericGumpTest, HtmlBoxesShowOnlyOnTheirPage) {
     click(5, 5);
     EXPECT_EQ(first->box()->visible, 1);
     g->Close();
+}
+
+// Server HTML opens a page only when a link is clicked, and only an http or https page.
+TEST_F(GenericGumpTest, ServerLinksOpenOnlyWebPagesAndOnlyOnAClick) {
+    kvtest::TempDir bin;
+    const std::string record = bin.file("args");
+    {
+        std::ofstream script(bin.file("xdg-open"));
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << record << "'\n";
+    }
+    ASSERT_EQ(std::system(("chmod +x '" + bin.file("xdg-open") + "'").c_str()), 0);
+    kvtest::EnvScope path;
+    const char* oldPath = std::getenv("PATH");
+    path.set("PATH", bin.path() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
+    GenericGump* g = open("{gumppic 0 0 100}{htmlgump 0 30 200 60 0 0 0}",
+                          {u"<A HREF=\"file:///etc/passwd\">local</A><BR><A HREF=\"https://kestravel.invalid/a\">web</A>"});
+    const auto* html = static_cast<const GenericGumpHtmlElement*>(g->elements->nextSibling);
+    auto* box = static_cast<HTMLBox*>(html->box());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->document()->linkCount(), 2);
+    auto centre = [&](int link, int32_t& x, int32_t& y) {
+        const KVRect& r = box->document()->links[size_t(link)].rects.at(0);
+        x = box->x + (r.left + r.right) / 2;
+        y = box->y + (r.top + r.bottom) / 2;
+    };
+    int32_t x = 0, y = 0;
+    centre(0, x, y);
+    MouseManager::OnMouseMove(WX + x, WY + y);
+    MouseManager::Update();
+    g->Render();
+    click(x, y);
+    centre(1, x, y);
+    MouseManager::OnMouseMove(WX + x, WY + y);
+    MouseManager::Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::ifstream in(record);
+        EXPECT_FALSE(in.good()) << "hovering and a file link open nothing";
+    }
+    click(x, y);
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::ifstream in(record);
+        std::getline(in, got, '\0');
+        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, "[https://kestravel.invalid/a]\n");
+    EXPECT_TRUE(g->IsOpen()) << "a link click does not close the window";
 }
 
 }  // namespace
