@@ -24,6 +24,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGameView.h"
+#include "support/SampleGeneric.h"
 #include "support/SampleGumps.h"
 #include "support/SampleHues.h"
 #include "support/SampleLanguage.h"
@@ -69,6 +70,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);
+    SampleGeneric::AddSampleGenericArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

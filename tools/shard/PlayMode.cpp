@@ -1,6 +1,7 @@
 #include "PlayMode.h"
 
 #include "PlayBooks.h"
+#include "PlayGeneric.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -272,6 +273,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             return true;
         }
         if (s.stage == Stage::World && HandlePlayBookRequest(p, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayGenericRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWarMode(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
@@ -381,6 +383,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
     s.party->spoke(text);
     HandlePlaySpokenWord(text, s.serial, reply(s));
+    HandlePlayGenericWord(text, reply(s));
     HandlePlayEffectWord(text, s.serial, s.player.x, s.player.y, s.player.z, reply(s));
 }
 
