@@ -19,7 +19,7 @@ namespace SampleGeneric {
 
 constexpr uint32_t SERIAL = 0x00000101;  // Brannoc's own serial
 constexpr uint32_t TYPE_ID = 0x0000B7A1;
-constexpr int32_t X = 60, Y = 40;
+constexpr int32_t X = 300, Y = 60;
 constexpr int RADIO_OFF = 208, RADIO_ON = 209;
 // Ids: the two boxes, the two radios, the entry, the replies.
 constexpr int32_t TONGS_BOX = 11, BELLOWS_BOX = 12;

@@ -219,6 +219,15 @@ TEST_F(GenericGumpTest, APageButtonInAGroupTurnsOnlyThatGroup) {
     EXPECT_TRUE(sent().empty());
 }
 
+// Page buttons at the same place on two pages: each click turns the window once.
+TEST_F(GenericGumpTest, APageButtonTurnsOnceThoughTheNewPageHasAButtonInItsPlace) {
+    GenericGump* g = open("{page 1}{button 0 0 1150 1151 0 2 0}{page 2}{button 0 0 1150 1151 0 1 0}");
+    click(5, 5);
+    EXPECT_EQ(g->currentPage, 2);
+    click(5, 5);
+    EXPECT_EQ(g->currentPage, 1);
+}
+
 TEST_F(GenericGumpTest, RadiosAreExclusiveWithinTheirListOnly) {
     GenericGump* g = open(
         "{radio 0 0 208 209 1 1}{radio 20 0 208 209 0 2}{group 3}{radio 0 20 208 209 1 3}{radio 20 20 208 209 0 4}"

@@ -704,9 +704,12 @@ void GenericGump::HandleLButtonDown(int32_t px, int32_t py) {
 
 void GenericGump::HandleLButtonUp(int32_t rx, int32_t ry) {
     pressed = 0;
+    // The walk keeps to the page shown when the button went up: a page button that turns the
+    // window must not hand the release on to a button at the same place on the new page.
+    const int32_t shownPage = currentPage;
     for (GenericGumpElement* e = elements; e && IsOpen();) {
         GenericGumpElement* next = e->nextSibling;
-        if (e->OnPage(currentPage))
+        if (e->OnPage(shownPage))
             if (GenericGumpElement* hit = e->HitTest(pressX, pressY))
                 if (!hit->Release(rx, ry, *this)) break;
         e = next;
