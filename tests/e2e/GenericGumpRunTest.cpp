@@ -77,6 +77,9 @@ TEST(GenericGumpRunTest, BrannocsWindowIsWorkedRepliedToAndClosedByTheShard) {
     EXPECT_GT(differing(typed, page2, left, rowTop, right, rowBottom), 100) << "page 2 shows other parts";
     EXPECT_EQ(differing(typed, back, left, rowTop, right, rowBottom), 0) << "back on page 1 as it was left";
     EXPECT_NE(replied.at(fx, fy), Generic::FACE) << "OK closed the window";
+    // The name said over Brannoc stands where his label stood at the start.
+    EXPECT_GT(differing(world, replied, BRANNOC_X - 60, BRANNOC_Y - 40, BRANNOC_X + 90, BRANNOC_Y - 20), 50)
+        << "the name over Brannoc";
     EXPECT_EQ(again.at(fx, fy), Generic::FACE);
     EXPECT_NE(farewell.at(fx, fy), Generic::FACE) << "the shard closed the window";
 

@@ -469,6 +469,37 @@ TEST_F(GenericGumpTest, EveryKindDrawsInBothPixelFormats) {
     }
 }
 
+// A key redraws only the entry's rectangle: the frame must be what a whole render makes, with
+// the frame beneath, a picture and a text reaching into the entry, in both pixel formats.
+TEST_F(GenericGumpTest, AKeyRedrawsTheEntryAsAWholeRenderWould) {
+    const std::string layout = "{resizepic 0 0 2600 120 60}{gumppic 50 20 100}{textentry 10 10 80 18 12 5 0}"
+                               "{text 4 8 12 1}{checkbox 2 30 210 211 1 1}";
+    for (bool use565 : {false, true}) {
+        SCOPED_TRACE(use565);
+        GraphicManager::setUse565(use565);
+        GenericGump* g = open(layout, {u"ab", u"x"});
+        click(15, 15);
+        for (int key : {int('c'), int('d'), 8, int('e'), 0xE02E, int('f')}) {
+            SCOPED_TRACE(key);
+            g->HandleKey(key);
+            const std::vector<uint16_t> keyed = g->frame(0)->pixels;
+            g->Render();
+            const std::vector<uint16_t>& whole = g->frame(0)->pixels;
+            ASSERT_EQ(keyed.size(), whole.size());
+            int differing = 0, firstX = -1, firstY = -1;
+            for (size_t i = 0; i < whole.size(); ++i)
+                if (keyed[i] != whole[i] && differing++ == 0) {
+                    firstX = int(i % size_t(g->width));
+                    firstY = int(i / size_t(g->width));
+                }
+            EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY << ": "
+                                    << (firstX < 0 ? 0 : keyed[size_t(firstY * g->width + firstX)]) << " for "
+                                    << (firstX < 0 ? 0 : whole[size_t(firstY * g->width + firstX)]);
+        }
+        g->Close();
+    }
+}
+
 TEST_F(GenericGumpTest, HtmlBoxesShowOnlyOnTheirPage) {
     GenericGump* g = open("{button 0 0 1150 1151 0 2 1}{page 2}{htmlgump 0 20 50 30 0 1 1}{htmlgump 0 60 50 30 5 1 1}",
                           {u"<a href=\"file:///x\">x</a>"});

@@ -32,9 +32,10 @@ int32_t saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, I
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The frame scratch every window shares: 960,000 words, the two size words included.
-std::vector<uint16_t>& frameScratch() {
-    static std::vector<uint16_t> scratch;
+// The frame scratch every window shares: at most 959,998 pixels (with its two size words
+// the 960,000 words of its design).
+Bitmap16& frameScratch() {
+    static Bitmap16 scratch;
     return scratch;
 }
 
@@ -147,13 +148,15 @@ void GenericGumpElement::Draw(GenericGump& window) {
             if (width <= 0 || height <= 0 || int64_t(width) * height > GenericGump::MAX_RESIZE_PIXELS) break;
             KVRect part;
             if (!window.VisiblePart(x, y, width, height, part)) break;
-            std::vector<uint16_t>& scratch = frameScratch();
-            Bitmap16 bitmap(uint16_t(std::min(width, 0xFFFF)), uint16_t(std::min(height, 0xFFFF)));
-            scratch.swap(bitmap.pixels);
-            bitmap.pixels.assign(size_t(bitmap.width) * bitmap.height, 0);
-            DrawResizableFrame(0, 0, bitmap.width, bitmap.height, art, bitmap, 1);
-            window.CopyNonZero(bitmap.data(), bitmap.width, bitmap.height, x, y, false);
-            scratch.swap(bitmap.pixels);
+            // Composed in the one scratch every window shares (only the part that shows: the
+            // pieces are cut at the element's rectangle either way), then its non-zero pixels
+            // copied.
+            Bitmap16& scratch = frameScratch();
+            scratch.width = uint16_t(part.right - part.left);
+            scratch.height = uint16_t(part.bottom - part.top);
+            scratch.pixels.assign(size_t(scratch.width) * scratch.height, 0);
+            DrawResizableFrame(x - part.left, y - part.top, width, height, art, scratch, 1);
+            window.CopyNonZero(scratch.data(), scratch.width, scratch.height, part.left, part.top, false);
             break;
         }
         case TEXT:
@@ -172,16 +175,23 @@ void GenericGumpElement::Draw(GenericGump& window) {
                 shown = shown.substr(0, keep) + DOTS;
             }
             if (kind == TEXT_ENTRY && state) shown += u'_';
-            // Only the visible part is drawn: the scratch covers it, the text placed relative to it.
-            const int32_t sw = part.right - part.left, sh = part.bottom - part.top;
+            // Only the visible part is drawn: the scratch covers it (and, when cut to a changed
+            // rectangle, two pixels round it: the glyphs next to its edge outline it, and the
+            // outline takes no glyph on a scratch border), the text placed
+            // relative to it.
+            KVRect frame;
+            window.FramePart(x, y, width, height, frame);
+            const KVRect area{std::max(frame.left, part.left - 2), std::max(frame.top, part.top - 2),
+                              std::min(frame.right, part.right + 2), std::min(frame.bottom, part.bottom + 2)};
+            const int32_t sw = area.right - area.left, sh = area.bottom - area.top;
             std::vector<uint16_t> scratch(size_t(sw) * size_t(sh), 0);
-            const int64_t tx = int64_t(x) + 1 - part.left, ty = int64_t(y) + 1 - part.top;
+            const int64_t tx = int64_t(x) + 1 - area.left, ty = int64_t(y) + 1 - area.top;
             if (tx > -FAR_OUT && ty > -FAR_OUT) {
                 const uint16_t colour = HueColors(art)[GenericGump::TEXT_LEVEL];
                 UnicodeDrawString(scratch.data(), sw, shown.c_str(), int32_t(tx), int32_t(ty), colour,
                                   KVRect{0, 0, sw, sh});
                 OutlineGlyphs(scratch.data(), sw, sh, GenericGump::OUTLINE);
-                window.CopyNonZero(scratch.data(), sw, sh, part.left, part.top, true);
+                window.CopyNonZero(scratch.data(), sw, sh, area.left, area.top, true);
             }
             break;
         }
@@ -256,7 +266,7 @@ void GenericGumpElement::HandleKey(int32_t key, GenericGump& window) {
         case KEY_DELETE:
             if (!text.empty()) {
                 text.pop_back();
-                window.Render();
+                window.RenderElement(this);
             }
             return;
         case 13:
@@ -275,7 +285,7 @@ void GenericGumpElement::HandleKey(int32_t key, GenericGump& window) {
     if (!UnicodeHasGlyph(c) || UnicodeCharWidth(c) <= 0) return;
     if (text.size() >= size_t(GenericGump::ENTRY_LIMIT)) return;
     text += c;
-    window.Render();
+    window.RenderElement(this);
 }
 
 // ---- HTML elements ----
@@ -604,6 +614,14 @@ GenericGumpElement* GenericGump::AddHtml(int32_t px, int32_t py, int32_t w, int3
 // ---- Drawing ----
 
 bool GenericGump::VisiblePart(int32_t px, int32_t py, int32_t w, int32_t h, KVRect& part) const {
+    if (!FramePart(px, py, w, h, part)) return false;
+    if (!m_clipping) return true;
+    part = KVRect{std::max(part.left, m_clip.left), std::max(part.top, m_clip.top), std::min(part.right, m_clip.right),
+                  std::min(part.bottom, m_clip.bottom)};
+    return part.left < part.right && part.top < part.bottom;
+}
+
+bool GenericGump::FramePart(int32_t px, int32_t py, int32_t w, int32_t h, KVRect& part) const {
     const int64_t left = std::max<int64_t>(px, 0), top = std::max<int64_t>(py, 0);
     const int64_t right = std::min<int64_t>(int64_t(px) + std::max(w, 0), width);
     const int64_t bottom = std::min<int64_t>(int64_t(py) + std::max(h, 0), height);
@@ -615,7 +633,8 @@ bool GenericGump::VisiblePart(int32_t px, int32_t py, int32_t w, int32_t h, KVRe
 void GenericGump::DrawArtAt(int32_t art, int32_t px, int32_t py) {
     Bitmap16* f = frame(0);
     if (!f || px <= -FAR_OUT || py <= -FAR_OUT || px >= width || py >= height) return;
-    DrawGumpArt(CopySpan, art, px, py, f->data(), f->width, f->height);
+    if (m_clipping) DrawGumpArtClipped(CopySpan, art, m_clip, px, py, f->data(), f->width, f->height);
+    else DrawGumpArt(CopySpan, art, px, py, f->data(), f->width, f->height);
 }
 
 void GenericGump::CopyNonZero(const uint16_t* pixels, int32_t w, int32_t h, int32_t px, int32_t py, bool widen) {
@@ -623,11 +642,16 @@ void GenericGump::CopyNonZero(const uint16_t* pixels, int32_t w, int32_t h, int3
     KVRect part;
     if (!f || !VisiblePart(px, py, w, h, part)) return;
     const bool to565 = widen && GraphicManager::getUse565();
+    const int32_t count = part.right - part.left;
     for (int32_t row = part.top; row < part.bottom; ++row) {
         const uint16_t* s = pixels + size_t(row - py) * size_t(w) + size_t(part.left - px);
         uint16_t* d = f->data() + size_t(row) * f->width + size_t(part.left);
-        for (int32_t col = part.left; col < part.right; ++col, ++s, ++d)
-            if (*s) *d = to565 ? GraphicManager::Widen565(*s) : *s;
+        if (!to565) {
+            CopySpan(d, s, count);
+            continue;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            if (s[i]) d[i] = GraphicManager::Widen565(s[i]);
     }
 }
 
@@ -646,10 +670,9 @@ void GenericGump::GrowFrame(int32_t w, int32_t h) {
     height = nh;
 }
 
-void GenericGump::Render() {
-    // First the elements drawn and the boxes shown or hidden, with the reach of what is drawn;
-    // then one bitmap of that size, then the drawing in list order.
-    std::vector<GenericGumpElement*> drawn;
+// The elements drawn in list order (the HTML boxes shown or hidden on the way) and the reach
+// of what is drawn, cut at the frame's limits.
+void GenericGump::collect(std::vector<GenericGumpElement*>& drawn, int32_t& w, int32_t& h) {
     int64_t reachX = 1, reachY = 1;
     struct Level {
         GenericGumpElement* next;
@@ -676,12 +699,44 @@ void GenericGump::Render() {
             reachY = std::max(reachY, int64_t(e->y) + std::max(e->height, 0));
         }
     }
-    const int32_t w = int32_t(std::min<int64_t>(reachX, MAX_FRAME));
-    const int32_t h = int32_t(std::min<int64_t>(reachY, MAX_FRAME));
+    w = int32_t(std::min<int64_t>(reachX, MAX_FRAME));
+    h = int32_t(std::min<int64_t>(reachY, MAX_FRAME));
+}
+
+void GenericGump::Render() {
+    // The drawn elements and their reach first; then one bitmap of that size, then the drawing.
+    std::vector<GenericGumpElement*> drawn;
+    int32_t w = 1, h = 1;
+    collect(drawn, w, h);
     setFrame(0, std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h)));
     width = stride = w;
     height = h;
     for (GenericGumpElement* e : drawn) e->Draw(*this);
+}
+
+// The same pixels as Render for a change inside one element's rectangle: that rectangle is
+// cleared and every drawn element that reaches into it is drawn again, cut to it. When the
+// frame would change its size, or the element is not drawn, the whole frame is rendered.
+void GenericGump::RenderElement(const GenericGumpElement* changed) {
+    std::vector<GenericGumpElement*> drawn;
+    int32_t w = 1, h = 1;
+    collect(drawn, w, h);
+    Bitmap16* f = frame(0);
+    KVRect area;
+    if (!f || w != width || h != height || std::find(drawn.begin(), drawn.end(), changed) == drawn.end() ||
+        !VisiblePart(changed->x, changed->y, changed->width, changed->height, area)) {
+        Render();
+        return;
+    }
+    for (int32_t row = area.top; row < area.bottom; ++row)
+        std::fill_n(f->data() + size_t(row) * f->width + size_t(area.left), area.right - area.left, uint16_t(0));
+    m_clip = area;
+    m_clipping = true;
+    for (GenericGumpElement* e : drawn) {
+        KVRect part;
+        if (VisiblePart(e->x, e->y, e->width, e->height, part)) e->Draw(*this);
+    }
+    m_clipping = false;
 }
 
 // ---- Input ----

@@ -133,6 +133,8 @@ public:
     std::vector<uint8_t> BuildReply(int32_t button) const;
     // Rebuilds the frame: sized once to the drawn elements' reach, then drawn.
     void Render();
+    // The same pixels for a change inside one element's rectangle, drawn only there.
+    void RenderElement(const GenericGumpElement* changed);
     // Makes the frame at least that large (at most MAX_FRAME), keeping its pixels.
     void GrowFrame(int32_t width, int32_t height);
 
@@ -177,6 +179,8 @@ public:
     // The part of a w x h rectangle at (x, y) inside the frame, as a scratch rectangle; false
     // when nothing of it lies inside.
     bool VisiblePart(int32_t x, int32_t y, int32_t w, int32_t h, KVRect& part) const;
+    // The same, not cut to a changed rectangle.
+    bool FramePart(int32_t x, int32_t y, int32_t w, int32_t h, KVRect& part) const;
     // The pressed element and the focused entry (set by the elements' Press and Release).
     GenericGumpElement* pressedElement = nullptr;
     GenericGumpElement* focusedEntry = nullptr;
@@ -198,6 +202,7 @@ private:
     GenericGumpElement* append(GenericGumpElement* element, int32_t group);
     void setRunningGroup(int32_t number);
     void deleteTree();
+    void collect(std::vector<GenericGumpElement*>& drawn, int32_t& w, int32_t& h);
     bool buildReply(int32_t button, PacketBuffer& packet) const;
 
     int32_t m_page = 0;
@@ -206,4 +211,7 @@ private:
     GenericGumpElement* m_groupTail = nullptr;
     GenericGumpElement* m_topTail = nullptr;
     bool m_depthReported = false;
+    // While set, drawing is cut to the changed rectangle.
+    KVRect m_clip;
+    bool m_clipping = false;
 };
