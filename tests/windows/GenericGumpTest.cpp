@@ -31,6 +31,7 @@
 #include "support/ReviewPng.h"
 #include "support/ShardCodec.h"
 #include "support/TempDir.h"
+#include "src/LanguageManager.h"
 #include "world/GraphicManager.h"
 
 namespace {
@@ -498,6 +499,33 @@ TEST_F(GenericGumpTest, AKeyRedrawsTheEntryAsAWholeRenderWould) {
         }
         g->Close();
     }
+}
+
+TEST_F(GenericGumpTest, GrowFrameKeepsThePixelsAndStopsAtTheLimit) {
+    GenericGump* g = open("{gumppic 0 0 100}");
+    ASSERT_EQ(g->width, 30);
+    g->GrowFrame(50, 10);
+    EXPECT_EQ(g->width, 50);
+    EXPECT_EQ(g->height, 20) << "never smaller";
+    EXPECT_EQ(pixel(g, 29, 19), PIC_C);
+    EXPECT_EQ(pixel(g, 40, 5), 0);
+    g->GrowFrame(100000, 100000);
+    EXPECT_EQ(g->width, GenericGump::MAX_FRAME);
+    EXPECT_EQ(g->height, GenericGump::MAX_FRAME);
+    EXPECT_EQ(pixel(g, 0, 0), PIC_C);
+}
+
+// A language text with no language tables started: the element stands, without a text or a box,
+// and is never hit.
+TEST_F(GenericGumpTest, AnXmfHtmlGumpWithoutLanguageTablesHasNoText) {
+    ASSERT_FALSE(LanguageManager::isStarted());
+    GenericGump* g = open("{xmfhtmlgump 0 0 80 40 1000001 1 0}{gumppic 0 50 100}");
+    ASSERT_NE(g->elements, nullptr);
+    EXPECT_EQ(g->elements->kind, GenericGumpElement::HTML);
+    EXPECT_FALSE(g->elements->hasText);
+    EXPECT_EQ(static_cast<const GenericGumpHtmlElement*>(g->elements)->box(), nullptr);
+    EXPECT_FALSE(g->IsPointInside(10, 10));
+    EXPECT_TRUE(g->IsPointInside(10, 60));
 }
 
 TEST_F(GenericGumpTest, HtmlBoxesShowOnlyOnTheirPage) {

@@ -460,6 +460,11 @@ void GenericGump::block(const char* text, size_t length, const std::vector<std::
     else if (name == "radio") AddRadio(n[0], n[1], n[2], n[3], n[4], n[5], m_page, m_group);
     else if (name == "htmlgump") AddHtml(n[0], n[1], n[2], n[3], string(n[4]), n[5], n[6], m_page, m_group);
     else if (name == "xmfhtmlgump") {
+        // Without the language tables there is no text (and so no box).
+        if (!LanguageManager::isStarted()) {
+            AddHtml(n[0], n[1], n[2], n[3], nullptr, n[5], n[6], m_page, m_group);
+            return;
+        }
         std::u16string t;
         const CUnicodeString message = LanguageManager::getTextById(n[4]);
         if (const char16_t* s = message.GetAt(0)) t = s;

@@ -37,8 +37,7 @@ public:
     };
     enum : int32_t { FLAG_REPLY = 1, FLAG_PAGE = 2 };
 
-    // Copies the text when one is given; a checkbox or radio button is checked when its
-    // parameter is not 0.
+    // Copies the text when one is given (the caller keeps its own).
     GenericGumpElement(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t page,
                        int32_t groupNumber, const char16_t* text = nullptr);
     // Deletes the children (each list walked in a loop, so long lists use no stack).
