@@ -121,12 +121,15 @@ void GenericGumpElement::Draw(GenericGump& window) {
             if (!record || width <= 0 || height <= 0) break;
             KVRect part;
             if (!window.VisiblePart(x, y, width, height, part)) break;
-            std::vector<uint16_t> scratch(size_t(width) * size_t(height), 0);
+            // The scratch covers the part that shows (an art can be far larger than the frame).
+            const int32_t sw = part.right - part.left, sh = part.bottom - part.top;
+            const int32_t ox = x - part.left, oy = y - part.top;
+            std::vector<uint16_t> scratch(size_t(sw) * size_t(sh), 0);
             const DrawTarget saved = GetDrawTarget();
             DrawTarget t;
             t.pixels = scratch.data();
-            t.stride = t.width = width;
-            t.height = height;
+            t.stride = t.width = sw;
+            t.height = sh;
             SetDrawTarget(t);
             const DefEntry* e = artEntry(art);
             const ArtRecord* drawn = record;
@@ -134,14 +137,14 @@ void GenericGumpElement::Draw(GenericGump& window) {
                 const ArtRecord* again = tileArt(translateArt(art));
                 if (again) drawn = again;
                 const int32_t savedHue = GetCurrentHueIndex();
-                SetCurrentHueIndex(e->value - 1);
-                DrawRleArt(HueRun, drawn, 0, 0);
+                SetCurrentHueIndex(int32_t(std::max<int64_t>(int64_t(e->value) - 1, -1)));
+                DrawRleArt(HueRun, drawn, ox, oy);
                 SetCurrentHueIndex(savedHue);
             } else {
-                DrawRleArt(CopyPixels16, drawn, 0, 0);
+                DrawRleArt(CopyPixels16, drawn, ox, oy);
             }
             SetDrawTarget(saved);
-            window.CopyNonZero(scratch.data(), width, height, x, y, true);
+            window.CopyNonZero(scratch.data(), sw, sh, part.left, part.top, true);
             break;
         }
         case FRAME: {
