@@ -85,9 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         chatWindow = chat;
     }
     if (flags & 4) {
-        auto* g = new GenericGump(int32_t(flags >> 4));
-        g->Attach(nullptr);
-        generic = g;
+        generic = new GenericGump(0, 0, "", {}, 0, int32_t(flags >> 4));
     }
     ServerConnection* on = (flags & 8) ? world.other : world.game;
     // A run of packets: a length byte n, then n bytes after the id and length header (the

@@ -14,6 +14,7 @@
 
 #include "app/multcli.h"
 #include "gumps/InputWindow.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -41,6 +42,9 @@ struct World {
     kvtest::TempDir noOpener;
     World() {
         setenv("PATH", noOpener.path().c_str(), 1);
+        // The server-described windows measure and draw their texts in the unicode font.
+        if (!kvtest::WriteSolidUnicodeFonts(gumps.hd(), u"abcdefghijklmnopqrstuvwxyz ")) std::abort();
+        LoadUnicodeFont();
         kvtest::ObjectWorld::AddPlayer(PLAYER)->PlaceInWorld(PackXY(100, 100), 0);
         CApp::gameConnection = new CClientSock;
         CApp::inputWindow = new CInputWindow;
@@ -116,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CApp::gameConnection->sendBuffer.clear();
     CApp::inputWindow->promptPending = false;
     CGumpManager::CloseAllGumps();
+    // A server-described window told "nodispose" outlives the closing of all gumps.
+    std::vector<CGump*> kept;
+    for (CGump* g = CGumpManager::Front(); g; g = g->next)
+        if (g->IsGenericGump()) kept.push_back(g);
+    for (CGump* g : kept) g->Close();
     CGumpManager::FreeRetired();
     if (CGumpManager::Front()) {
         std::fprintf(stderr, "net_windows: a window stayed open\n");

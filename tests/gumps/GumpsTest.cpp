@@ -800,8 +800,7 @@ TEST_F(GumpsTest, TheCloseFamily) {
                 g = new CEffectGump(CEffectGump::Place{0, 0, 0}, 0x36D4, 10, 0, false, false, 0, 0);
                 g->Attach(nullptr);
             } else if (k == GENERIC5 || k == GENERIC6) {
-                g = new GenericGump(k == GENERIC5 ? 5 : 6);
-                g->Attach(nullptr);
+                g = new GenericGump(0, 0, "", {}, 0, k == GENERIC5 ? 5 : 6);
             } else {
                 TestGump* t = AddGump(nullptr, 0, 0, 10, 10);
                 t->mapView = k == MAP;
@@ -819,9 +818,6 @@ TEST_F(GumpsTest, TheCloseFamily) {
         for (int k = 0; k < KINDS; ++k) {
             const bool kept = std::find(c.survivors.begin(), c.survivors.end(), k) != c.survivors.end();
             EXPECT_EQ(made[k]->IsOpen(), kept) << names[k];
-        }
-        if (std::string(c.what) == "CloseGenericGump") {
-            EXPECT_EQ(static_cast<GenericGump*>(made[GENERIC5])->repliedButton, 2);
         }
         CGumpManager::shutdown();
         CGumpManager::startup();

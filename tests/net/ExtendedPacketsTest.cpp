@@ -544,15 +544,14 @@ TEST_F(ExtendedPacketsTest, PropertyListsEndAndSkipAsTheirEntriesSay) {
 }
 
 TEST_F(ExtendedPacketsTest, SubCommandFourClosesTheGenericGumpOfItsType) {
-    auto* first = new GenericGump(0x111);
-    first->Attach(nullptr);
-    auto* second = new GenericGump(0x222);
-    second->Attach(nullptr);
+    auto* first = new GenericGump(0, 0, "", {}, 0x40000001, 0x111);
+    auto* second = new GenericGump(0, 0, "", {}, 0x40000002, 0x222);
+    gameSent();
     handle(extended(4, be32s({0x222, 5})));
     EXPECT_FALSE(second->IsOpen());
-    EXPECT_EQ(second->repliedButton, 5);
     EXPECT_TRUE(first->IsOpen());
-    EXPECT_EQ(first->repliedButton, -1);
+    // The closed window replies with the server's button, no boxes and no entries.
+    EXPECT_EQ(gameSent(), std::vector<Bytes>{shard::PacketWriter(0xB1).u32(0x40000002).u32(0x222).u32(5).u32(0).u32(0).finish()});
 }
 
 TEST_F(ExtendedPacketsTest, AHelpEmailFillsANewMessageAndSendsNothing) {
@@ -594,8 +593,7 @@ TEST_F(ExtendedPacketsTest, PacketsShorterThanTheirFieldsAreDroppedWithAReport) 
         {"a message without its sender", party(3, {0, 0})},
         {"an invitation without its inviter", party(7, {0, 0, 0})},
     };
-    auto* generic = new GenericGump(0x222);
-    generic->Attach(nullptr);
+    auto* generic = new GenericGump(0, 0, "", {}, 0, 0x222);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = log().size();

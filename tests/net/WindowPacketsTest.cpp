@@ -521,15 +521,17 @@ TEST_F(WindowPacketsTest, PickerMenusChooseByTheFirstGraphic) {
 }
 
 TEST_F(WindowPacketsTest, GenericGumpsTakeTheirStringsInHostOrder) {
+    // Entries on a page not shown: nothing is measured or drawn.
+    const std::string layout = "{page 2}{textentry 0 0 9 9 0 1 0}{textentry 0 20 9 9 0 2 1}";
     handle(PacketWriter(0xB0)
                .u32(0x40000400)
                .u32(77)
                .u32(0xFFFFFFF6)
                .u32(5000)
-               .u16(12)
-               .raw("{page 0}", 8)
+               .u16(uint16_t(layout.size() + 4))
+               .raw(layout.data(), layout.size())
                .u8(0)
-               .raw("xyz", 3)
+               .raw("{z}", 3)
                .u16(2)
                .u16(2)
                .utf16be(u"H\u00e9")
@@ -539,20 +541,37 @@ TEST_F(WindowPacketsTest, GenericGumpsTakeTheirStringsInHostOrder) {
     GenericGump* g = only<GenericGump>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(CGumpManager::Front(), g) << "it links itself";
-    EXPECT_EQ(g->layout, "{page 0}") << "the layout ends at its 0 byte";
-    ASSERT_EQ(g->strings.size(), 2u);
-    EXPECT_EQ(g->strings[0], u"H\u00e9");
-    EXPECT_EQ(g->strings[1], u"\u4e2d");
+    ASSERT_NE(g->elements, nullptr);
+    EXPECT_EQ(g->elements->text, u"H\u00e9");
+    ASSERT_NE(g->elements->nextSibling, nullptr);
+    EXPECT_EQ(g->elements->nextSibling->text, u"\u4e2d");
+    EXPECT_EQ(g->elements->nextSibling->nextSibling, nullptr) << "the layout ends at its 0 byte";
     EXPECT_EQ(g->serial, 0x40000400u);
     EXPECT_EQ(g->typeId, 77);
     EXPECT_EQ(g->x, -10) << "the place passes as sent";
     EXPECT_EQ(g->y, 5000);
     g->Close();
-    // Strings cut by the packet's end: those that came are used.
-    handle(PacketWriter(0xB0).u32(1).u32(2).u32(0).u32(0).u16(0).u16(3).u16(1).utf16be(u"a").u16(5).utf16be(u"b").finish());
+    // Strings cut by the packet's end: those that came are used, the missing one is empty.
+    const std::string two = "{page 2}{textentry 0 0 9 9 0 1 0}{textentry 0 20 9 9 0 2 1}";
+    handle(PacketWriter(0xB0)
+               .u32(1)
+               .u32(2)
+               .u32(0)
+               .u32(0)
+               .u16(uint16_t(two.size()))
+               .raw(two.data(), two.size())
+               .u16(3)
+               .u16(1)
+               .utf16be(u"a")
+               .u16(5)
+               .utf16be(u"b")
+               .finish());
     g = only<GenericGump>();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->strings, (std::vector<std::u16string>{u"a"}));
+    ASSERT_NE(g->elements, nullptr);
+    EXPECT_EQ(g->elements->text, u"a");
+    ASSERT_NE(g->elements->nextSibling, nullptr);
+    EXPECT_EQ(g->elements->nextSibling->text, u"");
 }
 
 TEST_F(WindowPacketsTest, ObjectHelpIsOneSinglePopupAtThePointer) {

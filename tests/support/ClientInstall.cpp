@@ -26,6 +26,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGameView.h"
+#include "support/SampleGeneric.h"
 #include "support/SampleGumps.h"
 #include "support/SampleHues.h"
 #include "support/SampleLanguage.h"
@@ -81,6 +82,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The paperdoll and profile windows, the bodies and the sample wear.
     AddSamplePaperdoll(data);
     AddSampleBoardArt(data);
+    SampleGeneric::AddSampleGenericArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

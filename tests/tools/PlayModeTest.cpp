@@ -23,6 +23,8 @@
 #include "Accounts.h"
 #include "PlayBoard.h"
 #include "PlayBooks.h"
+#include "PlayGeneric.h"
+#include "support/SampleGeneric.h"
 #include "PlayWindows.h"
 #include "net/Huffman.h"
 #include "net/LoginCipher.h"
@@ -699,6 +701,56 @@ TEST_F(PlayModeTest, TheBulletinBoardAnswersHeadersBodiesPostsAndTheOwnRemovals)
     EXPECT_TRUE(logged("session 1: the removal of \"Market day\" is refused"));
     EXPECT_TRUE(logged("session 1: the removal of \"Hello\" is refused"));
     EXPECT_TRUE(logged("session 1: the message \"Kettles\" is removed"));
+}
+
+// Brannoc's window: a use request answers 0xB0 with the sample's layout and strings; a reply is
+// logged with its button, boxes and entries and on OK the name is said over Brannoc; "farewell"
+// closes a window that is open, and only then.
+TEST_F(PlayModeTest, BrannocsWindowOpensRepliesAreLoggedAndFarewellClosesIt) {
+    namespace Generic = kvtest::SampleGeneric;
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    peer.send(PacketWriter(0x06).u32(Generic::SERIAL).finish());
+    PacketWriter window(0xB0);
+    window.u32(Generic::SERIAL).u32(Generic::TYPE_ID).u32(uint32_t(Generic::X)).u32(uint32_t(Generic::Y));
+    window.u16(uint16_t(Generic::Layout().size() + 1)).raw(Generic::Layout().data(), Generic::Layout().size()).u8(0);
+    window.u16(uint16_t(Generic::Strings().size()));
+    for (const std::u16string& s : Generic::Strings()) window.u16(uint16_t(s.size())).utf16be(s);
+    EXPECT_EQ(show(peer.receive()), show(window.finish()));
+    peer.send(PacketWriter(0xB1)
+                  .u32(Generic::SERIAL)
+                  .u32(Generic::TYPE_ID)
+                  .u32(1)
+                  .u32(2)
+                  .u32(11)
+                  .u32(22)
+                  .u32(1)
+                  .u16(5)
+                  .u16(4)
+                  .utf16be(u"Aldo")
+                  .finish());
+    const Bytes said = peer.receive();
+    ASSERT_GT(said.size(), 48u);
+    EXPECT_EQ(show(Bytes(said.begin() + 3, said.begin() + 7)), show(hexBytes("00000101"))) << "over Brannoc";
+    EXPECT_EQ(show(Bytes(said.begin() + 48, said.end())), show(hexBytes("0041 006C 0064 006F 0000")));
+    // Without a window open the word is only said.
+    const Bytes farewell = PacketWriter(0xAD).u8(0).u16(0x0034).u16(3).raw("ENU", 4).utf16be(u"farewell").u16(0).finish();
+    peer.send(farewell);
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    peer.send(PacketWriter(0x06).u32(Generic::SERIAL).finish());
+    EXPECT_EQ(peer.receive()[0], 0xB0);
+    peer.send(farewell);
+    EXPECT_EQ(peer.receive()[0], 0xAE);
+    EXPECT_EQ(show(peer.receive()), show(PacketWriter(0xBF).u16(4).u32(Generic::TYPE_ID).u32(0).finish()));
+    peer.send(PacketWriter(0xB1).u32(Generic::SERIAL).u32(Generic::TYPE_ID).u32(0).u32(0).u32(0).finish());
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: Brannoc shows his window"));
+    EXPECT_TRUE(logged("session 1: Brannoc's window replies: button 1, checked 11 22, entries 5 \"Aldo\""));
+    EXPECT_TRUE(logged("session 1: farewell closes Brannoc's window"));
+    EXPECT_TRUE(logged("session 1: Brannoc's window replies: button 0, checked, entries"));
 }
 
 // A stream the packet table cannot cut (an id past it), a variable packet shorter than its

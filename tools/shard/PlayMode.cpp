@@ -2,6 +2,7 @@
 
 #include "PlayBoard.h"
 #include "PlayBooks.h"
+#include "PlayGeneric.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -282,6 +283,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         }
         if (s.stage == Stage::World && s.paperdoll->handle(p)) return true;
         if (s.stage == Stage::World && HandlePlayBoardRequest(p, s.character, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayGenericRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
@@ -401,6 +403,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
     s.party->spoke(text);
     s.shop->spoke(text, s.player.x, s.player.y);
     HandlePlaySpokenWord(text, s.serial, reply(s));
+    HandlePlayGenericWord(text, reply(s));
     HandlePlayEffectWord(text, s.serial, s.player.x, s.player.y, s.player.z, reply(s));
 }
 

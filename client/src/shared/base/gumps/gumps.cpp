@@ -35,6 +35,7 @@
 #include "world/WorldLinks.h"
 #include "world/objects.h"
 #include "windows/BarkGump.h"
+#include "windows/GenericGump.h"
 #include "windows/PlayWindows.h"
 #include "windows/ProfileGump.h"
 #include "windows/SkillGroups.h"
@@ -880,7 +881,7 @@ void ReleaseInputFocus() {
     if (deletingChildren) return;
     if (had) {
         // Each kind ends its editing its own way; the first kind that matches is told.
-        if (had->IsGenericGump()) CallRecord::note("GenericGump::EndFocus");
+        if (had->IsGenericGump()) static_cast<GenericGump*>(had)->ReleaseFocus();
         else if (had->HasChatControls()) {
             if (ChatBaseGump* chat = AsChatGump(had)) chat->ReleaseFocus();
         }

@@ -111,21 +111,3 @@ CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, 
     artId = art;
 }
 
-GenericGump::GenericGump(int32_t type) : CGump(0, 0, nullptr, nullptr, 1, 0, 0), typeId(type) {
-    nameTag = "generic gump";
-}
-
-GenericGump::GenericGump(int32_t px, int32_t py, const char* text, const std::vector<std::u16string>& texts,
-                         uint32_t objectSerial, int32_t type)
-    : CGump(px, py, nullptr, nullptr, 1, 0, 0), typeId(type), layout(text), strings(texts), serial(objectSerial) {
-    nameTag = "generic gump";
-    CallRecord::note("GenericGump::GenericGump");
-    Attach(nullptr);
-}
-
-void GenericGump::CloseWithButton(int32_t type, int32_t button) {
-    if (type != typeId) return;
-    CallRecord::note("GenericGump::CloseWithButton");
-    repliedButton = button;
-    Close();
-}

@@ -14,6 +14,7 @@
 #include "windows/BookGump.h"     // the book window
 #include "windows/PaperdollGump.h"  // the paperdoll (gump 10)
 #include "windows/BulletinBoard.h"  // bulletin boards and their messages
+#include "windows/GenericGump.h"  // the server-described window
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
@@ -153,19 +154,3 @@ public:
     bool IsDropTarget() const override { return true; }
 };
 
-// A server-described window.
-class GenericGump : public CGump {
-public:
-    explicit GenericGump(int32_t typeId);
-    // The window of a layout text and its strings; it links itself at the front.
-    GenericGump(int32_t x, int32_t y, const char* layout, const std::vector<std::u16string>& strings, uint32_t serial,
-                int32_t typeId);
-    bool IsGenericGump() const override { return true; }
-    // The window of that type id sends its reply with the button and closes.
-    void CloseWithButton(int32_t typeId, int32_t button);
-    int32_t typeId = 0;
-    int32_t repliedButton = -1;
-    std::string layout;
-    std::vector<std::u16string> strings;
-    uint32_t serial = 0;
-};
