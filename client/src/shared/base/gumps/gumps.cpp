@@ -884,7 +884,7 @@ void ReleaseInputFocus() {
         }
         else if (had->IsProfileGump()) CallRecord::note("CProfileGump::EndEditing");
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
-        else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
+        else if (had->IsStackGump()) static_cast<CStackGump*>(had)->Redraw();
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
             RedrawInputField(had);

@@ -333,7 +333,6 @@ void CMapGump::BeginDrag(int32_t px, int32_t py) {
         CGump* bar = CGumpManager::FindGumpForObject(mobile, 0, 0, CGumpManager::Front(), 1);
         if (!bar) {
             auto* made = new CStatusGump(mobile, 1);
-            made->setFrame(0, std::make_unique<Bitmap16>(uint16_t(made->width), uint16_t(made->height)));
             made->Attach(nullptr);
             bar = made;
         }
