@@ -91,6 +91,13 @@ Bytes statusRequest(uint32_t serial) {
     return b;
 }
 
+// A closing status bar's request to stop the status updates of its mobile.
+Bytes stopUpdates(uint32_t serial) {
+    Bytes b{0xBF, 0, 9, 0, 0x0C};
+    kvtest::appendBE32(b, serial);
+    return b;
+}
+
 std::vector<CStatusGump*> statusBars() {
     std::vector<CStatusGump*> out;
     for (CGump* g = CGumpManager::Front(); g; g = g->next)
@@ -386,10 +393,11 @@ TEST_F(ExtendedPacketsTest, ARemovalShrinksOrEndsTheParty) {
     };
     const std::vector<Case> cases = {
         {"a member leaves", 0x202, {0x201, PLAYER, 0x203}, {leader, c}, {0x201, PLAYER, 0x203}, false,
-         {statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}, {}},
-        {"the leader goes: the listed members' bars close", 0x201, {PLAYER, 0x202, 0x203}, {leader}, {}, true, {},
-         {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
-        {"the player is removed: the party is over", PLAYER, {0x201, 0x202, 0x203}, {}, {}, true, {},
+         {stopUpdates(0x202), statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}, {}},
+        {"the leader goes: the listed members' bars close", 0x201, {PLAYER, 0x202, 0x203}, {leader}, {}, true,
+         {stopUpdates(0x202), stopUpdates(0x203)}, {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
+        {"the player is removed: the party is over", PLAYER, {0x201, 0x202, 0x203}, {}, {}, true,
+         {stopUpdates(0x201), stopUpdates(0x202), stopUpdates(0x203)},
          {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
     };
     for (const Case& k : cases) {

@@ -21,6 +21,7 @@
 #include "audio/SoundManager.h"
 #include "app/ByteOrder.h"
 #include "gumps/Effects.h"
+#include "gumps/InputControls.h"
 #include "gumps/Journal.h"
 #include "gumps/Sequence.h"
 #include "gumps/UnicodeFonts.h"

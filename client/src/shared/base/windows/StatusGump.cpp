@@ -56,7 +56,7 @@ void send(const PacketBuffer& packet) {
 
 CMobile* mobileOf(const CGump& bar) {
     CObj* obj = bar.owner();
-    return obj && obj->IsMobile() ? static_cast<CMobile*>(static_cast<CDrawItem*>(obj)) : nullptr;
+    return obj && obj->IsMobile() ? dynamic_cast<CMobile*>(obj) : nullptr;
 }
 
 uint32_t serialOf(const CGump& bar) {
