@@ -32,6 +32,7 @@
 #include "support/SampleRegions.h"
 #include "support/SampleScrolls.h"
 #include "support/SampleSkills.h"
+#include "support/SampleStatus.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SkillFileWriter.h"
@@ -51,6 +52,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFrontEnd(data);
     AddSampleFields(data);
     AddSampleBookArt(data);
+    AddSampleStatusArt(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

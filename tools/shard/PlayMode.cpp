@@ -1,6 +1,7 @@
 #include "PlayMode.h"
 
 #include "PlayBooks.h"
+#include "PlayStatus.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -267,6 +268,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {
             s.party->handle(p);
             return true;
