@@ -338,8 +338,9 @@ void CMapGump::BeginDrag(int32_t px, int32_t py) {
         }
         if (std::strcmp(bar->nameTag, "status gump") != 0) return;
         static_cast<CStatusGump*>(bar)->draggedFromWorld = true;
-        bar->grabX = bar->width / 2;
-        bar->grabY = bar->height / 2;
+        // The middle of the look it shows (a small bar is minimised).
+        bar->grabX = (bar->minimised ? bar->minimisedWidth : bar->width) / 2;
+        bar->grabY = (bar->minimised ? bar->minimisedHeight : bar->height) / 2;
         MouseManager::SetCapture(bar);
         uint8_t bytes[16];
         PacketBuffer packet(bytes);
