@@ -242,6 +242,24 @@ TEST_F(StatusGumpTest, TheHitsBarFillsByHitsOfTheMaximumAndAZeroMaximumFillsItAl
     }
 }
 
+TEST_F(StatusGumpTest, ARedrawFromUnchangedNumbersLeavesThePicturesAndAChangeDrawsThemAnew) {
+    CStatusGump* b = bar(mobile(0x100), 20, 20);
+    setRecord(b, "Mirela", 5, 10);
+    b->Redraw();
+    Bitmap16* overlay = b->frame(2);
+    const size_t probe = size_t(38 + 5) * overlay->width + 34 + 100;  // the empty part of the hits bar
+    const uint16_t background = overlay->pixels[probe];
+    overlay->pixels[probe] = 0x1234;
+    b->Redraw();
+    EXPECT_EQ(overlay->pixels[probe], 0x1234) << "nothing to draw";
+    b->record.hits = 10;
+    b->Redraw();
+    EXPECT_EQ(overlay->pixels[probe], GetGumpArtPixel(CStatusGump::BAR_ART, 0, 0)) << "the full bar now";
+    b->record.hits = 5;
+    b->Redraw();
+    EXPECT_EQ(overlay->pixels[probe], background);
+}
+
 TEST_F(StatusGumpTest, ThePlayersBarInAndOutOfAPartyAndInWar) {
     constexpr uint16_t POISON = 0x7C00, MORTAL = 0x03E0, MANA = 0x0010, STAMINA = 0x0200;
     setHue(368, POISON);

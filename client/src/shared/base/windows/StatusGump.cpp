@@ -235,11 +235,27 @@ void CStatusGump::Redraw() {
     Bitmap16* overlay = frame(2);
     if (!full || !smallFrame || !overlay) return;
     const bool member = partyMember();
-    FillBitmap16(*full, 0);
-    DrawGumpArt(CopySpan, FULL_ART, 0, 0, full->data(), full->width, full->height);
+    const bool player = mobile && mobile->IsPlayer();
+    Look look;
+    look.record = record;
+    look.minimised = minimised;
+    look.notoriety = mobile ? mobile->GetNotoriety() : 0;
+    look.warMode = CApp::warMode;
+    look.statusFlags = mobile ? mobile->statusFlags : 0;
+    look.member = member;
+    look.player = player;
+    look.field = bool(m_editField);
+    if (m_lookValid && look == m_look) return;
+    m_look = look;
+    m_lookValid = true;
+    // The full bar's art never changes: it is drawn once.
+    if (!m_fullArtDrawn) {
+        FillBitmap16(*full, 0);
+        DrawGumpArt(CopySpan, FULL_ART, 0, 0, full->data(), full->width, full->height);
+        m_fullArtDrawn = true;
+    }
     if (!member) {
         FillBitmap16(*smallFrame, 0);
-        const bool player = mobile && mobile->IsPlayer();
         const int32_t art = player ? (CApp::warMode ? WAR_SMALL_ART : PLAYER_SMALL_ART) : OTHER_SMALL_ART;
         int32_t hue = 0;
         if (!player && mobile) {

@@ -33,6 +33,7 @@ struct StatusRecord {
     uint16_t hits = 0, maxHits = 0, stamina = 0, maxStamina = 0, mana = 0, maxMana = 0;
     uint32_t gold = 0;
     uint16_t armor = 0, weight = 0;
+    bool operator==(const StatusRecord&) const = default;
 };
 
 class CStatusGump : public CGump {
@@ -124,6 +125,19 @@ private:
     void updateGroupExtremes();
     void bringGroupToFront();
     void moveGroup(int32_t dx, int32_t dy);
+
+    // What the pictures were last drawn from: a redraw from the same finds nothing to change
+    // (the finishing step of every gump pass redraws every bar).
+    struct Look {
+        StatusRecord record;
+        int32_t minimised = 0, notoriety = 0, warMode = 0;
+        uint8_t statusFlags = 0;
+        bool member = false, player = false, field = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look m_look;
+    bool m_lookValid = false;
+    bool m_fullArtDrawn = false;
 
     GumpRef m_left, m_right, m_upper, m_lower;
     GumpRef m_head, m_next;
