@@ -764,6 +764,21 @@ TEST_F(StackGumpTest, EnterPicksUpTheAmountAndARightClickPicksNothing) {
     EXPECT_TRUE(g_pickUps.empty());
 }
 
+TEST_F(StackGumpTest, TheCaretShowsWhileTheChooserHasTheKeyboard) {
+    CStackGump* g = open();
+    auto caretInk = [g] {
+        const Bitmap16* b = g->frame(0);
+        int n = 0;
+        // "20" is two glyphs wide: the caret follows it at x 42.
+        for (int32_t y = 40; y < 56; ++y)
+            for (int32_t x = 42; x < 42 + GLYPH_W; ++x) n += b->pixels[size_t(y) * b->width + size_t(x)] == TEXT_COLOUR;
+        return n;
+    };
+    EXPECT_GT(caretInk(), 0);
+    CGumpManager::ReleaseInputFocus();
+    EXPECT_EQ(caretInk(), 0) << "drawn again without it";
+}
+
 TEST_F(StackGumpTest, TheSliderSetsTheAmount) {
     CStackGump* g = open();
     g->HandleScroll(50, 100, g->slider());
