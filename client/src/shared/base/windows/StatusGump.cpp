@@ -162,7 +162,7 @@ CStatusGump::CStatusGump(CObj* mobile, int smallBar) : small(smallBar) {
     currentFrame = minimised ? 1 : 0;
     CreatePartyButtons();
     Redraw();
-    auto* minimise = new CButtonGump(240, 112, 263, 136, this, CButtonGump::PUSH, 0, [this] { MinimizeBar(); }, 0);
+    auto* minimise = new CButtonGump(240, 112, 263, 136, this, CButtonGump::PUSH, 0, [this] { Minimize(); }, 0);
     minimise->Attach(this);
 }
 
@@ -368,9 +368,9 @@ bool CStatusGump::IsPointInside(int32_t px, int32_t py) {
     return b && px < b->width && py < b->height && b->pixels[size_t(py) * b->width + size_t(px)] != 0;
 }
 
-void CStatusGump::MinimizeBar() {
+void CStatusGump::Minimize() {
     if (Bitmap16* overlay = frame(2)) FillBitmap16(*overlay, 0);
-    Minimize();
+    CGump::Minimize();
     currentFrame = 1;
     Redraw();
 }
@@ -461,7 +461,6 @@ void CStatusGump::HandleMouseIdle() {
 }
 
 void CStatusGump::HandleLButtonUp(int32_t, int32_t) {
-    const GumpRef self(this);
     if (altHeld()) LeaveGroup();
     if (CStatusGump* target = barOf(dockTarget)) {
         if (dockDirection) DockTo(*target, dockDirection);
@@ -491,7 +490,6 @@ void CStatusGump::HandleLButtonUp(int32_t, int32_t) {
     } else {
         LeaveGroup();
     }
-    (void)self;
 }
 
 void CStatusGump::HandleRButtonUp(int32_t, int32_t) {

@@ -63,7 +63,7 @@ public:
     // Gives a party member's bar its two party buttons (once).
     void CreatePartyButtons();
     // The full bar's minimise button: frame 2 cleared, then the shared minimise.
-    void MinimizeBar();
+    void Minimize();
 
     // ---- Docking ----
     // The side (DOCK_*) this bar, where it stands, would take at the other bar; 0 when it is
