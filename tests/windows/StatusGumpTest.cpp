@@ -376,6 +376,14 @@ TEST_F(StatusGumpTest, TheFullBarShowsTheRecordsTexts) {
     const Screen again = drawScreen("status_full_again.png");
     EXPECT_EQ(again.count(b->x + 86, b->y + 62, b->x + 86 + 6 * GLYPH_W, b->y + 62 + GLYPH_H, TEXT_COLOUR),
               GLYPH_W * GLYPH_H);
+
+    // The minimise button: the small look with the pool bars, and no text left over.
+    b->Minimize();
+    EXPECT_EQ(b->minimised, 1);
+    const Screen small = drawScreen("status_full_minimised.png");
+    EXPECT_EQ(small.count(0, 0, SW, SH, TEXT_COLOUR), 0);
+    EXPECT_EQ(barColumns(small, b, 12, GetGumpArtPixel(CStatusGump::BAR_ART, 0, 0)), 87) << "hits 40 of 50";
+    EXPECT_EQ(small.at(b->x + 1, b->y + SMALL_H - 2), GetGumpArtPixel(CStatusGump::PLAYER_SMALL_ART, 0, 0));
 }
 
 // ---- Docking ----
