@@ -300,11 +300,13 @@ TEST_F(PlayerCommandsTest, WarModeAsksTwiceBeforeTheAnswerAndTheAnswerRedrawsThe
     }
 
     CallRecord::enable(true);
+    bar->redrawPending = otherBar->redrawPending = 1;
     const std::vector<uint8_t> answer = {0x72, 0x01, 0x00, 0x32, 0x00};
     PacketView packet(answer.data(), answer.size());
     FindPacketHandler(0x72)(packet);
     const std::vector<std::string> notes = CallRecord::take();
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), "CStatusGump::Redraw"), 1) << "the player's bar only";
+    EXPECT_EQ(bar->redrawPending, 0) << "the player's bar is drawn again";
+    EXPECT_EQ(otherBar->redrawPending, 1) << "the player's bar only";
     EXPECT_EQ(CApp::requestedWarState, -1);
     EXPECT_EQ(player->warMode, 1);
     EXPECT_EQ(std::vector<int32_t>(paperdoll->warButtonArt, paperdoll->warButtonArt + 3),

@@ -286,8 +286,9 @@ TEST_F(GumpsTest, MoveByKeepsAGroupOfStatusBarsOnTheScreen) {
     CStatusGump* left = new CStatusGump(m, 1);
     CStatusGump* right = new CStatusGump(m, 1);
     for (CStatusGump* bar : {left, right}) {
-        bar->width = 100;
-        bar->height = 40;
+        // Small bars (they open minimised): the small size is the one kept on the screen.
+        bar->width = bar->minimisedWidth = 100;
+        bar->height = bar->minimisedHeight = 40;
         bar->grouped = true;
         bar->leftMost = bar->topMost = left;
         bar->rightMost = bar->bottomMost = right;

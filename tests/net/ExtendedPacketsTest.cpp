@@ -91,6 +91,13 @@ Bytes statusRequest(uint32_t serial) {
     return b;
 }
 
+// A closing status bar's request to stop the status updates of its mobile.
+Bytes stopUpdates(uint32_t serial) {
+    Bytes b{0xBF, 0, 9, 0, 0x0C};
+    kvtest::appendBE32(b, serial);
+    return b;
+}
+
 std::vector<CStatusGump*> statusBars() {
     std::vector<CStatusGump*> out;
     for (CGump* g = CGumpManager::Front(); g; g = g->next)
@@ -107,8 +114,7 @@ CStatusGump* barOf(const CObj* mobile) {
 std::vector<std::string> windowNotes(const std::vector<std::string>& notes) {
     std::vector<std::string> out;
     for (const std::string& n : notes)
-        if (n.rfind("PartyGump::", 0) == 0 || n.rfind("PartyChatGump::", 0) == 0 ||
-            n == "CStatusGump::CreatePartyButtons")
+        if (n.rfind("PartyGump::", 0) == 0 || n.rfind("PartyChatGump::", 0) == 0)
             out.push_back(n);
     return out;
 }
@@ -330,14 +336,15 @@ TEST_F(ExtendedPacketsTest, TenMembersGetTheirBarsNamesAndStatusRequests) {
         if (i == 3) {
             EXPECT_EQ(bar, own);
             EXPECT_EQ(bar->x, 300) << "an open bar stays where it is";
-            EXPECT_TRUE(bar->partyButtons);
+            EXPECT_NE(bar->PartyButton(0), nullptr) << "the open bar gets the party buttons";
+            EXPECT_NE(bar->PartyButton(1), nullptr);
             continue;
         }
         EXPECT_EQ(bar->x, i < 5 ? 0 : BAR_WIDTH);
         EXPECT_EQ(bar->y, (i % 5) * BAR_HEIGHT);
-        EXPECT_EQ(bar->width, BAR_WIDTH);
-        ASSERT_NE(bar->frame(0), nullptr);
-        EXPECT_EQ(bar->frame(0)->width, BAR_WIDTH);
+        EXPECT_EQ(bar->minimisedWidth, BAR_WIDTH) << "the small bar of another mobile";
+        EXPECT_TRUE(bar->minimised);
+        EXPECT_NE(bar->PartyButton(0), nullptr);
     }
     EXPECT_EQ(statusBars().size(), 8u);
     std::vector<Bytes> expected;
@@ -345,21 +352,18 @@ TEST_F(ExtendedPacketsTest, TenMembersGetTheirBarsNamesAndStatusRequests) {
     EXPECT_EQ(gameSent(), expected) << "every member is asked for, known or not";
     EXPECT_FALSE(PartyList::isLeader);
     EXPECT_EQ(windowNotes(CallRecord::take()),
-              (std::vector<std::string>{"CStatusGump::CreatePartyButtons", "PartyGump::DeleteEntries",
-                                        "PartyGump::DeleteLeaderButton"}));
+              (std::vector<std::string>{"PartyGump::DeleteEntries", "PartyGump::DeleteLeaderButton"}));
 
     // The player first: the leader's controls.
     handle(party(1, cat({{2}, be32s({PLAYER, serials[0]})})));
     EXPECT_TRUE(PartyList::isLeader);
     EXPECT_EQ(PartyList::members()[2].serial, 0u) << "the old list is cleared";
     EXPECT_EQ(windowNotes(CallRecord::take()),
-              (std::vector<std::string>{"CStatusGump::CreatePartyButtons", "PartyGump::RebuildEntries",
-                                        "PartyGump::CreateLeaderButton"}));
+              (std::vector<std::string>{"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}));
     window->Close();
     handle(party(1, cat({{1}, be32s({serials[0]})})));
     EXPECT_FALSE(PartyList::isLeader);
-    EXPECT_EQ(windowNotes(CallRecord::take()), std::vector<std::string>{"CStatusGump::CreatePartyButtons"})
-        << "no window, no window calls";
+    EXPECT_EQ(windowNotes(CallRecord::take()), std::vector<std::string>{}) << "no window, no window calls";
 }
 
 TEST_F(ExtendedPacketsTest, ACountPastThePacketTakesOnlyTheSerialsThere) {
@@ -389,10 +393,11 @@ TEST_F(ExtendedPacketsTest, ARemovalShrinksOrEndsTheParty) {
     };
     const std::vector<Case> cases = {
         {"a member leaves", 0x202, {0x201, PLAYER, 0x203}, {leader, c}, {0x201, PLAYER, 0x203}, false,
-         {statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}, {}},
-        {"the leader goes: the listed members' bars close", 0x201, {PLAYER, 0x202, 0x203}, {leader}, {}, true, {},
-         {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
-        {"the player is removed: the party is over", PLAYER, {0x201, 0x202, 0x203}, {}, {}, true, {},
+         {stopUpdates(0x202), statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}, {}},
+        {"the leader goes: the listed members' bars close", 0x201, {PLAYER, 0x202, 0x203}, {leader}, {}, true,
+         {stopUpdates(0x202), stopUpdates(0x203)}, {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
+        {"the player is removed: the party is over", PLAYER, {0x201, 0x202, 0x203}, {}, {}, true,
+         {stopUpdates(0x201), stopUpdates(0x202), stopUpdates(0x203)},
          {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
     };
     for (const Case& k : cases) {

@@ -21,6 +21,7 @@
 #include "audio/SoundManager.h"
 #include "app/ByteOrder.h"
 #include "gumps/Effects.h"
+#include "gumps/InputControls.h"
 #include "gumps/Journal.h"
 #include "gumps/Sequence.h"
 #include "gumps/UnicodeFonts.h"
@@ -339,17 +340,17 @@ TEST_F(WorldObjectPacketsTest, DeleteKeepsPartyMembersAndDyingMobilesAndSavesOth
 TEST_F(WorldObjectPacketsTest, MobileMovingTakesOnlyThePlayersFlags) {
     CStatusGump* bar = new CStatusGump(player, 0);
     bar->Attach(nullptr);
-    CallRecord::enable(true);
+    // A redraw clears the bar's pending mark.
+    bar->redrawPending = 1;
     handle(mobileMoving(PLAYER, 401, 150, 150, 3, 0x04, 2));
     EXPECT_EQ(player->statusFlags, 0x04);
     EXPECT_EQ(player->x, 100) << "the player's place is the walking's";
     EXPECT_EQ(player->graphic, 400);
     EXPECT_EQ(player->GetNotoriety(), 2);
-    std::vector<std::string> calls = CallRecord::take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStatusGump::Redraw"), 1);
+    EXPECT_EQ(bar->redrawPending, 0) << "the bar is drawn again";
+    bar->redrawPending = 1;
     handle(mobileMoving(PLAYER, 401, 150, 150, 3, 0x04, 2));
-    calls = CallRecord::take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStatusGump::Redraw"), 0) << "the same flags";
+    EXPECT_EQ(bar->redrawPending, 1) << "the same flags";
 
     CMobile* m = guard();
     handle(mobileMoving(GUARD, 400, 102, 100, 0x82, 0, 3));
@@ -804,12 +805,12 @@ TEST_F(WorldObjectPacketsTest, StatusReportsTellChangesOnceRememberedAndFillTheB
     shop->Attach(nullptr);
     const char longName[] = "A name far longer than thirty bytes";
     handle(status(PLAYER, longName, 1, &first));
-    EXPECT_EQ(std::string(bar->record.name), std::string(longName, 29));
+    ASSERT_NE(bar->EditField(), nullptr) << "the rename flag opens the name field with the name";
+    EXPECT_EQ(std::string(bar->EditField()->GetText()), std::string(longName, 29));
     EXPECT_EQ(bar->record.strength, 50);
     EXPECT_EQ(bar->record.gold, 70000u);
     EXPECT_EQ(bar->record.hits, 40);
     EXPECT_EQ(bar->record.maxHits, 50);
-    EXPECT_TRUE(bar->renaming);
     EXPECT_EQ(shop->gold, 70000u) << "not 4464";
     CShopGump* later = new CShopGump(0, 0, nullptr);
     later->Attach(nullptr);

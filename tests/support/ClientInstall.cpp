@@ -38,6 +38,7 @@
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
 #include "support/SampleSkills.h"
+#include "support/SampleStatus.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SkillFileWriter.h"
@@ -60,6 +61,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleShop(data);
     AddSampleProfessionArt(data);
     if (!WriteSampleProfessions(folder)) return false;
+    AddSampleStatusArt(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

@@ -172,6 +172,8 @@ const std::vector<SampleCreature>& sampleCreatures() {
         {0x00000101, uint16_t(SampleCreatures::MALE), 72, 79, 0, 4, 0x83EA, "Brannoc the smith"},
         {0x00000102, uint16_t(SampleCreatures::FEMALE), 81, 76, 0, 2, 0x83F1, "Mirela"},
         {0x00000103, uint16_t(SampleCreatures::MALE), 63, 77, 0, 6, 0x8405, "Old Tamsin"},
+        // The player's pet, north-west of the start and clear of the street.
+        {SAMPLE_PET, uint16_t(SampleCreatures::MOUNT_BODY), 74, 75, 0, 4, 0, "Bramble"},
     };
     return creatures;
 }

@@ -77,6 +77,8 @@ struct SampleCreature {
     const char* name;
 };
 const std::vector<SampleCreature>& sampleCreatures();
+// The player's pet among them, which the player may rename.
+constexpr uint32_t SAMPLE_PET = 0x00000104;
 
 struct SampleItem {
     uint32_t serial;

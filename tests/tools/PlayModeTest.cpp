@@ -25,6 +25,7 @@
 #include "PlayBooks.h"
 #include "PlayGeneric.h"
 #include "support/SampleGeneric.h"
+#include "PlayStatus.h"
 #include "PlayWindows.h"
 #include "net/Huffman.h"
 #include "net/LoginCipher.h"
@@ -254,7 +255,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     toCharacterList(peer);
     enterWorld(peer);
     const size_t items = kvtest::sampleItems().size();
-    ASSERT_EQ(road.size(), 3u + 1 + 3 + items + 1 + 1);
+    const size_t people = kvtest::sampleCreatures().size();
+    ASSERT_EQ(road.size(), 4u + people + items + 1 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -304,10 +306,10 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     }
     // The things: the backpack as one, the coins with their amount, the notice board and the
     // dye tub by the town sign.
-    EXPECT_EQ(show(road[7]), show(hexBytes("1A 000E 40000101 0270 004E 004F 00")));
-    EXPECT_EQ(show(road[8]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
-    EXPECT_EQ(show(road[9]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
-    EXPECT_EQ(show(road[10]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
+    EXPECT_EQ(show(road[4 + people + 0]), show(hexBytes("1A 000E 40000101 0270 004E 004F 00")));
+    EXPECT_EQ(show(road[4 + people + 1]), show(hexBytes("1A 0010 C0000102 0EED 0019 004F 0050 00")));
+    EXPECT_EQ(show(road[4 + people + 2]), show(hexBytes("1A 000E 40000103 02A0 0044 004D 00")));
+    EXPECT_EQ(show(road[4 + people + 3]), show(hexBytes("1A 000E 40000104 02A1 0045 004C 00")));
     // The three command scrolls south of the start.
     auto sent = [&](const std::string& hex) { return std::find(road.begin(), road.end(), hexBytes(hex)) != road.end(); };
     EXPECT_TRUE(sent("1A 000E 40000481 0EF3 004B 0050 00"));
@@ -317,8 +319,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(sent("1A 000E 40000150 0FEF 004A 0050 00")) << "the history";
     EXPECT_TRUE(sent("1A 000E 40000151 0FF2 004C 0051 00")) << "the journal";
     // The player's backpack, worn in layer 21.
-    EXPECT_EQ(show(road[7 + items]), show(hexBytes("2E 40000401 0270 00 15 00000001 0000")));
-    EXPECT_EQ(show(road[8 + items]), show(hexBytes("55")));
+    EXPECT_EQ(show(road[4 + people + items]), show(hexBytes("2E 40000401 0270 00 15 00000001 0000")));
+    EXPECT_EQ(show(road[5 + people + items]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -345,12 +347,13 @@ TEST_F(PlayModeTest, TheBackpackThePaperdollAndTheStatusAnswerTheDesktopsRequest
     peer.send(PacketWriter(0x34).u32(0xEDEDEDED).u8(4).u32(1).finish());
     const Bytes status = peer.receive();
     ASSERT_GE(status.size(), 3u + 4 + 30 + 6) << show(status);
-    EXPECT_EQ(show(Bytes(status.begin(), status.begin() + 7)), show(hexBytes("11 002B 00000001")));
+    EXPECT_EQ(status[0], 0x11);
+    EXPECT_EQ(show(Bytes(status.begin() + 3, status.begin() + 7)), show(hexBytes("00000001")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("the backpack 0x40000401 opens"));
     EXPECT_TRUE(logged("the paperdoll of 0x00000001 opens"));
-    EXPECT_TRUE(logged("the status of 0x00000001 is sent"));
+    EXPECT_TRUE(logged("0x34 type 4 for 0x00000001"));
 }
 
 TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {
@@ -1030,6 +1033,87 @@ TEST_F(PaperdollPlayTest, ProfilesAreSentAndThePlayersUpdateKept) {
     const std::string title = "Mirela the weaver";
     EXPECT_EQ(std::string(r.begin() + 7, r.begin() + 7 + long(title.size())), title);
     EXPECT_GT(r.size(), 7 + title.size() + 1 + 2 + 2 + 20) << "a footer and a profile text";
+}
+
+}  // namespace
+
+// ---- The status reports ----
+
+namespace {
+
+using nettest::hexBytes;
+using shard::Bytes;
+using shard::PacketWriter;
+
+constexpr uint32_t STATUS_PLAYER = 1;
+
+class PlayStatusTest : public ::testing::Test {
+protected:
+    void SetUp() override { shard::ResetPlayStatus(); }
+    void TearDown() override { shard::ResetPlayStatus(); }
+    bool handle(const Bytes& p) {
+        const shard::PlayReply reply{[this](const Bytes& b) {
+                                         sent.push_back(b);
+                                         return true;
+                                     },
+                                     [this](const std::string& l) { lines.push_back(l); }};
+        return shard::HandlePlayStatusRequest(p, STATUS_PLAYER, "Aldric", reply);
+    }
+    static Bytes statusRequest(uint8_t type, uint32_t serial) {
+        return PacketWriter(0x34).u32(0xEDEDEDED).u8(type).u32(serial).finish();
+    }
+    std::vector<Bytes> sent;
+    std::vector<std::string> lines;
+};
+
+std::string name30(const std::string& name) {
+    std::string hex;
+    for (char c : name) {
+        char b[3];
+        std::snprintf(b, sizeof b, "%02X", unsigned(uint8_t(c)));
+        hex += b;
+    }
+    return hex + std::string(2 * (30 - name.size()), '0');
+}
+
+TEST_F(PlayStatusTest, EachMobileGetsItsReport) {
+    struct Case {
+        uint32_t serial;
+        std::string report;
+    } cases[] = {
+        {STATUS_PLAYER, "11 0042 00000001 " + name30("Aldric") + " 0037 003C 00 01 00 0032 0028 001E 0028 0032 0019 001E "
+                                                           "00000019 000C 0050"},
+        {0x102, "11 002B 00000102 " + name30("Mirela") + " 000F 001E 00 00"},
+        {kvtest::SAMPLE_PET, "11 002B 00000104 " + name30("Bramble") + " 0014 0014 01 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        sent.clear();
+        EXPECT_TRUE(handle(statusRequest(4, c.serial)));
+        EXPECT_EQ(sent, std::vector<Bytes>{hexBytes(c.report)});
+    }
+    sent.clear();
+    EXPECT_TRUE(handle(statusRequest(5, STATUS_PLAYER)));
+    EXPECT_TRUE(handle(statusRequest(4, 0x999)));
+    EXPECT_TRUE(sent.empty()) << "another type, an unknown serial";
+    EXPECT_EQ(lines.back(), "0x34 type 4 for 0x00000999");
+}
+
+TEST_F(PlayStatusTest, ThePetIsRenamedAndTheRestIsLogged) {
+    Bytes rename = PacketWriter(0x75).u32(kvtest::SAMPLE_PET).ascii("Shadow", 30).finish();
+    EXPECT_TRUE(handle(rename));
+    EXPECT_EQ(sent, std::vector<Bytes>{hexBytes("11 002B 00000104 " + name30("Shadow") + " 0014 0014 01 00")});
+    EXPECT_EQ(lines.back(), "rename (0x75) of 0x00000104 to \"Shadow\"");
+    sent.clear();
+    EXPECT_TRUE(handle(PacketWriter(0x75).u32(0x102).ascii("Bob", 30).finish()));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(lines.back(), "rename of 0x00000102 refused");
+    EXPECT_TRUE(handle(hexBytes("07 40000102 000A")));
+    EXPECT_EQ(lines.back(), "pick up (0x07) 0x40000102 amount 10");
+    EXPECT_TRUE(handle(hexBytes("BF 0009 000C 00000102")));
+    EXPECT_EQ(lines.back(), "status updates stop (0xBF 0x0C) for 0x00000102");
+    EXPECT_FALSE(handle(hexBytes("BF 0009 0006 00000102"))) << "the party's";
+    EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(SampleWalkTest, TheStartHasAnOpenStreetAndThePeopleStandInTheWay) {
         EXPECT_FALSE(WalkManager::CheckStep(c.x, c.y, c.z, 4, arrival)) << c.name;
     }
     for (const SampleItem& item : sampleItems()) EXPECT_FALSE(shardBlocks(item.x, item.y)) << item.name;
-    EXPECT_EQ(sampleCreatures().size(), 3u);
+    EXPECT_EQ(sampleCreatures().size(), 4u);
     EXPECT_EQ(sampleItems().size(), 11u);
 }
 

@@ -10,7 +10,6 @@ namespace shard {
 namespace {
 
 constexpr uint8_t BACKPACK_LAYER = 21;
-constexpr uint16_t PLAYER_HITS = 50;
 
 std::string hex(uint32_t serial) {
     char text[16];
@@ -41,12 +40,6 @@ bool HandlePlayDesktopRequest(const Bytes& p, uint32_t playerSerial, const std::
                    reply.send(contents.finish());
         }
         return false;
-    }
-    if (p[0] == 0x34 && p.size() >= 10 && p[5] == 4 && ByteOrder::readBE32(p.data() + 6) == playerSerial) {
-        reply.log("the status of " + hex(playerSerial) + " is sent");
-        PacketWriter status(0x11);
-        status.u32(playerSerial).ascii(name, 30).u16(PLAYER_HITS).u16(PLAYER_HITS).u8(0).u8(0);
-        return reply.send(status.finish());
     }
     return false;
 }

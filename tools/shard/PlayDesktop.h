@@ -1,7 +1,6 @@
 // The play mode's part of the desktop: the player wears a backpack holding the sample's coins;
-// a use request on it opens its window (0x24) with its contents (0x3C), and the status request
-// of type 4 gets the player's status (0x11). Each answer is logged. (The paperdoll's 0x88 is
-// PlayPaperdoll.h's.)
+// a use request on it opens its window (0x24) with its contents (0x3C), logged. (The player's
+// paperdoll and status are PlayPaperdoll.h's and PlayStatus.h's.)
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PlayGeneric.h"
+#include "PlayStatus.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -271,6 +272,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {
             s.party->handle(p);

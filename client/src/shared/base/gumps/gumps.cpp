@@ -887,7 +887,7 @@ void ReleaseInputFocus() {
         }
         else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
-        else if (had->IsStackGump()) CallRecord::note("CStackGump::Redraw");
+        else if (had->IsStackGump()) static_cast<CStackGump*>(had)->Redraw();
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
             RedrawInputField(had);
@@ -1321,6 +1321,11 @@ void ConnectGumpWorldLinks() {
         return g && g->IsSpellbookGump();
     };
     links.setCapture = [](uint32_t window) { MouseManager::SetCapture(GumpRef::fromId(window).get()); };
+    // The amount chooser of a stack being picked up, at the pointer.
+    links.openAmountGump = [](uint32_t serial) -> uint32_t {
+        CGump* chooser = CGumpManager::OpenGump(CObjectManager::FindObject(serial), 49, nullptr, 0, 0);
+        return chooser ? chooser->id() : 0;
+    };
     // The world's render requests are gathered: the radar serves them once, at the next frame.
     links.renderRadar = [] {
         if (auto* radar = dynamic_cast<CRadarGump*>(CGumpManager::radarGump.get())) radar->RequestRender();

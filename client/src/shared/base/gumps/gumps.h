@@ -168,6 +168,11 @@ public:
     void DrawFrameOnly(const KVRect& dirty);
     void DrawFrameAndChildren(const KVRect& dirty);
     void DrawMinimizable(const KVRect& dirty);
+    // Draws frame index (rows stride pixels apart) at the gump's place, inside the dirty
+    // rectangle; 0 pixels leave what is under them when transparent.
+    void DrawFrameBitmap(int32_t index, const KVRect& dirty, bool transparent = true) const {
+        drawBitmap(frame(index), dirty, transparent);
+    }
     void ReleaseCaptureHandler(int32_t, int32_t);
     void CloseOnRightUp(int32_t, int32_t);
     void EndDragRelease(int32_t, int32_t);

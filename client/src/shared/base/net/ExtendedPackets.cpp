@@ -103,9 +103,8 @@ int readMembers(PacketView& packet, size_t offset, uint8_t count, const char* na
 // A party bar for a member without one: placed in two columns of five, attached at top level.
 void openPartyBar(CMobile* mobile, int index) {
     auto* bar = new CStatusGump(mobile, 1);
-    bar->setFrame(0, std::make_unique<Bitmap16>(uint16_t(bar->width), uint16_t(bar->height)));
-    bar->x = index < 5 ? 0 : bar->width;
-    bar->y = (index % 5) * bar->height;
+    bar->x = index < 5 ? 0 : bar->minimisedWidth;
+    bar->y = (index % 5) * bar->minimisedHeight;
     bar->Attach(nullptr);
     bar->MoveBy(0, 0, 1);
 }

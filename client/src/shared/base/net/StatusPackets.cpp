@@ -201,7 +201,7 @@ void HandleMobileStatus(PacketView& packet) {
         if (obj && g->IsStatusGump() && g->owner() == obj) {
             auto* bar = static_cast<CStatusGump*>(g);
             bar->record = r;
-            if (rename && !bar->renaming) bar->BeginRename();
+            if (rename) bar->BeginRename();
             bar->Redraw();
         } else if (g->IsShopGump() && player && obj == player) {
             // The whole 32-bit gold: a purse above 65535 must not show as its low 16 bits.

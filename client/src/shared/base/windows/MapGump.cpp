@@ -333,14 +333,14 @@ void CMapGump::BeginDrag(int32_t px, int32_t py) {
         CGump* bar = CGumpManager::FindGumpForObject(mobile, 0, 0, CGumpManager::Front(), 1);
         if (!bar) {
             auto* made = new CStatusGump(mobile, 1);
-            made->setFrame(0, std::make_unique<Bitmap16>(uint16_t(made->width), uint16_t(made->height)));
             made->Attach(nullptr);
             bar = made;
         }
         if (std::strcmp(bar->nameTag, "status gump") != 0) return;
         static_cast<CStatusGump*>(bar)->draggedFromWorld = true;
-        bar->grabX = bar->width / 2;
-        bar->grabY = bar->height / 2;
+        // The middle of the look it shows (a small bar is minimised).
+        bar->grabX = (bar->minimised ? bar->minimisedWidth : bar->width) / 2;
+        bar->grabY = (bar->minimised ? bar->minimisedHeight : bar->height) / 2;
         MouseManager::SetCapture(bar);
         uint8_t bytes[16];
         PacketBuffer packet(bytes);

@@ -16,24 +16,6 @@ void RequestOwnPaperdoll() {
     CClientSock::SendPacket(CApp::gameConnection, packet);
 }
 
-// A small bar takes the size of its art: 2051 for the player, 2052 for another mobile.
-CStatusGump::CStatusGump(CObj* mobile, int otherMobile) : CGump(0, 0, nullptr, mobile, 1, 0, 0), other(otherMobile) {
-    nameTag = "status gump";
-    if (other) GetGumpArtSize(mobile && mobile->IsPlayer() ? 2051 : 2052, &width, &height);
-}
-
-void CStatusGump::CreatePartyButtons() {
-    CallRecord::note("CStatusGump::CreatePartyButtons");
-    partyButtons = true;
-}
-
-void CStatusGump::Redraw() { CallRecord::note("CStatusGump::Redraw"); }
-
-void CStatusGump::BeginRename() {
-    CallRecord::note("CStatusGump::BeginRename");
-    renaming = true;
-}
-
 
 CObjPickerGump::CObjPickerGump(int32_t px, int32_t py, const char* text, uint32_t serial, uint16_t id, int32_t n,
                                const std::vector<uint16_t>& pictures, const std::vector<uint16_t>& pictureHues,
@@ -87,10 +69,6 @@ void CTradeGump::SetChecks(bool first, bool second) {
     checks[1] = second;
     CallRecord::note("CToggleControlGump::Redraw");
     CallRecord::note("CToggleControlGump::Redraw");
-}
-
-CStackGump::CStackGump(int32_t px, int32_t py, CObj* obj) : CGump(px, py, nullptr, obj, 1, 0, 0) {
-    nameTag = "stack gump";
 }
 
 OptionsGump::OptionsGump() : CGump(0, 0, nullptr, nullptr, 1, 0, 0) {

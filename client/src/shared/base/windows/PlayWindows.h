@@ -18,38 +18,7 @@
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
-
-// What a status bar shows of its mobile, as the status report gives it.
-struct StatusRecord {
-    char name[30] = {};
-    uint8_t sex = 0;
-    uint16_t strength = 0, dexterity = 0, intelligence = 0;
-    uint16_t hits = 0, maxHits = 0, stamina = 0, maxStamina = 0, mana = 0, maxMana = 0;
-    uint32_t gold = 0;
-    uint16_t armor = 0, weight = 0;
-};
-
-// A status bar (gump 8) of a mobile; a bar in a group of joined bars knows the group's
-// outermost bars.
-class CStatusGump : public CGump {
-public:
-    CStatusGump(CObj* mobile, int other);
-    bool IsStatusGump() const override { return true; }
-    // Brings the bar's picture up to date with its mobile.
-    void Redraw();
-    // Opens the name edit field (once; an open field stays).
-    void BeginRename();
-    // Gives a party member's bar its two party buttons.
-    void CreatePartyButtons();
-    StatusRecord record;
-    bool partyButtons = false;
-    bool renaming = false;
-    // The bar was torn off a mobile in the world view and follows the pointer.
-    bool draggedFromWorld = false;
-    int32_t other = 0;
-    bool grouped = false;
-    GumpRef leftMost, rightMost, topMost, bottomMost;
-};
+#include "windows/StatusGump.h"   // the status bars and the stack gump
 
 // Asks the server for the player's own paperdoll: the use request with the player's serial and
 // bit 31 set.
@@ -125,13 +94,6 @@ public:
     std::string name;
     bool hasName = false;
     bool checks[2] = {false, false};
-};
-
-// The stack amount chooser (gump 49).
-class CStackGump : public CGump {
-public:
-    CStackGump(int32_t x, int32_t y, CObj* obj);
-    bool IsStackGump() const override { return true; }
 };
 
 // The options window (gump 5000): remembered by the manager while it is open.
