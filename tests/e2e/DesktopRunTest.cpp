@@ -64,7 +64,7 @@ TEST(DesktopRunTest, TheNewPlayerDesktopOpensIsSavedAtTheCloseAndASavedOnePlaces
     ASSERT_TRUE(shard.waitForLog("session 1: ends", 5000)) << shard.log();
     EXPECT_NE(shard.log().find("session 1: the backpack 0x40000401 opens"), std::string::npos) << shard.log();
     EXPECT_NE(shard.log().find("session 1: the paperdoll of 0x00000001 opens"), std::string::npos) << shard.log();
-    EXPECT_NE(shard.log().find("session 1: the status of 0x00000001 is sent"), std::string::npos) << shard.log();
+    EXPECT_NE(shard.log().find("session 1: 0x34 type 4 for 0x00000001"), std::string::npos) << shard.log();
 
     // The close saved the character's desktop: the radar where it stood, the main window, the
     // backpack's window.

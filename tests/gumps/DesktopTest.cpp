@@ -178,7 +178,7 @@ TEST_F(DesktopTest, EachRecordGivesItsWindowsPlacesAndRequests) {
          [](DesktopTest& t) {
              const auto bars = t.windows<CStatusGump>();
              ASSERT_EQ(bars.size(), 1u);
-             EXPECT_EQ(bars[0]->other, 1);
+             EXPECT_EQ(bars[0]->small, 1);
              EXPECT_EQ(bars[0]->owner(), t.player);
              EXPECT_EQ(bars[0]->x, 50);
              EXPECT_EQ(bars[0]->y, 60);

@@ -609,7 +609,7 @@ std::string DesktopBytes() {
             put8(out, g->minimised ? 1 : 0);
         } else if (g->IsStatusGump() && own) {
             putPlace(out, DSK_STATUS, g);
-            put8(out, static_cast<CStatusGump*>(g)->other ? 1 : 0);
+            put8(out, static_cast<CStatusGump*>(g)->small ? 1 : 0);
         } else if (g->IsTextGump()) {
             putPlace(out, DSK_TEXT, g);
             put8(out, g->minimised ? 1 : 0);
