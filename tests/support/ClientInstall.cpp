@@ -12,6 +12,7 @@
 #include "support/GumpArtWriter.h"
 #include "support/SampleArt.h"
 #include "support/SampleBooks.h"
+#include "support/SampleOptions.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
@@ -54,6 +55,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFrontEnd(data);
     AddSampleFields(data);
     AddSampleBookArt(data);
+    AddSampleOptionsArt(data);
     AddSampleShop(data);
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
