@@ -24,6 +24,7 @@
 #include "support/HueFileWriter.h"
 #include "support/LanguageFileWriter.h"
 #include "support/ReviewPng.h"
+#include "world/BackBuffer.h"
 #include "world/GraphicManager.h"
 
 namespace {
@@ -583,6 +584,45 @@ TEST_F(OptionsGumpTest, TabsAndPictures) {
     EXPECT_EQ(static_cast<SliderOptionItem*>(w->items[1].get())->value, 255);
     w->HandleLButtonUp(500, trackY + 50);
     EXPECT_EQ(Option(IntOption::SoundVol), GetIntConfigOptionDefault(u"SoundVol"));
+}
+
+// The whole screen drawn as the gump manager draws it, written for review.
+std::vector<uint16_t> drawScreen(const char* png) {
+    uint16_t* screen = BackBuffer::pixels();
+    std::fill(screen, screen + BackBuffer::size(), uint16_t(0));
+    CGumpManager::DrawAllGumps(KVRect{0, 0, 640, 480}, 0);
+    EXPECT_TRUE(kvtest::writeReviewPng555(png, screen, 640, 480, 640));
+    std::vector<uint16_t> shot(screen, screen + 640 * 480);
+    CGumpManager::DrawAllGumps(KVRect{}, 1);
+    return shot;
+}
+
+TEST_F(OptionsGumpTest, TheFilterPageShowsOnlyItsPage) {
+    CApp::ignoreList = {{"Pest", 0x1234}};
+    OptionsGump* w = open(nullptr);
+    auto at = [w](const std::vector<uint16_t>& shot, int32_t x, int32_t y) {
+        return shot[size_t(w->y + y) * 640 + size_t(w->x + x)];
+    };
+    // Tab 0: no filter control shows.
+    const std::vector<uint16_t> general = drawScreen("options_general_screen.png");
+    EXPECT_NE(at(general, 128 + 4, 110 + 4), 2151);
+    EXPECT_NE(at(general, 291 + 140, 141 + 90), 2433);
+    // Tab 9: the toggles, the ignore list, the password button; the word list waits behind its
+    // cover.
+    w->SetTab(OptionsGump::FILTER_TAB);
+    const std::vector<uint16_t> filter = drawScreen("options_filter_screen.png");
+    EXPECT_EQ(at(filter, 128 + 4, 242 + 4), 2151) << "the password toggle, off";
+    EXPECT_EQ(at(filter, 300 + 28, 242 + 18), 2472) << "the new-password button";
+    EXPECT_EQ(at(filter, 291 + 148, 141 + 95), 2433) << "the ignore list";
+    EXPECT_NE(at(filter, 122 + 148, 141 + 95), 2431) << "no word list yet";
+    w->HandleButtonPress(2);
+    const std::vector<uint16_t> words = drawScreen("options_words_screen.png");
+    EXPECT_EQ(at(words, 122 + 148, 141 + 95), 2431) << "the word list";
+    // The new-password page: its entries, not the filter page's toggles.
+    w->HandleButtonPress(3);
+    const std::vector<uint16_t> fresh = drawScreen("options_new_password_screen.png");
+    EXPECT_EQ(at(fresh, 213 + 118, 145 + 18), 0x0440) << "the first entry";
+    EXPECT_NE(at(fresh, 128 + 4, 242 + 4), 2151);
 }
 
 }  // namespace
