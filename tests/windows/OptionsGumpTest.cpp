@@ -522,6 +522,10 @@ TEST_F(OptionsGumpTest, ScrollingAndTheListBottom) {
     int32_t top = 0;
     EXPECT_EQ(w->ItemAt(104 + (fitting - 1) * h, &top), w->items[size_t(fitting - 1)].get());
     EXPECT_EQ(w->ItemAt(104 + fitting * h + 1, &top), nullptr);
+    const Bitmap16* b = w->frame(0);
+    auto at = [b](int32_t x, int32_t y) { return b->pixels[size_t(y) * b->width + size_t(x)]; };
+    EXPECT_EQ(at(72, 104 + (fitting - 1) * h + 2), 0x0212) << "the last item that fits is drawn";
+    EXPECT_NE(at(72, 104 + fitting * h + 2), 0x0212) << "the next is not";
     w->HandleLButtonDown(75, 104 + fitting * h + 2);
     w->HandleLButtonUp(75, 104 + fitting * h + 2);
     for (const auto& item : w->items) EXPECT_EQ(static_cast<CheckboxOptionItem*>(item.get())->value, 0);

@@ -723,10 +723,6 @@ void OptionsGump::Draw(const KVRect& dirty) {
 
 bool OptionsGump::IsPointInside(int32_t px, int32_t py) { return px >= 0 && py >= 0 && px < width && py < height; }
 
-CGump* OptionsGump::GetGumpAt(int32_t px, int32_t py, const CGump* excluded) {
-    return CGump::GetGumpAt(px, py, excluded);
-}
-
 void OptionsGump::Redraw() {
     Bitmap16* b = frame(0);
     if (!b) return;

@@ -211,7 +211,6 @@ public:
     void HandleButtonPress(int32_t id) override;
     void Draw(const KVRect& dirty) override;
     bool IsPointInside(int32_t x, int32_t y) override;
-    CGump* GetGumpAt(int32_t x, int32_t y, const CGump* excluded) override;
     void HandleLButtonDown(int32_t x, int32_t y) override;
     void HandleLButtonUp(int32_t x, int32_t y) override;
     void HandleRButtonUp(int32_t x, int32_t y) override;
