@@ -28,6 +28,7 @@
 #include "frontend/LoginRecords.h"
 #include "frontend/LoginState.h"
 #include "gumps/Desktop.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/Journal.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -84,6 +85,8 @@ public:
         world = std::make_unique<kvtest::GumpWorld>(std::vector<kvtest::GumpWorld::Art>{
             {5000, 200, 150}, {5001, 20, 20}, {5010, 100, 100}, {5011, 100, 100}, {CONTAINER_GUMP, 120, 90}},
             1024, 768);
+        // The options window's word list draws its rows in the unicode font.
+        ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"a"));
         player = kvtest::ObjectWorld::AddPlayer(PLAYER);
         player->PlaceInWorld(PackXY(100, 100), 0);
         backpack = new CContainerObj(BACKPACK, PACK_ART, 0, true);
@@ -108,6 +111,7 @@ public:
     }
     void TearDown() override {
         CGumpManager::shutdown();
+        UnloadUnicodeFonts();
         delete CApp::gameConnection;
         CApp::gameConnection = nullptr;
         std::memset(Config.editServerAddress, 0, 4);

@@ -14,6 +14,7 @@
 #include "app/hue.h"
 #include "app/multcli.h"
 #include "gumps/Controls.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -326,22 +327,28 @@ TEST_F(HuePickerTest, PageMovesKeepTheMarkAndTheArrowsStopAtTheEnds) {
 }
 
 TEST_F(HuePickerTest, TheOptionsDialogAnswersItsWindowOnceAndOnlyWhileItIsOpen) {
+    // The options window's word list draws its rows in the unicode font.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"a"));
     auto* options = new OptionsGump();
     options->Attach(nullptr);
+    // A hue item of the window waits on each dialog.
+    ColorOptionItem item(options, 0, CUnicodeString(u"Friend"), CUnicodeString(u"HighlightColorFriend"), 5, true);
     // A right click cancels: the window gets -1.
     CHuePickerGump* d = optionsDialog();
+    options->pendingColorItem = &item;
     const GumpRef ref(d);
     d->HandleLButtonDown(42, 34);
     d->HandleRButtonUp(5, 5);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(notes("OptionsGump::OnHuePicked"), 1);
-    EXPECT_EQ(options->lastPickedHue, -1);
+    EXPECT_EQ(item.value, 5) << "a cancel keeps the value";
+    EXPECT_EQ(options->pendingColorItem, nullptr);
     CGumpManager::FreeRetired();
     EXPECT_EQ(CHuePickerGump::cancelled, 0) << "the next dialog starts uncancelled";
 
     // OK through the mouse: the window gets the chosen hue; the dialog is freed under the
     // button's own release.
     d = optionsDialog();
+    options->pendingColorItem = &item;
     const GumpRef second(d);
     d->HandleLButtonDown(42, 34);
     d->HandleLButtonUp(42, 34);
@@ -353,17 +360,18 @@ TEST_F(HuePickerTest, TheOptionsDialogAnswersItsWindowOnceAndOnlyWhileItIsOpen) 
     clickAt(ok, 5, 5);
     EXPECT_FALSE(second);
     EXPECT_EQ(CGumpManager::RetiredCount(), 0);
-    EXPECT_EQ(notes("OptionsGump::OnHuePicked"), 1);
-    EXPECT_EQ(options->lastPickedHue, 8);
+    EXPECT_EQ(item.value, 8);
+    EXPECT_EQ(options->pendingColorItem, nullptr);
 
     // With the options window gone first (close-all at shutdown may take it first) nothing is
     // called back.
     d = optionsDialog();
+    options->pendingColorItem = &item;
     options->Close();
-    CallRecord::take();
     d->Close();
     CGumpManager::FreeRetired();
-    EXPECT_EQ(notes("OptionsGump::OnHuePicked"), 0);
+    EXPECT_EQ(item.value, 8);
+    UnloadUnicodeFonts();
 }
 
 TEST_F(HuePickerTest, TheServerDialogSendsOneDyeReplyAndOnlyOnTheGameConnection) {

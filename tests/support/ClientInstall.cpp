@@ -13,6 +13,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
+#include "support/SampleOptions.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
@@ -58,6 +59,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleFrontEnd(data);
     AddSampleFields(data);
     AddSampleBookArt(data);
+    AddSampleOptionsArt(data);
     AddSampleShop(data);
     AddSampleProfessionArt(data);
     if (!WriteSampleProfessions(folder)) return false;

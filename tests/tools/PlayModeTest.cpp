@@ -437,6 +437,10 @@ TEST_F(PlayModeTest, StepsIntoOpenCellsAreAcknowledgedAndAWallRefusesOne) {
     EXPECT_TRUE(logged("\"Aldric\" left the world at 86,80,0 facing 4 after 12 steps (1 refused)"));
     // These requests carried no key the shard issued.
     EXPECT_TRUE(logged("walk request 0 with the key 00000000, which was not issued"));
+    // Each request's running bit is logged: the odd steps east ran.
+    EXPECT_TRUE(logged("walk request 0: direction 2, not running"));
+    EXPECT_TRUE(logged("walk request 1: direction 2, running"));
+    EXPECT_TRUE(logged("walk request 10: direction 4, not running"));
 }
 
 // Speech in the plain and the keyword form comes back over the player with the character's

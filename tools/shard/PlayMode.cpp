@@ -346,6 +346,7 @@ void PlayShard::walk(Session& s, const Bytes& p) {
     // 0x02: direction (0x80: running), sequence, walk key.
     const int d = p[1] & 7;
     const uint8_t sequence = p[2];
+    log(s, "walk request %u: direction %d, %s", unsigned(sequence), d, (p[1] & 0x80) ? "running" : "not running");
     PlayerPlace& at = s.player;
     if (d != at.facing) {
         at.facing = d;

@@ -993,7 +993,7 @@ CGump* OpenGump(CObj* obj, int32_t gumpId, CGump* parent, int containerFlag, int
                 unremembered = true;
             }
         if (unremembered) return nullptr;
-        made = new OptionsGump();
+        made = CreateOptionsGump();
         break;
     }
     case 5010:

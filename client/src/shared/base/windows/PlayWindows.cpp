@@ -71,17 +71,6 @@ void CTradeGump::SetChecks(bool first, bool second) {
     CallRecord::note("CToggleControlGump::Redraw");
 }
 
-OptionsGump::OptionsGump() : CGump(0, 0, nullptr, nullptr, 1, 0, 0) {
-    nameTag = "options gump";
-    artId = 5000;
-    CGumpManager::optionsGump = this;
-}
-
-void OptionsGump::OnHuePicked(int32_t hue) {
-    CallRecord::note("OptionsGump::OnHuePicked");
-    lastPickedHue = hue;
-}
-
 CContainerGump::CContainerGump(int32_t px, int32_t py, CGump*, CObj* container, int32_t frames, int32_t w, int32_t h,
                                int32_t art)
     : CGump(px, py, nullptr, container, frames, w, h) {

@@ -11,6 +11,7 @@
 #include "gumps/Journal.h"  // the journal window (gump 7)
 #include "gumps/gumps.h"
 #include "windows/CourseGump.h"   // the course map
+#include "windows/OptionsGump.h"  // the options window (gump 5000)
 #include "windows/BookGump.h"     // the book window
 #include "windows/PaperdollGump.h"  // the paperdoll (gump 10)
 #include "windows/BulletinBoard.h"  // bulletin boards and their messages
@@ -94,17 +95,6 @@ public:
     std::string name;
     bool hasName = false;
     bool checks[2] = {false, false};
-};
-
-// The options window (gump 5000): remembered by the manager while it is open.
-class OptionsGump : public CGump {
-public:
-    OptionsGump();
-    bool IsOptionsGump() const override { return true; }
-    // The hue dialog's answer for the colour item waiting on it: the hue, or -1 when cancelled.
-    // Until the colour items are built it notes the call and keeps the answer.
-    void OnHuePicked(int32_t hue);
-    int32_t lastPickedHue = 0;
 };
 
 // A container window of a container art.
