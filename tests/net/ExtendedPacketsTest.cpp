@@ -18,6 +18,7 @@
 #include "chat/Compose.h"
 #include "gumps/Controls.h"
 #include "gumps/Journal.h"
+#include "gumps/UnicodeFonts.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
@@ -155,6 +156,7 @@ protected:
         CApp::playerObject = nullptr;
         CApp::playerSerial = 0;
         KVReport::resetForTest();
+        UnloadUnicodeFonts();
         world.reset();
     }
     static ServerConnection* addEntry(const std::string& name) {
@@ -431,6 +433,11 @@ TEST_F(ExtendedPacketsTest, ARemovalShrinksOrEndsTheParty) {
 }
 
 TEST_F(ExtendedPacketsTest, PartyMessagesShowInTheChatWindowAndAsSystemText) {
+    // The chat window's lines are measured in the unicode font.
+    std::u16string codes;
+    for (char16_t c = 32; c < 127; ++c) codes += c;
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), codes + u"\u4E00"));
+    LoadUnicodeFont();
     PartyList::members()[0] = {PLAYER, "Aldric"};
     PartyList::members()[1] = {MIRELA, "Mirela"};
     auto* chat = new PartyChatGump;

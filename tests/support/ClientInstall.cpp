@@ -34,6 +34,7 @@
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleParty.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -76,6 +77,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleSkillScrollArt(data);
     // The paperdoll and profile windows, the bodies and the sample wear.
     AddSamplePaperdoll(data);
+    AddSampleParty(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {
