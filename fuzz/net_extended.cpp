@@ -13,6 +13,7 @@
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
 #include "gumps/Journal.h"
+#include "gumps/UnicodeFonts.h"
 #include "gumps/gumps.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
@@ -38,6 +39,11 @@ struct World {
     ServerConnection* game = nullptr;
     ServerConnection* other = nullptr;
     World() {
+        // The party chat window measures its lines in the unicode font.
+        std::u16string codes;
+        for (char16_t c = 32; c < 127; ++c) codes += c;
+        if (!kvtest::WriteSolidUnicodeFonts(gumps.hd(), codes)) std::abort();
+        LoadUnicodeFont();
         ServerConnections::clear();
         game = add("");
         other = add("Second Shard");

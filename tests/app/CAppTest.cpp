@@ -174,9 +174,13 @@ TEST(CAppStartupTest, ALongInstallFolderPassesTheInstallCheck) {
     while (folder.size() < 300) folder += "/a_rather_long_folder_name";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(kvp::settings::setString(FileManager::INSTALL_KEY, "ExePath", folder + "/kvclient"));
+    CApp::fightingStyle[0] = 1, CApp::fightingStyle[1] = 2, CApp::fightingStyle[2] = 3;
     CApp::startup();
     EXPECT_TRUE(CApp::started);
     EXPECT_EQ(CApp::installFolder, folder + "/");
+    EXPECT_EQ((std::vector<int>{CApp::fightingStyle[0], CApp::fightingStyle[1], CApp::fightingStyle[2]}),
+              (std::vector<int>{4, 0, 0}))
+        << "the style first, then the two values";
     EXPECT_TRUE(kvp::headless::boxes().empty());
     CApp::shutdown();
     FileManager::shutdown();

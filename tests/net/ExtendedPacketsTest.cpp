@@ -16,7 +16,9 @@
 #include "app/ServerConnection.h"
 #include "app/multcli.h"
 #include "chat/Compose.h"
+#include "gumps/Controls.h"
 #include "gumps/Journal.h"
+#include "gumps/UnicodeFonts.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketHandlers.h"
@@ -111,12 +113,17 @@ CStatusGump* barOf(const CObj* mobile) {
     return nullptr;
 }
 
-std::vector<std::string> windowNotes(const std::vector<std::string>& notes) {
-    std::vector<std::string> out;
-    for (const std::string& n : notes)
-        if (n.rfind("PartyGump::", 0) == 0 || n.rfind("PartyChatGump::", 0) == 0)
-            out.push_back(n);
-    return out;
+// The manifest's leader controls: its kick buttons (values 20 to 29) and "Add New Member" (50).
+std::pair<int, bool> leaderControls(const PartyGump& window) {
+    int kicks = 0;
+    bool add = false;
+    for (const CGump* c = window.firstChild; c; c = c->next) {
+        if (!c->IsButtonGump()) continue;
+        const int32_t value = static_cast<const CButtonGump*>(c)->value;
+        if (value >= PartyGump::KICK && value < PartyGump::KICK + 10) ++kicks;
+        if (value == PartyGump::ADD_MEMBER) add = true;
+    }
+    return {kicks, add};
 }
 
 class ExtendedPacketsTest : public ::testing::Test {
@@ -149,6 +156,7 @@ protected:
         CApp::playerObject = nullptr;
         CApp::playerSerial = 0;
         KVReport::resetForTest();
+        UnloadUnicodeFonts();
         world.reset();
     }
     static ServerConnection* addEntry(const std::string& name) {
@@ -351,19 +359,16 @@ TEST_F(ExtendedPacketsTest, TenMembersGetTheirBarsNamesAndStatusRequests) {
     for (uint32_t s : serials) expected.push_back(statusRequest(s));
     EXPECT_EQ(gameSent(), expected) << "every member is asked for, known or not";
     EXPECT_FALSE(PartyList::isLeader);
-    EXPECT_EQ(windowNotes(CallRecord::take()),
-              (std::vector<std::string>{"PartyGump::DeleteEntries", "PartyGump::DeleteLeaderButton"}));
+    EXPECT_EQ(leaderControls(*window), std::make_pair(0, false)) << "the leader's controls go";
 
     // The player first: the leader's controls.
     handle(party(1, cat({{2}, be32s({PLAYER, serials[0]})})));
     EXPECT_TRUE(PartyList::isLeader);
     EXPECT_EQ(PartyList::members()[2].serial, 0u) << "the old list is cleared";
-    EXPECT_EQ(windowNotes(CallRecord::take()),
-              (std::vector<std::string>{"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}));
+    EXPECT_EQ(leaderControls(*window), std::make_pair(10, true)) << "and come back";
     window->Close();
     handle(party(1, cat({{1}, be32s({serials[0]})})));
     EXPECT_FALSE(PartyList::isLeader);
-    EXPECT_EQ(windowNotes(CallRecord::take()), std::vector<std::string>{}) << "no window, no window calls";
 }
 
 TEST_F(ExtendedPacketsTest, ACountPastThePacketTakesOnlyTheSerialsThere) {
@@ -389,16 +394,14 @@ TEST_F(ExtendedPacketsTest, ARemovalShrinksOrEndsTheParty) {
         std::vector<uint32_t> members;
         bool leads;
         std::vector<Bytes> requests;
-        std::vector<std::string> windowCalls;
     };
     const std::vector<Case> cases = {
         {"a member leaves", 0x202, {0x201, PLAYER, 0x203}, {leader, c}, {0x201, PLAYER, 0x203}, false,
-         {stopUpdates(0x202), statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}, {}},
+         {stopUpdates(0x202), statusRequest(0x201), statusRequest(PLAYER), statusRequest(0x203)}},
         {"the leader goes: the listed members' bars close", 0x201, {PLAYER, 0x202, 0x203}, {leader}, {}, true,
-         {stopUpdates(0x202), stopUpdates(0x203)}, {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
+         {stopUpdates(0x202), stopUpdates(0x203)}},
         {"the player is removed: the party is over", PLAYER, {0x201, 0x202, 0x203}, {}, {}, true,
-         {stopUpdates(0x201), stopUpdates(0x202), stopUpdates(0x203)},
-         {"PartyGump::RebuildEntries", "PartyGump::CreateLeaderButton"}},
+         {stopUpdates(0x201), stopUpdates(0x202), stopUpdates(0x203)}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -423,12 +426,17 @@ TEST_F(ExtendedPacketsTest, ARemovalShrinksOrEndsTheParty) {
         EXPECT_EQ(members, k.members);
         EXPECT_EQ(PartyList::isLeader, k.leads);
         EXPECT_EQ(gameSent(), k.requests);
-        EXPECT_EQ(windowNotes(CallRecord::take()), k.windowCalls);
+        EXPECT_EQ(leaderControls(*window), k.leads ? std::make_pair(10, true) : std::make_pair(0, false));
         for (CStatusGump* bar : statusBars()) bar->Close();
     }
 }
 
 TEST_F(ExtendedPacketsTest, PartyMessagesShowInTheChatWindowAndAsSystemText) {
+    // The chat window's lines are measured in the unicode font.
+    std::u16string codes;
+    for (char16_t c = 32; c < 127; ++c) codes += c;
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), codes + u"\u4E00"));
+    LoadUnicodeFont();
     PartyList::members()[0] = {PLAYER, "Aldric"};
     PartyList::members()[1] = {MIRELA, "Mirela"};
     auto* chat = new PartyChatGump;
@@ -449,11 +457,12 @@ TEST_F(ExtendedPacketsTest, PartyMessagesShowInTheChatWindowAndAsSystemText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes before = c.packet;
-        chat->lines.clear();
+        chat->textBox->ClearLines();
         ReleaseSystemBarks();
         handle(c.packet);
         EXPECT_EQ(c.packet, before) << "the packet is never written";
-        EXPECT_EQ(chat->lines, std::vector<std::u16string>{c.line});
+        ASSERT_EQ(chat->textBox->lines().size(), 1u);
+        EXPECT_EQ(chat->textBox->lines().back().text, c.line);
         const auto* bark = static_cast<const CUnicodeBarkGump*>(SystemBarks());
         ASSERT_NE(bark, nullptr);
         EXPECT_EQ(bark->unicodeText(), c.line);

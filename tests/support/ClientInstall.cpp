@@ -38,6 +38,7 @@
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleParty.h"
 #include "support/SampleSkills.h"
 #include "support/SampleStatus.h"
 #include "support/SampleTables.h"
@@ -87,6 +88,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSamplePaperdoll(data);
     AddSampleBoardArt(data);
     SampleGeneric::AddSampleGenericArt(data);
+    AddSampleParty(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

@@ -92,7 +92,7 @@ int CApp::speechBucket = 0;
 uint32_t CApp::speechBucketTime = 0;
 uint32_t CApp::mapFileMask = 0;
 std::string CApp::installFolder;
-uint8_t CApp::fightingStyle[3] = {0, 0, 4};
+uint8_t CApp::fightingStyle[3] = {4, 0, 0};
 
 namespace {
 
@@ -182,9 +182,9 @@ void CApp::startup() {
     LoadMacros();
     LoadSpeechKeywords();
 
-    fightingStyle[0] = 0;
+    fightingStyle[0] = 4;
     fightingStyle[1] = 0;
-    fightingStyle[2] = 4;
+    fightingStyle[2] = 0;
     speechBucket = 0;
     speechBucketTime = kvp::backend().clock().tickCount();
 

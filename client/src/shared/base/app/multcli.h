@@ -162,7 +162,7 @@ public:
     // The install folder from the settings store, with its trailing separator (of any length
     // the file layer accepts).
     static std::string installFolder;
-    // The fighting-style bytes.
+    // The fighting style: the style (4 at start), then the first and second values.
     static uint8_t fightingStyle[3];
 
     static void startup();

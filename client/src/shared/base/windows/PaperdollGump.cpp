@@ -461,12 +461,7 @@ void CPaperdollGump::DoubleClick(int32_t px, int32_t py) {
     } else if (messengerOn() && own && inMailbag(px, py)) {
         CallRecord::note("CGumpManager::OpenMessageList");
     } else if (m->serial() == CApp::playerSerial && inScroll(PARTY_SCROLL_X, px, py)) {
-        if (PartyGump* party = PartyGump::Find()) {
-            party->BringToFront(0);
-            party->ClampToScreen();
-        } else {
-            CallRecord::note("PartyGump::PartyGump");
-        }
+        OpenPartyGump();
     }
 }
 

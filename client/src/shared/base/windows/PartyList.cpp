@@ -1,5 +1,7 @@
 #include "windows/PartyList.h"
 
+#include "windows/PartyGump.h"
+
 namespace PartyList {
 
 namespace {
@@ -33,6 +35,10 @@ void Reset() {
     invitationPending = false;
 }
 
-void Clear() { g_members.fill(Member{}); }
+// The manifest's loot text is drawn again from the new state.
+void Clear() {
+    g_members.fill(Member{});
+    if (PartyGump* window = PartyGump::Find()) window->ClearLootOverlay();
+}
 
 }  // namespace PartyList

@@ -28,7 +28,8 @@ extern bool invitationPending;
 bool Find(uint32_t serial, int* index = nullptr);
 // Every entry emptied, both flags set, no invitation.
 void Reset();
-// Every entry emptied; the flags and the invitation stay.
+// Every entry emptied; the flags and the invitation stay. Both also empty the open
+// manifest's loot overlay.
 void Clear();
 
 }  // namespace PartyList
