@@ -4,6 +4,8 @@
 // setting; a change cancelled in a reopened window changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "support/ClientInstall.h"
@@ -64,9 +66,10 @@ TEST(OptionsRunTest, AlwaysRunFromTheOptionsWindow) {
         if (b.art == 2006)
             face = kvtest::ButtonPictures(kvtest::SAMPLE_PAPERDOLL_BUTTON_W, kvtest::SAMPLE_PAPERDOLL_BUTTON_H, b.colour)[0]
                        .at(2, kvtest::SAMPLE_PAPERDOLL_BUTTON_H / 2);
+    // Within the paperdoll (at the view's right edge, 262 wide): the world may show the colour too.
     long sx = 0, sy = 0, n = 0;
     for (int y = 0; y < doll.height; ++y)
-        for (int x = 0; x < doll.width; ++x)
+        for (int x = std::max(0, doll.width - 262); x < doll.width; ++x)
             if (doll.at(x, y) == face) sx += x, sy += y, ++n;
     ASSERT_GT(n, 20) << "the Options button shows";
     const int optionsX = int(sx / n), optionsY = int(sy / n);

@@ -690,6 +690,9 @@ TEST_F(GumpsTest, ShopsCloseShopsAndAShopNeedsAVendor) {
 }
 
 TEST_F(GumpsTest, TheOptionsWindowIsOneAndTheStackChooserSitsAtThePointer) {
+    // Both windows draw text: the unicode font and the bitmap fonts.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"0123456789"));
+    ASSERT_TRUE(kvtest::LoadSampleBitmapFonts());
     CGump* options = CGumpManager::OpenGump(nullptr, 5000, nullptr, 0, 0);
     ASSERT_NE(options, nullptr);
     TestGump* other = AddGump(nullptr, 0, 0, 10, 10);

@@ -64,8 +64,9 @@ void AddSampleGenericArt(DataSetWriter& data) {
             const int dx = 2 * x - 15, dy = 2 * y - 15;
             if (dx * dx + dy * dy < 49) on.at(x, y) = 0x7FFF;
         }
-    AddGumpArt(gumps, RADIO_OFF, off);
-    AddGumpArt(gumps, RADIO_ON, on);
+    // The options window's radio arts are these numbers too: arts already there are kept.
+    if (!gumps.has(RADIO_OFF)) AddGumpArt(gumps, RADIO_OFF, off);
+    if (!gumps.has(RADIO_ON)) AddGumpArt(gumps, RADIO_ON, on);
 }
 
 }  // namespace SampleGeneric

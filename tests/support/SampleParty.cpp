@@ -63,18 +63,19 @@ void AddSampleParty(DataSetWriter& data) {
     }
     AddGumpArt(gumps, 4002, checkBox(20, false));
     AddGumpArt(gumps, 4009, checkBox(20, true));
-    AddCaptionedButton(gumps, {249, 248, 247}, 60, 24, 0x2D6B, u"OK");
+    // OK, Cancel and the frame's sides are the options window's too: an art already there is kept.
+    if (!gumps.has(249)) AddCaptionedButton(gumps, {249, 248, 247}, 60, 24, 0x2D6B, u"OK");
     // Cancel has no over art: its normal and pressed faces alone.
     {
         std::array<GumpPicture, 3> states = ButtonPictures(60, 24, 0x4A52);
         for (int i = 0; i < 2; ++i) {
             GumpPicture& p = states[size_t(i)];
             DrawCaption(p, u"Cancel", CaptionInk(p.at(30, 12)), i, i, 1);
-            AddGumpArt(gumps, i == 0 ? 243 : 241, p);
+            if (!gumps.has(i == 0 ? 243 : 241)) AddGumpArt(gumps, i == 0 ? 243 : 241, p);
         }
     }
-    AddGumpArt(gumps, 202, GumpPicture(2, 16, rgb(6, 5, 3)));
-    AddGumpArt(gumps, 203, GumpPicture(3, 16, rgb(6, 5, 3)));
+    if (!gumps.has(202)) AddGumpArt(gumps, 202, GumpPicture(2, 16, rgb(6, 5, 3)));
+    if (!gumps.has(203)) AddGumpArt(gumps, 203, GumpPicture(3, 16, rgb(6, 5, 3)));
     // The chat window's grip: a small dark triangle.
     {
         GumpPicture grip(10, 10);

@@ -30,6 +30,8 @@ public:
     ~WalkWorld();
 
     CPlayerMobile* player() const { return m_player; }
+    // The installation folder the world runs on.
+    const std::string& hd() const { return m_world.hd(); }
     // A static of graphic g placed at (x, y, z).
     CObj* AddStatic(int g, int x, int y, int z);
     // A dynamic item (serials from 0x40000001 on).

@@ -517,6 +517,8 @@ TEST_F(PaperdollGumpTest, DoubleClickOnTheProfileScrollRequestsTheProfile) {
 // ---- The buttons ----
 
 TEST_F(PaperdollGumpTest, ButtonsSendTheirRequests) {
+    // The options window the Options button opens draws in the unicode font.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"0123456789"));
     world->player()->SetSerial(0x00000001);
     CPaperdollGump* doll = open(world->player());
     struct Case {
