@@ -85,12 +85,6 @@ CStringQueryGump::CStringQueryGump(uint32_t querySerial, uint16_t parent, const 
     CallRecord::note("CStringQueryGump::CStringQueryGump");
 }
 
-CTipsGump::CTipsGump(int32_t px, int32_t py, const std::vector<std::string>& tipLines, bool box)
-    : CGump(px, py, nullptr, nullptr, 1, 0, 0), lines(tipLines), dontShowAgainBox(box) {
-    nameTag = "tips gump";
-    CallRecord::note("CTipsGump::CTipsGump");
-}
-
 CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py, int32_t w, int32_t h,
                                    const std::u16string& helpText)
     : CGump(px, py, nullptr, nullptr, 1, w, h), serial(objectSerial), text(helpText) {

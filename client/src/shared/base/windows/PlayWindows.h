@@ -16,6 +16,7 @@
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
+#include "windows/TipsGump.h"     // the tips and notices window
 
 // What a status bar shows of its mobile, as the status report gives it.
 struct StatusRecord {
@@ -130,14 +131,6 @@ public:
     int32_t cancel = 0, style = 0;
     uint32_t maxLength = 0;
     std::string description;
-};
-
-// The tips and notices window.
-class CTipsGump : public CGump {
-public:
-    CTipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, bool dontShowAgainBox);
-    std::vector<std::string> lines;
-    bool dontShowAgainBox = false;
 };
 
 // The pop-up help text of an object.
