@@ -13,6 +13,7 @@
 #include "windows/CourseGump.h"   // the course map
 #include "windows/BookGump.h"     // the book window
 #include "windows/PaperdollGump.h"  // the paperdoll (gump 10)
+#include "windows/Pickers.h"      // the pickers and the text query
 #include "windows/PointerGump.h"  // the pointer arrow
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
@@ -91,46 +92,6 @@ public:
     // requested message's header.
     static bool requestPending;
     static uint32_t requestedReplyTo;
-};
-
-// The object picker of a menu: one picture per entry.
-class CObjPickerGump : public CGump {
-public:
-    CObjPickerGump(int32_t x, int32_t y, const char* title, uint32_t menuSerial, uint16_t menuId, int32_t count,
-                   const std::vector<uint16_t>& graphics, const std::vector<uint16_t>& hues,
-                   const std::vector<std::string>& texts);
-    std::string title;
-    uint32_t menuSerial = 0;
-    uint16_t menuId = 0;
-    int32_t count = 0;
-    std::vector<uint16_t> graphics, hues;
-    std::vector<std::string> texts;
-};
-
-// The text picker of a menu (modal).
-class CStringPickerGump : public CGump {
-public:
-    CStringPickerGump(const char* title, uint32_t menuSerial, uint16_t menuId, int32_t count,
-                      const std::vector<uint16_t>& graphics, const std::vector<std::string>& texts);
-    std::string title;
-    uint32_t menuSerial = 0;
-    uint16_t menuId = 0;
-    int32_t count = 0;
-    std::vector<uint16_t> graphics;
-    std::vector<std::string> texts;
-};
-
-// The server's text entry query.
-class CStringQueryGump : public CGump {
-public:
-    CStringQueryGump(uint32_t serial, uint16_t parentId, const char* text, int32_t cancel, int32_t style,
-                     uint32_t maxLength, const char* description);
-    uint32_t serial = 0;
-    uint16_t parentId = 0;
-    std::string text;
-    int32_t cancel = 0, style = 0;
-    uint32_t maxLength = 0;
-    std::string description;
 };
 
 // The pop-up help text of an object.
