@@ -555,6 +555,10 @@ TEST_F(WindowPacketsTest, GenericGumpsTakeTheirStringsInHostOrder) {
 }
 
 TEST_F(WindowPacketsTest, ObjectHelpIsOneSinglePopupAtThePointer) {
+    // This world has no language tables: the language step counts as run.
+    SetLanguageFlagDone(true);
+    // The popup's text box measures in the unicode fonts.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"A guardonetwhx"));
     MouseManager::OnMouseMove(300, 200);
     int mx = 0, my = 0;
     MouseManager::GetCursorPos(mx, my);
@@ -608,6 +612,7 @@ TEST_F(WindowPacketsTest, ObjectHelpIsOneSinglePopupAtThePointer) {
     handle(help(UNKNOWN, u"x", false));
     EXPECT_TRUE(windows<CUnicodeTextGump>().empty());
     EXPECT_EQ(count(notes(), "InitLanguageFlag"), 0);
+    SetLanguageFlagDone(false);
 }
 
 Bytes tip(uint8_t kind, uint32_t number, const std::string& text) {

@@ -60,15 +60,6 @@ void CBBMsgGump::AddBodyLine(const char* line) { body.emplace_back(line); }
 
 void CBBMsgGump::RedrawBody() { CallRecord::note("CBBMsgGump::RedrawBody"); }
 
-CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py, int32_t w, int32_t h,
-                                   const std::u16string& helpText)
-    : CGump(px, py, nullptr, nullptr, 1, w, h), serial(objectSerial), text(helpText) {
-    nameTag = "unicode text gump";
-    CallRecord::note("CUnicodeTextGump::CUnicodeTextGump");
-}
-
-void InitLanguageFlag() { CallRecord::note("InitLanguageFlag"); }
-
 CTradeGump::CTradeGump(CObj* partner, uint32_t first, uint32_t second, const char* partnerName)
     : CGump(0, 0, nullptr, partner, 1, 0, 0), firstValue(first), secondValue(second),
       name(partnerName ? partnerName : ""), hasName(partnerName != nullptr) {

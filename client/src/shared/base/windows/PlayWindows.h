@@ -18,6 +18,7 @@
 #include "windows/RadarGump.h"    // the radar
 #include "windows/ShopGump.h"     // the vendor windows
 #include "windows/TipsGump.h"     // the tips and notices window
+#include "windows/UnicodeTextGump.h"  // the pop-up help
 
 // What a status bar shows of its mobile, as the status report gives it.
 struct StatusRecord {
@@ -93,17 +94,6 @@ public:
     static bool requestPending;
     static uint32_t requestedReplyTo;
 };
-
-// The pop-up help text of an object.
-class CUnicodeTextGump : public CGump {
-public:
-    CUnicodeTextGump(uint32_t serial, int32_t x, int32_t y, int32_t width, int32_t height, const std::u16string& text);
-    uint32_t serial = 0;
-    std::u16string text;
-};
-
-// The pop-up help's language step, once per run.
-void InitLanguageFlag();
 
 // A secure trade window with a partner and its two check boxes.
 class CTradeGump : public CGump {
