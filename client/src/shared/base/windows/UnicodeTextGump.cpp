@@ -52,6 +52,7 @@ bool sameWithoutCase(const char* a, const char* b) {
 CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py, int32_t w, int32_t h,
                                    const std::u16string& helpText)
     : serial(objectSerial), text(helpText) {
+    // The parts attach themselves to the popup as they are made.
     nameTag = "unicode text gump";
     x = HelpPopupPosition.remembered ? HelpPopupPosition.x : px;
     y = HelpPopupPosition.remembered ? HelpPopupPosition.y : py;
@@ -62,7 +63,6 @@ CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py
     auto border = [this](int vertical, int art, int32_t bx, int32_t by, int32_t length) {
         auto* b = new ChatBorder(this);
         b->SetLayout(vertical, art, bx, by, length);
-        b->Attach(this);
     };
     border(0, HORIZONTAL_BORDER_ART, 0, 0, w);
     border(0, HORIZONTAL_BORDER_ART, 0, h - h2700, w);
@@ -70,10 +70,8 @@ CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py
     border(1, VERTICAL_BORDER_ART, w - w2701, h2700, h - 2 * h2700);
     scrollBar = new ChatScrollBar(this);
     scrollBar->SetBounds(w2701, h2700, h - 2 * h2700);
-    scrollBar->Attach(this);
     textBox = new ChatTextBox(this, 1, 0, 1, 0, 0);
     textBox->SetBounds(w2701 + w252, h2700, w - 2 * w2701 - w252, h - 2 * h2700);
-    textBox->Attach(this);
     {
         PopupTextMode mode;
         textBox->AddLine(text.c_str(), PopupHelp.textColor, PopupHelp.textColor, -1, -1, nullptr);
