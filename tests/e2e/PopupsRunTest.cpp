@@ -1,8 +1,8 @@
 // The real kvclient on the sample installation (tips asked for at entry) and the headless back
 // end against kvshard --play: the tip at entry and its next-tip button bringing the next text;
 // "fetch" opens Old Tamsin's picture menu, answered by a double click on its second picture or,
-// the second time, by a right click without a choice; "carve"
-// asks for a name, and the typed name with Enter answers the query (the shard logs each).
+// the second time, by a right click without a choice; "carve" asks for a name, and the typed
+// name with Enter answers the query (the shard logs each).
 #include <gtest/gtest.h>
 
 #include <string>
