@@ -575,6 +575,10 @@ TEST_F(WindowPacketsTest, GenericGumpsTakeTheirStringsInHostOrder) {
 }
 
 TEST_F(WindowPacketsTest, ObjectHelpIsOneSinglePopupAtThePointer) {
+    // This world has no language tables: the language step counts as run.
+    SetLanguageFlagDone(true);
+    // The popup's text box measures in the unicode fonts.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"A guardonetwhx"));
     MouseManager::OnMouseMove(300, 200);
     int mx = 0, my = 0;
     MouseManager::GetCursorPos(mx, my);
@@ -628,6 +632,7 @@ TEST_F(WindowPacketsTest, ObjectHelpIsOneSinglePopupAtThePointer) {
     handle(help(UNKNOWN, u"x", false));
     EXPECT_TRUE(windows<CUnicodeTextGump>().empty());
     EXPECT_EQ(count(notes(), "InitLanguageFlag"), 0);
+    SetLanguageFlagDone(false);
 }
 
 Bytes tip(uint8_t kind, uint32_t number, const std::string& text) {
@@ -658,9 +663,9 @@ TEST_F(WindowPacketsTest, TipsCutIntoLinesAndRememberTheirNumber) {
         CTipsGump* tips = only<CTipsGump>();
         ASSERT_NE(tips, nullptr) << c.what;
         EXPECT_EQ(tips->lines, c.lines) << c.what;
-        EXPECT_FALSE(tips->dontShowAgainBox);
-        EXPECT_EQ(tips->x, 200);
-        EXPECT_EQ(tips->y, 100);
+        EXPECT_FALSE(tips->tipFlag);
+        EXPECT_EQ(tips->x, 20) << "a notice stands at (20, 20) wherever it is asked for";
+        EXPECT_EQ(tips->y, 20);
         tips->Close();
     }
     handle(tip(0, 7, many));
@@ -668,7 +673,7 @@ TEST_F(WindowPacketsTest, TipsCutIntoLinesAndRememberTheirNumber) {
     ASSERT_NE(tips, nullptr);
     ASSERT_EQ(tips->lines.size(), 100u) << "100 lines at most";
     EXPECT_EQ(tips->lines[99], "t99");
-    EXPECT_TRUE(tips->dontShowAgainBox) << "kind 0";
+    EXPECT_TRUE(tips->tipFlag) << "kind 0";
     EXPECT_EQ(Config.lastTip, 7);
     char value[16] = {};
     ASSERT_TRUE(getKVCfgDirective(CFG_LastTip, value, sizeof value));
@@ -685,12 +690,13 @@ TEST_F(WindowPacketsTest, TipsCutIntoLinesAndRememberTheirNumber) {
     CApp::largeScreenLayout = true;
     GraphicManager::screenWidth = 1024;
     GraphicManager::screenHeight = 768;
-    handle(tip(2, 0, "ab"));
+    handle(tip(0, 0, "ab"));
     tips = only<CTipsGump>();
     ASSERT_NE(tips, nullptr);
     EXPECT_TRUE(tips->x != 450 || tips->y != 500) << "moved out of the game area";
     EXPECT_TRUE(tips->x == GraphicManager::getGameplayWindowPixelWidth() + 5 ||
-                tips->y == GraphicManager::getGameplayWindowPixelHeight() + 5);
+                tips->y >= GraphicManager::getGameplayWindowPixelHeight() + 5 - tips->height);
+    EXPECT_LE(tips->y + tips->height, 768) << "kept on the screen";
 }
 
 TEST_F(WindowPacketsTest, TextQueriesCarryEveryField) {

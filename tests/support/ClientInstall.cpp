@@ -39,6 +39,7 @@
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
 #include "support/SampleParty.h"
+#include "support/SamplePopups.h"
 #include "support/SampleSkills.h"
 #include "support/SampleStatus.h"
 #include "support/SampleTables.h"
@@ -89,6 +90,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleBoardArt(data);
     SampleGeneric::AddSampleGenericArt(data);
     AddSampleParty(data);
+    AddSamplePopups(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {
@@ -104,7 +106,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     if (!WriteSampleSpeech(folder)) return false;
     if (!WriteSampleDesktop(folder)) return false;
     if (withIntro && !WriteIntroMovie(folder)) return false;
-    if (!fileExists(folder + "/kv.cfg") && !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\n" : ""))
+    if (!fileExists(folder + "/kv.cfg") &&
+        !writeFile(folder + "/kv.cfg", withIntro ? "ClientFirstLaunch=yes\nShowTips=yes\n" : ""))
         return false;
     // The skill groups of a fresh installation, every skill in the one group; a player's own
     // groups are kept.

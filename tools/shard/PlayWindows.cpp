@@ -1,6 +1,7 @@
 #include "PlayWindows.h"
 
 #include "PlayCourse.h"
+#include "PlayPopups.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,7 @@ void unicodePromptAnswer(const Bytes& p, const PlayReply& reply) {
 bool HandlePlayWindowRequest(const Bytes& p, uint32_t playerSerial, const PlayReply& reply) {
     if (p.empty()) return false;
     if (HandlePlayCourseRequest(p, playerSerial, reply)) return true;
+    if (HandlePlayPopupRequest(p, playerSerial, reply)) return true;
     switch (p[0]) {
     case 0x06: return use(p, reply);
     case 0x95: {
@@ -102,6 +104,7 @@ bool HandlePlayWindowRequest(const Bytes& p, uint32_t playerSerial, const PlayRe
 
 void HandlePlaySpokenWord(const std::u16string& text, uint32_t playerSerial, const PlayReply& reply) {
     if (HandlePlayCourseWord(text, reply)) return;
+    if (HandlePlayPopupWord(text, playerSerial, reply)) return;
     if (text == u"rename") {
         reply.log("the player is asked for a new name");
         reply.send(PacketWriter(0x9A).u32(playerSerial).u32(PLAY_RENAME_PROMPT).u32(0).u8(0).finish());

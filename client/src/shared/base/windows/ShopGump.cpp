@@ -69,7 +69,12 @@ int32_t textAscent(int font, const char* text) {
     return baseline;
 }
 
-// Draws an item picture into the bitmap inside the clip, hued when the hue word names one.
+void sendOn(PacketBuffer& packet) {
+    if (!packet.overflowed()) CClientSock::SendPacket(CApp::gameConnection, packet);
+}
+
+}  // namespace
+
 void drawItemArt(const ArtRecord* art, uint16_t hue, Bitmap16& bitmap, const KVRect& clip, int32_t x, int32_t y) {
     if (!art) return;
     const DrawTarget saved = GetDrawTarget();
@@ -85,12 +90,6 @@ void drawItemArt(const ArtRecord* art, uint16_t hue, Bitmap16& bitmap, const KVR
     }
     SetDrawTarget(saved);
 }
-
-void sendOn(PacketBuffer& packet) {
-    if (!packet.overflowed()) CClientSock::SendPacket(CApp::gameConnection, packet);
-}
-
-}  // namespace
 
 // ---- The order ----
 

@@ -105,6 +105,10 @@ private:
     std::vector<OrderLine> m_lines;
 };
 
+class ArtRecord;
+// Draws an item picture into the bitmap inside the clip, hued when the hue word names one.
+void drawItemArt(const ArtRecord* art, uint16_t hue, Bitmap16& bitmap, const KVRect& clip, int32_t x, int32_t y);
+
 // The shop list (gump 48 for a purchase; a sale window from the vendor's 0x9E).
 class CShopGump : public CGump {
 public:
