@@ -36,6 +36,7 @@
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleSkillWindow.h"
 #include "support/SampleSkills.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
@@ -81,6 +82,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The paperdoll and profile windows, the bodies and the sample wear.
     AddSamplePaperdoll(data);
     AddSampleBoardArt(data);
+    AddSampleSkillWindowArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

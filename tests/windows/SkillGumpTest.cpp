@@ -149,6 +149,7 @@ TEST_F(SkillGumpTest, DragsKeepTheFirstRowAndScroll) {
         {"onto a header below, the first row above it", 4, 4, 0, Row{false, 1}, 4, 1},
         {"the first shown row itself", 1, 0, 6, Row{true, P_FOXTROT}, 1, 2},
         {"onto its own group", 0, 1, 0, Row{false, 0}, 0, 0},
+        {"the first shown row onto the next header", 1, 0, 3, Row{true, P_FOXTROT}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +165,8 @@ TEST_F(SkillGumpTest, DragsKeepTheFirstRowAndScroll) {
         ASSERT_TRUE(dragged.skill);
         const int skill = SkillTable::sorted()[size_t(dragged.item)];
         w->HandleLButtonDown(SKILL_X, rowY(c.from));
-        w->HandleMouseDrag(SKILL_X, rowY(c.to));
+        // The pointer rests there for some frames: each frame asks again.
+        for (int frame = 0; frame < 3; ++frame) w->HandleMouseDrag(SKILL_X, rowY(c.to));
         ASSERT_TRUE(w->dragging);
         w->HandleLButtonUp(SKILL_X, rowY(c.to));
         EXPECT_FALSE(w->dragging);

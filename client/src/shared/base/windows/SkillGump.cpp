@@ -368,6 +368,7 @@ void CSkillGump::HandleLButtonDown(int32_t px, int32_t py) {
     movingWindow = false;
     pressX = px;
     pressY = py;
+    lastPointerY = py;
     const auto& clock = kvp::backend().clock();
     if (clicks == 1) {
         clicks = 2;
@@ -417,9 +418,9 @@ void CSkillGump::HandleMouseDrag(int32_t px, int32_t py) {
     int32_t target = own;
     Row r;
     if (RowAt(px, py, r)) target = r.skill && r.item == dragSkill ? targetGroup : GroupOfRow(r);
+    // The list stays where it is while the target changes; the drop keeps the first row.
     if (target != targetGroup) {
         targetGroup = target;
-        setScrollFromFirst();
         Redraw(-1);
     }
 }
