@@ -92,7 +92,7 @@ TEST(SkillsRunTest, SkillsWindowGroupsLocksAndUse) {
     run += "wait 500\nsave-frame scrolled.ppm\n";
     // The top row's skill dragged onto the new group's header.
     run += "mouse-down left " + point(SKILL_X, rowY(0)) + "wait 100\nmouse-move " + point(SKILL_X, rowY(0) + 12) +
-           "wait 200\nmouse-move " + point(NAME_X, rowY(7)) + "wait 300\nmouse-up left " + point(NAME_X, rowY(7)) +
+           "wait 200\nmouse-move " + point(NAME_X, rowY(7)) + "wait 300\nsave-frame dragging.ppm\nmouse-up left " + point(NAME_X, rowY(7)) +
            "wait 800\nsave-frame dragged.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0);
@@ -104,6 +104,8 @@ TEST(SkillsRunTest, SkillsWindowGroupsLocksAndUse) {
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("renamed.ppm"), renamed, "skills_run_renamed.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("scrolled.ppm"), scrolled, "skills_run_scrolled.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("dragged.ppm"), dragged, "skills_run_dragged.png"));
+    kvtest::SavedFrame dragging;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("dragging.ppm"), dragging, "skills_run_dragging.png"));
     // "Miscellaneous" alone; opened, skill names under it.
     EXPECT_GT(inkOfRow(skills, skills, 0, 4), 30) << "the group's header";
     EXPECT_EQ(inkOfRow(skills, skills, 1, 4), 0) << "a closed group shows no skills";
@@ -128,7 +130,14 @@ TEST(SkillsRunTest, SkillsWindowGroupsLocksAndUse) {
     EXPECT_EQ(bytes[0], 2);
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 4), "Crafts");
     const int moved = order[size_t(kvtest::SAMPLE_SKILL_COUNT - 7)];
-    for (int s = 0; s < 50; ++s) EXPECT_EQ(bytes[size_t(4 + 17 + 4 * s)], s == moved ? 1 : 0) << "skill " << s;
+    std::vector<int> inCrafts, elsewhere;
+    for (int s = 0; s < 50; ++s) {
+        const unsigned char g = bytes[size_t(4 + 17 + 4 * s)];
+        if (g == 1) inCrafts.push_back(s);
+        else if (g != 0) elsewhere.push_back(s);
+    }
+    EXPECT_EQ(inCrafts, std::vector<int>{moved});
+    EXPECT_TRUE(elsewhere.empty());
 
     // A second run shows both groups from the file.
     ASSERT_TRUE(kvtest::writeFile(iso.file("again.txt"), intoWorldAndSkills(false) + "close\n"));

@@ -343,4 +343,80 @@ TEST_F(SkillGumpTest, ThumbOfNoRangeShowsTheTop) {
     EXPECT_EQ(w->scroll, 2);
 }
 
+// The group box renames (an empty text keeps the name) and deletes, telling the open window.
+TEST_F(SkillGumpTest, GroupBoxRenamesAndDeletes) {
+    threeGroups();
+    CSkillGump* w = open();
+    w->open = {false, true, true};
+    for (auto [typed, kept] : {std::pair{"", "Crafts"}, std::pair{"Tools", "Tools"}}) {
+        auto* box = new CEditGroupGump(2);
+        box->Attach(nullptr);
+        auto* field = static_cast<CInputControlGump*>(box->entry.get());
+        ASSERT_NE(field, nullptr);
+        EXPECT_STREQ(field->GetText(), "Crafts");
+        field->SetText(typed);
+        box->ApplyRename();
+        EXPECT_FALSE(box->IsOpen());
+        EXPECT_STREQ(SkillTable::groupNames()[2].text, kept);
+        SkillTable::SetGroupName(2, "Crafts");
+    }
+    auto* box = new CEditGroupGump(1);
+    box->Attach(nullptr);
+    box->DeleteGroup();
+    EXPECT_EQ(SkillTable::groupCount(), 2);
+    EXPECT_EQ(SkillTable::groups()[BRAVO], 0);
+    EXPECT_EQ(SkillTable::groups()[DELTA], 1);
+    EXPECT_STREQ(SkillTable::groupNames()[1].text, "Crafts");
+    EXPECT_TRUE(w->open[1]);
+    EXPECT_FALSE(box->IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A long list: the new group's header below the last skills of an open group 0, reached by
+// scrolling up from the new group; the top skill dragged onto that closed header joins it, while
+// the rows under the resting pointer shift as the skill leaves its place.
+TEST(SkillGumpLongListTest, TopSkillDraggedOntoTheNewGroupBelow) {
+    SkillTable::Reset();
+    kvtest::DataSetWriter data;
+    auto& g = data.pair("gumpidx.mul");
+    kvtest::AddGumpArt(g, 2080, kvtest::GumpPicture(345, 30, 0x2108));
+    kvtest::AddGumpArt(g, 2081, kvtest::GumpPicture(345, 40, 0x2109));
+    kvtest::AddGumpArt(g, 2082, kvtest::GumpPicture(345, 40, 0x210A));
+    kvtest::AddGumpArt(g, 2083, kvtest::GumpPicture(345, 30, 0x210B));
+    kvtest::AddGumpArt(g, 2094, kvtest::GumpPicture(16, 14, 0x0301));
+    auto& skills = data.pair("skills.idx");
+    for (int i = 0; i < 49; ++i) kvtest::AddSkillRecord(skills, i, 0, "Skill" + std::to_string(10 + i));
+    auto world = kvtest::GumpWorld::over(data);
+    const std::string fonts = kvtest::SampleFontsMul();
+    FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fonts.data()), fonts.size());
+    auto* w = new CSkillGump(100, 100, false);
+    w->Attach(nullptr);
+    const int x = CSkillGump::LIST_LEFT + 30;
+    auto y = [](int row) { return CSkillGump::LIST_TOP + row * CSkillGump::ROW_HEIGHT + 6; };
+    w->HandleLButtonDown(CSkillGump::LIST_LEFT + 4, y(0));
+    w->HandleLButtonUp(CSkillGump::LIST_LEFT + 4, y(0));
+    ASSERT_TRUE(w->open[0]);
+    w->NewGroup();
+    EXPECT_EQ(w->scroll, 50);
+    for (int i = 0; i < 7; ++i) w->ScrollUp();
+    ASSERT_EQ(w->scroll, 43);
+    const int top = SkillTable::sorted()[42];
+    w->HandleLButtonDown(x, y(0));
+    w->HandleMouseDrag(x, y(0) + 12);
+    // Each frame asks again with the pointer at rest.
+    for (int frame = 0; frame < 4; ++frame) {
+        w->HandleMouseDrag(x - 6, y(7));
+        w->HandleMouseIdle();
+    }
+    EXPECT_EQ(w->targetGroup, 1);
+    w->HandleLButtonUp(x - 6, y(7));
+    EXPECT_EQ(SkillTable::groups()[size_t(top)], 1);
+    w->Close();
+    world.reset();
+    SkillTable::Reset();
+}
+
 }  // namespace

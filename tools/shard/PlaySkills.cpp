@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -66,9 +65,12 @@ bool HandlePlaySkillRequest(const Bytes& p, uint32_t playerSerial, const PlayRep
         std::string text;
         for (size_t i = 4; i < p.size() && p[i] != 0 && text.size() < 40; ++i)
             text += p[i] < 0x20 || p[i] >= 0x7F ? '?' : char(p[i]);
+        // A skill use names the skill and 0; other texts of the type are the text commands'.
+        int skill = -1, zero = -1;
+        char end = 0;
+        if (std::sscanf(text.c_str(), "%d %d%c", &skill, &zero, &end) != 2) return false;
         std::snprintf(line, sizeof line, "skill use 0x24: \"%s\"", text.c_str());
         reply.log(line);
-        const int skill = std::atoi(text.c_str());
         std::string said = "You try your skill.";
         if (skill >= 0 && skill < kvtest::SAMPLE_SKILL_COUNT)
             said = std::string("You use ") + kvtest::SAMPLE_SKILLS[skill].name + ".";

@@ -242,6 +242,14 @@ bool CSkillGump::RowAt(int32_t px, int32_t py, Row& out) const {
     return true;
 }
 
+// The list's empty space under its last row: the rows move as the dragged skill changes
+// groups, and a pointer that a move left there keeps the target it had (else a still pointer
+// would change the target every frame).
+bool CSkillGump::belowTheRows(int32_t px, int32_t py) const {
+    if (px < LIST_LEFT || px >= LIST_RIGHT || py < LIST_TOP || py >= ListBottom()) return false;
+    return scroll + (py - LIST_TOP) / ROW_HEIGHT >= int32_t(Rows().size());
+}
+
 void CSkillGump::SetListFlag(int flag) { listFlag = flag; }
 
 void CSkillGump::SetSkill(int number, uint16_t value, uint16_t base, uint8_t lock) {
@@ -418,6 +426,7 @@ void CSkillGump::HandleMouseDrag(int32_t px, int32_t py) {
     int32_t target = own;
     Row r;
     if (RowAt(px, py, r)) target = r.skill && r.item == dragSkill ? targetGroup : GroupOfRow(r);
+    else if (belowTheRows(px, py)) target = targetGroup;
     // The list stays where it is while the target changes; the drop keeps the first row.
     if (target != targetGroup) {
         targetGroup = target;

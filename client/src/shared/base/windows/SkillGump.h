@@ -110,6 +110,7 @@ private:
     void drawRows(Bitmap16& b);
     void rebuildRowControls();
     void startDrag();
+    bool belowTheRows(int32_t px, int32_t py) const;
     void dropSkill();
     void setScrollFromFirst();
     void updateThumb();
