@@ -40,6 +40,7 @@
 #include "support/SamplePaperdoll.h"
 #include "support/SampleParty.h"
 #include "support/SamplePopups.h"
+#include "support/SampleSkillWindow.h"
 #include "support/SampleSkills.h"
 #include "support/SampleStatus.h"
 #include "support/SampleTables.h"
@@ -91,6 +92,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     SampleGeneric::AddSampleGenericArt(data);
     AddSampleParty(data);
     AddSamplePopups(data);
+    AddSampleSkillWindowArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

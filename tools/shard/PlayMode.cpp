@@ -17,6 +17,7 @@
 
 #include "PlayActions.h"
 #include "PlayDesktop.h"
+#include "PlaySkills.h"
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
@@ -272,6 +273,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (s.stage == Stage::World && HandlePlaySkillRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {

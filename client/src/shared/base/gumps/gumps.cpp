@@ -39,6 +39,7 @@
 #include "windows/PlayWindows.h"
 #include "windows/ProfileGump.h"
 #include "windows/SkillGroups.h"
+#include "windows/SkillGump.h"
 
 namespace {
 
@@ -888,6 +889,8 @@ void ReleaseInputFocus() {
         else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
         else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
         else if (had->IsStackGump()) static_cast<CStackGump*>(had)->Redraw();
+        else if (had->IsInputControl() && had->parent && had->parent->IsSkillGump())
+            static_cast<CSkillGump*>(had->parent)->FinishRename();
         else if (had->IsInputControl() || had->IsUnicodeInputControl()) {
             if (had->artId == 2444) had->artId = 2443;
             RedrawInputField(had);
@@ -896,7 +899,7 @@ void ReleaseInputFocus() {
         } else if (had->IsBBMsgGump()) {
             if (auto* message = dynamic_cast<CBBMsgGump*>(had)) message->RedrawBody();
         }
-        else if (had->IsSkillGump()) CallRecord::note("CSkillGump::EndRenaming");
+        else if (had->IsSkillGump()) static_cast<CSkillGump*>(had)->FinishRename();
         else if (had->IsEditListGump() || had->IsUnicodeEditListGump()) DeselectEditList(had);
     }
     if (InGame && CApp::inputWindow) CApp::inputWindow->UpdatePrompt();

@@ -33,3 +33,8 @@ const char* ReadConfigLine(std::FILE* file) {
     g_configLine[length] = '\0';
     return g_configLine;
 }
+
+MacroMemory& macroMemory() {
+    static MacroMemory memory;
+    return memory;
+}

@@ -18,3 +18,10 @@ void FreeMacros();
 // file the buffer is empty and the file's end flag is set (also when the end follows a line
 // end). The buffer is overwritten by the next call.
 const char* ReadConfigLine(std::FILE* file);
+
+// What the macros replay that other windows fill in; for now the last skill used from the
+// skills window (-1 none).
+struct MacroMemory {
+    int lastSkill = -1;
+};
+MacroMemory& macroMemory();
