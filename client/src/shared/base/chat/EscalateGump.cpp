@@ -122,12 +122,15 @@ void CEscalateGump::Redraw() {
 
     UnicodeDrawWrapped(b->data(), promptWrap, b->width, prompt.c_str(), PROMPT_X, PROMPT_Y - scroll, TEXT_COLOUR, clip,
                        false);
-    DrawThreePartBar(*b, BAR_LEFT, width - BAR_RIGHT_MARGIN, barTop - scroll, BAR_ART, clip);
-    UnicodeDrawWrapped(b->data(), noteWrap, b->width, note.c_str(), NOTE_X, noteTop - scroll, TEXT_COLOUR, clip, false);
+    // The bar and the note start left of the prompt's column: their clip opens from x 40.
+    const KVRect noteClip{NOTE_X, clip.top, clip.right, clip.bottom};
+    DrawThreePartBar(*b, BAR_LEFT, width - BAR_RIGHT_MARGIN, barTop - scroll, BAR_ART, noteClip);
+    UnicodeDrawWrapped(b->data(), noteWrap, b->width, note.c_str(), NOTE_X, noteTop - scroll, TEXT_COLOUR, noteClip,
+                       false);
     if (editing) {
         int32_t cx = 0, cy = 0;
         UnicodeGetStringWrapEndXY(caret, note.c_str(), noteWrap, &cx, &cy);
-        UnicodeDrawString(b->data(), b->width, u"_", NOTE_X + cx, noteTop + cy - scroll, TEXT_COLOUR, clip);
+        UnicodeDrawString(b->data(), b->width, u"_", NOTE_X + cx, noteTop + cy - scroll, TEXT_COLOUR, noteClip);
     }
 }
 

@@ -29,6 +29,7 @@ constexpr uint32_t OFFLINE = 0xFFFFFFFFu;
 constexpr size_t NAME_LIMIT = 29;
 constexpr size_t SHARD_LIMIT = 63;
 constexpr uint32_t VIEWER_FLAGS = 8194;
+constexpr int32_t PAGE_COLOUR = 1;  // near black: 0 is the transparent colour
 constexpr uint8_t TEXT_COMMAND_VISLIST = 0x6B;
 constexpr uint8_t TEXT_COMMAND_CLOSE_CALL = 0xDB;
 
@@ -201,13 +202,13 @@ void HandleGMQueueEntry(PacketView& packet) {
 
     const std::u16string page = HelpCallPage(call);
     if (HTMLBox* viewer = HelpQueueViewer()) {
-        viewer->SetHTML(page.c_str(), 0);
+        viewer->SetHTML(page.c_str(), PAGE_COLOUR);
     } else {
         auto* box = new HTMLBox(nullptr, 0, VIEWER_FLAGS, 0, 0);
         box->Attach(nullptr);
         box->SetRect(HTMLBoxLastPosition.a, HTMLBoxLastPosition.b, HTMLBoxLastSize.a, HTMLBoxLastSize.b);
         box->movable = box->resizable = box->staffMenu = 1;
-        box->SetHTML(page.c_str(), 0);
+        box->SetHTML(page.c_str(), PAGE_COLOUR);
         g_viewer = box;
     }
     g_call = std::move(call);
@@ -240,7 +241,7 @@ bool HelpQueueMenuItemEnabled(int id) { return id != HQ_GOTO_SCENE || g_call.map
 void CloseHelpCall(int code) {
     say(format("=fl #%u", ownSerial()));
     if (code == HELP_CALL_ESCALATE_CODE) {
-        (new CEscalateGump(code, HelpQueueViewer()))->Attach(nullptr);
+        new CEscalateGump(code, HelpQueueViewer());  // it attaches itself at top level
         return;
     }
     sendTextCommand(TEXT_COMMAND_VISLIST, "vislist 0");
