@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "app/ServerConnection.h"
 #include "app/Speech.h"
@@ -142,6 +143,7 @@ void CloseHelpQueueViewer() {
 }
 
 void HandleGMQueueCount(PacketView& packet) {
+    CallRecord::note("HandleGMQueueCount");
     size_t offset = 2;
     uint32_t count = 0;
     Packet_GetLong(packet, offset, count);
@@ -154,6 +156,7 @@ void HandleGMQueueCount(PacketView& packet) {
 }
 
 void HandleGMQueueEntry(PacketView& packet) {
+    CallRecord::note("HandleGMQueueEntry");
     HelpCall call;
     size_t offset = 4;  // past the length and the four bytes not read
     uint8_t nameLength = 0, shardLength = 0;
