@@ -28,6 +28,8 @@
 #include "support/ShardCodec.h"
 #include "world/GraphicManager.h"
 #include "world/MobileDrawing.h"
+#include "world/Mobiles.h"
+#include "world/objects.h"
 
 namespace {
 
@@ -419,6 +421,28 @@ TEST_F(HelpQueueTest, MarkupInACallersFieldsIsShownAsText) {
     for (const HTMLRun& r : d->runs) shown += narrow(r.text);
     EXPECT_NE(shown.find("<A HREF="), std::string::npos) << shown;
     EXPECT_NE(shown.find("Eve\\<BR>Customer: x"), std::string::npos) << shown;
+}
+
+TEST_F(HelpQueueTest, AClickOnTheViewerWhileTargetingAnswersWithTheCaller) {
+    (new CMobile(TAMSIN, 400, 0))->PlaceInWorld(PackXY(101, 100), 0);
+    CApp::targeting = 1;
+    CApp::targetCallback = [](CDrawItem*) {};
+    EXPECT_EQ(HelpQueueCallSerial(), 0u) << "no call shown";
+    showCall();
+    EXPECT_EQ(HelpQueueCallSerial(), TAMSIN);
+    HelpQueueViewer()->HandleLButtonDown(20, 20);
+    Bytes out;
+    for (const Bytes& p : shard::splitPackets(sentBytes()))
+        if (p[0] == 0x6C) out = p;
+    CApp::targeting = 0;
+    CApp::targetCallback = nullptr;
+    ASSERT_GE(out.size(), 11u) << "a target answer";
+    EXPECT_EQ((uint32_t(out[7]) << 24) | (uint32_t(out[8]) << 16) | (uint32_t(out[9]) << 8) | out[10], TAMSIN);
+    // An offline caller gives no serial.
+    Call offline;
+    offline.serial = 0xFFFFFFFFu;
+    showCall(offline);
+    EXPECT_EQ(HelpQueueCallSerial(), 0u);
 }
 
 // ---- The staff menu's items ----
