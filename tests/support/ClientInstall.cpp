@@ -37,6 +37,7 @@
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
 #include "support/SampleSkills.h"
+#include "support/SampleCreation.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SkillFileWriter.h"
@@ -59,6 +60,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleShop(data);
     AddSampleProfessionArt(data);
     if (!WriteSampleProfessions(folder)) return false;
+    AddSampleCreationArt(data);
+    if (!WriteSampleCityText(folder)) return false;
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

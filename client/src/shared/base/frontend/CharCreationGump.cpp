@@ -75,7 +75,7 @@ namespace {
 
 constexpr int32_t PICKER_X = 489, PICKER_Y = 138, PICKER_W = 125, PICKER_H = 280, PICKER_ART = 3604;
 constexpr int32_t PANEL_X = 490, PANEL_W = 130, PANEL_H = 40, PANEL_ART = 3500;
-constexpr int32_t CHOOSER_W = 121, CHOOSER_H = 24, FIELD_HUE = 902, LABEL_HUE = 1153;
+constexpr int32_t CHOOSER_CHARS = 40, CHOOSER_W = 121, CHOOSER_H = 24, FIELD_HUE = 902, LABEL_HUE = 1153;
 constexpr int32_t LIST_ART = 3000, LIST_FONT = 1, LIST_W = 130, FACIAL_LIST_W = 170, LIST_H = 30;
 constexpr const char* kTooShort = "Your character name is too short.";
 constexpr const char* kUnacceptable = "Unacceptable name.";
@@ -115,7 +115,7 @@ void drawFigurePart(Bitmap16& face, int32_t art, int32_t hue, bool hued) {
 
 CInputControlGump* makeChooser(CGump* parent, int32_t x, int32_t y, int32_t font, int32_t tooltip) {
     auto* c = new CInputControlGump(CInputControlGump::Sized{}, x, y, parent, CHOOSER_W, CHOOSER_H,
-                                    CInputControlGump::MODE_SELECTOR, 0, font, FIELD_HUE, 0, 0, 0);
+                                    CInputControlGump::MODE_SELECTOR, CHOOSER_CHARS, font, FIELD_HUE, 0, 0, 0);
     c->tooltipNumber = tooltip;
     c->Attach(parent);
     return c;

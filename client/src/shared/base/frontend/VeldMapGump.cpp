@@ -158,8 +158,10 @@ void CVeldMapGump::Redraw() {
         const int hue = i == highlighted ? HUE_HIGHLIGHTED : i == hovered ? HUE_HOVERED : HUE_PLAIN;
         int w = 0, h = 0, baseline = 0;
         FontManager::CalcInfo(NAME_FONT, c.name, &w, &h, &baseline);
-        const KVRect clip{c.x, c.y, face->width, std::min<int32_t>(c.y + std::max(h, 1), face->height)};
-        FontManager::DrawStringBufEllips(c.x, c.y + baseline, NAME_FONT, hue, c.name, face->data(), face->width, clip);
+        // The point is the name's baseline, the marker hangs below it.
+        const int32_t top = std::max(c.y - baseline, 0);
+        const KVRect clip{c.x, top, face->width, std::min<int32_t>(c.y - baseline + std::max(h, 1), face->height)};
+        FontManager::DrawStringBufEllips(c.x, c.y, NAME_FONT, hue, c.name, face->data(), face->width, clip);
     }
 }
 
