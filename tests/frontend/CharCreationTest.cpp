@@ -540,7 +540,7 @@ TEST_F(MapTest, TheCreationFillsTheRecordPicksTheSlotAndSavesTheDirectives) {
     const Case cases[] = {
         {"keys 0 and 2", {{"Aldric", 0}, {"Brenna", 2}}, 9, 3, 1, 13},
         {"no cities", {}, 0, 2, 0, 255},
-        {"keys out of range are passed over", {{"X", 7}, {"Y", -1}, {"Z", 0}}, 9, 2, 1, 12},
+        {"keys out of range are passed over", {{"X", 6}, {"Y", -1}, {"Z", 0}}, 9, 2, 1, 12},
         {"five characters", {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}}, 9, 2, -1, 0},
     };
     for (const Case& c : cases) {

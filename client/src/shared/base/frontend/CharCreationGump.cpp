@@ -146,14 +146,6 @@ CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 4
     nameField->tooltipNumber = 100043;
     nameField->Attach(this);
 
-    for (int32_t i = 0; i < 5; ++i) {
-        pickers[i] = new CHueControlGump(PICKER_X, PICKER_Y, PICKER_W, PICKER_H, i, this, PICKER_ART,
-                                         i == SHIRT || i == PANTS ? 1 : 0);
-        pickers[i]->tooltipNumber = kPickerTooltip[i];
-        pickers[i]->visible = 0;
-        pickers[i]->Attach(this);
-        hues[i] = pickers[i]->selectedHue;
-    }
     for (int32_t i = 0; i < PANEL_COUNT; ++i) {
         panels[i] = new CPanelChoiceGump(PANEL_X, kPanels[i].y, PANEL_W, PANEL_H, this, nullptr, PANEL_ART, 0);
         panels[i]->AddEntry(i, kPanels[i].text, i == PANEL_FACIAL ? uint16_t(LABEL_HUE) : uint16_t(0));
@@ -162,6 +154,15 @@ CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 4
         panels[i]->Attach(this);
     }
     panels[PANEL_SKIRT]->visible = 0;
+    // The pickers open over the panels.
+    for (int32_t i = 0; i < 5; ++i) {
+        pickers[i] = new CHueControlGump(PICKER_X, PICKER_Y, PICKER_W, PICKER_H, i, this, PICKER_ART,
+                                         i == SHIRT || i == PANTS ? 1 : 0);
+        pickers[i]->tooltipNumber = kPickerTooltip[i];
+        pickers[i]->visible = 0;
+        pickers[i]->Attach(this);
+        hues[i] = pickers[i]->selectedHue;
+    }
 
     hairLabel = new CScreenLabelGump(97, 140, 160, 30, 9, LABEL_HUE, "Hair Style");
     hairLabel->tooltipNumber = 100036;
