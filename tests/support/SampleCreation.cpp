@@ -143,7 +143,8 @@ const std::vector<std::u16string>& SampleCityTexts() {
 void AddSampleCreationArt(DataSetWriter& data) {
     IndexedFileWriter& gumps = data.pair("gumpidx.mul");
     AddGumpArt(gumps, 1260, solid(640, 480, 0x0842, 0x2108));
-    AddFrameArts(gumps, 3600, 12, 12, FrameColours{0x0C63, 0x3DEF, 0x1084}, false);
+    // The preview frames' rim pieces; their middle, 3604, is the controls' tiled background.
+    for (int piece : {0, 1, 2, 3, 5, 6, 7, 8}) AddGumpArt(gumps, 3600 + piece, solid(12, 12, 0x3DEF, 0x0C63));
     AddGumpArt(gumps, 1800, solid(90, 12, 0x2529, 0x1084));
     AddGumpArt(gumps, 1801, solid(60, 16, 0x318C, 0x1084));
     AddGumpArt(gumps, 1802, solid(6, 20, 0x4A52, 0x1084));

@@ -1,5 +1,5 @@
 // The sample installation's appearance screen and starting-city map, drawn in code: the
-// screen's frame 1260, the preview frames 3600-3608, the preview's decorations 1800-1804, the
+// screen's frame 1260, the preview frames' rim pieces 3600-3608 (not their middle 3604, the controls' background), the preview's decorations 1800-1804, the
 // gender buttons 1805-1810, the map 5528 with its markers 1209 and 1210, and the figure in grey
 // (so that hues tint it) laid around the preview's anchor: the bodies, the face arts, legs,
 // shirts, the hair styles and the beards. The "citytext" section: block 0, then one block per
