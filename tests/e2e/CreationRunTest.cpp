@@ -3,7 +3,8 @@
 // figure, a hair style from the drop-down and a shirt hue from its picker; Next shows the map of
 // starting cities, and a double click on Tarnwick creates the character: the shard logs the
 // request's fields, the character joins the account and enters the world under its name. A new
-// login then lists three characters.
+// login then lists three characters. Another run: a one-letter name shows its box, and Back
+// from the map returns to the appearance screen with its choices.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,7 @@ std::string click(int x, int y) { return "click left " + point(x, y); }
 
 // New on the character list, the first profession's button, Continue (also Next later).
 constexpr int NEW_X = 270, NEW_Y = 360, WARRIOR_X = 530, WARRIOR_Y = 130, NEXT_X = 622, NEXT_Y = 458;
+constexpr int BACK_X = 597, BACK_Y = 459;
 constexpr int HEADER_X = 150, HEADER_Y = 60;
 // The appearance screen: the name field, the gender button, the hair chooser and its list's
 // fourth row, the shirt panel and a cell of the picker it opens.
@@ -91,6 +93,49 @@ TEST(CreationRunTest, TheNewCharacterIsCreatedWithItsChoicesAndEntersTheWorld) {
     for (int y = THIRD_ROW_Y - 12; y < THIRD_ROW_Y; ++y)
         for (int x = 240; x < 400; ++x) changed += again.at(x, y) != characters.at(x, y);
     EXPECT_GT(changed, 5) << "a third row";
+    EXPECT_TRUE(shard.stop());
+}
+
+TEST(CreationRunTest, AOneLetterNameShowsItsBoxAndBackFromTheMapKeepsTheChoices) {
+    kvtest::IsolatedProcess iso;
+    const std::string hd = iso.file("hd");
+    ASSERT_TRUE(kvtest::WritePlayInstall(hd));
+    kvtest::PlayShardProcess shard;
+    const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
+    ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
+
+    const std::string pause = "wait 600\n";
+    std::string run = kvtest::PlayLogInSteps(true);
+    run += click(NEW_X, NEW_Y) + "wait-pixel 5000 " + std::to_string(HEADER_X) + " " + std::to_string(HEADER_Y) + " " +
+           std::to_string(kvtest::SampleProfessionArt::HEADER) + "\n" + pause;
+    run += click(WARRIOR_X, WARRIOR_Y) + pause + click(NEXT_X, NEXT_Y) + pause;
+    run += click(NAME_X, NAME_Y) + "char E\n" + pause + click(GENDER_X, GENDER_Y) + pause + "save-frame before.ppm\n";
+    run += click(NEXT_X, NEXT_Y) + pause + "save-frame short.ppm\nkey Enter\n" + pause;
+    run += click(NAME_X, NAME_Y) + "char lowen\n" + pause + click(NEXT_X, NEXT_Y) + pause + "save-frame map.ppm\n";
+    run += click(BACK_X, BACK_Y) + pause + "save-frame back.ppm\nclose\n";
+    ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
+    EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0) << shard.log();
+
+    kvtest::SavedFrame before, shortName, map, back;
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("before.ppm"), before, "creation_run_before.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("short.ppm"), shortName, "creation_run_short.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("map.ppm"), map, "creation_run_map_again.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("back.ppm"), back, "creation_run_back.png"));
+    const int chestX = 238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, chestY = 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y;
+    // The box hides the screen: its figure is gone, the box's text shows.
+    EXPECT_NE(shortName.at(chestX, chestY), before.at(chestX, chestY));
+    int ink = 0;
+    for (int y = 150; y < 330; ++y)
+        for (int x = 150; x < 490; ++x) ink += shortName.at(x, y) == kvtest::SampleHueColour(902, 31);
+    EXPECT_GT(ink, 0) << "the refusal's text";
+    // The map came up; Back shows the same figure and name, all choices kept.
+    EXPECT_EQ(map.at(173 + 4, 203 + 4), 0x7FE0);
+    int differ = 0;
+    for (int y = 95; y < 400; ++y)
+        for (int x = 80; x < 630; ++x) differ += back.at(x, y) != before.at(x, y);
+    EXPECT_EQ(differ, 0) << "below the name, the same screen";
+    EXPECT_EQ(back.at(chestX, chestY), before.at(chestX, chestY));
+    EXPECT_FALSE(shard.log().find("create \"") != std::string::npos) << "nothing was created";
     EXPECT_TRUE(shard.stop());
 }
 

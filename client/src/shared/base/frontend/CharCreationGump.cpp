@@ -146,15 +146,7 @@ CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 4
     nameField->tooltipNumber = 100043;
     nameField->Attach(this);
 
-    for (int32_t i = 0; i < PANEL_COUNT; ++i) {
-        panels[i] = new CPanelChoiceGump(PANEL_X, kPanels[i].y, PANEL_W, PANEL_H, this, nullptr, PANEL_ART, 0);
-        panels[i]->AddEntry(i, kPanels[i].text, i == PANEL_FACIAL ? uint16_t(LABEL_HUE) : uint16_t(0));
-        panels[i]->tooltipNumber = kPanels[i].tooltip;
-        panels[i]->Redraw();
-        panels[i]->Attach(this);
-    }
-    panels[PANEL_SKIRT]->visible = 0;
-    // The pickers open over the panels.
+    // The pickers stand in front of the panels they open from.
     for (int32_t i = 0; i < 5; ++i) {
         pickers[i] = new CHueControlGump(PICKER_X, PICKER_Y, PICKER_W, PICKER_H, i, this, PICKER_ART,
                                          i == SHIRT || i == PANTS ? 1 : 0);
@@ -164,6 +156,14 @@ CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 4
         hues[i] = pickers[i]->selectedHue;
     }
 
+    for (int32_t i = 0; i < PANEL_COUNT; ++i) {
+        panels[i] = new CPanelChoiceGump(PANEL_X, kPanels[i].y, PANEL_W, PANEL_H, this, nullptr, PANEL_ART, 0);
+        panels[i]->AddEntry(i, kPanels[i].text, i == PANEL_FACIAL ? uint16_t(LABEL_HUE) : uint16_t(0));
+        panels[i]->tooltipNumber = kPanels[i].tooltip;
+        panels[i]->Redraw();
+        panels[i]->Attach(this);
+    }
+    panels[PANEL_SKIRT]->visible = 0;
     hairLabel = new CScreenLabelGump(97, 140, 160, 30, 9, LABEL_HUE, "Hair Style");
     hairLabel->tooltipNumber = 100036;
     hairLabel->Attach(this);
@@ -355,7 +355,8 @@ void CCharCreationGump::Back() {
 void CCharCreationGump::Draw(const KVRect& dirty) {
     if (!visible) return;
     CGump::Draw(dirty);
-    for (CGump* c = lastChild; c; c = c->previous) c->Draw(dirty);
+    for (CGump* c = lastChild; c; c = c->previous)
+        if (c->visible) c->Draw(dirty);
 }
 
 void ShowCharCreation() {

@@ -168,7 +168,8 @@ void CVeldMapGump::Redraw() {
 void CVeldMapGump::Draw(const KVRect& dirty) {
     if (!visible) return;
     CGump::Draw(dirty);
-    for (CGump* c = lastChild; c; c = c->previous) c->Draw(dirty);
+    for (CGump* c = lastChild; c; c = c->previous)
+        if (c->visible) c->Draw(dirty);
 }
 
 bool CVeldMapGump::IsPointInside(int32_t px, int32_t py) {
