@@ -14,6 +14,7 @@
 #include "app/CallRecord.h"
 #include "app/FileManager.h"
 #include "app/KVReport.h"
+#include "frontend/CharCreationGump.h"
 #include "frontend/CharSelectGump.h"
 #include "frontend/LoginRecords.h"
 #include "gumps/BasicGumps.h"
@@ -455,7 +456,9 @@ TEST_F(ProfessionScreenTest, ContinueRefusesRepeatedSkillsAndStoresTheChoices) {
     const auto calls = CallRecord::take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("ShowCharCreation")), 1);
     CallRecord::enable(false);
-    EXPECT_EQ(s->visible, 1) << "until the appearance screen is built the screen shows again";
+    EXPECT_EQ(s->visible, 0) << "the appearance screen takes the profession screen's place";
+    ASSERT_TRUE(CharCreationScreen);
+    EXPECT_EQ(CharCreationScreen->visible, 1);
     EXPECT_EQ(NewCharacter.Strength, 15);
     EXPECT_EQ(NewCharacter.Dexterity, 10);
     EXPECT_EQ(NewCharacter.Intelligence, 40);

@@ -43,6 +43,7 @@
 #include "support/SampleSkillWindow.h"
 #include "support/SampleSkills.h"
 #include "support/SampleStatus.h"
+#include "support/SampleCreation.h"
 #include "support/SampleTables.h"
 #include "support/SampleWorld.h"
 #include "support/SkillFileWriter.h"
@@ -67,6 +68,8 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleProfessionArt(data);
     if (!WriteSampleProfessions(folder)) return false;
     AddSampleStatusArt(data);
+    AddSampleCreationArt(data);
+    if (!WriteSampleCityText(folder)) return false;
     if (!WriteSampleObjects(data, folder)) return false;
     if (!WriteSampleCourse(data, folder)) return false;
     if (!WriteSampleAudio(data, folder)) return false;

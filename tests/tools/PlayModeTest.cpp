@@ -264,14 +264,16 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_EQ(show(Bytes(road[1].begin(), road[1].begin() + 5)), show(hexBytes("8C 7F000001")));
     EXPECT_EQ((road[1][5] << 8 | road[1][6]), server->port());
     EXPECT_NE(relayKey, 0u);
-    // The character list: five slots, the account's two characters first, and one town.
+    // The character list: five slots, the account's two characters first, and nine cities.
     const Bytes slots = road[2];
-    ASSERT_EQ(slots.size(), size_t(4 + 5 * 60 + 1 + 63)) << show(slots);
-    EXPECT_EQ(show(Bytes(slots.begin(), slots.begin() + 4)), show(hexBytes("A9 0170 05")));
+    ASSERT_EQ(slots.size(), size_t(4 + 5 * 60 + 1 + 9 * 63)) << show(slots);
+    EXPECT_EQ(show(Bytes(slots.begin(), slots.begin() + 4)), show(hexBytes("A9 0368 05")));
     EXPECT_EQ(std::string(slots.begin() + 4, slots.begin() + 10), "Aldric");
     EXPECT_EQ(std::string(slots.begin() + 64, slots.begin() + 70), "Brenna");
     EXPECT_EQ(slots[124], 0);
-    EXPECT_EQ(slots[304], 1);
+    EXPECT_EQ(slots[304], 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(slots[size_t(305 + 63 * i)], i) << "city number " << i;
+    EXPECT_EQ(std::string(slots.begin() + 305 + 63 + 1, slots.begin() + 305 + 63 + 9), "Tarnwick");
     // The login confirm at the start point, facing along the open street.
     EXPECT_EQ(show(road[3]), show(hexBytes("1B 00000001 00000000 0190 004C 004E 0000 02 00 00000000 0000 0000 1800 1000 "
                                       "000000000000")));
@@ -361,7 +363,7 @@ TEST_F(PlayModeTest, AClientThatKeepsItsLoginConnectionEntersTheWorldOnIt) {
     Peer peer;
     toCharacterList(peer, "tester", "tarnwick", true);
     ASSERT_EQ(road.size(), 3u);
-    EXPECT_EQ(show(Bytes(road[2].begin(), road[2].begin() + 4)), show(hexBytes("A9 0170 05")));
+    EXPECT_EQ(show(Bytes(road[2].begin(), road[2].begin() + 4)), show(hexBytes("A9 0368 05")));
     enterWorld(peer);
     EXPECT_EQ(show(road.back()), "55 ");
     peer.send(walk(2, 1));

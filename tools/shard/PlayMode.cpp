@@ -4,6 +4,7 @@
 #include "PlayBooks.h"
 #include "PlayGeneric.h"
 #include "PlayStatus.h"
+#include "PlayCreation.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -248,13 +249,16 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
             const bool used = size_t(i) < account->characters.size();
             list.ascii(used ? account->characters[size_t(i)] : "", NAME_FIELD).ascii("", NAME_FIELD);
         }
-        list.u8(1).u8(0).ascii("Tarnwick", 31).ascii("The Lantern Inn", 31);
+        AppendPlayCities(list);
         s.stage = Stage::Characters;
         return send(list.finish());
     }
     case 0x5D:  // play a character
         if (s.stage != Stage::Characters) return outOfTurn();
         return enterWorld(s, p);
+    case 0x00:  // create a character
+        if (s.stage != Stage::Characters) return outOfTurn();
+        return createCharacter(s, p);
     case 0x02:
         if (s.stage != Stage::World) return outOfTurn();
         walk(s, p);
@@ -303,15 +307,42 @@ bool PlayShard::enterWorld(Session& s, const Bytes& p) {
         log(s, "ends: the account has no such character in slot %u", unsigned(slot));
         return false;
     }
-    s.character = names[slot];
+    return enterWorldAs(s, slot, PLAYER_BODY,
+                        PlayerPlace{kvtest::SampleStart::X, kvtest::SampleStart::Y, kvtest::SampleStart::Z,
+                                    kvtest::SampleWorld::START_PATH_DIRECTION});
+}
+
+bool PlayShard::createCharacter(Session& s, const Bytes& p) {
+    CreationRequest r;
+    if (!ReadCreationRequest(p, r)) {
+        log(s, "a create request of %zu bytes is refused", p.size());
+        return send(PacketWriter(0x53).u8(3).finish());
+    }
+    log(s, "%s", DescribeCreation(r).c_str());
+    // The account of the session, to take the character for the shard's run.
+    Account& account = m_accounts[size_t(s.account - m_accounts.data())];
+    const std::string refusal = CreationRefusal(account.characters, r);
+    if (!refusal.empty()) {
+        log(s, "the creation is refused: %s", refusal.c_str());
+        return send(PacketWriter(0x53).u8(3).finish());
+    }
+    if (account.characters.size() <= r.slot) account.characters.resize(r.slot + 1);
+    account.characters[r.slot] = r.name;
+    const PlayCity& city = PlayCityOf(r.city);
+    log(s, "\"%s\" joins the account in slot %u and starts in %s", r.name.c_str(), unsigned(r.slot), city.city);
+    return enterWorldAs(s, r.slot, r.female ? PLAYER_BODY + 1 : PLAYER_BODY,
+                        PlayerPlace{city.x, city.y, city.z, kvtest::SampleWorld::START_PATH_DIRECTION});
+}
+
+bool PlayShard::enterWorldAs(Session& s, uint32_t slot, uint16_t body, const PlayerPlace& place) {
+    s.character = s.account->characters[slot];
     s.serial = slot + 1;
-    s.player = PlayerPlace{kvtest::SampleStart::X, kvtest::SampleStart::Y, kvtest::SampleStart::Z,
-                           kvtest::SampleWorld::START_PATH_DIRECTION};
+    s.player = place;
     s.stage = Stage::World;
     log(s, "\"%s\" enters the world", s.character.c_str());
 
     PacketWriter confirm(0x1B);
-    confirm.u32(s.serial).u32(0).u16(PLAYER_BODY).u16(uint16_t(s.player.x)).u16(uint16_t(s.player.y));
+    confirm.u32(s.serial).u32(0).u16(body).u16(uint16_t(s.player.x)).u16(uint16_t(s.player.y));
     confirm.u16(uint16_t(int16_t(s.player.z))).u8(uint8_t(s.player.facing)).u8(0).u32(0);
     confirm.u16(0).u16(0).u16(MAP_WIDTH).u16(MAP_HEIGHT);
     s.party = std::make_unique<PartyPlay>(

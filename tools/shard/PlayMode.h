@@ -91,6 +91,9 @@ private:
     // Handles one packet of the session; false when the session ends with it.
     bool handle(Session& s, const Bytes& packet);
     bool enterWorld(Session& s, const Bytes& packet);
+    // A create request: the character joins the account and enters the world, or 0x53 code 3.
+    bool createCharacter(Session& s, const Bytes& packet);
+    bool enterWorldAs(Session& s, uint32_t slot, uint16_t body, const PlayerPlace& place);
     void walk(Session& s, const Bytes& packet);
     void speak(Session& s, const Bytes& packet);
     void click(Session& s, const Bytes& packet);

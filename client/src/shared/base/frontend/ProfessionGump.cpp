@@ -522,7 +522,6 @@ void ProfessionGump::Continue() {
         visible = 0;
         return;
     }
-    // The appearance screen is shown last: until it is built it shows this screen again.
     visible = 0;
     StoreChoices();
     ShowCharCreation();
