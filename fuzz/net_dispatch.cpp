@@ -75,7 +75,7 @@ struct Setup : kvtest::FuzzInstall {
         KVReport::startup();
         LanguageManager::startup();
         CallRecord::setObserver(act);
-        CApp::ignoreList = {0x00001234};
+        CApp::ignoreList = {IgnoreEntry{"", 0x00001234}};
         CApp::obsceneWords = {u"bad", u"x"};
     }
 };

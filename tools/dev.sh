@@ -53,7 +53,7 @@ snapshot() {
 
 run_fuzzers() {  # [env command prefix...]
     local prefix=("$@")
-    build fuzz
+    build fuzz || return 1
     local seconds=${KV_FUZZ_SECONDS:-20} failed=0 names=() pids=()
     mkdir -p build/fuzz/corpus
     # Each target is single-threaded: they run side by side for the same bounded time.
