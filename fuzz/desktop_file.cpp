@@ -31,6 +31,9 @@ struct World {
         {5000, 500, 400}, {5001, 500, 40}, {5010, 150, 150}, {5011, 250, 250}, {0x3C, 160, 120}}};
     CPlayerMobile* player;
     World() {
+        // A record of the options window opens it, and it draws in the unicode font.
+        if (!kvtest::WriteSolidUnicodeFonts(gumps.hd(), u"0123456789")) std::abort();
+        if (!kvtest::LoadSampleBitmapFonts()) std::abort();
         player = kvtest::ObjectWorld::AddPlayer(PLAYER);
         player->PlaceInWorld(PackXY(100, 100), 0);
         CApp::gameConnection = new CClientSock;
