@@ -472,3 +472,24 @@ CResizeGump* StartWindowResize(CGump* window, int32_t extra) {
     handle->Attach(nullptr);
     return handle;
 }
+
+void MoveChildrenForResize(CGump& window, int32_t newWidth, int32_t newHeight) {
+    const int32_t dw = newWidth - window.width, dh = newHeight - window.height;
+    const int32_t halfW = window.width / 2, halfH = window.height / 2;
+    for (CGump* c = window.firstChild; c; c = c->next) {
+        if (c->IsThumbGump()) {
+            auto* t = static_cast<CThumbGump*>(c);
+            t->maxY = std::max(t->minY, t->maxY + dh);
+        } else if (c->y > halfH) {
+            c->y += dh;
+        }
+        if (c->x > halfW) {
+            c->x += dw;
+            if (c->IsThumbGump()) {
+                auto* t = static_cast<CThumbGump*>(c);
+                t->minX += dw;
+                t->maxX += dw;
+            }
+        }
+    }
+}

@@ -179,3 +179,8 @@ private:
 // Starts the resize of a window from its grip: a handle at the window's place and size, the
 // width fixed, the height from 220 to the screen's bottom less 20 (never below 220).
 CResizeGump* StartWindowResize(CGump* window, int32_t extra);
+
+// Before a window takes a new size: the children in its right half move with its right edge, those
+// in its lower half with its bottom edge, and a thumb's track grows with the height (a thumb in
+// the right half also moves its track across).
+void MoveChildrenForResize(CGump& window, int32_t newWidth, int32_t newHeight);

@@ -344,24 +344,7 @@ void CProfileGump::EndEdit() {
 // ---- Resizing and going ----
 
 void CProfileGump::Resize(int32_t newWidth, int32_t newHeight, int32_t) {
-    const int32_t dw = newWidth - width, dh = newHeight - height;
-    const int32_t halfW = width / 2, halfH = height / 2;
-    for (CGump* c = firstChild; c; c = c->next) {
-        if (c->IsThumbGump()) {
-            auto* t = static_cast<CThumbGump*>(c);
-            t->maxY = std::max(t->minY, t->maxY + dh);
-        } else if (c->y > halfH) {
-            c->y += dh;
-        }
-        if (c->x > halfW) {
-            c->x += dw;
-            if (c->IsThumbGump()) {
-                auto* t = static_cast<CThumbGump*>(c);
-                t->minX += dw;
-                t->maxX += dw;
-            }
-        }
-    }
+    MoveChildrenForResize(*this, newWidth, newHeight);
     width = newWidth;
     height = newHeight;
     stride = (width + 7) & ~7;
