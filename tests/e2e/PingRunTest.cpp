@@ -43,8 +43,8 @@ TEST(PingRunTest, ThePingSortButtonPingsTheShardAndNextLogsInAsBefore) {
     EXPECT_TRUE(shard.waitForLog("ping: 20 probes echoed", 3000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("\"Aldric\" enters the world", 3000)) << shard.log();
     kvtest::SavedFrame pinged, world;
-    EXPECT_TRUE(kvtest::ReadSavedFrame(iso.file("pinged.ppm"), pinged, "ping_run_shard_list"));
-    EXPECT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "ping_run_world"));
+    EXPECT_TRUE(kvtest::ReadSavedFrame(iso.file("pinged.ppm"), pinged, "ping_run_shard_list.png"));
+    EXPECT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "ping_run_world.png"));
 }
 
 }  // namespace
