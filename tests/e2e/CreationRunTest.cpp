@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "support/ClientInstall.h"
 #include "support/PlayRun.h"
@@ -30,6 +31,8 @@ constexpr int HEADER_X = 150, HEADER_Y = 60;
 constexpr int NAME_X = 270, NAME_Y = 75, GENDER_X = 320, GENDER_Y = 418;
 constexpr int HAIR_X = 110, HAIR_Y = 165, HAIR_ROW3_Y = 154 + 3 * 14 + 5;
 constexpr int SHIRT_X = 520, SHIRT_Y = 200, PICK_X = 540, PICK_Y = 170;
+// Points of the right frame, below the swatches, that the open picker covers.
+constexpr std::pair<int, int> GRID_PROBES[] = {{600, 395}, {560, 380}, {520, 372}};
 // Tarnwick's name on the map.
 constexpr int TARNWICK_X = 255, TARNWICK_Y = 93;
 // A point of the character list's third row.
@@ -53,16 +56,18 @@ TEST(CreationRunTest, TheNewCharacterIsCreatedWithItsChoicesAndEntersTheWorld) {
     // The list opens under the held button and chooses the row the pointer went to.
     run += click(HAIR_X, HAIR_Y) + pause + "mouse-move " + point(HAIR_X, HAIR_ROW3_Y) + pause +
            click(HAIR_X, HAIR_ROW3_Y) + pause;
-    run += click(SHIRT_X, SHIRT_Y) + pause + click(PICK_X, PICK_Y) + pause + "save-frame chosen.ppm\n";
+    run += click(SHIRT_X, SHIRT_Y) + pause + "save-frame grid.ppm\n" + click(PICK_X, PICK_Y) + pause +
+           "save-frame chosen.ppm\n";
     run += click(NEXT_X, NEXT_Y) + pause + "save-frame map.ppm\n";
     run += "double-click left " + point(TARNWICK_X, TARNWICK_Y) + "wait-title 15000 Elowen (Kestravel Test)\n" + pause +
            "save-frame world.ppm\nclose\n";
     ASSERT_TRUE(kvtest::writeFile(iso.file("run.txt"), run));
     EXPECT_EQ(kvtest::RunHeadlessClient(KV_CLIENT_BINARY, iso.file("run.txt")), 0) << shard.log();
 
-    kvtest::SavedFrame look, chosen, map, world, characters;
+    kvtest::SavedFrame look, grid, chosen, map, world, characters;
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("characters.ppm"), characters, "creation_run_characters.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("look.ppm"), look, "creation_run_look.png"));
+    ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("grid.ppm"), grid, "creation_run_grid.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("chosen.ppm"), chosen, "creation_run_chosen.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("map.ppm"), map, "creation_run_map.png"));
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "creation_run_world.png"));
@@ -77,6 +82,11 @@ TEST(CreationRunTest, TheNewCharacterIsCreatedWithItsChoicesAndEntersTheWorld) {
     // The shirt's hue is the one picked, not the random start: the preview's chest changed.
     EXPECT_NE(look.at(238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y),
               chosen.at(238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y));
+    // The shirt's picker covers the right frame while open and leaves it with the pick.
+    for (const auto& [x, y] : GRID_PROBES) {
+        EXPECT_NE(grid.at(x, y), look.at(x, y)) << "the open grid at " << x << "," << y;
+        EXPECT_EQ(chosen.at(x, y), look.at(x, y)) << "no grid after the pick at " << x << "," << y;
+    }
     // The map starts on Brackenford's lit marker; Tarnwick's is plain, the professions' map
     // leaves out the first city.
     EXPECT_EQ(map.at(173 + 4, 203 + 4), 0x7FE0);

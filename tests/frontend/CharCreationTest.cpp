@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "support/SampleLanguage.h"
 #include "support/SampleProfessions.h"
 #include "support/TempDir.h"
+#include "world/BackBuffer.h"
 
 namespace {
 
@@ -263,6 +265,44 @@ TEST_F(CreationTest, ThePreviewAndTheSwatchesFollowEachPick) {
     }
     const Bitmap16* face = look->frame(0);
     kvtest::writeReviewPng555("charcreation_preview.png", face->data(), face->width, face->height, face->width);
+}
+
+TEST_F(CreationTest, APickThroughTheMouseTakesThePickersGridOffTheScreen) {
+    Look* look = openLook();
+    uint16_t* screen = BackBuffer::pixels();
+    auto draw = [&](const char* png) {
+        std::fill(screen, screen + BackBuffer::size(), uint16_t(0));
+        CGumpManager::DrawAllGumps(KVRect{0, 0, 640, 480}, 0);
+        kvtest::writeReviewPng555(png, screen, 640, 480, 640);
+    };
+    auto at = [&](int32_t x, int32_t y) { return screen[y * 640 + x]; };
+    auto clickAt = [](int32_t x, int32_t y) {
+        MouseManager::OnMouseMove(x, y);
+        MouseManager::Update();
+        MouseManager::OnLButtonDown(x, y);
+        MouseManager::OnLButtonUp(x, y);
+        MouseManager::Update();
+    };
+    // Probes on the grid's area: inside the right frame below the last swatch, and on the
+    // shirt's swatch beside its label.
+    struct Probe {
+        int32_t x, y;
+    };
+    const Probe probes[] = {{600, 395}, {560, 380}, {600, 215}, {500, 170}};
+    draw("charcreation_pick_closed.png");
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), pixel(look, p.x, p.y)) << "no grid at the start";
+    clickAt(520, 200);  // the "Shirt Color" panel
+    ASSERT_EQ(look->pickers[Look::SHIRT]->visible, 1);
+    draw("charcreation_pick_open.png");
+    int gridShown = 0;
+    for (const Probe& p : probes) gridShown += at(p.x, p.y) != pixel(look, p.x, p.y);
+    EXPECT_EQ(gridShown, int(std::size(probes))) << "the open grid covers the panel";
+    clickAt(540, 170);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(look->pickers[i]->visible, 0) << i;
+    EXPECT_EQ(look->hues[Look::SHIRT], look->pickers[Look::SHIRT]->selectedHue);
+    draw("charcreation_pick_done.png");
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), pixel(look, p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(at(600, 215), tinted(look->hues[Look::SHIRT], Look::SWATCH_RAMP_INDEX)) << "the picked swatch shows";
 }
 
 TEST_F(CreationTest, TheNameCheckRefusesShortAndUnacceptableNamesAndBuildsTheMapOnce) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -141,10 +142,19 @@ TEST_F(HueGumpsTest, PicksAreClampedAndTellTheOwner) {
     EXPECT_EQ(picture->pixels[size_t(2 * 35 + 17) * 160 + 2 * 20 + 9], uint16_t(g->Value(2, 2))) << "no dot";
     kvtest::writeReviewPng555("hue_control_mode0.png", picture->data(), 160, 280, 160);
 
+    // Drawn with its owner: the grid shows while open and leaves the screen with the click.
+    uint16_t* screen = BackBuffer::pixels();
+    auto drawnCell = [&] {
+        std::fill(screen, screen + BackBuffer::size(), uint16_t(0x1234));
+        CGumpManager::DrawAllGumps(KVRect{0, 0, 640, 480}, 0);
+        return screen[(10 + 5 + 3) * BackBuffer::width() + 10 + 5 + 3];
+    };
+    EXPECT_EQ(drawnCell(), uint16_t(g->Value(0, 0)));
     g->HandleLButtonDown(30, 40);
     EXPECT_EQ(g->selectedHue, g->Value(1, 1));
     EXPECT_EQ(g->visible, 0) << "a click takes the grid away";
     EXPECT_FALSE(g->IsPointInside(1, 1));
+    EXPECT_EQ(drawnCell(), 0x1234) << "a hidden grid draws nothing";
 }
 
 TEST_F(HueGumpsTest, AnOwnerClosingOnThePickLeavesTheGridAlone) {

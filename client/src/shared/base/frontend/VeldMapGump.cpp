@@ -166,8 +166,9 @@ void CVeldMapGump::Redraw() {
 }
 
 void CVeldMapGump::Draw(const KVRect& dirty) {
+    // The screen's own frame, then only its shown children (each once).
     if (!visible) return;
-    CGump::Draw(dirty);
+    DrawFrameBitmap(0, dirty, IsTransparent());
     for (CGump* c = lastChild; c; c = c->previous)
         if (c->visible) c->Draw(dirty);
 }

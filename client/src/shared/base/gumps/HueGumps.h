@@ -32,7 +32,10 @@ public:
     void SelectAt(int32_t x, int32_t y);
     int32_t Value(int32_t row, int32_t column) const { return values[row * MAX_CELLS + column]; }
 
-    void Draw(const KVRect& dirty) override { DrawFrameAndChildren(dirty); }
+    // A hidden grid draws nothing: its owner's drawing of all children passes over it.
+    void Draw(const KVRect& dirty) override {
+        if (visible) DrawFrameAndChildren(dirty);
+    }
     bool IsPointInside(int32_t x, int32_t y) override { return visible && HitTestFrameBounds(x, y); }
     void HandleLButtonDown(int32_t x, int32_t y) override;
     void HandleLButtonUp(int32_t x, int32_t y) override { ReleaseCaptureHandler(x, y); }
