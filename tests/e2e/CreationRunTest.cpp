@@ -7,6 +7,7 @@
 // from the map returns to the appearance screen with its choices.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,12 @@ constexpr int SHIRT_X = 520, SHIRT_Y = 200, PICK_X = 540, PICK_Y = 170;
 constexpr std::pair<int, int> GRID_PROBES[] = {{600, 395}, {560, 380}, {520, 372}};
 // Tarnwick's name on the map.
 constexpr int TARNWICK_X = 255, TARNWICK_Y = 93;
+// The number after the first occurrence of a field's text in the shard's log, or -1.
+int loggedNumber(const std::string& log, const std::string& field) {
+    const size_t at = log.find(field);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + field.size());
+}
+
 // A point of the character list's third row.
 constexpr int THIRD_ROW_Y = 245;
 
@@ -73,6 +80,10 @@ TEST(CreationRunTest, TheNewCharacterIsCreatedWithItsChoicesAndEntersTheWorld) {
     ASSERT_TRUE(kvtest::ReadSavedFrame(iso.file("world.ppm"), world, "creation_run_world.png"));
 
     EXPECT_TRUE(shard.waitForLog("session 1: create \"Elowen\": female", 5000)) << shard.log();
+    // The warrior's stats and skills (swordsmanship, tactics, healing), as the profession screen
+    // left them.
+    EXPECT_TRUE(shard.waitForLog("\"Elowen\": female, str 40 dex 15 int 10, skills 40:50 27:30 17:20, skin hue ", 5000))
+        << shard.log();
     EXPECT_TRUE(shard.waitForLog("hair 0x203D", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("facial hair 0x0000", 5000)) << shard.log();
     EXPECT_TRUE(shard.waitForLog("city 1, slot 2", 5000)) << shard.log();
@@ -82,6 +93,21 @@ TEST(CreationRunTest, TheNewCharacterIsCreatedWithItsChoicesAndEntersTheWorld) {
     // The shirt's hue is the one picked, not the random start: the preview's chest changed.
     EXPECT_NE(look.at(238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y),
               chosen.at(238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y));
+    // Each hue the shard read is the one the screen showed: the swatches take colour 16 of it,
+    // the chest colour 18 of the shirt's.
+    const std::string log = shard.log();
+    struct Swatch {
+        const char* field;
+        int y;
+    };
+    for (const Swatch& w : {Swatch{"skin hue ", 154}, Swatch{"shirt hue ", 199}, Swatch{"pants hue ", 244},
+                            Swatch{"hair 0x203D hue ", 289}}) {
+        const int hue = loggedNumber(log, w.field);
+        ASSERT_GT(hue, 0) << w.field << log;
+        EXPECT_EQ(chosen.at(600, w.y + 12), kvtest::SampleHueColour(hue, 16)) << w.field << hue;
+    }
+    EXPECT_EQ(chosen.at(238 + kvtest::SampleCreationArt::SHIRT_PROBE_X, 98 + kvtest::SampleCreationArt::SHIRT_PROBE_Y),
+              kvtest::SampleHueColour(loggedNumber(log, "shirt hue "), kvtest::SampleCreationArt::SHIRT_LEVEL));
     // The shirt's picker covers the right frame while open and leaves it with the pick.
     for (const auto& [x, y] : GRID_PROBES) {
         EXPECT_NE(grid.at(x, y), look.at(x, y)) << "the open grid at " << x << "," << y;

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/KVReport.h"
@@ -30,8 +32,7 @@
 #include "gumps/ListControls.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
-#include "net/Packet.h"
-#include "net/PacketManager.h"
+#include "net/NetTestSupport.h"
 #include "platform/Headless.h"
 #include "src/LanguageManager.h"
 #include "support/GumpFixture.h"
@@ -631,54 +632,101 @@ TEST_F(MapTest, TheCreationFillsTheRecordPicksTheSlotAndSavesTheDirectives) {
     }
 }
 
-TEST_F(MapTest, TheCreationBytesCarryTheChoices) {
+TEST_F(MapTest, TheCreationReachesALoopbackPeerByteForByte) {
+    // The client's own send path: the map's creation, the login step and the connection's
+    // keystream, to a scripted peer that deciphers what arrives. The expected packet is laid
+    // out field by field here, apart from the client's builder.
+    using namespace nettest;
+    kvp::sockets::setOwnIPv4(kOwnAddress);
+    ASSERT_TRUE(SetLoginKeyConstants(clientKeyText(kKeysA)));
     struct Case {
         const char* what;
         bool female;
         int hair, beard;
-        int cities;
-        uint8_t city;
+        int position;
         uint16_t hairItem, beardItem;
     };
     const Case cases[] = {
-        {"a female figure with Buns", true, 10, 0, 9, 12, 0x2046, 0},
-        {"a bearded male", false, 2, 6, 9, 12, 0x203C, 0x204C},
-        {"the custom choice with nine cities, far city", false, 0, 0, 9, 18, 0, 0},
+        {"a female figure with Buns", true, 10, 0, 2, 0x2046, 0},
+        {"a bearded male", false, 2, 6, 3, 0x203C, 0x204C},
+        {"the custom choice with nine cities, the last city", false, 0, 0, 8, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CGumpManager::CloseAllGumps();
         CGumpManager::FreeRetired();
+        ServerConnections::clear();
+        CApp::gameConnection = nullptr;
+        shard::ScriptedShard peer;
+        ASSERT_TRUE(peer.listen());
+        peer.start(script(shardKeyStep(kKeysA) + "accept\nseed " + seedHex(kOwnAddress) + "\nexpect 0x00 5000\n"));
+        auto entry = std::make_unique<ServerConnection>();
+        entry->connection = std::make_unique<CClientSock>();
+        CApp::gameConnection = entry->connection.get();
+        ServerConnections::add(std::move(entry));
+        ASSERT_TRUE(CApp::gameConnection->Connect(kLoopback, peer.port()));
+
         CustomProfessionChosen = true;
-        setCities(c.cities);
+        setCities(9);
+        // What the profession screen and the shard choice leave.
+        NewCharacter.Strength = 45;
+        NewCharacter.Dexterity = 35;
+        NewCharacter.Intelligence = 10;
+        NewCharacter.Skill1 = 27;
+        NewCharacter.Skill1Value = 50;
+        NewCharacter.Skill2 = 40;
+        NewCharacter.Skill2Value = 30;
+        NewCharacter.Skill3 = 5;
+        NewCharacter.Skill3Value = 20;
+        NewCharacter.ShardIndex = 7;
         Look* look = openLook();
         if (c.female) look->SwitchGender();
         look->hairChooser->SetNumber(c.hair);
         look->HandleChildClick(look->hairChooser);
         look->facialChooser->SetNumber(c.beard);
         look->HandleChildClick(look->facialChooser);
+        pickHue(look, Look::SKIN, 2);
+        pickHue(look, Look::HAIR, 4);
+        pickHue(look, Look::FACIAL, 1);
         pickHue(look, Look::PANTS, 1);
+        pickHue(look, Look::SHIRT, 5);
         CVeldMapGump* map = openMap(look);
-        map->Select(c.city - 10);
+        map->Select(c.position);
+        const uint32_t counter = uint32_t(Config.clientLogin + 1);
+        const uint32_t mask = CApp::GetMapFileMask();
         map->CreateCharacter();
-        uint8_t bytes[128];
-        PacketBuffer packet(bytes);
-        const uint8_t block[PacketManager::LOGIN_BLOCK_SIZE] = {};
-        PacketManager::BuildCreateCharacter(packet, LoginSession.PlayerName, block, NewCharacter);
-        ASSERT_EQ(Packet_GetLength(packet), 104);
-        EXPECT_EQ(bytes[0], 0x00);
-        EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 10), "Elowen");
-        EXPECT_EQ(bytes[70], c.female ? 1 : 0);
-        auto word = [&](size_t at) { return uint16_t(bytes[at] << 8 | bytes[at + 1]); };
-        EXPECT_EQ(word(80), look->hues[Look::SKIN] + 1);
-        EXPECT_EQ(word(82), c.hairItem);
-        EXPECT_EQ(word(84), look->hues[Look::HAIR] + 1);
-        EXPECT_EQ(word(86), c.female ? 0 : c.beardItem);
-        EXPECT_EQ(bytes[91], c.city);
-        EXPECT_EQ(bytes[95], 0);
-        EXPECT_EQ(word(100), look->hues[Look::PANTS] + 1);
-        EXPECT_EQ(word(102), look->hues[Look::SHIRT] + 1);
+        EXPECT_STREQ(CGumpManager::OpenWaitingGumpText(), "Creating character... ");
+
+        const int32_t* h = look->hues;
+        shard::PacketWriter want(0x00);
+        want.u32(0xEDEDEDED).u16(0xFFFF).u16(0xFFFF).u8(0).ascii("Elowen", 30);
+        // The login block: the map mask low byte first at 5, the login counter at 10.
+        shard::Bytes block(30, 0);
+        block[5] = uint8_t(mask);
+        block[6] = uint8_t(mask >> 8);
+        for (int i = 0; i < 4; ++i) block[size_t(10 + i)] = uint8_t(counter >> (24 - 8 * i));
+        want.raw(block);
+        want.u8(c.female ? 1 : 0).u8(45).u8(35).u8(10).u8(27).u8(50).u8(40).u8(30).u8(5).u8(20);
+        want.u16(uint16_t(h[Look::SKIN] + 1)).u16(c.hairItem).u16(uint16_t(h[Look::HAIR] + 1));
+        want.u16(c.female ? 0 : c.beardItem).u16(uint16_t(h[Look::FACIAL] + 1));
+        want.u8(7).u8(uint8_t(10 + c.position)).u32(0).u32(kOwnAddress);
+        want.u16(uint16_t(h[Look::PANTS] + 1)).u16(uint16_t(h[Look::SHIRT] + 1));
+        const shard::Bytes expected = want.finish();
+        ASSERT_EQ(expected.size(), 104u);
+
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!peer.done() && std::chrono::steady_clock::now() < end) {
+            PollServerConnections();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(peer.finish()) << peer.failure();
+        ASSERT_EQ(peer.received().size(), 1u);
+        EXPECT_EQ(hex(peer.received()[0]), hex(expected));
+        ServerConnections::clear();
+        CApp::gameConnection = nullptr;
     }
+    ForgetLoginKeyConstants();
+    kvp::sockets::setOwnIPv4(0);
 }
 
 }  // namespace

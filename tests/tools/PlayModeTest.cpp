@@ -23,6 +23,7 @@
 #include "Accounts.h"
 #include "PlayBoard.h"
 #include "PlayBooks.h"
+#include "PlayCreation.h"
 #include "PlayGeneric.h"
 #include "support/SampleGeneric.h"
 #include "PlayStatus.h"
@@ -392,6 +393,108 @@ TEST_F(PlayModeTest, AWrongPasswordIsRefusedAndTheNextSessionLogsIn) {
     finish();
     EXPECT_TRUE(logged("the account \"tester\" or its password is wrong"));
     EXPECT_FALSE(logged("tarnwic"));
+}
+
+// The create request (0x00) as the client lays it out: name, stats, skills, hues, hair, the
+// shard index, the city and the slot, the address, pants and shirt.
+Bytes createRequest(const std::string& name, uint8_t female, uint8_t city, uint32_t slot) {
+    return PacketWriter(0x00)
+        .u32(0xEDEDEDED)
+        .u16(0xFFFF)
+        .u16(0xFFFF)
+        .u8(0)
+        .ascii(name, 30)
+        .raw(Bytes(30, 0))
+        .u8(female)
+        .u8(45).u8(35).u8(10)
+        .u8(27).u8(50).u8(40).u8(30).u8(5).u8(20)
+        .u16(0x03EA).u16(0x2046).u16(0x044E).u16(0x2040).u16(0x0451)
+        .u8(0)
+        .u8(city)
+        .u32(slot)
+        .u32(FIRST_SEED)
+        .u16(0x0237).u16(0x0123)
+        .finish();
+}
+
+// Creation on the play shard: requests the account cannot take are refused with 0x53 code 3
+// and the session stays at its list; a good one is logged field by field, joins the account in
+// its slot and enters the world at its city with the figure's body. The next login lists it.
+TEST_F(PlayModeTest, ACreateRequestIsReadFieldByFieldAndTheNewCharacterJoinsTheAccount) {
+    serve(2);
+    Peer peer;
+    toCharacterList(peer);
+    struct Refused {
+        const char* name;
+        uint32_t slot;
+        const char* why;
+    };
+    for (const Refused& r : {Refused{"Aldric", 2, "the account already has a character of that name"},
+                             Refused{"Elowen", 1, "the slot is taken"}, Refused{"Elowen", 5, "the slot is not 0 to 4"},
+                             Refused{"", 2, "the name is empty"}}) {
+        peer.send(createRequest(r.name, 1, 1, r.slot));
+        EXPECT_EQ(show(peer.receive()), "53 03 ") << r.why;
+        EXPECT_TRUE(logged(std::string("the creation is refused: ") + r.why)) << r.why;
+    }
+    peer.send(createRequest("Elowen", 1, 1, 2));
+    const Bytes confirm = peer.receive();
+    const shard::PlayCity& tarnwick = shard::PlayCityOf(1);
+    EXPECT_STREQ(tarnwick.city, "Tarnwick");
+    // Serial 3 (slot 2), body 401, at the city's cell.
+    ASSERT_GE(confirm.size(), 17u) << show(confirm);
+    Bytes want = hexBytes("1B 00000003 00000000 0191");
+    nettest::be16(want, uint16_t(tarnwick.x));
+    nettest::be16(want, uint16_t(tarnwick.y));
+    nettest::be16(want, uint16_t(int16_t(tarnwick.z)));
+    EXPECT_EQ(show(Bytes(confirm.begin(), confirm.begin() + 17)), show(want));
+    peer.close();
+    Peer again;
+    road.clear();
+    toCharacterList(again);
+    ASSERT_EQ(road.back()[0], 0xA9);
+    EXPECT_EQ(std::string(road.back().begin() + 4 + 120, road.back().begin() + 4 + 126), "Elowen") << "the third row";
+    again.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: create \"Elowen\": female, str 45 dex 35 int 10, skills 27:50 40:30 5:20, "
+                       "skin hue 1002, hair 0x2046 hue 1102, facial hair 0x2040 hue 1105, shirt hue 291, "
+                       "pants hue 567, city 1, slot 2"));
+    EXPECT_TRUE(logged("session 1: \"Elowen\" joins the account in slot 2 and starts in Tarnwick"));
+    EXPECT_TRUE(logged("session 1: \"Elowen\" enters the world"));
+}
+
+TEST(PlayCreation, TheRequestIsReadAtItsOffsetsAndTheAccountRulesRefuse) {
+    shard::CreationRequest r;
+    EXPECT_FALSE(shard::ReadCreationRequest(Bytes(103, 0), r)) << "a short request";
+    ASSERT_TRUE(shard::ReadCreationRequest(createRequest("Rowan", 0, 7, 4), r));
+    EXPECT_EQ(r.name, "Rowan");
+    EXPECT_EQ(r.female, 0);
+    EXPECT_EQ(r.strength, 45);
+    EXPECT_EQ(r.skills[2], 5);
+    EXPECT_EQ(r.skillValues[2], 20);
+    EXPECT_EQ(r.skinHue, 0x03EA);
+    EXPECT_EQ(r.hairStyle, 0x2046);
+    EXPECT_EQ(r.facialHairHue, 0x0451);
+    EXPECT_EQ(r.city, 7);
+    EXPECT_EQ(r.slot, 4u);
+    EXPECT_EQ(r.pantsHue, 0x0237);
+    EXPECT_EQ(r.shirtHue, 0x0123);
+    struct Case {
+        std::vector<std::string> characters;
+        uint32_t slot;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{"A", "B"}, 2, ""},
+        {{"A", "", "C"}, 1, ""},
+        {{"A", "B"}, 1, "the slot is taken"},
+        {{"A", "B"}, 5, "the slot is not 0 to 4"},
+        {{"A", "B", "C", "D", "E"}, 2, "the account has five characters"},
+        {{"A", "Rowan"}, 3, "the account already has a character of that name"},
+    };
+    for (const Case& c : cases) {
+        r.slot = c.slot;
+        EXPECT_EQ(shard::CreationRefusal(c.characters, r), c.refusal) << c.slot << " " << c.characters.size();
+    }
 }
 
 // Ten steps east along the street, each acknowledged with its sequence; a turn south and two
