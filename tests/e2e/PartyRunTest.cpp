@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/hue.h"
+#include "gumps/Bitmap16.h"
+#include "gumps/FontManager.h"
 #include "support/ClientInstall.h"
+#include "support/GumpArtWriter.h"
 #include "support/HueFileWriter.h"
 #include "support/PlayRun.h"
+#include "support/SampleOptions.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
 #include "support/TempDir.h"
@@ -108,6 +113,88 @@ TEST(PartyRunTest, AddAndAClickOnMirelaMakeAPartyThatGreetsInThePartyHue) {
     EXPECT_GT(all, 19 * 10);
     EXPECT_EQ(inkCount(greeted, PARTY_INK, 0, 400, 200, 440), all);
     EXPECT_GT(inkCount(greeted, PARTY_INK, 140, 400, 200, 440), 0) << "the line reaches past its 17th letter";
+}
+
+// The party manifest: centred on the 640 x 480 view (its width 455 and the edge arts'), the
+// member slots (art 1141, 240 x 26) at x 150 of it, 25 pixels apart from y 50; the kick button
+// of slot i at (80, 50 + 25 i), 18 pixels square. The player's paperdoll at the view's right
+// edge, its party scroll at (37, 196) of it, 20 x 24.
+constexpr int MANIFEST_W = 455 + 2 * kvtest::SAMPLE_OPTIONS_SIDE_WIDTH;
+constexpr int MANIFEST_X = (640 - MANIFEST_W) / 2, MANIFEST_Y = 0;
+constexpr int SLOT_X = MANIFEST_X + 150, SLOT_W = 240, SLOT_H = 26;
+constexpr int SlotY(int i) { return MANIFEST_Y + 50 + 25 * i; }
+constexpr int DOLL_X = 640 - 262, DOLL_Y = 0;
+constexpr int PARTY_SCROLL_X = DOLL_X + 37 + 10, PARTY_SCROLL_Y = DOLL_Y + 196 + 12;
+constexpr int PLAYER_X = 318, PLAYER_Y = 200;
+
+// A line of the manifest's text font (2) in its hue (902), drawn with the installation's own
+// font and hue files: its ink pixels, as offsets from the text's top-left corner.
+struct Ink {
+    int x, y;
+    uint16_t colour;
+};
+std::vector<Ink> lineInk(const std::string& hd, const char* text) {
+    std::vector<Ink> ink;
+    const std::string fonts = kvtest::readFile(hd + "/fonts.mul"), hues = kvtest::readFile(hd + "/hues.mul");
+    if (!FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(fonts.data()), fonts.size()) ||
+        !HueManager::LoadFromBytes(reinterpret_cast<const uint8_t*>(hues.data()), hues.size()))
+        return ink;
+    int w = 0, h = 0, baseline = 0;
+    FontManager::CalcInfo(2, text, &w, &h, &baseline);
+    Bitmap16 line(uint16_t(w + 2), uint16_t(h + 2));
+    FontManager::Drawstring(0, baseline, 2, 902, text, line.data(), line.width, KVRect{0, 0, line.width, line.height});
+    for (int y = 0; y < line.height; ++y)
+        for (int x = 0; x < line.width; ++x)
+            if (uint16_t c = line.pixels[size_t(y) * line.width + size_t(x)]) ink.push_back({x, y, c});
+    FontManager::shutdown();
+    HueManager::shutdown();
+    return ink;
+}
+
+// Whether the frame shows the ink somewhere inside the rectangle: every ink pixel in its colour.
+bool showsInk(const kvtest::SavedFrame& f, const std::vector<Ink>& ink, int left, int top, int right, int bottom) {
+    if (ink.empty()) return false;
+    for (int oy = top; oy < bottom; ++oy)
+        for (int ox = left; ox < right; ++ox) {
+            bool all = true;
+            for (const Ink& i : ink)
+                if (ox + i.x >= right || oy + i.y >= bottom || f.at(ox + i.x, oy + i.y) != i.colour) {
+                    all = false;
+                    break;
+                }
+            if (all) return true;
+        }
+    return false;
+}
+
+TEST(PartyRunTest, ThePaperdollsPartyScrollOpensTheManifestAndKickRemovesMirela) {
+    PlayRun r;
+    ASSERT_TRUE(r.start()) << r.shard.problem();
+    const uint16_t slotFace = kvtest::ButtonPictures(SLOT_W, SLOT_H, 0x1CE7)[0].at(3, 3);
+    std::string steps = enterSteps();
+    steps += "char /add\nkey Enter\nwait 1000\n";
+    steps += "click left " + at(MIRELA_X, MIRELA_Y) + "wait-pixel 5000 " + std::to_string(GREETING_X) + " " +
+             std::to_string(GREETING_Y) + " " + std::to_string(PARTY_INK) + "\nwait 300\n";
+    steps += "double-click left " + at(PLAYER_X, PLAYER_Y) + "wait 1500\nsave-frame doll.ppm\n";
+    steps += "double-click left " + at(PARTY_SCROLL_X, PARTY_SCROLL_Y) + "wait-pixel 8000 " +
+             std::to_string(SLOT_X + 3) + " " + std::to_string(SlotY(1) + 3) + " " + std::to_string(slotFace) +
+             "\nwait 500\nsave-frame manifest.ppm\n";
+    steps += "click left " + at(MANIFEST_X + 80 + 9, SlotY(1) + 9) + "wait 1500\nsave-frame kicked.ppm\nclose\n";
+    EXPECT_EQ(r.run(steps), 0);
+    EXPECT_TRUE(r.shard.waitForLog("Mirela joins the player's party", 5000)) << r.shard.log();
+    EXPECT_TRUE(r.shard.waitForLog("party remove (0xBF 6/2) 0x00000102", 5000)) << r.shard.log();
+
+    kvtest::SavedFrame doll, manifest, kicked;
+    ASSERT_TRUE(r.frame("doll.ppm", doll, "party_run_doll.png"));
+    ASSERT_TRUE(r.frame("manifest.ppm", manifest, "party_run_manifest.png"));
+    ASSERT_TRUE(r.frame("kicked.ppm", kicked, "party_run_kicked.png"));
+    const std::vector<Ink> aldric = lineInk(r.hd, "[1] Aldric"), mirela = lineInk(r.hd, "[2] Mirela");
+    ASSERT_FALSE(aldric.empty());
+    ASSERT_FALSE(mirela.empty());
+    EXPECT_TRUE(showsInk(manifest, aldric, SLOT_X, SlotY(0), SLOT_X + SLOT_W, SlotY(0) + SLOT_H)) << "[1] Aldric";
+    EXPECT_TRUE(showsInk(manifest, mirela, SLOT_X, SlotY(1), SLOT_X + SLOT_W, SlotY(1) + SLOT_H)) << "[2] Mirela";
+    EXPECT_FALSE(showsInk(manifest, mirela, SLOT_X, SlotY(0), SLOT_X + SLOT_W, SlotY(0) + SLOT_H)) << "one name a slot";
+    EXPECT_FALSE(showsInk(kicked, mirela, SLOT_X, SlotY(1), SLOT_X + SLOT_W, SlotY(1) + SLOT_H)) << "Mirela kicked";
 }
 
 TEST(PartyRunTest, AnInvitationAcceptedSendsTheAcceptAndTheLootFlag) {

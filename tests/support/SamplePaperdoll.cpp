@@ -88,10 +88,15 @@ GumpPicture trousers() {
     return p;
 }
 
+// The paperdoll's scrolls lie under the figure at (23, 196) and (37, 196) of the window, the
+// figure drawn at (8, 19): the rows of the figure from here down hold nothing wide enough to
+// cover them, so both scrolls can be clicked.
+constexpr int SCROLLS_TOP = 196 - 19;
+
 GumpPicture cloak() {
-    // Worn behind the figure: it shows round the shoulders and down to the calves.
+    // A short travelling cape: round the shoulders and down to the hips, clear of the scrolls.
     GumpPicture p(FIGURE_W, FIGURE_H);
-    for (int y = 44; y < 215; ++y) {
+    for (int y = 44; y < SCROLLS_TOP - 4; ++y) {
         const int h = 40 + (y - 44) / 6;
         fillRect(p, MID - h, y, MID + h, y + 1, grey(9));
     }

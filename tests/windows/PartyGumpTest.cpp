@@ -290,6 +290,22 @@ TEST_F(PartyGumpTest, TellPutsTheSlotNumberIntoTheSpeechLineInPartyMode) {
     }
 }
 
+TEST_F(PartyGumpTest, TheManifestIsSizedByItsEdgeArtsAndCentred) {
+    // 455 and the edge arts' 10 and 12; centred on the 640 x 480 screen, the background at its
+    // top left.
+    PartyGump* window = OpenPartyGump();
+    EXPECT_EQ(window->width, 455 + 10 + 12);
+    EXPECT_EQ(window->height, 480);
+    EXPECT_EQ(window->x, (640 - 477) / 2);
+    EXPECT_EQ(window->y, 0);
+    const Bitmap16 shown = drawOnce("party_manifest_placed.png");
+    const Bitmap16& f = *window->frame(0);
+    EXPECT_NE(f.pixels[0], 0) << "the background's corner";
+    EXPECT_NE(f.pixels[size_t(479) * f.width + 449], 0) << "its far corner";
+    EXPECT_EQ(f.pixels[size_t(240) * f.width + 452], 0) << "nothing past its 450 pixels";
+    EXPECT_EQ(shown.pixels[size_t(window->y) * 640 + size_t(window->x)], f.pixels[0]);
+}
+
 TEST_F(PartyGumpTest, ALongNameIsCutToThirtyCharacters) {
     const std::string name31 = "Bartholomew of the Seven Hillsx";
     ASSERT_EQ(name31.size(), 31u);

@@ -68,7 +68,7 @@ void fillSpeechLine(const char* text) {
 // ---- The manifest ----
 
 PartyGump::PartyGump()
-    : CGump(0, 0, nullptr, nullptr, 2, BACKGROUND_WIDTH + artWidth(LEFT_EDGE_ART) + artWidth(RIGHT_EDGE_ART), HEIGHT) {
+    : CGump(0, 0, nullptr, nullptr, 2, BASE_WIDTH + artWidth(LEFT_EDGE_ART) + artWidth(RIGHT_EDGE_ART), HEIGHT) {
     nameTag = "PartyGump";
     x = std::max<int32_t>(0, (GraphicManager::screenWidth - width) / 2);
     y = std::max<int32_t>(0, (GraphicManager::screenHeight - height) / 2);

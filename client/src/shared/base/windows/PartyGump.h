@@ -25,8 +25,9 @@ public:
     // The button values.
     static constexpr int32_t TELL = 10, KICK = 20, ADD_MEMBER = 50, MESSAGE = 60, LEAVE = 70, CANCEL = 98,
                              OK = 99;
-    // The width of the visible background and the window's height.
-    static constexpr int32_t BACKGROUND_WIDTH = 450, HEIGHT = 480;
+    // The width of the visible background, the window's height, and its width less those of
+    // the two edge arts.
+    static constexpr int32_t BACKGROUND_WIDTH = 450, HEIGHT = 480, BASE_WIDTH = 455;
     // Member names are cut to this many characters.
     static constexpr size_t NAME_CHARS = 30;
     static constexpr int32_t TEXT_HUE = 902;
