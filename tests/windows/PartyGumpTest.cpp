@@ -13,6 +13,7 @@
 #include "app/hue.h"
 #include "app/multcli.h"
 #include "gumps/Controls.h"
+#include "gumps/Desktop.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/Journal.h"
@@ -21,6 +22,7 @@
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
 #include "support/ShardCodec.h"
+#include "windows/FightingGump.h"
 #include "windows/PartyGump.h"
 #include "windows/PartyList.h"
 #include "world/BackBuffer.h"
@@ -190,6 +192,7 @@ TEST_F(PartyGumpTest, ButtonsAnswerByValueAndPartyState) {
         {"OK unchanged in a party", Party::Leader, PartyGump::OK, false, false, "", {}, true},
         {"OK changed in a party", Party::NotLeader, PartyGump::OK, false, true, "", {lootOff}, true},
         {"OK changed outside a party", Party::None, PartyGump::OK, false, true, "", {}, true},
+        {"OK unchanged outside a party", Party::None, PartyGump::OK, false, false, "", {}, true},
         {"cancel", Party::Leader, PartyGump::CANCEL, false, true, "", {}, true},
     };
     for (const Case& k : cases) {
@@ -288,6 +291,18 @@ TEST_F(PartyGumpTest, TellPutsTheSlotNumberIntoTheSpeechLineInPartyMode) {
         EXPECT_TRUE(sent().empty());
         window->Close();
     }
+}
+
+TEST_F(PartyGumpTest, NeitherWindowIsSavedWithTheDesktop) {
+    makeParty(Party::Leader);
+    const std::string none = CGumpManager::DesktopBytes();
+    ASSERT_NE(OpenPartyGump(), nullptr);
+    ASSERT_NE(OpenPartyChat(), nullptr);
+    EXPECT_EQ(CGumpManager::DesktopBytes(), none);
+    // A window the desktop keeps does show in the same bytes.
+    auto* fighting = new CFightingGump(12, 34);
+    fighting->Attach(nullptr);
+    EXPECT_NE(CGumpManager::DesktopBytes(), none);
 }
 
 TEST_F(PartyGumpTest, TheManifestIsSizedByItsEdgeArtsAndCentred) {
