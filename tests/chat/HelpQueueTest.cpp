@@ -1,12 +1,14 @@
 // The staff help queue: the queue size lines, the call's page (ages, facets, types, offline,
 // the empty queue), the viewer made once and reused, the move to another shard, a long name and
 // a short text, markup in a caller's text, the staff menu's items as bytes on the wire, the
-// menu by mouse and by its letters, the escalation note's keys and its packet, and the viewer,
+// caller's figure redrawn and unhighlighted when a call is done, the menu by mouse and by its
+// letters, the escalation note's keys and its packet, and the viewer,
 // menu and note at probe pixels (PNG files for review).
 #include "chat/HelpQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
 #include "support/ShardCodec.h"
+#include "world/BackBuffer.h"
+#include "world/DrawManager.h"
 #include "world/GraphicManager.h"
 #include "world/MobileDrawing.h"
 #include "world/Mobiles.h"
@@ -493,6 +497,50 @@ TEST_F(HelpQueueTest, MenuItemsOnTheWire) {
             note->Close();
         }
     }
+}
+
+// A Done item marks the highlighted caller's figure for redrawing where it stands in the view
+// (its bounds less the view offset) and ends the highlight; Close and Escalate keep both, and
+// a highlighted serial with no object in the world is only forgotten.
+TEST_F(HelpQueueTest, DoneRedrawsTheHighlightedCallerAndEndsTheHighlight) {
+    CMobile* tamsin = new CMobile(TAMSIN, 400, 0);
+    tamsin->PlaceInWorld(PackXY(100, 100), 0);
+    ASSERT_TRUE(tamsin->inList);
+    constexpr int32_t VX = 1000, VY = 2000;
+    DrawManager::SetViewOffset(VX, VY);
+    tamsin->setBounds(KVRect{VX + 200, VY + 30, VX + 240, VY + 90});
+    const KVRect figure{200, 30, 240, 90};
+    struct Case {
+        const char* name;
+        int id;
+        uint32_t highlighted;
+        bool redrawn;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"Valid Counselor Call", 23, TAMSIN, true, 0},
+        {"Lag", 27, TAMSIN, true, 0},
+        {"Done with nothing highlighted", 23, 0, false, 0},
+        {"Done with the caller out of the world", 23, 0x999, false, 0},
+        {"Close", 1, TAMSIN, false, TAMSIN},
+        {"Escalate", 37, TAMSIN, false, TAMSIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showCall();
+        StaffSelectedSerial = c.highlighted;
+        // A frame's list, empty and not a full redraw, that takes each rectangle marked.
+        DirtyRectList::setFullRedraw(false);
+        DirtyRectList::clear();
+        HelpQueueMenuChoice(c.id);
+        const std::vector<KVRect> dirty = DirtyRectList::snapshot();
+        EXPECT_EQ(std::find(dirty.begin(), dirty.end(), figure) != dirty.end(), c.redrawn);
+        EXPECT_EQ(StaffSelectedSerial, c.after);
+        if (CEscalateGump* note = openNote()) note->Close();
+        sent();
+    }
+    DrawManager::SetViewOffset(0, 0);
+    StaffSelectedSerial = 0;
 }
 
 TEST_F(HelpQueueTest, GotoSceneIsGreyedAndSilentOffTheThreeMaps) {
