@@ -2,8 +2,8 @@
 // the empty queue), the viewer made once and reused, the move to another shard, a long name and
 // a short text, markup in a caller's text, the staff menu's items as bytes on the wire, the
 // caller's figure redrawn and unhighlighted when a call is done, the menu by mouse and by its
-// letters, the escalation note's keys and its packet, and the viewer,
-// menu and note at probe pixels (PNG files for review).
+// letters, the escalation note's keys and its packet, and the viewer, menu and note at probe
+// pixels (PNG files for review).
 #include "chat/HelpQueue.h"
 
 #include <gtest/gtest.h>
