@@ -17,7 +17,9 @@
 
 #include "app/CallRecord.h"
 #include "app/multcli.h"
+#include "chat/HelpQueue.h"
 #include "chat/MailViews.h"
+#include "gumps/PopupMenu.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
@@ -497,16 +499,15 @@ TEST_F(HTMLBoxTest, AResizeBelowThirtyIsRefusedAndThePairsFollow) {
     EXPECT_EQ(HTMLBoxLastSize.a, 30);
 }
 
-TEST_F(HTMLBoxTest, AClickWhileTargetingAsksTheViewersCallAndSendsNothingWithoutOne) {
+TEST_F(HTMLBoxTest, AClickWhileTargetingSendsNothingWithoutAViewersCall) {
     static int answered = 0;
     answered = 0;
     CApp::targeting = 1;
     CApp::targetCallback = [](CDrawItem*) { ++answered; };
     HTMLBox* b = box(READ_ONLY, u"text");
-    CallRecord::enable(true);
+    ResetHelpQueue();
+    ASSERT_EQ(HelpQueueCallSerial(), 0u);
     b->HandleLButtonDown(20, 20);
-    const auto calls = CallRecord::take();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "HelpQueueCallSerial"), calls.end());
     EXPECT_EQ(answered, 0);
 }
 
@@ -515,9 +516,15 @@ TEST_F(HTMLBoxTest, TheRightButtonOpensTheStaffMenuOnlyWithItsFlag) {
     CallRecord::enable(true);
     b->HandleRButtonDown(5, 5);
     EXPECT_TRUE(CallRecord::take().empty());
+    auto menus = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::Front(); g; g = g->next) n += dynamic_cast<CPopupMenuGump*>(g) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(menus(), 0);
     b->staffMenu = 1;
     b->HandleRButtonDown(5, 5);
-    EXPECT_EQ(CallRecord::take(), std::vector<std::string>{"HelpQueueViewer::ShowStaffMenu"});
+    EXPECT_EQ(menus(), 1);
 }
 
 TEST_F(HTMLBoxTest, AClickReportsTheIdWithFlag0x200) {

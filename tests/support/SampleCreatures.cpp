@@ -17,19 +17,21 @@ const std::vector<int32_t>& Bodies() {
 }
 
 const std::vector<Action>& Actions() {
-    static const std::vector<Action> actions = {{0, 10}, {1, 10}, {2, 10}, {3, 10}, {4, 1},  {7, 1},  {8, 1},
-                                                {15, 10}, {21, 6}, {22, 6}, {23, 5}, {24, 5}, {25, 1}};
+    static const std::vector<Action> actions = {{0, 10},  {1, 10}, {2, 10}, {3, 10}, {4, 1},  {5, 5, true},
+                                                {6, 5, true}, {7, 1}, {8, 1},  {15, 10}, {21, 6}, {22, 6},
+                                                {23, 5},  {24, 5}, {25, 1}};
     return actions;
 }
 
 const std::vector<Action>& MountActions() {
     // Death 12 plays as action 5 for this body; the corpse shows 12.
-    static const std::vector<Action> actions = {{0, 5}, {1, 5}, {2, 1}, {5, 6}, {8, 6}, {12, 6}};
+    static const std::vector<Action> actions = {{0, 5}, {1, 5},       {2, 1},        {5, 6},
+                                                {8, 6}, {9, 5, true}, {10, 3, true}, {12, 6}};
     return actions;
 }
 
 const std::vector<Action>& LargeActions() {
-    static const std::vector<Action> actions = {{0, 10}, {19, 10}, {1, 1}, {2, 6}, {3, 6}};
+    static const std::vector<Action> actions = {{0, 10}, {19, 10}, {1, 1}, {2, 6}, {3, 6}, {17, 5, true}, {18, 5, true}};
     return actions;
 }
 
@@ -168,13 +170,13 @@ AnimPicture animal(int32_t w, int32_t h, int32_t offset, int32_t phase, int32_t 
     return p;
 }
 
-// The frames of an action: stepping pictures for a walk or run, one still picture, or a death
-// that sinks into the ground.
+// The frames of an action: stepping pictures for a walk or run, still pictures (a single one,
+// or each frame of an idle action), or a death that sinks into the ground.
 template <class Draw>
 std::vector<std::optional<AnimFrameSpec>> frames(const Action& a, bool death, int32_t height, Draw draw) {
     std::vector<std::optional<AnimFrameSpec>> out;
     for (int32_t f = 0; f < a.frames; ++f) {
-        const int32_t phase = a.frames == 1 || death ? 0 : (f % 5) - 2;
+        const int32_t phase = a.frames == 1 || a.still || death ? 0 : (f % 5) - 2;
         const int32_t sink = death ? f * height / (2 * a.frames) : 0;
         out.push_back(animFrameFromPicture(draw(phase, sink)));
     }

@@ -12,10 +12,12 @@ class DataSetWriter;
 
 namespace SampleCreatures {
 
-// An action the sample bodies hold, with its frame count.
+// An action the sample bodies hold, with its frame count; a still one shows the standing
+// picture in each of its frames.
 struct Action {
     int32_t action;
     int32_t frames;
+    bool still = false;
 };
 
 constexpr int32_t MALE = 400;
@@ -31,22 +33,23 @@ constexpr int32_t HEAD_RISE = 52;
 constexpr int32_t MARK_REACH = 4;
 
 const std::vector<int32_t>& Bodies();
-// Walk and run (empty-handed and two-handed), stand, war stand and war walk, the two deaths
-// (six frames each), and the mounted walk, run and stand (which a person seated facing 0 or 6
-// shows too).
+// Walk and run (empty-handed and two-handed), stand, the two idle actions a standing person
+// plays now and then (five still frames each), war stand and war walk, the two deaths (six
+// frames each), and the mounted walk, run and stand (which a person seated facing 0 or 6 shows
+// too).
 const std::vector<Action>& Actions();
 // The facing of stored direction offset 0 to 4 on the screen, as a step (x, y) each -1 to 1:
 // towards the viewer, down left, left, up left and away.
 void FacingStep(int32_t directionOffset, int32_t& sx, int32_t& sy);
 
 // The four-legged mount, a small creature (its walk, run and stand, its two deaths of six
-// frames, the second also as the action 5 it plays as), worn in layer 25 as MOUNT_ITEM, whose tile data animates it under a rider as
+// frames, the second also as the action 5 it plays as, and its two still idle actions), worn in layer 25 as MOUNT_ITEM, whose tile data animates it under a rider as
 // RIDDEN_ANIM (the person layout's mounted walk, run and stand).
 constexpr int32_t MOUNT_BODY = 226;
 constexpr int32_t MOUNT_ITEM = 16032;
 constexpr int32_t RIDDEN_ANIM = 912;
 const std::vector<Action>& MountActions();
-// A large creature (walk, run, stand and its two deaths), 60 x 80.
+// A large creature (walk, run, stand, its two deaths and its two still idle actions), 60 x 80.
 constexpr int32_t LARGE_BODY = 9;
 const std::vector<Action>& LargeActions();
 

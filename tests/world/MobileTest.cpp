@@ -494,6 +494,38 @@ TEST_F(MobileBoundsCacheTest, BodyFramesGiveTheRectangleAndTheAnchors) {
     m->Release();
 }
 
+// Every body of the sample world, standing idle long enough, starts both of its idle actions
+// now and then; each frame of each must have a picture, or the creature vanishes from the view
+// while it plays.
+TEST_F(MobileBoundsCacheTest, EveryIdleActionOfTheSampleBodiesHasItsFrames) {
+    namespace SC = SampleCreatures;
+    const KVRect before{1, 2, 3, 4};
+    for (int32_t body : {SC::MALE, SC::FEMALE, SC::MOUNT_BODY, SC::LARGE_BODY}) {
+        CMobile* m = new CMobile(0x100, body, 0);
+        m->PlaceInWorld(PackXY(100, 100), 0);
+        m->lightId = 2;
+        std::vector<int32_t> seen;
+        for (int tries = 0; tries < 200000 && seen.size() < 2; ++tries) {
+            m->lastActivity = kvp::backend().clock().tickCount() - 20000;
+            CObjectManager::PlayIdleAnimation(m);
+            if (!m->actionPlaying) continue;
+            const int32_t action = m->action;
+            if (std::find(seen.begin(), seen.end(), action) == seen.end()) {
+                seen.push_back(action);
+                for (int32_t f = 0; f < m->frameCount; ++f) {
+                    m->frame = uint16_t(f);
+                    const KVRect r = m->GetBodyBounds(before);
+                    EXPECT_FALSE(r == before || r.empty()) << "body " << body << " action " << action << " frame " << f;
+                }
+            }
+            m->StopAction();
+            AnimList::Clear();
+        }
+        EXPECT_EQ(seen.size(), 2u) << "body " << body;
+        m->Release();
+    }
+}
+
 // A released creature's worn items leave as worn items: nothing takes them for the contents of
 // a container (whose window would be redrawn from their art, even while the program stops).
 TEST_F(MobileTest, ReleasedCreaturesWornItemsLeaveAsWorn) {

@@ -293,6 +293,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         if (s.stage == Stage::World && HandlePlayBoardRequest(p, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayGenericRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
+        if (s.stage == Stage::World && s.help.handle(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
@@ -435,6 +436,7 @@ void PlayShard::speak(Session& s, const Bytes& p) {
             text += unit;
         }
     }
+    if (HelpPlay::staffCommand(text, reply(s))) return;
     send(speech(s.serial, PLAYER_BODY, uint8_t(type & 0x3F), hue, font, p.data() + 8, s.character, text));
     s.party->spoke(text);
     s.shop->spoke(text, s.player.x, s.player.y);

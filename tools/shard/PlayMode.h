@@ -25,6 +25,7 @@
 
 #include "Accounts.h"
 #include "PartyPlay.h"
+#include "PlayHelp.h"
 #include "PlayShop.h"
 #include "PlayPaperdoll.h"
 #include "PlayWindows.h"
@@ -85,6 +86,8 @@ private:
         std::unique_ptr<PlayShop> shop;
         // The paperdolls and profiles.
         std::unique_ptr<PaperdollPlay> paperdoll;
+        // The staff help queue.
+        HelpPlay help;
     };
 
     void runSession(unsigned number);

@@ -12,6 +12,7 @@
 #include "app/KVReport.h"
 #include "app/MainWindow.h"
 #include "app/multcli.h"
+#include "chat/EscalateGump.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/ChatControls.h"
 #include "gumps/Desktop.h"
@@ -887,7 +888,7 @@ void ReleaseInputFocus() {
             if (ChatBaseGump* chat = AsChatGump(had)) chat->ReleaseFocus();
         }
         else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
-        else if (had->IsEscalateGump()) CallRecord::note("CEscalateGump::EndEditing");
+        else if (had->IsEscalateGump()) static_cast<CEscalateGump*>(had)->ReleaseFocus();
         else if (had->IsStackGump()) static_cast<CStackGump*>(had)->Redraw();
         else if (had->IsInputControl() && had->parent && had->parent->IsSkillGump())
             static_cast<CSkillGump*>(had->parent)->FinishRename();

@@ -233,5 +233,3 @@ void HandleOpenSign(PacketView& packet) {
 void HandleChatMessage(PacketView&) { CallRecord::note("HandleChatMessage"); }
 void HandleChatText(PacketView&) { CallRecord::note("HandleChatText"); }
 void HandleChatPacketB5(PacketView&) { CallRecord::note("HandleChatPacketB5"); }
-void HandleGMQueueEntry(PacketView&) { CallRecord::note("HandleGMQueueEntry"); }
-void HandleGMQueueCount(PacketView&) { CallRecord::note("HandleGMQueueCount"); }
