@@ -75,7 +75,8 @@ protected:
         b->HandleLButtonDown(1, 1);
         b->HandleLButtonUp(1, 1);
     }
-    static uint16_t at(const CTextGump* w, int32_t px, int32_t py) {
+    static uint16_t at(CTextGump* w, int32_t px, int32_t py) {
+        w->Paint();
         const Bitmap16* b = w->frame(0);
         return b->pixels[size_t(py) * b->width + size_t(px)];
     }
@@ -331,12 +332,14 @@ TEST_F(JournalTest, TheLinesAreDrawnFromTheOffsetAndCutAtTheTextArea) {
     // The scroll is drawn under the text.
     const uint16_t scroll = at(w, 5, 100);
     EXPECT_TRUE(scroll == GetGumpArtPixel(2081, 5, 0) || scroll == GetGumpArtPixel(2082, 5, 0));
+    w->Paint();
     const Bitmap16* b = w->frame(0);
     kvtest::writeReviewPng555("journal_window.png", b->data(), b->width, b->height, b->width);
     // An empty journal draws no line.
     w->Close();
     TextManager::startup();
     CTextGump* empty = open();
+    empty->Paint();
     int ink = 0;
     for (uint16_t p : empty->frame(0)->pixels) ink += p == INK;
     EXPECT_EQ(ink, 0);

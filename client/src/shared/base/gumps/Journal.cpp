@@ -93,6 +93,7 @@ CThumbGump* CTextGump::thumbGump() const { return dynamic_cast<CThumbGump*>(thum
 int32_t CTextGump::LineHeight(const JournalEntry* entry) const {
     if (!entry) return 0;
     const int wrap = std::max(textRight - textLeft + 1, 1);
+    if (entry->viewWrap == wrap) return entry->viewHeight;
     int w = 0, h = 0, b = 0;
     if (entry->unicode) {
         if (!UnicodeFontsLoaded() && !LoadUnicodeFontIfPresent()) return 0;
@@ -100,13 +101,47 @@ int32_t CTextGump::LineHeight(const JournalEntry* entry) const {
     } else {
         FontManager::CalcInfoWrap(TEXT_FONT, entry->text.c_str(), wrap, &w, &h, &b, 0);
     }
-    return std::max(h, 0);
+    // A font that is not there yet measures nothing: that is not kept.
+    h = std::max(h, 0);
+    if (h > 0) {
+        auto* measured = const_cast<JournalEntry*>(entry);
+        measured->viewWrap = wrap;
+        measured->viewHeight = h;
+    }
+    return h;
+}
+
+const JournalEntry* CTextGump::entryAt(int32_t index) const {
+    const JournalEntry* e = TextManager::Oldest();
+    int32_t i = 0;
+    if (m_walkEntry && m_walkIndex >= 0 && m_walkIndex <= index) {
+        e = m_walkEntry;
+        i = m_walkIndex;
+    }
+    for (; e && i < index; ++i) e = e->next;
+    if (m_walkIndex >= 0 || m_walkEntry) {
+        m_walkEntry = e;
+        m_walkIndex = e ? index : -1;
+    }
+    return e;
 }
 
 const char* CTextGump::LineText(int32_t index) const {
-    const JournalEntry* e = TextManager::Oldest();
-    for (int32_t i = 0; e && i < index; ++i) e = e->next;
+    const JournalEntry* e = entryAt(index);
     return e ? e->text.c_str() : "";
+}
+
+int32_t CTextGump::ThumbLineHeight(int32_t index, int32_t wrapWidth) const {
+    const JournalEntry* e = entryAt(index);
+    if (!e) return 0;
+    if (e->thumbWrap == wrapWidth) return e->thumbHeight;
+    const int32_t h = CJournalTextSource::ThumbLineHeight(index, wrapWidth);
+    if (h > 0) {
+        auto* measured = const_cast<JournalEntry*>(e);
+        measured->thumbWrap = wrapWidth;
+        measured->thumbHeight = h;
+    }
+    return h;
 }
 
 int32_t CTextGump::FirstVisibleLine() const {
@@ -133,18 +168,36 @@ void CTextGump::ScrollToEnd() {
 }
 
 void CTextGump::PlaceThumb() {
-    if (CThumbGump* t = thumbGump()) t->SetPositionFromText();
+    CThumbGump* t = thumbGump();
+    if (!t) return;
+    // The thumb asks for the lines in order: the walk goes on from the last one.
+    m_walkEntry = nullptr;
+    m_walkIndex = 0;
+    t->SetPositionFromText();
+    m_walkEntry = nullptr;
+    m_walkIndex = -1;
 }
 
-void CTextGump::Redraw(int, int) {
+void CTextGump::drawBackground() {
+    const Bitmap16* f = frame(0);
+    m_background = Bitmap16(f ? f->width : 0, f ? f->height : 0);
+    const int32_t h2093 = artHeight(MINIMIZE_ART), h2094 = artHeight(GRIP_ART);
+    Bitmap16& b = m_background;
+    DrawVerticalScroll(BACKGROUND_ART, 2, b, h2093 - 1, h2094);
+    DrawGumpArt(CopySpan, TITLE_ART, 111, h2093 + 10, b.data(), b.width, b.height);
+    DrawGumpArt(CopySpan, DIVIDER_ART, 30, h2093 + 34, b.data(), b.width, b.height);
+    DrawGumpArt(CopySpan, DIVIDER_ART, 31, height - h2094 - 48, b.data(), b.width, b.height);
+}
+
+void CTextGump::Redraw(int, int) { m_owed = true; }
+
+void CTextGump::Paint() {
+    if (!m_owed) return;
+    m_owed = false;
     Bitmap16* b = frame(0);
     if (!b) return;
-    FillBitmap16(*b, 0);
-    const int32_t h2093 = artHeight(MINIMIZE_ART), h2094 = artHeight(GRIP_ART);
-    DrawVerticalScroll(BACKGROUND_ART, 2, *b, h2093 - 1, h2094);
-    DrawGumpArt(CopySpan, TITLE_ART, 111, h2093 + 10, b->data(), b->width, b->height);
-    DrawGumpArt(CopySpan, DIVIDER_ART, 30, h2093 + 34, b->data(), b->width, b->height);
-    DrawGumpArt(CopySpan, DIVIDER_ART, 31, height - h2094 - 48, b->data(), b->width, b->height);
+    if (m_background.width != b->width || m_background.height != b->height) drawBackground();
+    b->pixels = m_background.pixels;
     const KVRect clip{textLeft, textTop, textRight + 1, textBottom + 1};
     const int32_t wrap = std::max(textRight - textLeft + 1, 1);
     int32_t lineY = textTop - offset;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gumps/Bitmap16.h"
 #include "gumps/Controls.h"
 #include "gumps/TextManager.h"
 #include "gumps/gumps.h"
@@ -30,7 +31,11 @@ public:
     ~CTextGump() override;
     bool IsTextGump() const override { return true; }
 
-    void Draw(const KVRect& dirty) override { DrawMinimizable(dirty); }
+    // Paints the owed redraw, then the frame and the children.
+    void Draw(const KVRect& dirty) override {
+        Paint();
+        DrawMinimizable(dirty);
+    }
     bool IsPointInside(int32_t px, int32_t py) override { return HitTestMinimizablePixel(px, py); }
     void HandleLButtonDown(int32_t px, int32_t py) override;
     void HandleLButtonUp(int32_t px, int32_t py) override { DragButtonUp(px, py); }
@@ -45,9 +50,12 @@ public:
 
     // Shows the newest lines: the newest ends at the bottom of the text area.
     void ScrollToEnd();
-    // Places the scroll thumb from the text, and redraws the frame and the visible lines.
+    // Places the scroll thumb from the text, and redraws the frame and the visible lines. The
+    // redraw is owed until the window is next drawn (or Paint is called), so that a burst of
+    // lines between two frames paints the window once.
     void PlaceThumb();
     void Redraw(int frame, int lines);
+    void Paint();
     // The button callbacks: 6 pixels towards newer or older lines, and the pin.
     void ScrollDown();
     void ScrollUp();
@@ -67,6 +75,7 @@ public:
     const char* LineText(int32_t index) const override;
     int32_t FirstVisibleLine() const override;
     int32_t PixelOffset() const override { return offset; }
+    int32_t ThumbLineHeight(int32_t index, int32_t wrapWidth) const override;
 
     // The entry shown at the top (null while the journal is empty), how many of its pixel rows
     // lie above the text area, and the pin.
@@ -81,6 +90,15 @@ public:
 private:
     void computeTextArea();
     CThumbGump* thumbGump() const;
+    // The entry of an index while the thumb walks the lines in order (only during PlaceThumb,
+    // when no line comes or goes).
+    const JournalEntry* entryAt(int32_t index) const;
+    // The scroll, the title and the dividers of the current size, drawn once per size.
+    void drawBackground();
+    Bitmap16 m_background;
+    bool m_owed = false;
+    mutable const JournalEntry* m_walkEntry = nullptr;
+    mutable int32_t m_walkIndex = -1;
 };
 
 struct SystemBarkLine {
