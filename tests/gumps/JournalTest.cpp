@@ -14,6 +14,8 @@
 #include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "gumps/TextManager.h"
+#include "gumps/UnicodeFonts.h"
+#include "app/hue.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "support/FontFileWriter.h"
@@ -56,6 +58,8 @@ protected:
         CGumpManager::shutdown();
         TextManager::shutdown();
         FontManager::shutdown();
+        UnloadUnicodeFonts();
+        HueManager::shutdown();
         world.reset();
     }
     static CTextGump* open() {
@@ -300,6 +304,20 @@ TEST_F(JournalTest, ResizingRoundsTheWidthAndMovesTheChildren) {
     EXPECT_EQ(top(w), "line 15");
 }
 
+TEST_F(JournalTest, TheThumbCountsA16BitLineWithItsHeightInTheWindow) {
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"ab"));
+    CTextGump* w = open();
+    TextManager::AddLineAnsi("line 0", 0);
+    TextManager::AddLine(u"ab", 0);
+    w->SetPin(true);
+    w->topEntry = TextManager::Newest();
+    w->offset = 0;
+    w->PlaceThumb();
+    // Ten rows of the 28 lie above the view.
+    const CThumbGump* t = thumbOf(w);
+    EXPECT_EQ(t->y, t->minY + (t->maxY - t->minY + 1) * 10 / (10 + UNICODE_LINE_HEIGHT));
+}
+
 TEST_F(JournalTest, ADoubleClickRestoresTheMinimisedWindow) {
     CTextGump* w = open();
     w->Minimize();
@@ -335,6 +353,18 @@ TEST_F(JournalTest, TheLinesAreDrawnFromTheOffsetAndCutAtTheTextArea) {
     w->Paint();
     const Bitmap16* b = w->frame(0);
     kvtest::writeReviewPng555("journal_window.png", b->data(), b->width, b->height, b->width);
+    // A 16-bit line in the unicode font, in the text colour of its hue, 18 rows high.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"ab"));
+    HueManager::Table()[0x21 - 1].colors[30] = 0x03E0;
+    TextManager::AddLine(u"ab", 0x21);
+    w->SetPin(false);
+    w->ScrollToEnd();
+    w->Redraw(1, 1);
+    EXPECT_EQ(w->LineHeight(TextManager::Newest()), UNICODE_LINE_HEIGHT);
+    // The newest line ends where the visible height (bottom - top - 4) does.
+    const int32_t wideTop = w->textBottom - 4 - UNICODE_LINE_HEIGHT;
+    EXPECT_EQ(at(w, left, wideTop + 4), 0x03E0) << "its glyph from row 4 of its line";
+    EXPECT_NE(at(w, left, wideTop + 3), 0x03E0);
     // An empty journal draws no line.
     w->Close();
     TextManager::startup();

@@ -134,6 +134,8 @@ const char* CTextGump::LineText(int32_t index) const {
 int32_t CTextGump::ThumbLineHeight(int32_t index, int32_t wrapWidth) const {
     const JournalEntry* e = entryAt(index);
     if (!e) return 0;
+    // A 16-bit line has no 8-bit text to measure: the thumb takes its height in the window.
+    if (e->unicode) return LineHeight(e);
     if (e->thumbWrap == wrapWidth) return e->thumbHeight;
     const int32_t h = CJournalTextSource::ThumbLineHeight(index, wrapWidth);
     if (h > 0) {
