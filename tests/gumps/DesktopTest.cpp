@@ -193,7 +193,7 @@ TEST_F(DesktopTest, EachRecordGivesItsWindowsPlacesAndRequests) {
          [](DesktopTest& t) {
              const auto journals = t.windows<CTextGump>();
              ASSERT_EQ(journals.size(), 1u);
-             EXPECT_EQ(journals[0]->width, 300);
+             EXPECT_EQ(journals[0]->width, 304) << "300 raised to a multiple of 8";
              EXPECT_EQ(journals[0]->height, 120);
              EXPECT_EQ(journals[0]->minimised, 1);
              EXPECT_EQ(journals[0]->x, 70);
@@ -525,7 +525,7 @@ TEST_F(DesktopTest, OpenWindowsGiveTheHandBuiltFilesBytes) {
     attach(new CPaperdollGump(0, 0, 0, 0, player, "", 0), 1, 2);
     attach(new CStatusGump(player, 1), 3, 4);
     CGump* journal = attach(new CTextGump(0, 0), 5, 6);
-    journal->Resize(222, 111, 0);
+    journal->Resize(224, 111, 0);
     attach(new CSpellIconGump(0, 0, 17), 7, 8);
     attach(new CFightingGump(0, 0), 9, 10)->minimised = 1;
     CGump* radar = CGumpManager::OpenGump(nullptr, 5011, nullptr, 0, 0);
@@ -543,7 +543,7 @@ TEST_F(DesktopTest, OpenWindowsGiveTheHandBuiltFilesBytes) {
                                      .radar(11, 12, 0)
                                      .fighting(9, 10, 1)
                                      .spellIcon(7, 8, 17)
-                                     .journal(5, 6, 0, 222, 111)
+                                     .journal(5, 6, 0, 224, 111)
                                      .statusBar(3, 4, 1)
                                      .paperdoll(1, 2, 0)
                                      .chat({21, 22, 23, 24, 25, 26, 0, 0})

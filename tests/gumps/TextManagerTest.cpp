@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 class TextManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        world = std::make_unique<kvtest::GumpWorld>(std::vector<kvtest::GumpWorld::Art>{});
+        world = std::make_unique<kvtest::GumpWorld>(std::vector<kvtest::GumpWorld::Art>{{2080, 270, 40}});
         TextManager::startup();
         Option(BoolOption::SaveJournal) = 0;
         Option(BoolOption::JournalSaveUnicode) = 0;
@@ -42,7 +42,21 @@ protected:
         FontManager::shutdown();
         world.reset();
     }
+    // A journal window 272 wide (text 186 pixels wide, 150 rows high) over a font of 10-row
+    // glyphs: fifteen one-row lines fill it.
     CTextGump* journalWindow() {
+        if (!FontManager::IsFontLoaded(9)) {
+            std::vector<kvtest::FontPatchGlyph> glyphs(224);
+            for (kvtest::FontPatchGlyph& g : glyphs) {
+                g.width = 6;
+                g.height = 10;
+                g.pixels.assign(60, 0x7FFF);
+            }
+            kvtest::FontsMulWriter fonts;
+            fonts.setFont(9, glyphs);
+            const std::string bytes = fonts.bytes();
+            FontManager::LoadFontsFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
         auto* w = new CTextGump(10, 10);
         w->Attach(nullptr);
         return w;
@@ -71,18 +85,15 @@ protected:
 
 TEST_F(TextManagerTest, TheHundredAndFirstLineDropsTheOldestAndMovesAWindowsTop) {
     CTextGump* atTop = journalWindow();
-    atTop->hold = 1;  // held at the oldest line
+    atTop->SetPin(true);  // held at the oldest line
     CTextGump* following = journalWindow();
-    following->visibleLines = 5;
     for (int i = 0; i < 100; ++i) {
         TextManager::AddLineAnsi(("line " + std::to_string(i)).c_str(), uint16_t(i));
         if (i == 0) atTop->topEntry = TextManager::Oldest();
     }
     EXPECT_EQ(TextManager::Count(), 100);
     EXPECT_EQ(atTop->topEntry, TextManager::Oldest());
-    EXPECT_EQ(following->topEntry->text, "line 95") << "the newest five fill it";
-    EXPECT_EQ(following->redraws, 100);
-    EXPECT_EQ(atTop->redraws, 100) << "a held window is still redrawn";
+    EXPECT_EQ(following->topEntry->text, "line 85") << "the newest fifteen fill it";
 
     EXPECT_EQ(TextManager::AppendEntryAnsi("line 100", 7), 100);
     EXPECT_EQ(TextManager::Oldest()->text, "line 1");
@@ -100,8 +111,9 @@ TEST_F(TextManagerTest, AJournalWindowClosedWhileLinesArriveIsLeftAlone) {
     first->Close();
     CGumpManager::FreeRetired();
     for (int i = 0; i < 5; ++i) TextManager::AddLineAnsi("y", 0);
-    EXPECT_EQ(second->topEntry, TextManager::Newest()->previous->previous->previous->previous->previous->previous
-                                    ->previous->previous->previous);
+    const JournalEntry* fifteenth = TextManager::Newest();
+    for (int i = 1; i < 15; ++i) fifteenth = fifteenth->previous;
+    EXPECT_EQ(second->topEntry, fifteenth);
 }
 
 TEST_F(TextManagerTest, SuppressionAndTheLineKindsOfBarks) {

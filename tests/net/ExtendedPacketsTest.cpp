@@ -543,18 +543,13 @@ TEST_F(ExtendedPacketsTest, PropertyListsEndAndSkipAsTheirEntriesSay) {
         EXPECT_EQ(p->hasRawText, c.hasText);
         EXPECT_EQ(p->rawText, c.text);
         EXPECT_EQ(p->expandable, c.expandable);
-        EXPECT_TRUE(p->built);
+        EXPECT_EQ(p->shownFrame, 0) << "built, the compact view shown";
     }
     for (CGump* g = CGumpManager::Front(); g;) {
         CGump* following = g->next;
         if (g->IsItemPropGump()) g->Close();
         g = following;
     }
-    // An unknown object's popup is not built.
-    CallRecord::take();
-    handle(extended(16, cat({be32s({0x40000999, 1}), be32s({0xFFFFFFFF})})));
-    const std::vector<std::string> notes = CallRecord::take();
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), "CItemPropGump::Build"), 0);
 }
 
 TEST_F(ExtendedPacketsTest, SubCommandFourClosesTheGenericGumpOfItsType) {

@@ -27,6 +27,7 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleFonts.h"
 #include "support/SampleGameView.h"
+#include "support/SampleItemProps.h"
 #include "support/SampleGeneric.h"
 #include "support/SampleGumps.h"
 #include "support/SampleHues.h"
@@ -77,6 +78,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleCursors(data);
     AddSampleEffects(data);
     if (!WriteSampleTooltips(folder) || !WriteSampleLanguage(folder)) return false;
+    if (!WriteSampleItemProps(folder)) return false;
     if (!WriteSampleHues(folder) || !WriteSampleTables(folder)) return false;
     if (!WriteSampleLights(data, folder)) return false;
     if (!WriteSampleScrolls(data, folder)) return false;

@@ -5,6 +5,7 @@
 #include "PlayGeneric.h"
 #include "PlayStatus.h"
 #include "PlayCreation.h"
+#include "PlayProps.h"
 #include "PingEcho.h"
 
 #include <cstdarg>
@@ -272,6 +273,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         if (s.stage != Stage::World) return outOfTurn();
         if (s.paperdoll->handle(p)) return true;
         click(s, p);
+        HandlePlayPropsClick(p, reply(s));
         return true;
     case 0x01:
         log(s, "ends: the client logged out");

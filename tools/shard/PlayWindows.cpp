@@ -2,6 +2,7 @@
 
 #include "PlayCourse.h"
 #include "PlayPopups.h"
+#include "PlayProps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,7 @@ bool HandlePlayWindowRequest(const Bytes& p, uint32_t playerSerial, const PlayRe
     if (p.empty()) return false;
     if (HandlePlayCourseRequest(p, playerSerial, reply)) return true;
     if (HandlePlayPopupRequest(p, playerSerial, reply)) return true;
+    if (HandlePlayPropsRequest(p, reply)) return true;
     switch (p[0]) {
     case 0x06: return use(p, reply);
     case 0x95: {

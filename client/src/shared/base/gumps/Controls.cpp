@@ -223,6 +223,12 @@ void CThumbGump::SetPosition(int32_t position, int32_t range) {
     coordinate = int32_t(std::clamp<int64_t>(place, low, high));
 }
 
+int32_t CJournalTextSource::ThumbLineHeight(int32_t index, int32_t wrapWidth) const {
+    int w = 0, h = 0, baseline = 0;
+    FontManager::CalcInfoWrap(0, LineText(index), wrapWidth, &w, &h, &baseline, 2);
+    return h;
+}
+
 void CThumbGump::SetPositionFromText() {
     const auto* source = dynamic_cast<const CJournalTextSource*>(parent);
     y = minY;
@@ -231,8 +237,7 @@ void CThumbGump::SetPositionFromText() {
     const int32_t first = source->FirstVisibleLine();
     int64_t before = 0, total = 0;
     for (int32_t i = 0; i < source->LineCount(); ++i) {
-        int w = 0, h = 0, baseline = 0;
-        FontManager::CalcInfoWrap(0, source->LineText(i), wrapWidth, &w, &h, &baseline, 2);
+        const int32_t h = source->ThumbLineHeight(i, wrapWidth);
         if (i < first) before += h;
         total += h;
     }

@@ -117,6 +117,9 @@ public:
     virtual const char* LineText(int32_t index) const = 0;
     virtual int32_t FirstVisibleLine() const = 0;
     virtual int32_t PixelOffset() const = 0;
+    // The height the thumb gives line index (asked for in order, 0 first): the line's text
+    // wrapped at wrapWidth in font 0. A view may answer from its own measures.
+    virtual int32_t ThumbLineHeight(int32_t index, int32_t wrapWidth) const;
 };
 
 class CToggleControlGump : public CGump {

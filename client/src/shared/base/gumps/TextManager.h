@@ -20,6 +20,10 @@ struct JournalEntry {
     bool unicode = false;
     JournalEntry* next = nullptr;      // newer
     JournalEntry* previous = nullptr;  // older
+    // The journal windows' measures of the line: its height wrapped at a width (-1: none
+    // yet), for the window and for its thumb.
+    int32_t viewWrap = -1, viewHeight = 0;
+    int32_t thumbWrap = -1, thumbHeight = 0;
 };
 
 namespace TextManager {

@@ -1101,7 +1101,7 @@ void UpdateBarks() {
                       if (!g->IsBarkGump()) return;
                       const CBarkGump* bark = static_cast<CBarkGump*>(g);
                       // Unsigned distances stay right across the wrap of the tick count.
-                      const bool due = g->IsItemPropGump() ? bark->expired : bark->lifetime < now - bark->start;
+                      const bool due = bark->ExpiresByTime() && bark->lifetime < now - bark->start;
                       if (due) g->Close();
                   });
 }

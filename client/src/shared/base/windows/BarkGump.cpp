@@ -99,32 +99,6 @@ size_t fittingLength(const Text& text, int32_t maxHeight, Measure height) {
     return fits;
 }
 
-// The unicode bark's text colour of a hue, in the display's form.
-uint16_t textColour(uint16_t hue) {
-    const HueEntry* entry = HueManager::GetHue(hue);
-    uint16_t colour = entry ? entry->colors[30] : uint16_t(0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(colour) : colour;
-}
-
-// The bark unicode font selected for a while, with the plain style.
-class BarkFontScope {
-public:
-    BarkFontScope() : m_font(UnicodeGetFont()), m_space(UnicodeGetSpaceWidth()) {
-        UnicodePushStyle(UnicodeGetStyle());
-        UnicodeSetFont(Option(FontOption::BarkFontNumber));
-    }
-    ~BarkFontScope() {
-        UnicodePopStyle();
-        UnicodeSetFont(m_font);
-        UnicodeSetSpaceWidth(m_space);
-    }
-    BarkFontScope(const BarkFontScope&) = delete;
-    BarkFontScope& operator=(const BarkFontScope&) = delete;
-
-private:
-    int m_font, m_space;
-};
-
 // The journal line of a bark: "name: text" for speech, "You see: text" for a look, else the
 // text; then the next bark is plain again.
 std::string journalPrefix() {
@@ -173,6 +147,23 @@ KVRect screenRect(const CGump* g) {
 }  // namespace
 
 // ---- Construction ----
+
+uint16_t BarkTextColour(uint16_t hue) {
+    const HueEntry* entry = HueManager::GetHue(hue);
+    uint16_t colour = entry ? entry->colors[30] : uint16_t(0x7FFF);
+    return GraphicManager::getUse565() ? GraphicManager::Widen565(colour) : colour;
+}
+
+BarkFontScope::BarkFontScope() : m_font(UnicodeGetFont()), m_space(UnicodeGetSpaceWidth()) {
+    UnicodePushStyle(UnicodeGetStyle());
+    UnicodeSetFont(Option(FontOption::BarkFontNumber));
+}
+
+BarkFontScope::~BarkFontScope() {
+    UnicodePopStyle();
+    UnicodeSetFont(m_font);
+    UnicodeSetSpaceWidth(m_space);
+}
 
 CBarkGump::CBarkGump(CObj* owner, uint16_t hue, uint16_t font, uint32_t shownIn, bool persistent,
                      const char* language)
@@ -349,7 +340,7 @@ void CUnicodeBarkGump::RedrawText(uint16_t textHue) {
     if (!UnicodeFontsLoaded()) return;
     const BarkFontScope fontScope;
     const std::u16string shown = m_unicode.substr(0, m_shownLength);
-    UnicodeDrawWrapped(bitmap->data(), m_wrap, bitmap->width, shown.c_str(), 1, 1, textColour(textHue),
+    UnicodeDrawWrapped(bitmap->data(), m_wrap, bitmap->width, shown.c_str(), 1, 1, BarkTextColour(textHue),
                        KVRect{1, 1, bitmap->width - 1, bitmap->height - 1}, false);
     OutlineGlyphs(bitmap->data(), bitmap->width, bitmap->height, 1);
 }
@@ -462,7 +453,7 @@ bool IsCovered(const CBarkGump* bark) {
 }
 
 void CBarkGump::Draw(const KVRect& dirty) {
-    const Bitmap16* bitmap = frame(0);
+    const Bitmap16* bitmap = frame(currentFrame);
     uint16_t* back = CGumpManager::ScreenPixel(0, 0);
     if (!visible || !bitmap || !back) return;
     const int32_t W = GraphicManager::screenWidth, H = GraphicManager::screenHeight;

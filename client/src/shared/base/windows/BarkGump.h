@@ -78,8 +78,9 @@ public:
     uint32_t lifetime = 0;
     // The window the text belongs to (it moves and rises with it).
     GumpRef ownerGump;
-    // The item property popup goes only once this is set.
-    bool expired = false;
+    // Whether the bark goes once its lifetime has passed (an expanded item property popup
+    // stays).
+    virtual bool ExpiresByTime() const { return true; }
 
 protected:
     // The family's common start: fields, the chain and the anchor. Closes the bark (and
@@ -96,6 +97,12 @@ protected:
     virtual void SingleClick();
     // The 16-bit form of the text (the translation request sends it).
     virtual std::u16string WideText() const;
+    // The width and height of the bark's area and whether it is the screen.
+    void areaSize(int32_t& w, int32_t& h) const;
+    void clampInto(int32_t maxX, int32_t maxY);
+    // The left button is down on the bark; forgetting the press leaves no click to come.
+    bool leftDown() const { return m_leftDown; }
+    void ForgetPress() { m_clicks = 0; }
 
     std::string m_text;
     uint16_t m_hue;
@@ -110,9 +117,6 @@ private:
     void unchain();
     // TrimStack; without mayDelete only the placement (a bark went and the rest close up).
     void trim(bool mayDelete);
-    void clampInto(int32_t maxX, int32_t maxY);
-    // The width and height of the bark's area and whether it is the screen.
-    void areaSize(int32_t& w, int32_t& h) const;
 
     uint32_t m_shownIn;
     bool m_persistent;
@@ -148,6 +152,21 @@ protected:
 private:
     std::u16string m_unicode;
 };
+
+// The bark unicode font ("BarkFontNumber") selected for a while, with the plain style.
+class BarkFontScope {
+public:
+    BarkFontScope();
+    ~BarkFontScope();
+    BarkFontScope(const BarkFontScope&) = delete;
+    BarkFontScope& operator=(const BarkFontScope&) = delete;
+
+private:
+    int m_font, m_space;
+};
+
+// The text colour of a hue for unicode text, in the display's form.
+uint16_t BarkTextColour(uint16_t hue);
 
 // Deletes barks one after another without the survivors re-placing themselves (an object
 // dropping all its texts) while one is held.
