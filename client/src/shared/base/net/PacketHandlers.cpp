@@ -230,8 +230,5 @@ void HandleOpenSign(PacketView& packet) {
 
 }  // namespace PacketManager
 
-void HandleChatMessage(PacketView&) { CallRecord::note("HandleChatMessage"); }
-void HandleChatText(PacketView&) { CallRecord::note("HandleChatText"); }
-void HandleChatPacketB5(PacketView&) { CallRecord::note("HandleChatPacketB5"); }
 void HandleGMQueueEntry(PacketView&) { CallRecord::note("HandleGMQueueEntry"); }
 void HandleGMQueueCount(PacketView&) { CallRecord::note("HandleGMQueueCount"); }
