@@ -245,6 +245,7 @@ ChatGump::ChatGump(int32_t px, int32_t py, int32_t w, int32_t h, const char16_t*
     auto button = [this](int up, int down, ButtonCallback callback, int32_t value) {
         auto* b = new CButtonGump(0, 0, this, CButtonGump::PUSH, 0, std::move(callback), up, down, 0);
         b->value = value;
+        b->copyOption = 1;
         b->Attach(this);
         return b;
     };
@@ -608,6 +609,6 @@ void ChatGump::CloseSteps() {
     if (g_current.is(this)) g_current.reset();
     conferences.clear();
     commands.clear();
-    if (!replaced && InGame && CApp::gameConnection && CApp::gameConnection->isOpen()) SendChatCommand(u"X");
+    if (!replaced && InGame && CApp::gameConnection) SendChatCommand(u"X");
     ChatBaseGump::CloseSteps();
 }

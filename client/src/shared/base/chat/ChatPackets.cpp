@@ -113,12 +113,12 @@ void BuildChatOpenPacket(PacketBuffer& buffer, const char16_t* name) {
 
 namespace {
 
-bool gameConnectionOpen() { return CApp::gameConnection && CApp::gameConnection->isOpen(); }
+bool hasGameConnection() { return CApp::gameConnection != nullptr; }
 
 }  // namespace
 
 void SendChatOpenRequest(const char16_t* name) {
-    if (!gameConnectionOpen()) return;
+    if (!hasGameConnection()) return;
     uint8_t bytes[64];
     PacketBuffer packet(bytes);
     BuildChatOpenPacket(packet, name);
@@ -137,7 +137,7 @@ void BuildChatTextPacket(PacketBuffer& buffer, const char16_t* command) {
 }
 
 void SendChatCommand(const std::u16string& command) {
-    if (!gameConnectionOpen()) return;
+    if (!hasGameConnection()) return;
     std::vector<uint8_t> bytes(9 + 2 * std::min(command.size(), CHAT_TEXT_MOST_UNITS));
     PacketBuffer packet(bytes.data(), bytes.size());
     BuildChatTextPacket(packet, command.c_str());
@@ -337,10 +337,12 @@ ChatDialog::ChatDialog(ChatBaseGump* ownerGump, int32_t id, const char16_t* labe
     cancelButton = new CButtonGump(0, 0, this, CButtonGump::PUSH, 0, [this] { ForwardButtonPress(this); }, CANCEL_ART,
                                    CANCEL_PRESSED_ART, 0);
     cancelButton->value = 0;
+    cancelButton->copyOption = 1;
     cancelButton->Attach(this);
     okButton = new CButtonGump(0, 0, this, CButtonGump::PUSH, 0, [this] { ForwardButtonPress(this); }, OK_ART,
                                OK_PRESSED_ART, 0);
     okButton->value = 1;
+    okButton->copyOption = 1;
     okButton->Attach(this);
     // The label's wrapped height sets the dialog's.
     int32_t labelHeight = ChatTextBox::MIN_LINE_HEIGHT;
