@@ -205,18 +205,26 @@ void ChatListPane::CloseSteps() {
 
 ChatGump* ChatGump::Current() { return static_cast<ChatGump*>(g_current.get()); }
 
-void ChatGump::LeastSize(int32_t paneWidth, int32_t paneHeight, int32_t& w, int32_t& h) {
+namespace {
+
+// The least room right of the divider (the command title keeps a width) and below the input
+// separator (the input line keeps a height).
+int32_t rightLeast() {
+    return 2 * artWidth(ChatGump::VERTICAL_ART) + artWidth(ChatGump::CLOSE_ART) + artWidth(ChatGump::MINIMISE_ART) +
+           artWidth(ChatGump::DROP_ART) + 1;
+}
+
+int32_t bottomLeast() { return 2 * artHeight(ChatGump::HORIZONTAL_ART) + 1; }
+
+}  // namespace
+
+void ChatGump::LeastSize(int32_t& w, int32_t& h) {
     const int32_t bh = artHeight(HORIZONTAL_ART), bw = artWidth(VERTICAL_ART);
     const int32_t sw = artWidth(DROP_ART), sh = artHeight(DROP_ART);
-    const int32_t buttons = artWidth(CLOSE_ART) + artWidth(MINIMISE_ART);
-    // The conference title and message box left of the divider, the command title right of
-    // it, the message box above the input separator and the input line below it.
-    const int32_t leftLeast = std::max(DIVIDER_LEAST_X, sw + bw + 1);
-    const int32_t rightLeast = std::max(paneWidth, 2 * bw + buttons + sw + 1);
-    const int32_t topLeast = std::max(DIVIDER_LEAST_Y, 2 * bh + sh + 1);
-    const int32_t bottomLeast = std::max(paneHeight, 2 * bh + 1);
-    w = leftLeast + rightLeast;
-    h = topLeast + bottomLeast;
+    // Left of the divider the conference title and message box keep a width, above the
+    // separator the message box keeps a height; the floors stand at least there.
+    w = std::max(DIVIDER_LEAST_X, sw + bw + 1) + rightLeast();
+    h = std::max(DIVIDER_LEAST_Y, 2 * bh + sh + 1) + bottomLeast();
 }
 
 ChatGump* ChatGump::Open(const char16_t* chatName) {
@@ -283,15 +291,12 @@ ChatGump::ChatGump(int32_t px, int32_t py, int32_t w, int32_t h, const char16_t*
 }
 
 void ChatGump::clampPanes() {
-    // The pane values keep the parts right of the divider and below the separator positive;
-    // the window is then at least as large as they and the floors need.
-    const int32_t bh = artHeight(HORIZONTAL_ART), bw = artWidth(VERTICAL_ART);
-    const int32_t sw = artWidth(DROP_ART);
-    const int32_t buttons = artWidth(CLOSE_ART) + artWidth(MINIMISE_ART);
-    paneWidth = std::max(paneWidth, 2 * bw + buttons + sw + 1);
-    paneHeight = std::max(paneHeight, 2 * bh + 1);
+    // Pane values that would leave no room right of the divider or below the separator are
+    // raised, and the window to the least size at which every part stays positive.
+    paneWidth = std::max(paneWidth, rightLeast());
+    paneHeight = std::max(paneHeight, bottomLeast());
     int32_t leastW = 0, leastH = 0;
-    LeastSize(paneWidth, paneHeight, leastW, leastH);
+    LeastSize(leastW, leastH);
     if (width < leastW || height < leastH) makeBitmap(std::max(width, leastW), std::max(height, leastH));
 }
 

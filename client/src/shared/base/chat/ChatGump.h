@@ -84,7 +84,7 @@ public:
     // telling the server the player left.
     static ChatGump* Open(const char16_t* chatName);
     // The least width and height at which every part keeps a positive size.
-    static void LeastSize(int32_t paneWidth, int32_t paneHeight, int32_t& width, int32_t& height);
+    static void LeastSize(int32_t& width, int32_t& height);
 
     void AddUserLine(const char16_t* line, int32_t status, int32_t nameFirst, int32_t nameLast, const char* language);
     void AddConference(const char16_t* name, bool needsPassword);

@@ -170,12 +170,14 @@ void GMChatGump::HandleLButtonUp(int32_t px, int32_t py) {
     }
     clickState = 0;
     // The title acts as a button that does nothing.
-    if (!inside(title, px, py)) {
-        CGumpManager::SetInputFocus(this);
-        input->MoveCaretToEnd();
-    }
+    if (!inside(title, px, py)) FocusInput();
     TranslateLineUnderPointer(*this, messages);
     MouseManager::ReleaseCapture();
+}
+
+void GMChatGump::FocusInput() {
+    CGumpManager::SetInputFocus(this);
+    input->MoveCaretToEnd();
 }
 
 void GMChatGump::HandleKey(int32_t key) { input->HandleKey(key); }

@@ -59,6 +59,8 @@ public:
     // "<session id> <GM's name>".
     std::u16string SessionText() const;
     int32_t SeparatorY() const;
+    // The input focus to the window, the caret at the end of the input line.
+    void FocusInput();
 
     bool HasChatControls() const override { return false; }
     bool IsGMChatGump() const override { return true; }
