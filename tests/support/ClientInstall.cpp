@@ -15,6 +15,7 @@
 #include "support/SampleBooks.h"
 #include "support/SampleOptions.h"
 #include "support/SampleCaptions.h"
+#include "support/SampleChat.h"
 #include "support/SampleAudio.h"
 #include "support/SampleControls.h"
 #include "support/SampleCourse.h"
@@ -97,6 +98,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     SampleGeneric::AddSampleGenericArt(data);
     AddSampleParty(data);
     AddSamplePopups(data);
+    AddSampleChatArt(data);
     AddSampleSkillWindowArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).

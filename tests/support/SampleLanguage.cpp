@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "support/LanguageFileWriter.h"
+#include "support/SampleChat.h"
 #include "support/SampleOptions.h"
 #include "support/TempDir.h"
 
@@ -14,15 +15,15 @@ bool WriteSampleLanguage(const std::string& folder) {
     if (!writeFile(folder + "/language/langcode.iff", writeLanguageCodes({{"enu", 101, "English", "United States"}})))
         return false;
     // "intro" holds the intro movie's subtitles; the movie's writer replaces it.
-    // "options" is the options window's own (SampleOptions).
-    for (const char* name : {"intro", "skilname", "chat"}) {
+    // "options" is the options window's own (SampleOptions), "chat" the chat's (SampleChat).
+    for (const char* name : {"intro", "skilname"}) {
         LanguageSectionContent content;
         content.name = name;
         content.charSize = 2;
         content.strings = {u""};
         if (!writeFile(folder + "/" + name + ".enu", writeLanguageSection(content))) return false;
     }
-    return WriteSampleOptions(folder);
+    return WriteSampleOptions(folder) && WriteSampleChat(folder);
 }
 
 }  // namespace kvtest

@@ -24,6 +24,7 @@
 #include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PlayCreation.h"
+#include "PlayChat.h"
 #include "PlayGeneric.h"
 #include "support/SampleGeneric.h"
 #include "PlayStatus.h"
@@ -230,11 +231,11 @@ protected:
         road.push_back(peer.receive());
         walkKeys = peer.receive();
         // The player's wear (kept apart in `wear`), then the people, the things, the player's
-        // backpack and the login complete.
+        // backpack, the feature flags and the login complete.
         wear.clear();
         for (const kvtest::SampleWorn& w : kvtest::sampleWorn())
             if (w.wearer == 0) wear.push_back(peer.receive());
-        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 2; ++i)
+        for (size_t i = 0; i < kvtest::sampleCreatures().size() + kvtest::sampleItems().size() + 3; ++i)
             road.push_back(peer.receive());
     }
 
@@ -257,7 +258,7 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     enterWorld(peer);
     const size_t items = kvtest::sampleItems().size();
     const size_t people = kvtest::sampleCreatures().size();
-    ASSERT_EQ(road.size(), 4u + people + items + 1 + 1);
+    ASSERT_EQ(road.size(), 4u + people + items + 1 + 1 + 1);
     // The shard list: the login key byte back, one shard, index 0, on the loopback.
     EXPECT_EQ(show(road[0]), show(hexBytes("A8 002E 05 0001 0000 4B657374726176656C2054657374" +
                                       std::string(36, '0') + "00 00 7F000001")));
@@ -323,7 +324,8 @@ TEST_F(PlayModeTest, EachStepOfTheLoginRoadAnswersWithItsBytes) {
     EXPECT_TRUE(sent("1A 000E 40000151 0FF2 004C 0051 00")) << "the journal";
     // The player's backpack, worn in layer 21.
     EXPECT_EQ(show(road[4 + people + items]), show(hexBytes("2E 40000401 0270 00 15 00000001 0000")));
-    EXPECT_EQ(show(road[5 + people + items]), show(hexBytes("55")));
+    EXPECT_EQ(show(road[5 + people + items]), show(hexBytes("B9 0001"))) << "chat on";
+    EXPECT_EQ(show(road[6 + people + items]), show(hexBytes("55")));
     peer.close();
     finish();
     EXPECT_TRUE(logged("packet 0xA4 of 149 bytes is not handled"));
@@ -624,6 +626,91 @@ TEST_F(PlayModeTest, TheBoardTheTubAndTheWordsOpenWindowsAndTheAnswersAreLogged)
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1): \"Rex\""));
     EXPECT_TRUE(logged("session 1: the prompt 1 was answered (type 1) in ENU: \"Ro\""));
     EXPECT_TRUE(logged("session 1: packet 0x06 of 5 bytes is not handled"));
+}
+
+// The chat: chat on before the login completes; a name asked for while the character has none;
+// the window, its conferences and members for a name; a line said and Mirela's answer; joins
+// of a listed and of a new conference; the player's leaving; a later empty request reopens.
+TEST_F(PlayModeTest, TheChatAsksForANameOpensTheWindowAndAnswersLines) {
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer, 1, "Brenna");
+    ASSERT_GE(road.size(), 2u);
+    EXPECT_EQ(show(road[road.size() - 2]), "B9 00 01 ") << "chat on, before the login complete";
+    auto chatName = [](const std::u16string& name) {
+        PacketWriter w(0xB5);
+        w.u8(0);
+        for (size_t i = 0; i < 30; ++i) w.u16(i < name.size() ? name[i] : 0);
+        return w.u16(0).finish();
+    };
+    auto line = [](const std::u16string& command) {
+        return PacketWriter(0xB3).raw("enu", 4).utf16be(command).u16(0).finish();
+    };
+    // 0xB2: the number and the two strings.
+    struct Message {
+        uint16_t number;
+        std::u16string first, second;
+    };
+    auto read = [&peer](Message& m) {
+        const Bytes p = peer.receive();
+        if (p.size() < 9 || p[0] != 0xB2) return false;
+        m.number = uint16_t(p[3] << 8 | p[4]);
+        m.first.clear();
+        m.second.clear();
+        size_t at = 9;
+        for (std::u16string* s : {&m.first, &m.second}) {
+            for (; at + 1 < p.size(); at += 2) {
+                const char16_t c = char16_t(p[at] << 8 | p[at + 1]);
+                if (c == 0) break;
+                *s += c;
+            }
+            at += 2;
+        }
+        return true;
+    };
+    auto expectMessages = [&](const std::vector<Message>& expected) {
+        for (const Message& e : expected) {
+            Message m;
+            ASSERT_TRUE(read(m)) << e.number;
+            EXPECT_EQ(m.number, e.number);
+            EXPECT_EQ(m.first, e.first) << e.number;
+            EXPECT_EQ(m.second, e.second) << e.number;
+        }
+    };
+    peer.send(chatName(u""));
+    expectMessages({{1003, u"", u""}});
+    peer.send(chatName(u"Wren"));
+    expectMessages({{1005, u"Wren", u""},
+                    {1000, u"Town Square", u"0"},
+                    {1000, u"Guild Hall", u"1"},
+                    {1008, u"", u""},
+                    {1009, u"Town Square", u""},
+                    {1006, u"0Wren", u""},
+                    {1006, u"0Mirela", u""}});
+    const Bytes system = peer.receive();
+    ASSERT_GE(system.size(), 9u);
+    EXPECT_EQ(show(Bytes(system.begin(), system.begin() + 9)).substr(9), "65 6E 75 00 00 05 ") << "a line of kind 5";
+    peer.send(line(u"ahello all"));
+    expectMessages({{37, u"0Wren", u"hello all"}, {37, u"0Mirela", u"Well met, Wren!"}});
+    peer.send(line(u"b\"Guild Hall\""));
+    expectMessages({{1008, u"", u""}, {1009, u"Guild Hall", u""}, {1006, u"0Wren", u""}, {1006, u"0Mirela", u""}});
+    peer.send(line(u"cHearth{pw}"));
+    expectMessages({{1000, u"Hearth", u"1"}, {1008, u"", u""}, {1009, u"Hearth", u""}});
+    peer.receive();
+    peer.receive();
+    peer.send(line(u"X"));
+    peer.send(chatName(u""));
+    expectMessages({{1005, u"Wren", u""}});
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: chat: Brenna has no chat name yet and is asked for one"));
+    EXPECT_TRUE(logged("session 1: chat: Brenna chats as Wren"));
+    EXPECT_TRUE(logged("session 1: chat: Wren says \"hello all\""));
+    EXPECT_TRUE(logged("session 1: chat: Mirela answers \"Well met, Wren!\""));
+    EXPECT_TRUE(logged("session 1: chat: Wren joins \"Guild Hall\""));
+    EXPECT_TRUE(logged("session 1: chat: Wren adds the conference \"Hearth\" with a password"));
+    EXPECT_TRUE(logged("session 1: chat: Wren leaves the chat (X)"));
 }
 
 // War mode is granted as asked; a text command of the word or the value type comes back as a

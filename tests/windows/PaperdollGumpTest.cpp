@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/DefTables.h"
 #include "app/hue.h"
 #include "app/multcli.h"
+#include "chat/ChatGump.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Journal.h"
 #include "gumps/UnicodeFonts.h"
@@ -558,6 +560,24 @@ TEST_F(PaperdollGumpTest, ButtonsSendTheirRequests) {
     const std::vector<uint8_t> help = world->TakeSent();
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help[0], 0x9B);
+}
+
+TEST_F(PaperdollGumpTest, ChatAsksTheServerOrRaisesTheOpenChatWindow) {
+    CPaperdollGump* doll = open(world->player());
+    doll->OnChat();
+    const std::vector<uint8_t> asked = world->TakeSent();
+    ASSERT_EQ(asked.size(), 64u);
+    EXPECT_EQ(asked[0], 0xB5);
+    EXPECT_EQ(std::count(asked.begin() + 1, asked.end(), uint8_t(0)), 63) << "an empty chat name";
+    auto* chat = new ChatGump(0, 0, 640, 480, u"Aldric");
+    doll->BringToFront(0);
+    ASSERT_EQ(CGumpManager::Front(), doll);
+    doll->OnChat();
+    EXPECT_TRUE(world->TakeSent().empty());
+    EXPECT_EQ(CGumpManager::Front(), chat) << "the open window comes to the front";
+    InGame = 0;
+    chat->Close();
+    InGame = 1;
 }
 
 TEST_F(PaperdollGumpTest, ChatButtonFollowsTheFeatureFlagAtConstruction) {

@@ -2,6 +2,7 @@
 
 #include "PlayBoard.h"
 #include "PlayBooks.h"
+#include "PlayChat.h"
 #include "PlayGeneric.h"
 #include "PlayStatus.h"
 #include "PlayCreation.h"
@@ -296,6 +297,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         if (s.stage == Stage::World && HandlePlayGenericRequest(p, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayWindowRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && s.help.handle(p, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayChatRequest(p, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayTextCommand(p, reply(s))) return true;
         log(s, "packet 0x%02X of %zu bytes is not handled", id, p.size());
         return true;
@@ -375,6 +377,8 @@ bool PlayShard::enterWorldAs(Session& s, uint32_t slot, uint16_t body, const Pla
         if (!send(w.finish())) return false;
     }
     if (!SendPlayBackpack(s.serial, reply(s))) return false;
+    // The feature flags: chat on.
+    if (!send(PacketWriter(0xB9).u16(1).finish())) return false;
     return send(PacketWriter(0x55).finish());
 }
 

@@ -1,13 +1,14 @@
 #include "chat/ChatWindowGeometry.h"
 
 #include "app/CallRecord.h"
-#include "net/Packet.h"
 
 namespace {
 
 struct Geometry {
     SavedChatGeometry chat;
-    SavedWindowGeometry gmChat, messengerWeb, messageList;
+    // The GM chat window's x is -1 while nothing was saved.
+    SavedWindowGeometry gmChat{-1, 0, 0, 0, 0, 0};
+    SavedWindowGeometry messengerWeb, messageList;
     int32_t popupHelpX = 0, popupHelpY = 0;
 };
 
@@ -29,18 +30,6 @@ int32_t& popupHelpY() { return geometry().popupHelpY; }
 void Reset() { geometry() = Geometry(); }
 
 }  // namespace ChatWindowGeometry
-
-void BuildChatOpenPacket(PacketBuffer& buffer, const char16_t* name) {
-    Packet_Begin(buffer, 0xB5);
-    Packet_PutByte(buffer, 0);
-    bool ended = name == nullptr;
-    for (int i = 0; i < 30; ++i) {
-        const char16_t unit = ended ? u'\0' : name[i];
-        ended = ended || unit == u'\0';
-        Packet_PutShort(buffer, uint16_t(unit));
-    }
-    Packet_PutShort(buffer, 0);
-}
 
 namespace CGumpManager {
 

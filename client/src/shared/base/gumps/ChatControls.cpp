@@ -28,7 +28,7 @@ uint16_t pixelMask() { return GraphicManager::getUse565() ? 0xFFFF : 0x7FFF; }
 // ---- The base ----
 
 ChatBaseGump* AsChatGump(CGump* gump) {
-    return gump && gump->HasChatControls() ? dynamic_cast<ChatBaseGump*>(gump) : nullptr;
+    return gump && (gump->HasChatControls() || gump->IsGMChatPart()) ? dynamic_cast<ChatBaseGump*>(gump) : nullptr;
 }
 
 void ChatBaseGump::OnRowChosen(const char16_t* text, CGump*) {

@@ -57,7 +57,7 @@ protected:
     Bitmap16* makeBitmap(int32_t w, int32_t h);
 };
 
-// The gump as one of the chat-style family, or null.
+// The gump as one of the chat-style family (or of its GM copies), or null.
 ChatBaseGump* AsChatGump(CGump* gump);
 
 // Repeats gump art along a span of the bitmap from (x, y) in steps of the art's width

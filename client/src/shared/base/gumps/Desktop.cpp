@@ -13,6 +13,7 @@
 #include "app/multcli.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "chat/ChatPackets.h"
 #include "chat/ChatWindowGeometry.h"
 #include "chat/MailStore.h"
 #include "frontend/LoginRecords.h"

@@ -884,7 +884,7 @@ void ReleaseInputFocus() {
     if (had) {
         // Each kind ends its editing its own way; the first kind that matches is told.
         if (had->IsGenericGump()) static_cast<GenericGump*>(had)->ReleaseFocus();
-        else if (had->HasChatControls()) {
+        else if (had->HasChatControls() || had->IsGMChatPart()) {
             if (ChatBaseGump* chat = AsChatGump(had)) chat->ReleaseFocus();
         }
         else if (had->IsProfileGump()) static_cast<CProfileGump*>(had)->EndEdit();
@@ -1049,9 +1049,12 @@ void ShowPointerGump(int32_t px, int32_t py, int32_t kind) {
 // ---- Closing ----
 
 void CloseAllGumps() {
+    // A bulk close: the windows that go neither report nor send on their way out.
+    const int oldFlag = deletingChildren.exchange(1);
     closeWhere([](CGump* g) {
         return !(g->IsMapGump() || g->IsInputGump() || g->IsGameAreaEdgeGump() || g->IsPointerGump());
     });
+    deletingChildren = oldFlag;
     DirtyRect_Reset();
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/CallRecord.h"
 #include "app/ServerConnection.h"
 #include "gumps/BasicGumps.h"
 #include "gumps/HueGumps.h"
@@ -230,6 +229,3 @@ void HandleOpenSign(PacketView& packet) {
 
 }  // namespace PacketManager
 
-void HandleChatMessage(PacketView&) { CallRecord::note("HandleChatMessage"); }
-void HandleChatText(PacketView&) { CallRecord::note("HandleChatText"); }
-void HandleChatPacketB5(PacketView&) { CallRecord::note("HandleChatPacketB5"); }

@@ -8,6 +8,8 @@
 #include "app/ConfigOptions.h"
 #include "app/DefTables.h"
 #include "app/multcli.h"
+#include "chat/ChatGump.h"
+#include "chat/ChatPackets.h"
 #include "frontend/LogOut.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Controls.h"
@@ -89,14 +91,6 @@ void sendStatusRequest(uint8_t type, uint32_t serial) {
     CClientSock::SendPacket(CApp::gameConnection, packet);
 }
 
-// The chat window (not built yet: no window of its kind is ever open) and its open request.
-CGump* chatWindow() {
-    for (CGump* g = CGumpManager::Front(); g; g = g->next)
-        if (g->IsChatGump()) return g;
-    return nullptr;
-}
-
-void sendChatOpenRequest() { CallRecord::note("BuildChatOpenPacket"); }
 
 }  // namespace
 
@@ -495,11 +489,11 @@ void CPaperdollGump::OnSkills() {
 }
 
 void CPaperdollGump::OnChat() {
-    if (CGump* chat = chatWindow()) {
+    if (CGump* chat = ChatGump::Current()) {
         chat->BringToFront(0);
         chat->ClampToScreen();
-    } else if (CApp::gameConnection && CApp::gameConnection->isOpen()) {
-        sendChatOpenRequest();
+    } else {
+        SendChatOpenRequest(u"");
     }
 }
 
