@@ -563,6 +563,8 @@ TEST_F(PaperdollGumpTest, ButtonsSendTheirRequests) {
 }
 
 TEST_F(PaperdollGumpTest, ChatAsksTheServerOrRaisesTheOpenChatWindow) {
+    // The chat window draws its boxes in the unicode font.
+    ASSERT_TRUE(kvtest::WriteSolidUnicodeFonts(world->hd(), u"0123456789"));
     CPaperdollGump* doll = open(world->player());
     doll->OnChat();
     const std::vector<uint8_t> asked = world->TakeSent();
