@@ -13,6 +13,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
+#include "support/SampleSpellbook.h"
 #include "support/SampleOptions.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleAudio.h"
@@ -96,6 +97,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleParty(data);
     AddSamplePopups(data);
     AddSampleSkillWindowArt(data);
+    AddSampleSpellbookArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {
