@@ -15,10 +15,10 @@ class TileDataWriter;
 
 namespace SampleSpellbook {
 
-// The spellbook lying west of the start and the scroll of Fireball beside it.
+// The spellbook lying south-east of the start and the scroll of Fireball north-east of it.
 constexpr uint32_t BOOK_SERIAL = 0x40000A00;
 constexpr uint32_t SCROLL_SERIAL = 0x40000A01;
-constexpr int BOOK_X = 75, BOOK_Y = 77, SCROLL_X = 77, SCROLL_Y = 77;
+constexpr int BOOK_X = 77, BOOK_Y = 79, SCROLL_X = 77, SCROLL_Y = 77;
 // The spells' items inside the book: serial FIRST_SPELL_SERIAL + spell number.
 constexpr uint32_t FIRST_SPELL_SERIAL = 0x40000A10;
 constexpr uint16_t BOOK_GRAPHIC = 3834;

@@ -200,7 +200,7 @@ const std::vector<SampleItem>& sampleItems() {
         // North-east of the start: the bulletin board and its messages (SampleBoard.h).
         {SampleBoard::BOARD_SERIAL, SampleBoard::BOARD_GRAPHIC, 1, SampleBoard::BOARD_X, SampleBoard::BOARD_Y, 0, 0,
          "a bulletin board"},
-        // North-west and north-east of the start: a spellbook and a scroll that teaches Fireball.
+        // By the start: a spellbook and a scroll that teaches Fireball.
         {SampleSpellbook::BOOK_SERIAL, SampleSpellbook::BOOK_GRAPHIC, 1, SampleSpellbook::BOOK_X,
          SampleSpellbook::BOOK_Y, 0, 0, "a spellbook"},
         {SampleSpellbook::SCROLL_SERIAL, SampleSpellbook::SCROLL_GRAPHIC, 1, SampleSpellbook::SCROLL_X,

@@ -445,6 +445,7 @@ TEST_F(SpellbookTest, ASpellDraggedFivePixelsLeavesTheBookAsAnIcon) {
     EXPECT_EQ(icon->y, 50 + ICON_Y + 5 - 20);
     EXPECT_EQ(MouseManager::GetCapture(), icon);
     EXPECT_EQ(b->buttonHeld, 0);
+    EXPECT_EQ(b->heldPastDoubleClick, 0) << "the book's press ends with the drag-out";
     // It follows the pointer, its centre under it.
     icon->HandleMouseDrag(ICON / 2 + 30, ICON / 2 + 10);
     EXPECT_EQ(icon->x, 100 + LEFT_ICON_X - 20 + 30);
@@ -452,6 +453,11 @@ TEST_F(SpellbookTest, ASpellDraggedFivePixelsLeavesTheBookAsAnIcon) {
     icon->HandleLButtonUp(ICON / 2, ICON / 2);
     EXPECT_EQ(MouseManager::GetCapture(), nullptr);
     EXPECT_TRUE(sent().empty()) << "dragging casts nothing";
+
+    // The book's next click is a click: circle 1's tab turns to the index.
+    click(b, tabX(1), TAB_Y);
+    EXPECT_EQ(b->spread, 1);
+    b->ShowSpread(11);
 
     // The same spell dragged again raises that icon instead of making a second.
     auto* other = new CSpellIconGump(10, 10, 8);

@@ -528,7 +528,11 @@ void CSpellbookGump::dragOut(int32_t sx, int32_t sy) {
     }
     icon->HoldAtCentre();
     MouseManager::SetCapture(icon);
+    // The release goes to the icon: the book's press ends here, so that a press held past the
+    // double-click time does not swallow the book's next click.
     buttonHeld = 0;
+    clickState = 0;
+    heldPastDoubleClick = 0;
 }
 
 // ---- Spell icons ----
