@@ -377,7 +377,6 @@ TEST_F(SpellbookTest, CastsSendTheTextActionOnTheConnection) {
     EXPECT_EQ(b->spread, 1) << "the cast turns nothing";
 
     // A double click on the minimised book restores it where it stood.
-    const int32_t smallX = b->x, smallY = b->y;
     EXPECT_TRUE(b->IsPointInside(5, 5));
     EXPECT_FALSE(b->IsPointInside(SMALL_W + 5, 5)) << "the minimised frame's size";
     doubleClick(b, 5, 5);
@@ -385,8 +384,6 @@ TEST_F(SpellbookTest, CastsSendTheTextActionOnTheConnection) {
     EXPECT_EQ(b->x, 100);
     EXPECT_EQ(b->y, 50);
     EXPECT_TRUE(sent().empty());
-    (void)smallX;
-    (void)smallY;
 
     // A spell page's icon: spread 11 shows spell 5 on the left and spell 9 on the right.
     b->ShowSpread(11);
