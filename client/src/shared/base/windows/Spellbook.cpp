@@ -212,12 +212,6 @@ struct Canvas {
 
 }  // namespace
 
-CSpellbookGump* FindOpenSpellbook(const CObj* container) {
-    if (!container || !container->IsContainer()) return nullptr;
-    CGump* g = GumpRef::fromId(static_cast<const CContainerObj*>(container)->containerWindow).get();
-    return g && g->IsSpellbookGump() ? static_cast<CSpellbookGump*>(g) : nullptr;
-}
-
 CSpellbookGump::CSpellbookGump(int32_t px, int32_t py, CObj* container) : CBookGump() {
     nameTag = "spellbook gump";
     allocateFrames(2);

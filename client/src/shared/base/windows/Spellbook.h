@@ -109,9 +109,6 @@ private:
     mutable bool m_reportedBadSpell = false;
 };
 
-// The open spellbook of a spellbook container (its window link), or null.
-CSpellbookGump* FindOpenSpellbook(const CObj* container);
-
 class CSpellIconGump : public CGump {
 public:
     // The icon of a spell index at x, y (screen coordinates); the caller links it.
