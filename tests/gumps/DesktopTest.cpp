@@ -42,7 +42,7 @@
 #include "windows/PlayWindows.h"
 #include "windows/SkillGump.h"
 #include "windows/SkillTable.h"
-#include "windows/SpellIconGump.h"
+#include "windows/Spellbook.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
 #include "world/objects.h"
@@ -138,7 +138,7 @@ public:
     }
     static CGump* windowOf(const CObj* obj) {
         for (CGump* g = CGumpManager::Front(); g; g = g->next)
-            if (g->IsContainerGump() && g->owner() == obj) return g;
+            if ((g->IsContainerGump() || g->IsSpellbookGump()) && g->owner() == obj) return g;
         return nullptr;
     }
     CGump* openContainerWindow(CObj* obj, int32_t x, int32_t y) {
@@ -507,6 +507,8 @@ TEST_F(DesktopTest, TheOpenContainerPacketPlacesItsWindowAndTheLastEndsTheQueue)
     EXPECT_EQ(spellbook->x, 210);
     EXPECT_EQ(spellbook->y, 220);
     EXPECT_EQ(spellbook->page, 4);
+    ASSERT_TRUE(spellbook->IsSpellbookGump());
+    EXPECT_EQ(static_cast<CSpellbookGump*>(spellbook)->spread, 4) << "the saved page is the book's spread";
     EXPECT_TRUE(CGumpManager::desktopQueueDone);
     EXPECT_FALSE(CGumpManager::restoringDesktop);
 }
@@ -531,8 +533,9 @@ TEST_F(DesktopTest, OpenWindowsGiveTheHandBuiltFilesBytes) {
     CGump* radar = CGumpManager::OpenGump(nullptr, 5011, nullptr, 0, 0);
     radar->x = 11;
     radar->y = 12;
-    CGump* bookWindow = openContainerWindow(book, 13, 14);
-    bookWindow->page = 2;
+    auto* bookWindow = new CSpellbookGump(13, 14, book);
+    bookWindow->Attach(nullptr);
+    bookWindow->ShowSpread(2);
     openContainerWindow(pouch, 15, 16);
     openContainerWindow(backpack, 17, 18);
     ChatWindowGeometry::popupHelpX() = 19;

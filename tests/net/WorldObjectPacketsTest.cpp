@@ -39,6 +39,7 @@
 #include "windows/BarkGump.h"
 #include "windows/PlayWindows.h"
 #include "windows/SkillGump.h"
+#include "windows/Spellbook.h"
 #include "world/CObj.h"
 #include "world/ItemDrawing.h"
 #include "world/Mobiles.h"
@@ -535,15 +536,26 @@ TEST_F(WorldObjectPacketsTest, ContainerContentsRefillTheContainerAndStopAtThePa
     EXPECT_FALSE(shop->IsOpen());
     EXPECT_EQ(CObjectManager::FindObject(0x40000201)->owner, stock);
 
-    // A spellbook's window rebuilds its pages instead.
+    // A spellbook's window, found by the book's window link, rebuilds its pages instead.
+    WorldLink().isSpellbookWindow = [](uint32_t window) {
+        const CGump* g = GumpRef::fromId(window).get();
+        return g && g->IsSpellbookGump();
+    };
     auto* book = new CContainerObj(0x40000300, 3834, 0, true);
     book->PlaceInWorld(PackXY(102, 102), 0);
-    CContainerGump* pages = new CContainerGump(0, 0, nullptr, book, 1, 100, 80, 61);
+    auto* pages = new CSpellbookGump(0, 0, book);
     pages->Attach(nullptr);
     redrawn = 0;
     handle(contents(1, {containerRecord(0x40000301, 0x1F2D, 1, 0, 0, 0x40000300)}));
     EXPECT_EQ(spellbook, pages->id());
     EXPECT_EQ(redrawn, 0u);
+    // A container window of a spellbook is no spellbook: nothing rebuilds.
+    pages->Close();
+    spellbook = 0;
+    CContainerGump* plain = new CContainerGump(0, 0, nullptr, book, 1, 100, 80, 61);
+    plain->Attach(nullptr);
+    handle(contents(1, {containerRecord(0x40000302, 0x1F2D, 2, 0, 0, 0x40000300)}));
+    EXPECT_EQ(spellbook, 0u);
 
     // A list naming two containers empties only the first record's; the other keeps its own.
     auto* other = new CContainerObj(0x40000110, BOX_ART, 0, true);
@@ -1199,26 +1211,40 @@ TEST_F(WorldObjectPacketsTest, OpenGumpRoutesByIdAndSerial) {
     open(0, 5011);
     EXPECT_FALSE(radar->IsOpen());
 
-    // A spellbook whose window is open rebuilds its pages; no second window opens.
+    // The spellbook id makes the book's spellbook window, linked to it; once it is open the
+    // id rebuilds its pages and no second window opens.
     static uint32_t rebuilt = 0;
     rebuilt = 0;
     WorldLink().redrawSpellbook = [](uint32_t window) { rebuilt = window; };
+    WorldLink().isSpellbookWindow = [](uint32_t window) {
+        const CGump* g = GumpRef::fromId(window).get();
+        return g && g->IsSpellbookGump();
+    };
     auto* book = new CContainerObj(0x40000300, 3834, 0, true);
     book->PlaceInWorld(PackXY(101, 101), 0);
-    CContainerGump* pages = new CContainerGump(0, 0, nullptr, book, 1, 100, 80, 61);
-    pages->Attach(nullptr);
+    open(0x40000300, 0xFFFF);
+    CGump* pages = CGumpManager::Front();
+    ASSERT_TRUE(pages->IsSpellbookGump());
+    EXPECT_EQ(pages->owner(), book);
+    EXPECT_EQ(book->containerWindow, pages->id());
+    EXPECT_EQ(rebuilt, 0u);
     open(0x40000300, 0xFFFF);
     EXPECT_EQ(rebuilt, pages->id());
     int windows = 0;
     for (CGump* g = CGumpManager::Front(); g; g = g->next) windows += g->owner() == book;
     EXPECT_EQ(windows, 1);
+    // An item that is no container opens nothing for the id.
+    NewDynamicObj(0x40000301, COIN_ART, 0)->PlaceInWorld(PackXY(101, 101), 0);
+    CGump* front = CGumpManager::Front();
+    open(0x40000301, 0xFFFF);
+    EXPECT_EQ(CGumpManager::Front(), front);
 
     // No object: the id opens alone; an unknown object opens nothing.
     open(0xFFFFFFFF, 7);
     bool journal = false;
     for (CGump* g = CGumpManager::Front(); g; g = g->next) journal |= g->IsTextGump();
     EXPECT_TRUE(journal);
-    CGump* front = CGumpManager::Front();
+    front = CGumpManager::Front();
     open(0x40000999, 60);
     EXPECT_EQ(CGumpManager::Front(), front);
 
@@ -1226,6 +1252,7 @@ TEST_F(WorldObjectPacketsTest, OpenGumpRoutesByIdAndSerial) {
     // place: for a paperdoll the container step's; not the radar's, not a rebuilt spellbook.
     auto* bag = new CContainerObj(0x40000310, BOX_ART, 0, true);
     bag->PlaceInWorld(PackXY(101, 102), 0);
+    (new CContainerObj(0x40000320, 3834, 0, true))->PlaceInWorld(PackXY(101, 102), 0);
     guard();
     struct Case {
         const char* what;
@@ -1236,7 +1263,8 @@ TEST_F(WorldObjectPacketsTest, OpenGumpRoutesByIdAndSerial) {
     const Case cases[] = {
         {"a container", 0x40000310, 60, 1},  {"a paperdoll", GUARD, 10, 1},
         {"a plain window", GUARD, 500, 1},   {"the radar", 1, 5010, 0},
-        {"a spellbook rebuilt", 0x40000300, 0xFFFF, 0}, {"no object", 0xFFFFFFFF, 61, 1},
+        {"a spellbook rebuilt", 0x40000300, 0xFFFF, 0}, {"a spellbook opened", 0x40000320, 0xFFFF, 1},
+        {"no object", 0xFFFFFFFF, 61, 1},
         {"an unknown object", 0x40000999, 60, 0},
     };
     CallRecord::enable(true);

@@ -13,6 +13,7 @@
 #include "support/SampleArt.h"
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
+#include "support/SampleSpellbook.h"
 #include "support/SampleOptions.h"
 #include "support/SampleCaptions.h"
 #include "support/SampleChat.h"
@@ -100,6 +101,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSamplePopups(data);
     AddSampleChatArt(data);
     AddSampleSkillWindowArt(data);
+    AddSampleSpellbookArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

@@ -25,6 +25,7 @@
 #include "PlayBooks.h"
 #include "PlayCreation.h"
 #include "PlayChat.h"
+#include "PlaySpellbook.h"
 #include "PlayGeneric.h"
 #include "support/SampleGeneric.h"
 #include "PlayStatus.h"
@@ -37,6 +38,7 @@
 #include "net/ReceivePad.h"
 #include "support/SampleBoard.h"
 #include "support/SampleLogin.h"
+#include "support/SampleSpellbook.h"
 #include "support/SampleStart.h"
 #include "support/SampleCourse.h"
 #include "support/SamplePaperdoll.h"
@@ -839,6 +841,75 @@ TEST_F(PlayModeTest, TheBooksAnswerTheirHeadersAndPagesAndTheJournalKeepsWhatIsW
     finish();
     EXPECT_TRUE(logged("session 1: page 2 written, 3 lines"));
     EXPECT_TRUE(logged("session 1: the journal is now \"Notes\" by \"Al\""));
+}
+
+// The spellbook: a use request opens it with its seven spells; casts from the book and from an
+// icon are logged and answered with the spell's number over the player; the scroll of Fireball
+// dropped into the book goes and its spell joins the book, once; the next opening lists eight.
+TEST_F(PlayModeTest, TheSpellbookListsItsSpellsCastsAreAnsweredAndTheScrollTeachesFireball) {
+    namespace SB = kvtest::SampleSpellbook;
+    shard::ResetPlaySpellbook();
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    auto spell = [](PacketWriter& w, int number) -> PacketWriter& {
+        return w.u32(SB::FIRST_SPELL_SERIAL + uint32_t(number)).u16(uint16_t(7980 + number)).u8(0).u16(uint16_t(number))
+            .u16(0).u16(0).u32(SB::BOOK_SERIAL).u16(0);
+    };
+    auto contents = [&](const std::vector<int>& spells) {
+        PacketWriter w(0x3C);
+        w.u16(uint16_t(spells.size()));
+        for (int n : spells) spell(w, n);
+        return w.finish();
+    };
+    peer.send(PacketWriter(0x06).u32(SB::BOOK_SERIAL | 0x80000000u).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000A00 FFFF")));
+    EXPECT_EQ(show(peer.receive()), show(contents({1, 4, 5, 9, 12, 28, 29})));
+
+    // Casts: "5 <serial>" of type 39 and "29" of type 86 name their spell over the player.
+    struct Cast {
+        uint8_t type;
+        std::string text;
+        const char* said;
+    } casts[] = {{39, "5 " + std::to_string(SB::BOOK_SERIAL), "Spell 5"}, {86, "29", "Spell 29"}};
+    for (const Cast& c : casts) {
+        peer.send(PacketWriter(0x12).u8(c.type).raw(c.text.data(), c.text.size()).u8(0).finish());
+        const Bytes label = peer.receive();
+        ASSERT_GE(label.size(), 44u) << show(label);
+        EXPECT_EQ(show(Bytes(label.begin() + 3, label.begin() + 14)), show(hexBytes("00000001 0190 06 03B2 0003")));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(label.data()) + 44), c.said);
+    }
+    // A cast naming no spell of the book goes on to the text commands' system line.
+    const std::string other = "65 " + std::to_string(SB::BOOK_SERIAL);
+    peer.send(PacketWriter(0x12).u8(39).raw(other.data(), other.size()).u8(0).finish());
+    const Bytes line = peer.receive();
+    ASSERT_GE(line.size(), 24u);
+    EXPECT_EQ(std::string(line.begin() + 18, line.begin() + 24), "System");
+
+    // The scroll: picked up (logged as every pick-up), dropped into the book.
+    peer.send(PacketWriter(0x07).u32(SB::SCROLL_SERIAL).u16(1).finish());
+    peer.send(PacketWriter(0x08).u32(SB::SCROLL_SERIAL).u16(0xFFFF).u16(0xFFFF).u8(0).u32(SB::BOOK_SERIAL).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("1D 40000A01")));
+    PacketWriter joins(0x25);
+    EXPECT_EQ(show(peer.receive()), show(spell(joins, 18).finish()));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("29")));
+    // Dropped again it teaches nothing; the book lists eight spells.
+    peer.send(PacketWriter(0x08).u32(SB::SCROLL_SERIAL).u16(0xFFFF).u16(0xFFFF).u8(0).u32(SB::BOOK_SERIAL).finish());
+    peer.send(PacketWriter(0x06).u32(SB::BOOK_SERIAL).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000A00 FFFF")));
+    EXPECT_EQ(show(peer.receive()), show(contents({1, 4, 5, 9, 12, 18, 28, 29})));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("session 1: the spellbook opens with 7 spells"));
+    EXPECT_TRUE(logged("session 1: spell 5 is cast from the spellbook"));
+    EXPECT_TRUE(logged("session 1: spell 29 is cast from its icon"));
+    EXPECT_TRUE(logged("session 1: text command 0x27: \"65 1073744384\""));
+    EXPECT_TRUE(logged("session 1: pick up (0x07) 0x40000A01 amount 1"));
+    EXPECT_TRUE(logged("session 1: the scroll of Fireball is dropped on the spellbook: spell 18 joins it"));
+    EXPECT_TRUE(logged("session 1: the scroll of Fireball was learnt already"));
+    EXPECT_TRUE(logged("session 1: the spellbook opens with 8 spells"));
+    shard::ResetPlaySpellbook();
 }
 
 // The bulletin board: a use request opens it and lists its twelve messages; a header request

@@ -26,6 +26,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(removeBulletinLine),
         KV_BUILT_LINK(isBulletinBoardWindow),
         KV_BUILT_LINK(isSpellbookWindow),
+        KV_BUILT_LINK(redrawSpellbook),
         KV_BUILT_LINK(renderRadar),
         KV_BUILT_LINK(bringObjectWindowToFront),
         KV_BUILT_LINK(clearHoverObject),

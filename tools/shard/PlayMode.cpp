@@ -21,6 +21,7 @@
 #include "PlayActions.h"
 #include "PlayDesktop.h"
 #include "PlaySkills.h"
+#include "PlaySpellbook.h"
 #include "app/ByteOrder.h"
 #include "support/SampleStart.h"
 #include "support/SampleWorld.h"
@@ -283,6 +284,7 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         if (s.stage == Stage::World && HandlePlaySkillRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlaySpellbookRequest(p, s.serial, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {
             s.party->handle(p);
             return true;

@@ -34,7 +34,7 @@
 #include "windows/SkillGump.h"
 #include "windows/SkillNames.h"
 #include "windows/SkillTable.h"
-#include "windows/SpellIconGump.h"
+#include "windows/Spellbook.h"
 #include "world/GraphicManager.h"
 #include "world/Mobiles.h"
 #include "world/objects.h"
@@ -667,7 +667,8 @@ std::string DesktopBytes() {
     for (int depth = 1; depth <= MAX_CONTAINER_DEPTH; ++depth) {
         bool wroteContainer = false;
         for (CGump* g = Front(); g; g = g->next) {
-            if (!g->IsContainerGump() || containerDepth(g->owner(), player) != depth) continue;
+            if (!(g->IsContainerGump() || g->IsSpellbookGump()) || containerDepth(g->owner(), player) != depth)
+                continue;
             const auto* obj = static_cast<const CItemObj*>(g->owner());
             if (isSpellbookWindow(g)) {
                 putPlace(out, DSK_SPELLBOOK, g);
@@ -723,6 +724,7 @@ bool PlaceRestoredGump(uint32_t serial, CGump* containerWindow, CGump* spellbook
         if (e.serial != serial) continue;
         if (spellbookWindow && e.type == DSK_SPELLBOOK) {
             spellbookWindow->page = e.page;
+            if (spellbookWindow->IsSpellbookGump()) static_cast<CSpellbookGump*>(spellbookWindow)->ShowSpread(e.page);
             placeAt(spellbookWindow, e.x, e.y, e.minimised != 0);
         } else if (containerWindow && e.type == DSK_CONTAINER) {
             placeAt(containerWindow, e.x, e.y, e.minimised != 0);

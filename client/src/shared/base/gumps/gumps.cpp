@@ -41,6 +41,7 @@
 #include "windows/ProfileGump.h"
 #include "windows/SkillGroups.h"
 #include "windows/SkillGump.h"
+#include "windows/Spellbook.h"
 
 namespace {
 
@@ -1326,6 +1327,11 @@ void ConnectGumpWorldLinks() {
     links.isSpellbookWindow = [](uint32_t window) {
         const CGump* g = GumpRef::fromId(window).get();
         return g && g->IsSpellbookGump();
+    };
+    // A spellbook shows its container's contents anew.
+    links.redrawSpellbook = [](uint32_t window) {
+        CGump* g = GumpRef::fromId(window).get();
+        if (g && g->IsSpellbookGump()) static_cast<CSpellbookGump*>(g)->RenderPages();
     };
     links.setCapture = [](uint32_t window) { MouseManager::SetCapture(GumpRef::fromId(window).get()); };
     // The amount chooser of a stack being picked up, at the pointer.

@@ -23,6 +23,7 @@
 #include "net/PacketManager.h"
 #include "windows/PartyList.h"
 #include "windows/PlayWindows.h"
+#include "windows/Spellbook.h"
 #include "windows/TargetGump.h"
 #include "world/CObj.h"
 #include "world/Mobiles.h"
@@ -125,6 +126,12 @@ void ShowAgain(CItemObj* obj) {
 void PlaceIfRestoring(uint32_t serial, CGump* containerWindow, CGump* spellbookWindow) {
     if (CGumpManager::IsDesktopQueueFinished() || (!containerWindow && !spellbookWindow)) return;
     CGumpManager::PlaceRestoredGump(serial, containerWindow, spellbookWindow);
+}
+
+// The id of the spellbook window a container's window link names; 0 when it names none.
+uint32_t OpenSpellbookWindow(const CObj* obj) {
+    const uint32_t window = static_cast<const CContainerObj*>(obj)->containerWindow;
+    return window && WorldLink().isSpellbookWindow(window) ? window : 0;
 }
 
 void SendStatusRequest(uint32_t serial) {
@@ -378,13 +385,18 @@ void HandleOpenContainer(PacketView& packet) {
     CObj* obj = player && serial == player->serial() ? player : CObjectManager::FindObject(serial);
     if (!obj) return;
     switch (gumpId) {
-    case kSpellbookWindow:
+    case kSpellbookWindow: {
         if (!obj->IsContainer()) return;
-        if (CGump* open = CGumpManager::FindGumpForObject(obj, 0, 0, CGumpManager::Front(), 0))
-            WorldLink().redrawSpellbook(open->id());
-        else
-            PlaceIfRestoring(serial, nullptr, CGumpManager::OpenGump(obj, gumpId, nullptr, 1, 0));
+        // An open book is found by the container's window link and shows its pages anew.
+        if (const uint32_t open = OpenSpellbookWindow(obj)) {
+            WorldLink().redrawSpellbook(open);
+            return;
+        }
+        auto* book = new CSpellbookGump(-1, -1, obj);
+        book->Attach(nullptr);
+        PlaceIfRestoring(serial, nullptr, book);
         return;
+    }
     case kPaperdollWindow:
     case kVendorWindow:
         // The container step's window is the one placed.
@@ -448,10 +460,13 @@ void HandleContainerContents(PacketView& packet) {
 
     CItemObj* last = CObjectManager::FindObject(lastContainer);
     if (!last || !last->IsContainer()) return;
+    if (last->IsSpellbook()) {
+        if (const uint32_t book = OpenSpellbookWindow(last)) WorldLink().redrawSpellbook(book);
+        return;
+    }
     CGump* window = CGumpManager::FindGumpForObject(last, 0, 0, CGumpManager::Front(), 0);
     if (!window) return;
-    if (last->IsSpellbook()) WorldLink().redrawSpellbook(window->id());
-    else WorldLink().redrawContainerContents(lastContainer, KVRect{0, 0, window->width - 1, window->height - 1});
+    WorldLink().redrawContainerContents(lastContainer, KVRect{0, 0, window->width - 1, window->height - 1});
 }
 
 // 0x2E: an item worn by a mobile. On the player an existing item takes the new graphic; on

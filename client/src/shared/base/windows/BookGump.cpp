@@ -78,6 +78,8 @@ CBookGump* FindOpenBook(const CObj* book) {
 
 void SetBookSoundPlayer(BookSoundPlayer player) { g_soundPlayer = player ? player : playBookSound; }
 
+void PlayBookSound(int id) { g_soundPlayer(id); }
+
 CBookGump::CBookGump() : CGump(), text(0, BookMeasure::OfFont(PAGE_FONT)) { nameTag = "book gump"; }
 
 CBookGump::CBookGump(int32_t px, int32_t py, int32_t art, CObj* book, const char* bookTitle, const char* bookAuthor,

@@ -114,3 +114,5 @@ CBookGump* FindOpenBook(const CObj* book);
 // How the book plays its page sound: PlaySoundEffect unless a test listens.
 using BookSoundPlayer = void (*)(int id);
 void SetBookSoundPlayer(BookSoundPlayer player);
+// Plays a sound of the book family through the player set.
+void PlayBookSound(int id);
