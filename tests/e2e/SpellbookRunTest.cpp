@@ -51,6 +51,9 @@ TEST(SpellbookRunTest, TheBookCastsItsSpellsAndASpellDraggedOutCastsFromItsIcon)
     kvtest::IsolatedProcess iso;
     const std::string hd = iso.file("hd");
     ASSERT_TRUE(kvtest::WritePlayInstall(hd));
+    // The run rests the pointer on the open book between its clicks; the help popup of the book
+    // would then come up under the pointer and take the next click.
+    ASSERT_TRUE(kvtest::writeFile(hd + "/kv.cfg", "PopupHelpEnabled=off\n"));
     kvtest::PlayShardProcess shard;
     const std::string accounts = std::string(KV_SOURCE_DIR) + "/tools/shard/accounts.txt";
     ASSERT_TRUE(shard.start(KV_SHARD_BINARY, hd, accounts, iso.file(""))) << shard.problem();
