@@ -648,6 +648,8 @@ void StartMacro(int index) {
 }
 
 void UpdateMacroPlayback() {
+    // The frame step's order is checked by its notes.
+    CallRecord::note("UpdateMacroPlayback");
     MacroPlayback& p = g_playback;
     if (p.delay) {
         if (++p.delayCounter > p.delayLength) {
