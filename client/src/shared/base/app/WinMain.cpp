@@ -56,6 +56,7 @@
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
+#include "windows/MacroPage.h"
 #include "windows/Macros.h"
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
@@ -254,6 +255,7 @@ void ConnectDisplayLinks() {
     ConnectPaperdollLinks();
     ConnectPacketWorldLinks();
     ConnectMacroLinks();
+    ConnectMacroPageLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));
     };
