@@ -35,8 +35,9 @@ public:
 void openList(CInputControlGump* field, const std::vector<std::pair<int32_t, std::string>>& items, int32_t rows) {
     int32_t sx = 0, sy = 0;
     field->GumpToScreenCoords(sx, sy);
-    auto* list = new CListBoxControlGump(sx, sy, CMacroCmdGump::ARGUMENT_ART, 0, 0, FONT, HUE, rows);
+    auto* list = new CListBoxControlGump(sx, sy, CMacroCmdGump::LIST_ART, 0, 0, FONT, HUE, rows);
     for (const auto& [id, name] : items) list->AddItem(id, name.c_str());
+    list->Redraw(-1);
     list->visible = 1;
     list->Attach(nullptr);
     list->targetField = GumpRef(field);

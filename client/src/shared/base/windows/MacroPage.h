@@ -19,6 +19,8 @@ class CMacroCmdGump : public CGump {
 public:
     static constexpr int32_t WIDTH = 270, HEIGHT = 26;
     static constexpr int32_t CHOOSER_ART = 2445, ARGUMENT_ART = 2446;
+    // The pop-up lists' background: top 2485, middle pieces 2486-2488, bottom 2489.
+    static constexpr int32_t LIST_ART = 2485;
     static constexpr int32_t NONE_ID = 99;
     CMacroCmdGump(int32_t x, int32_t y, int32_t width, int32_t height, int32_t type, int32_t number, const char* text,
                   int32_t, int32_t);
