@@ -6,7 +6,6 @@
 #include "app/MainWindow.h"
 #include "gumps/Controls.h"
 #include "gumps/ListControls.h"
-#include "gumps/mouse.h"
 #include "platform/Keys.h"
 #include "windows/OptionsGump.h"
 #include "windows/SkillTable.h"
@@ -38,14 +37,7 @@ void openList(CInputControlGump* field, const std::vector<std::pair<int32_t, std
     auto* list = new CListBoxControlGump(sx, sy, CMacroCmdGump::LIST_ART, 0, 0, FONT, HUE, rows);
     for (const auto& [id, name] : items) list->AddItem(id, name.c_str());
     list->Redraw(-1);
-    list->visible = 1;
-    list->Attach(nullptr);
-    list->targetField = GumpRef(field);
-    MouseManager::SetCapture(list);
-    int32_t cx = 0, cy = 0;
-    MouseManager::GetCursorPos(cx, cy);
-    list->ScreenToGumpCoords(cx, cy);
-    list->HandleMouseDrag(cx, cy);
+    list->OpenFor(field);
 }
 
 bool usableSkill(int32_t skill) {

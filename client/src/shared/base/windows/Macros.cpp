@@ -29,8 +29,10 @@
 #include "world/GraphicManager.h"
 #include "world/Mobiles.h"
 #include "world/WalkManager.h"
+#include "world/WorldLinks.h"
 #include "world/objects.h"
 #include "windows/PartyGump.h"
+#include "windows/PlayWindows.h"
 #include "windows/SkillNames.h"
 #include "windows/SkillTable.h"
 #include "windows/TargetGump.h"
@@ -140,12 +142,7 @@ CPlayerMobile* player() { return CObjectManager::Player(); }
 
 CItemObj* backpackOf(CPlayerMobile* p) { return p ? p->Equipment(BACKPACK_LAYER) : nullptr; }
 
-void sendUse(uint32_t serial) {
-    uint8_t bytes[8];
-    PacketBuffer packet(bytes);
-    PacketManager::BuildUseObject(packet, serial);
-    sendPacket(packet);
-}
+void sendUse(uint32_t serial) { WorldLink().buildUseObject(serial); }
 
 void sendStatusRequest(uint8_t type, uint32_t serial) {
     uint8_t bytes[16];
@@ -154,12 +151,7 @@ void sendStatusRequest(uint8_t type, uint32_t serial) {
     sendPacket(packet);
 }
 
-void sendPickUp(uint32_t serial) {
-    uint8_t bytes[8];
-    PacketBuffer packet(bytes);
-    PacketManager::BuildPickUpItem(packet, serial, 0);
-    sendPacket(packet);
-}
+void sendPickUp(uint32_t serial) { WorldLink().buildPickUpItem(serial, 0); }
 
 void sendTargetReply(uint8_t type, uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic) {
     uint8_t bytes[19];
@@ -214,9 +206,7 @@ void openWindow(int32_t window) {
     CPlayerMobile* p = player();
     switch (window) {
         case MACRO_WINDOW_CONFIGURATION: CGumpManager::OpenGump(nullptr, 5000, nullptr, 0, 0); break;
-        case MACRO_WINDOW_PAPERDOLL:
-            if (p) sendUse(p->serial() | 0x80000000u);
-            break;
+        case MACRO_WINDOW_PAPERDOLL: RequestOwnPaperdoll(); break;
         case MACRO_WINDOW_STATUS:
             if (!p) break;
             CGumpManager::OpenGump(p, 8, nullptr, 0, 1);
