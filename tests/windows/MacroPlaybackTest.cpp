@@ -459,6 +459,22 @@ TEST_F(MacroPlaybackTest, WindowActionsFindOpenCloseMinimizeAndRestoreByName) {
     front->Attach(nullptr);
     EXPECT_TRUE(run("Open Chat").empty());
     EXPECT_EQ(CGumpManager::Front(), chatWindow) << "the chat window comes to the front";
+
+    // The windows the client opens itself come to the front.
+    const struct {
+        const char* line;
+        bool (CGump::*kind)() const;
+    } opened[] = {
+        {"Open Journal", &CGump::IsTextGump},
+        {"Open Overview", &CGump::IsRadarGump},
+        {"Open PartyManifest", &CGump::IsPartyGump},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.line);
+        EXPECT_TRUE(run(o.line).empty());
+        ASSERT_TRUE(CGumpManager::Front());
+        EXPECT_TRUE((CGumpManager::Front()->*o.kind)());
+    }
 }
 
 TEST_F(MacroPlaybackTest, QuitGameAsksUnlessAModalBoxIsOpen) {
