@@ -593,6 +593,7 @@ TEST_F(DesktopTest, TheSaveChoosesItsFile) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(hd + "Desktop");
         for (int i = 1; i <= 5; ++i) std::filesystem::remove(hd + "desktop.kv" + std::to_string(i));
+        std::filesystem::remove(hd + "macros.txt");
         std::strcpy(LoginSession.AccountName, c.account);
         std::strcpy(LoginSession.ShardName, c.shard);
         std::strcpy(CApp::name, c.character);
@@ -616,6 +617,8 @@ TEST_F(DesktopTest, TheSaveChoosesItsFile) {
             continue;
         }
         ASSERT_EQ(written, std::vector<std::string>{c.file});
+        // The macros are saved with the desktop, beside it.
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(hd + c.file).parent_path() / "macros.txt"));
         kvtest::DesktopFileRead read;
         std::string error;
         ASSERT_TRUE(kvtest::ParseDesktopFile(readFile(hd + c.file), read, error)) << error;

@@ -41,6 +41,7 @@
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleMacros.h"
 #include "support/SampleParty.h"
 #include "support/SamplePopups.h"
 #include "support/SampleSkillWindow.h"
@@ -102,6 +103,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleChatArt(data);
     AddSampleSkillWindowArt(data);
     AddSampleSpellbookArt(data);
+    if (!WriteSampleMacros(data, folder)) return false;
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

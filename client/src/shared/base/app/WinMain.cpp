@@ -56,6 +56,8 @@
 #include "platform/Window.h"
 #include "src/LanguageManager.h"
 #include "windows/MapGump.h"
+#include "windows/MacroPage.h"
+#include "windows/Macros.h"
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
 #include "windows/PaperdollGump.h"
@@ -252,6 +254,8 @@ void ConnectDisplayLinks() {
     ConnectShopWorldLinks();
     ConnectPaperdollLinks();
     ConnectPacketWorldLinks();
+    ConnectMacroLinks();
+    ConnectMacroPageLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));
     };

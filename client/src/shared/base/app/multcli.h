@@ -178,8 +178,12 @@ public:
     static void SaveCharData();
     // Reads the speech and emote hues of every slot from "chardata.mul".
     static void LoadCharData();
-    // The macro list of the character.
+    // The macro list of the character: "keynames.txt" and "macros.txt" read again.
     static void LoadMacros();
+    // Writes the macro list to "macros.txt" as a whole (the character's folder's when it is
+    // there, else the working folder's); false, with an error report and the old file kept,
+    // when it cannot be written.
+    static bool SaveMacros();
     // The speech keyword table from "speech.mul".
     static void LoadSpeechKeywords();
     // The player word lists: both read again from "kvbscene.lst" and "ignore.lst" (a missing

@@ -293,14 +293,7 @@ void CCharCreationGump::HandleChildPopup(CGump* child) {
     } else {
         for (int32_t i = 0; i < Appearance::FACIAL_COUNT; ++i) list->AddItem(i, Appearance::FACIAL_HAIR[i].name);
     }
-    list->visible = 1;
-    list->Attach(nullptr);
-    list->targetField = GumpRef(child);
-    MouseManager::SetCapture(list);
-    int32_t cx = 0, cy = 0;
-    MouseManager::GetCursorPos(cx, cy);
-    list->ScreenToGumpCoords(cx, cy);
-    list->HandleMouseDrag(cx, cy);
+    list->OpenFor(child);
 }
 
 void CCharCreationGump::SwitchGender() {

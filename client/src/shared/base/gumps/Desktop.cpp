@@ -469,6 +469,7 @@ void saveDesktop(bool endingSession) {
     if (CApp::gameMode == 0 || LoginSession.AtFrontEnd || !CObjectManager::Player()) return;
     const std::string target = saveTarget();
     if (!target.empty()) {
+        CApp::SaveMacros();
         SaveSkillGroups();
         SaveConfigOptions();
         const std::string bytes = DesktopBytes();

@@ -538,6 +538,17 @@ void CListBoxControlGump::choose(bool onlyWhenChanged) {
 
 void CListBoxControlGump::HandleLButtonUp(int32_t, int32_t) { choose(false); }
 
+void CListBoxControlGump::OpenFor(CGump* field) {
+    visible = 1;
+    Attach(nullptr);
+    targetField = GumpRef(field);
+    MouseManager::SetCapture(this);
+    int32_t cx = 0, cy = 0;
+    MouseManager::GetCursorPos(cx, cy);
+    ScreenToGumpCoords(cx, cy);
+    HandleMouseDrag(cx, cy);
+}
+
 // ---- The framed list box ----
 
 CFixedListBoxControlGump::CFixedListBoxControlGump(int32_t px, int32_t py, int32_t art, int32_t w, int32_t h, int32_t,

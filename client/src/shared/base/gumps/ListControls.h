@@ -159,6 +159,9 @@ public:
 
     // Appends an item (text cut to 40 characters), growing the box and keeping it on the screen.
     void AddItem(int32_t id, const char* text);
+    // Shows the box at top level for the field it writes its choice into, with the pointer's
+    // capture and the row under the pointer chosen as by a drag.
+    void OpenFor(CGump* field);
     // Redraws everything (-1) or one row.
     virtual void Redraw(int32_t item);
 

@@ -681,6 +681,7 @@ GumpRef helpTextGump;
 GumpRef waitingGump;
 GumpRef inputFocusGump;
 GumpRef optionsGump;
+GumpRef optionsKeyField;
 GumpRef radarGump;
 GumpRef pointerGump;
 GumpRef tooltipGump;
@@ -698,6 +699,7 @@ void resetState() {
     waitingGump.reset();
     inputFocusGump.reset();
     optionsGump.reset();
+    optionsKeyField.reset();
     radarGump.reset();
     pointerGump.reset();
     tooltipGump.reset();
@@ -1292,6 +1294,7 @@ void ConnectGumpDisplayLinks() {
     links.focus = [] {
         const CGump* g = CGumpManager::inputFocusGump.get();
         if (!g) return FocusKind::None;
+        if (CGumpManager::optionsKeyField.is(g)) return FocusKind::OptionsKeyField;
         if (g->IsInputControl() || g->IsUnicodeInputControl()) return FocusKind::InputControl;
         return FocusKind::OtherGump;
     };

@@ -278,6 +278,8 @@ extern GumpRef helpTextGump;
 extern GumpRef waitingGump;
 extern GumpRef inputFocusGump;
 extern GumpRef optionsGump;
+// The options window's key field: while it has the focus, key presses are captured for it.
+extern GumpRef optionsKeyField;
 extern GumpRef radarGump;
 extern GumpRef pointerGump;
 extern GumpRef tooltipGump;

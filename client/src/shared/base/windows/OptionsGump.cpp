@@ -22,6 +22,7 @@
 #include "gumps/InputControls.h"
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
+#include "windows/MacroPage.h"
 #include "windows/ScrollBarFraction.h"
 #include "src/LanguageManager.h"
 #include "src/LanguageSection.h"
@@ -473,7 +474,7 @@ OptionsGump::OptionsGump() : CGump(0, 0, nullptr, nullptr, 1, optionsWidth(), HE
     setFrame(0, std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height)));
     buildButtons();
     buildFilterPage();
-    // The macro page's controls belong to the macro editor; the page stays empty until then.
+    buildMacroPage();
     int32_t w = 0, h = 0;
     bool barArt = false;
     for (int32_t art : {OptScrollBar::BOTTOM_ART, OptScrollBar::MIDDLE_ART, OptScrollBar::TOP_ART}) {
@@ -650,23 +651,9 @@ void OptionsGump::buildFilterPage() {
     ignoreList->AddRow("(new)", 0);
 
     // The labels of the filter tab's items, each a picture of its text.
-    size_t placed = 0;
-    for (const auto& item : items) {
-        if (item->tab != FILTER_TAB || placed >= std::size(FILTER_LABELS)) continue;
-        const char16_t* text = textOf(item->label);
-        OptionsTextScope scope;
-        int w = 0, h = 0, b = 0;
-        if (LoadUnicodeFontIfPresent()) UnicodeCalcInfo(text, &w, &h, &b);
-        if (w > 0 && h > 0) {
-            Bitmap16 pixels{uint16_t(w), uint16_t(h)};
-            UnicodeDrawString(pixels.data(), pixels.width, text, 0, 0, TEXT_COLOUR, KVRect{0, 0, w, h});
-            auto* picture = new CDumbGump(FILTER_LABELS[placed].x, FILTER_LABELS[placed].y, this, w, h, 0,
-                                          pixels.data(), -1);
-            picture->page = PAGE_FILTER;
-            picture->Attach(this);
-        }
-        ++placed;
-    }
+    std::vector<LabelPlace> places;
+    for (const auto& place : FILTER_LABELS) places.push_back({place.x, place.y});
+    AddTabLabels(FILTER_TAB, places, PAGE_FILTER);
     obscenityToggle = new CToggleControlGump(128, 110, this, 2151, 2153, 0, 0, "",
                                              Option(BoolOption::ObscenityFilter), 2152, 2154);
     obscenityToggle->page = PAGE_FILTER;
@@ -709,6 +696,25 @@ void OptionsGump::buildFilterPage() {
     newPassword[1] = addMaskedEntry(212, 193, PAGE_NEW_PASSWORD);
     addButton(234, 227, 2455, 2454, 2453, 4, PAGE_NEW_PASSWORD);
     addButton(305, 226, 2450, 2451, 2452, 5, PAGE_NEW_PASSWORD);
+}
+
+void OptionsGump::AddTabLabels(int32_t tab, const std::vector<LabelPlace>& places, uint8_t onPage) {
+    size_t placed = 0;
+    for (const auto& item : items) {
+        if (item->tab != tab || placed >= places.size()) continue;
+        const char16_t* text = textOf(item->label);
+        OptionsTextScope scope;
+        int w = 0, h = 0, b = 0;
+        if (LoadUnicodeFontIfPresent()) UnicodeCalcInfo(text, &w, &h, &b);
+        if (w > 0 && h > 0) {
+            Bitmap16 pixels{uint16_t(w), uint16_t(h)};
+            UnicodeDrawString(pixels.data(), pixels.width, text, 0, 0, TEXT_COLOUR, KVRect{0, 0, w, h});
+            auto* picture = new CDumbGump(places[placed].x, places[placed].y, this, w, h, 0, pixels.data(), -1);
+            picture->page = onPage;
+            picture->Attach(this);
+        }
+        ++placed;
+    }
 }
 
 bool OptionsGump::shows(const CGump* child) const { return child->page == 0 || child->page == page; }
@@ -914,7 +920,7 @@ void OptionsGump::HandleButtonPress(int32_t id) {
         break;
     }
     case 10: case 11: case 12: case 13:
-        // The macro page's buttons: its editor takes them.
+        macroButton(id);
         break;
     case BUTTON_CANCEL:
         Close();
@@ -940,9 +946,10 @@ void OptionsGump::Apply() {
     ConfigRestartMark = 0;
     KVReport::print("OptionsGump::Apply: handle generic items.\n");
     for (const auto& item : items) item->Apply();
-    // The macro list's copy belongs to the macro editor; until it edits, the live list stays.
     KVReport::print("OptionsGump::Apply: handle macros.\n");
+    MacroList() = editedMacros;
     KVReport::print("OptionsGump::Apply: save macros.\n");
+    CApp::SaveMacros();
     if (filterPage) {
         KVReport::print("OptionsGump::Apply: handle filters.\n");
         if (passwordToggle) Option(BoolOption::FilterPWOn) = passwordToggle->checked ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "app/UnicodeString.h"
 #include "gumps/ChatControls.h"
 #include "gumps/gumps.h"
+#include "windows/Macros.h"
 
 class LanguageSection;
 class OptionsGump;
@@ -23,6 +24,7 @@ class CEditListGump;
 class CUnicodeEditListGump;
 class CButtonGump;
 class CDumbGump;
+class CMacroListGump;
 struct Bitmap16;
 
 // ---- The option items ----
@@ -255,12 +257,36 @@ public:
     CInputControlGump* newPassword[2] = {nullptr, nullptr};
     bool filterPage = false;
 
+    // ---- The macro page: the edited copy of the macro list and its current macro (-1 none) ----
+    std::vector<CMacro> editedMacros;
+    int32_t currentMacro = -1;
+    CMacroListGump* macroPanel = nullptr;
+    CInputControlGump* macroKeyField = nullptr;
+    CToggleControlGump* shiftToggle = nullptr;
+    CToggleControlGump* altToggle = nullptr;
+    CToggleControlGump* ctrlToggle = nullptr;
+    // Shows the current macro: its key's name, its flags and a row per action (and an empty row
+    // while it has fewer than ten).
+    void RefreshMacroPage();
+    // The key the key field captured becomes the current macro's.
+    void MacroKeyCaptured(uint32_t virtualKey, uint32_t keyData);
+    // The key field, the toggles and the action panel report their changes here.
+    void HandleChildClick(CGump* child) override;
+
+    // A picture of each item label of the tab, at its place, on the page.
+    struct LabelPlace {
+        int32_t x, y;
+    };
+    void AddTabLabels(int32_t tab, const std::vector<LabelPlace>& places, uint8_t onPage);
+
 protected:
     void CloseSteps() override;
 
 private:
     void buildButtons();
     void buildFilterPage();
+    void buildMacroPage();
+    void macroButton(int32_t id);
     // A push button forwarding its id to HandleButtonPress.
     CButtonGump* addButton(int32_t x, int32_t y, int32_t upArt, int32_t downArt, int32_t litArt, int32_t id,
                            uint8_t onPage);

@@ -523,6 +523,17 @@ void GetObject(CObj* obj, uint16_t amountWanted) {
         return;
     }
 
+    RecordPickUp(item, amountWanted);
+    const PickUpRecord r = g_pickUp;
+    item->Release();
+    links.clearHoverObject();
+    g_pickUpPending = true;
+    links.buildPickUpItem(r.serial, r.amount);
+    links.startDrag(r);
+}
+
+void RecordPickUp(const CItemObj* item, uint16_t amountWanted) {
+    if (!item) return;
     PickUpRecord r;
     r.packedXY = PackXY(item->x, item->y);
     r.z = item->z;
@@ -547,11 +558,6 @@ void GetObject(CObj* obj, uint16_t amountWanted) {
         }
     }
     g_pickUp = r;
-    item->Release();
-    links.clearHoverObject();
-    g_pickUpPending = true;
-    links.buildPickUpItem(r.serial, r.amount);
-    links.startDrag(r);
 }
 
 void UseObject(CObj* obj) {

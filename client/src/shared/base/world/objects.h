@@ -244,6 +244,9 @@ void UpdateMovement();
 void ReleaseWorldObjects();
 bool IsInLineOfSight(const CObj* obj);
 void GetObject(CObj* obj, uint16_t amountWanted);
+// Notes the item in the pick-up record as a pick-up does (amount 0: the whole stack), without
+// taking it or asking the server.
+void RecordPickUp(const CItemObj* item, uint16_t amountWanted);
 void UseObject(CObj* obj);
 void ShowStaticName(CObj* obj);
 bool PickUpPending();
