@@ -19,6 +19,7 @@
 #include "support/ConfigScratch.h"
 #include "support/MacroFiles.h"
 #include "windows/Macros.h"
+#include "windows/Spellbook.h"
 #include "windows/SkillTable.h"
 
 namespace {
@@ -129,6 +130,22 @@ TEST_F(MacroTextTest, EveryActionTypeParsesFormatsAndParsesBackTheSame) {
         bool listed = false;
         for (const Case& c : cases) listed = listed || c.type == t;
         EXPECT_TRUE(listed) << MacroTypeName(t);
+    }
+}
+
+TEST_F(MacroTextTest, SpellNamesComeFromTheSpellbooksTable) {
+    SpellTableText = savedSpells;
+    const struct {
+        const char* line;
+        int32_t number;
+    } cases[] = {{"CastSpell Clumsy", 0}, {"CastSpell Magic Arrow", 4}, {"CastSpell Resurrection", 58}};
+    for (const auto& c : cases) {
+        MacroAction a;
+        ParseMacroAction(c.line, a);
+        EXPECT_EQ(a.type, MACRO_CAST_SPELL) << c.line;
+        EXPECT_EQ(a.number, c.number) << c.line;
+        EXPECT_EQ(FormatMacroAction(a), c.line);
+        EXPECT_EQ(MacroSpellName(c.number), Spells::SpellName(c.number)) << "the book and the macros agree";
     }
 }
 

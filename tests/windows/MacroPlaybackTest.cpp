@@ -3,6 +3,7 @@
 // real game connection, with the windows the window actions find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "support/ShardCodec.h"
 #include "support/WalkWorld.h"
 #include "windows/Macros.h"
+#include "windows/Spellbook.h"
 #include "windows/SkillTable.h"
 #include "world/DrawManager.h"
 #include "world/GraphicManager.h"
@@ -86,6 +88,7 @@ protected:
     }
     void TearDown() override {
         FreeMacros();
+        LastCastSpell = -1;
         CApp::targeting = 0;
         CApp::targetCallback = nullptr;
         CApp::lastTarget = LastTarget{};
@@ -276,7 +279,7 @@ TEST_F(MacroPlaybackTest, EachActionSendsItsBytes) {
     auto* pack = new CContainerObj(0x40000100, PACK, 0, true);
     ASSERT_TRUE(pack->EquipOn(p, 21));
     macroMemory().lastSkill = 7;
-    macroMemory().lastSpell = 4;
+    LastCastSpell = 4;
     struct Case {
         const char* line;
         std::vector<std::string> packets;
@@ -452,7 +455,10 @@ TEST_F(MacroPlaybackTest, WindowActionsFindOpenCloseMinimizeAndRestoreByName) {
     // Open for the windows the server opens: their requests.
     EXPECT_EQ(run("Open Status"), std::vector<Bytes>{hexBytes("34 EDEDEDED 04 00000001")});
     const std::vector<Bytes> chat = run("Open Chat");
-    EXPECT_TRUE(chat.empty() || chat[0][0] == 0xB5);
+    ASSERT_EQ(chat.size(), 1u) << "the chat is asked for";
+    EXPECT_EQ(chat[0].size(), 64u);
+    EXPECT_EQ(chat[0][0], 0xB5);
+    EXPECT_EQ(std::count(chat[0].begin() + 1, chat[0].end(), uint8_t(0)), 63) << "with an empty chat name";
     auto* chatWindow = new KindGump(MACRO_WINDOW_CHAT, nullptr);
     chatWindow->Attach(nullptr);
     auto* front = new KindGump(MACRO_WINDOW_JOURNAL, nullptr);

@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/Speech.h"
 #include "app/multcli.h"
+#include "chat/ChatPackets.h"
 #include "chat/ChatWindowGeometry.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Desktop.h"
@@ -29,6 +30,7 @@
 #include "world/GraphicManager.h"
 #include "world/Mobiles.h"
 #include "world/WalkManager.h"
+#include "windows/Spellbook.h"
 #include "world/WorldLinks.h"
 #include "world/objects.h"
 #include "windows/PartyGump.h"
@@ -71,9 +73,8 @@ std::vector<CMacro> g_macros;
 std::array<std::string, KEY_NAME_COUNT> g_keyNames;
 MacroPlayback g_playback;
 
-const char* noSpellTable(int) {
-    CallRecord::note("SpellTableText");
-    return nullptr;
+const char* spellbookText(int index) {
+    return index >= 0 && index < Spells::COUNT ? Spells::SpellText[index] : nullptr;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -222,11 +223,8 @@ void openWindow(int32_t window) {
         case MACRO_WINDOW_CHAT:
             if (CGump* chat = findWindow(MACRO_WINDOW_CHAT)) {
                 chat->BringToFront(0);
-            } else if (CApp::gameConnection && CApp::gameConnection->isOpen()) {
-                uint8_t bytes[64];
-                PacketBuffer packet(bytes);
-                BuildChatOpenPacket(packet, u"");
-                sendPacket(packet);
+            } else {
+                SendChatOpenRequest(u"");
             }
             break;
         case MACRO_WINDOW_BACKPACK:
@@ -407,7 +405,7 @@ void skipBlock(std::FILE* file, int& lineNumber) {
 
 }  // namespace
 
-const char* (*SpellTableText)(int index) = noSpellTable;
+const char* (*SpellTableText)(int index) = spellbookText;
 
 const char* MacroTypeName(int32_t type) {
     return type >= 1 && type <= MACRO_TYPE_COUNT ? TYPE_NAMES[type - 1] : nullptr;
@@ -713,8 +711,8 @@ int RunMacroAction(const CMacro& macro, int index) {
             if (inWorld) CApp::SendTextAction(TEXT_CAST_SPELL, std::to_string(a.number + 1).c_str());
             break;
         case MACRO_LAST_SPELL:
-            if (inWorld && macroMemory().lastSpell >= 0)
-                CApp::SendTextAction(TEXT_CAST_SPELL, std::to_string(macroMemory().lastSpell + 1).c_str());
+            if (inWorld && LastCastSpell >= 0)
+                CApp::SendTextAction(TEXT_CAST_SPELL, std::to_string(LastCastSpell + 1).c_str());
             break;
         case MACRO_LAST_OBJECT:
             if (!inWorld) break;

@@ -105,17 +105,18 @@ MacroPlayback& macroPlayback();
 extern int MacroActionWait;
 
 // What the macros replay that other windows fill in. The last object is the object store's
-// (CObjectManager::LastUsedSerial) and the last target the application's (CApp::lastTarget).
+// (CObjectManager::LastUsedSerial), the last spell the spellbook's (LastCastSpell) and the last
+// target the application's (CApp::lastTarget).
 struct MacroMemory {
-    int lastSpell = -1;  // 0 .. 63
     int lastSkill = -1;
     uint32_t nextTarget = 0;      // the mobile TargetNext chose last
     uint32_t hands[2] = {0, 0};  // the item each hand (1 left, 2 right) took off last
 };
 MacroMemory& macroMemory();
 
-// The text of entry index (0 .. 63) of the spellbook's spell table ("Name (Words)"), or null
-// past its end; the spellbook sets it. The macros match and show spell names through it.
+// The text of entry index (0 .. 63) of the spell table ("Name (Words)"), or null past its end:
+// the spellbook's table unless a test sets another. The macros match and show spell names
+// through it.
 extern const char* (*SpellTableText)(int index);
 // The spell's name: its text up to the blank before "(".
 std::string MacroSpellName(int index);
