@@ -21,6 +21,7 @@
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
+#include "support/GMSLink.h"
 #include "platform/Headless.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -103,7 +104,7 @@ protected:
         GraphicManager::setUse565(false);
         ResetHTMLBoxShared();
         FreeHTMLStringTable();
-        CGMSSock::TakeCommandRecord();
+        gms = std::make_unique<kvtest::GMSLinkScope>();
         window = new Window;
         window->Attach(nullptr);
     }
@@ -116,6 +117,7 @@ protected:
         UnloadUnicodeFonts();
         ResetHTMLBoxShared();
         FreeHTMLStringTable();
+        gms.reset();
         world.reset();
     }
     static void key(int vk, bool down) {
@@ -153,6 +155,7 @@ protected:
     }
 
     std::unique_ptr<kvtest::GumpWorld> world;
+    std::unique_ptr<kvtest::GMSLinkScope> gms;
     Window* window = nullptr;
 };
 
@@ -435,7 +438,7 @@ TEST_F(HTMLBoxTest, AnExternalLinkReachesTheOpenerAsOneArgument) {
     EXPECT_EQ(got, "[http://example.com/a b;$(x)]\n");
     EXPECT_EQ(b->selStart, -1);
     EXPECT_TRUE(b->document()->links[0].visited);
-    EXPECT_TRUE(CGMSSock::TakeCommandRecord().empty());
+    EXPECT_TRUE(kvtest::TakeQueuedLines().empty());
 }
 
 TEST_F(HTMLBoxTest, AnInternalLinkSendsOneCommandLine) {
@@ -455,10 +458,9 @@ TEST_F(HTMLBoxTest, AnInternalLinkSendsOneCommandLine) {
         int32_t x = 0, y = 0;
         ASSERT_TRUE(linkPoint(b, 0, x, y));
         b->HandleLButtonUp(x, y);
-        const auto sent = CGMSSock::TakeCommandRecord();
+        const auto sent = kvtest::TakeQueuedLines();
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].first, 1);
-        EXPECT_EQ(sent[0].second, c.want);
+        EXPECT_EQ(sent[0], u"/g " + c.want + u"\r\n");
         b->Close();
     }
 }

@@ -1,6 +1,5 @@
 #include "chat/ChatWindowGeometry.h"
 
-#include "app/CallRecord.h"
 #include "net/Packet.h"
 
 namespace {
@@ -41,10 +40,3 @@ void BuildChatOpenPacket(PacketBuffer& buffer, const char16_t* name) {
     }
     Packet_PutShort(buffer, 0);
 }
-
-namespace CGumpManager {
-
-void OpenMessengerWeb() { CallRecord::note("CGumpManager::OpenMessengerWeb"); }
-void OpenMessageList() { CallRecord::note("CGumpManager::OpenMessageList"); }
-
-}  // namespace CGumpManager

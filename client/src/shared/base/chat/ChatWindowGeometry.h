@@ -1,8 +1,7 @@
 // The saved geometry that the desktop file exchanges with the chat and messenger windows: the
 // chat window (seven values, two of them its own layout values, and whether it was open), the
 // GM chat window (five values), the messenger's web page window and message list (five values
-// and an open flag each) and the place of the popup help text. The windows are not built yet:
-// the values wait here for them, as the desktop reader left them.
+// and an open flag each) and the place of the popup help text, as the desktop reader left them.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +38,3 @@ void Reset();
 // The chat open request 0xB5 (64 bytes): a zero byte, the chat name as 30 big-endian UTF-16
 // units (cut at 30, zeros after its end) and two zero bytes.
 void BuildChatOpenPacket(PacketBuffer& buffer, const char16_t* name);
-
-namespace CGumpManager {
-// The messenger's web page window and its message list, opened by the desktop reader. Not
-// built yet: they note their calls.
-void OpenMessengerWeb();
-void OpenMessageList();
-}  // namespace CGumpManager
