@@ -124,7 +124,7 @@ TEST_F(GMSSockTest, AnOverlongLineIsNotQueued) {
 TEST_F(GMSSockTest, LinesAreCutAtTheirZeroUnitsWhereverTheBytesBreak) {
     // Two "/p" requests and an address list, three 0 units after the first.
     std::vector<unsigned char> wire = cat({kvtest::GMSLineBytes(u"/p"), {0, 0, 0, 0},
-                                           kvtest::GMSLineBytes(u"/B <a@kv> \"Ann\" ()"), kvtest::GMSLineBytes(u"/P")});
+                                           kvtest::GMSLineBytes(u"/B\r\n<a@kv> \"Ann\" ()"), kvtest::GMSLineBytes(u"/P")});
     struct Case {
         const char* what;
         std::vector<size_t> cuts;
@@ -282,7 +282,7 @@ TEST_F(GMSSockTest, AgainstAScriptedPeer) {
     std::vector<shard::Step> steps;
     std::string error;
     ASSERT_TRUE(shard::parseScript("accept\nmode gms\nsend-line /p\nexpect-line = /s \\r\\n\n"
-                                   "send-line /b <a@kv> \"Ann\" (x)\\r\\n\nexpect-line 3000 = ECHO: done\\r\\n\ndrop\n",
+                                   "send-line /b\\r\\n<a@kv> \"Ann\" (x)\\r\\n\nexpect-line 3000 = ECHO: done\\r\\n\ndrop\n",
                                    steps, error))
         << error;
     peer.start(steps);

@@ -151,8 +151,11 @@ void MessengerWriteGump::sendMail(const std::u16string& address, const std::u16s
     mail += u"\r\n\r\n";
     if (HTMLDocument* d = content ? content->document() : nullptr) {
         if (!d->runs.empty()) mail += d->runs[0].text;
+        // The quoted blocks; a block of line breaks alone (the parser's) quotes nothing.
         if (quote)
-            for (size_t i = 1; i < d->runs.size(); ++i) mail += u"<BQ>" + d->runs[i].text + u"\n</BQ>";
+            for (size_t i = 1; i < d->runs.size(); ++i)
+                if (d->runs[i].text.find_first_not_of(u"\r\n") != std::u16string::npos)
+                    mail += u"<BQ>" + d->runs[i].text + u"\n</BQ>";
     }
     if (!CGMSSock::CommandFits(7, mail.c_str())) {
         new MessengerNoticeGump(this, width / 2 - 75, height / 2 - 50, 150, 100, 0,
