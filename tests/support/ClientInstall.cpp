@@ -38,6 +38,7 @@
 #include "support/SampleScrolls.h"
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
+#include "support/SampleMessenger.h"
 #include "support/SampleParty.h"
 #include "support/SamplePopups.h"
 #include "support/SampleSkillWindow.h"
@@ -96,6 +97,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleParty(data);
     AddSamplePopups(data);
     AddSampleSkillWindowArt(data);
+    AddSampleMessengerArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {
