@@ -59,6 +59,7 @@ public:
     void HandleCommand(const char16_t* line, size_t length);
 
     size_t receivedLength() const { return m_receivedLength; }
+    const uint8_t* receivedBytes() const { return m_received.get(); }
 
     // The queued bytes, in order.
     std::vector<uint8_t> sendBuffer;
