@@ -490,7 +490,10 @@ TEST_F(MessengerTest, TheMailTheWritingWindowsSend) {
     reply->BeforeDraw();
     EXPECT_TRUE(reply->PartEnabled(6));
     const std::u16string head = u"/x\r\nTo: <fay@kv> \"Fay\" (pal)\r\n" + from;
-    press(reply, 14);  // the toggle: quotes off
+    const std::vector<uint16_t> quoted = reply->content->frame(0)->pixels;
+    press(reply, 14);  // the toggle: quotes off, and no longer shown
+    EXPECT_TRUE(reply->content->document()->hideQuotes);
+    EXPECT_NE(reply->content->frame(0)->pixels, quoted);
     press(reply, 6);
     EXPECT_EQ(kvtest::TakeQueuedLines(), Lines{head + u"Subject: Re: two\r\n\r\nThanks\r\n"});
     EXPECT_EQ(ComposeWindow(), nullptr);

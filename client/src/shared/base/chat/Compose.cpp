@@ -248,6 +248,7 @@ void MessengerComposeGump::HandleButtonPress(int32_t part) {
         }
         case 14:
             quote = quote ? 0 : 1;
+            if (HTMLDocument* d = content ? content->document() : nullptr) d->hideQuotes = !quote;
             Resize(width, height);
             return;
         case 50: openPicker(); return;
