@@ -16,6 +16,7 @@
 #include "app/CallRecord.h"
 #include "app/KVReport.h"
 #include "app/multcli.h"
+#include "chat/ChatWindowGeometry.h"
 #include "chat/Compose.h"
 #include "chat/GMChatGump.h"
 #include "chat/MailStore.h"
@@ -23,6 +24,7 @@
 #include "chat/MailWindows.h"
 #include "frontend/LoginRecords.h"
 #include "gumps/Bitmap16.h"
+#include "gumps/Desktop.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/HTMLDocument.h"
 #include "gumps/Journal.h"
@@ -713,6 +715,38 @@ TEST_F(MessengerTest, TheWindowsOnTheScreen) {
     EXPECT_EQ(list->width, 400);
 }
 
+TEST_F(MessengerTest, TheDesktopKeepsTheWebAndMessagesRows) {
+    using namespace CGumpManager;
+    CGumpManager::OpenMessageList();
+    CGumpManager::OpenMessengerWeb();
+    new MessengerQuestionGump(nullptr, 0, 0, 150, 100, 50, u"A box is no row");
+    MessengerWebGump::Open()->MoveBy(5, 6, 0);
+    const std::string bytes = DesktopBytes();
+    auto record = [](uint8_t type, std::vector<int32_t> values) {
+        std::string r(1, char(type));
+        for (int32_t v : values)
+            for (int k = 0; k < 4; ++k) r += char(uint32_t(v) >> (8 * k) & 0xFF);
+        return r;
+    };
+    // Each window its own record: the family's flag does not make the Messages window a web page.
+    EXPECT_NE(bytes.find(record(DSK_MESSENGERWEB, {5, 6, 640, 480, 0, 1})), std::string::npos);
+    EXPECT_NE(bytes.find(record(DSK_MESSAGELIST, {120, 90, 400, 400, 0, 1})), std::string::npos);
+    EXPECT_EQ(bytes.find(record(DSK_MESSENGERWEB, {120, 90, 400, 400, 0, 1})), std::string::npos);
+    const SavedWindowGeometry web = ChatWindowGeometry::messengerWeb(), list = ChatWindowGeometry::messageList();
+    EXPECT_EQ(std::vector<int32_t>({web.x, web.y, web.width, web.height, web.open}), std::vector<int32_t>({5, 6, 640, 480, 1}));
+    EXPECT_EQ(std::vector<int32_t>({list.x, list.y, list.width, list.height, list.open}),
+              std::vector<int32_t>({120, 90, 400, 400, 1}));
+    // The open operations take the saved places.
+    CGumpManager::shutdown();
+    CGumpManager::startup();
+    ChatWindowGeometry::messageList() = SavedWindowGeometry{30, 40, 500, 350, 1, 1};
+    CGumpManager::OpenMessageList();
+    ASSERT_NE(MessengerListGump::Open(), nullptr);
+    EXPECT_EQ(MessengerListGump::Open()->width, 500);
+    EXPECT_EQ(MessengerListGump::Open()->minimised, 1);
+    ChatWindowGeometry::Reset();
+}
+
 TEST_F(MessengerTest, AgainstAScriptedPeer) {
     shard::ScriptedShard peer;
     ASSERT_TRUE(peer.listen());
@@ -720,8 +754,15 @@ TEST_F(MessengerTest, AgainstAScriptedPeer) {
     for (char c : fixture()) script += c == '\n' ? std::string("\\n") : std::string(1, c);
     script += "\nexpect-line = /r 2\\r\\n\nsend-line /r\\r\\n2\\r\\nX: 1\\r\\n\\r\\nHello\\r\\n.\\r\\n\n"
               "expect-line = /j 2 1\\r\\n\n"
+              "expect-line = /x\\r\\nTo: <cy@kv> \"Cy\" (pal)\\r\\nFrom: <-1@messenger.kestravel.invalid> \"Aldric of "
+              "Nowhere\"\\r\\nSubject: \\r\\n\\r\\nHi\\r\\n\n"
+              "expect-line = /r 5\\r\\n\nsend-line /r\\r\\n5\\r\\nX: 1\\r\\n\\r\\nCard text\\r\\n.\\r\\n\n"
+              "expect-line = /j 5 1\\r\\n\n"
+              "expect-line = /x\\r\\nTo: <cy@kv> \"Cy\" (pal)\\r\\nFrom: <-1@messenger.kestravel.invalid> \"Aldric of "
+              "Nowhere\"\\r\\nSubject: Re: card\\r\\n\\r\\nThanks\\r\\n\n"
+              "expect-line = /a <-1@messenger.kestravel.invalid> <cy@kv> \"Cy\" (buddy)\\r\\n\n"
               "expect-line = /o 1\\r\\n\nexpect-line = /o 2\\r\\n\nexpect-line = /o 3\\r\\n\n"
-              "expect-line = /v <cy@kv> \"Cy\" (pal)\\r\\n\nexpect-line = /s \\r\\n\n"
+              "expect-line = /v <cy@kv> \"Cy\" (buddy)\\r\\n\nexpect-line = /s \\r\\n\n"
               "expect-line = ECHO: done\\r\\n\ndrop\n";
     std::vector<shard::Step> steps;
     std::string error;
@@ -746,6 +787,40 @@ TEST_F(MessengerTest, AgainstAScriptedPeer) {
     EXPECT_EQ(MessengerReadGump::Open()->content->text(), u"Hello");
     EXPECT_EQ(MailStore::At(2)->read, 1);
     MessengerReadGump::Open()->Close();
+    // A new message to the book's entry.
+    press(list, 12);
+    MessengerWriteGump* compose = ComposeWindow();
+    ASSERT_NE(compose, nullptr);
+    compose->OnQuestionAnswered(50, 0, nullptr);
+    compose->HandleTab();
+    compose->content->InsertText(u"Hi");
+    press(compose, 6);
+    // A reply whose body is asked for first; its sender is in the book, so it is addressed.
+    select(list, 0, 0);
+    press(list, 7);
+    ASSERT_TRUE(kvtest::PollLinkUntil([] { return ComposeWindow() != nullptr; })) << peer.failure();
+    compose = ComposeWindow();
+    EXPECT_EQ(compose->addressIndex, 0);
+    list->BeforeDraw();
+    EXPECT_FALSE(list->PartEnabled(7)) << "reply greyed while composing";
+    EXPECT_FALSE(list->PartEnabled(10)) << "forward greyed while composing";
+    compose->HandleTab();
+    compose->content->InsertText(u"Thanks");
+    press(compose, 14);
+    press(compose, 6);
+    // The entry's description edited in the Addresses window.
+    press(list, 13);
+    MessengerAddressGump* book = MessengerAddressGump::Open();
+    ASSERT_NE(book, nullptr);
+    book->addressList->selectedIndex = 0;
+    press(book, 11);
+    MessengerDescriptionGump* edit = nullptr;
+    for (CGump* c = book->firstChild; c; c = c->next)
+        if (auto* d = dynamic_cast<MessengerDescriptionGump*>(c)) edit = d;
+    ASSERT_NE(edit, nullptr);
+    edit->content->SetHTML(u"buddy", 0);
+    press(edit, 3);
+    book->Close();
     // Three deleted, then the greeting card.
     select(list, 1, 3);
     press(list, 8);
