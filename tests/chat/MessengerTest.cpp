@@ -715,6 +715,49 @@ TEST_F(MessengerTest, TheWindowsOnTheScreen) {
     EXPECT_EQ(list->width, 400);
 }
 
+TEST_F(MessengerTest, TheFamilysSaveUnderTakesTheChildrenOrTheIcon) {
+    auto* p = new Probe;
+    p->Place(100, 100, 320, 160, nullptr);
+    // A child box reaching past the window's right edge (box 250..400 x 100..200 inside it).
+    new MessengerNoticeGump(p, 250, 100, 150, 100, 0, u"x");
+    const KVRect all{0, 0, GraphicManager::screenWidth, GraphicManager::screenHeight};
+    auto saved = [&](bool minimised) {
+        if (minimised) {
+            p->Minimize();
+            p->DrawMinimisedLook();
+        }
+        // A pass that does not finish: the save buffer keeps what the window saved from under it.
+        uint16_t* screen = BackBuffer::pixels();
+        std::fill(screen, screen + BackBuffer::size(), uint16_t(0x1234));
+        auto* save = reinterpret_cast<uint16_t*>(GraphicManager::scratchBuffer());
+        std::fill(save, save + BackBuffer::size(), uint16_t(0));
+        CGumpManager::DrawAllGumps(all, 0);
+        std::vector<uint16_t> kept(save, save + BackBuffer::size());
+        CGumpManager::DrawAllGumps(KVRect{}, 1);
+        return [kept](int32_t x, int32_t y) {
+            return kept[size_t(y) * size_t(GraphicManager::screenWidth) + size_t(x)] == 0x1234;
+        };
+    };
+    auto open = saved(false);
+    EXPECT_TRUE(open(100, 100));
+    EXPECT_TRUE(open(419, 259));
+    EXPECT_TRUE(open(499, 299)) << "the child's corner";
+    EXPECT_TRUE(open(450, 150)) << "inside the joined rectangle";
+    EXPECT_FALSE(open(500, 150));
+    EXPECT_FALSE(open(99, 100));
+    EXPECT_FALSE(open(200, 300));
+    // Minimised: the icon's rectangle at the icon's place only.
+    auto icon = saved(true);
+    EXPECT_TRUE(icon(p->x, p->y));
+    EXPECT_TRUE(icon(p->x + 19, p->y + 15));
+    EXPECT_FALSE(icon(p->x + 20, p->y));
+    EXPECT_FALSE(icon(p->x, p->y + 16));
+    // Hidden: nothing.
+    p->visible = 0;
+    auto hidden = saved(false);
+    EXPECT_FALSE(hidden(p->x, p->y));
+}
+
 TEST_F(MessengerTest, TheDesktopKeepsTheWebAndMessagesRows) {
     using namespace CGumpManager;
     CGumpManager::OpenMessageList();

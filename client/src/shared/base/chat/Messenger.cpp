@@ -340,13 +340,15 @@ CGump* HTMLGump::GetGumpAt(int32_t px, int32_t py, const CGump* excluded) {
 
 // The chat family's save-under: the window's rectangle (the icon's when minimised) joined with
 // every child's, cut to the screen and to the dirty rectangle.
-void HTMLGump::SaveBackground(const KVRect& dirty) {
-    if (!visible) return;
+void SaveChatFamilyBackground(CGump& window, const KVRect& dirty) {
+    if (!window.visible) return;
     int32_t sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    KVRect area{sx, sy, sx + width, sy + height};
-    if (!minimised) {
-        for (CGump* c = firstChild; c; c = c->next) {
+    window.GumpToScreenCoords(sx, sy);
+    KVRect area{sx, sy, sx + window.width, sy + window.height};
+    if (window.minimised) {
+        if (const Bitmap16* icon = window.frame(1)) area = KVRect{sx, sy, sx + icon->width, sy + icon->height};
+    } else {
+        for (CGump* c = window.firstChild; c; c = c->next) {
             int32_t cx = 0, cy = 0;
             c->GumpToScreenCoords(cx, cy);
             area.left = std::min(area.left, cx);
@@ -361,7 +363,7 @@ void HTMLGump::SaveBackground(const KVRect& dirty) {
     KVRect r;
     ClipRect(screen, dirty, r);
     if (r.empty()) return;
-    drawn = 1;
+    window.drawn = 1;
     CGumpManager::AddSaveRecord(r);
     for (int32_t row = r.top; row < r.bottom; ++row) {
         uint16_t* from = CGumpManager::ScreenPixel(r.left, row);
@@ -369,6 +371,8 @@ void HTMLGump::SaveBackground(const KVRect& dirty) {
         if (from && to) std::memcpy(to, from, size_t(r.right - r.left) * 2);
     }
 }
+
+void HTMLGump::SaveBackground(const KVRect& dirty) { SaveChatFamilyBackground(*this, dirty); }
 
 void HTMLGump::HandleLButtonDown(int32_t px, int32_t py) {
     const GumpRef self(this);

@@ -126,6 +126,10 @@ public:
     GumpRef asker;
 };
 
+// The chat family's save-under (the messenger, chat and GM chat windows): frame 1's rectangle
+// while minimised, else the window's joined with every child's, cut to the screen; nothing
+// while hidden.
+void SaveChatFamilyBackground(CGump& window, const KVRect& dirty);
 // A question box owned by the window (or top level without one), centred on it: 260 x 190.
 void AskMessengerQuestion(HTMLGump* owner, int32_t id, const std::u16string& text);
 // The window as one of the family, or null.
