@@ -616,6 +616,8 @@ TEST_F(MessengerTest, TheAddressesWindow) {
     MessengerAddressGump* book = MessengerAddressGump::Open();
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->width, 400) << "raised to its minimum";
+    EXPECT_EQ(book->x, list->width / 4) << "at a screen position of a quarter of the list's size";
+    EXPECT_EQ(book->y, list->height / 4);
     book->BeforeDraw();
     EXPECT_FALSE(book->PartEnabled(6)) << "nothing selected";
     book->addressList->selectedIndex = entry(u"Gm");

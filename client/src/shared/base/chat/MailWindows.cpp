@@ -160,12 +160,9 @@ void MessengerListGump::HandleButtonPress(int32_t part) {
         case 12:
             new MessengerComposeGump(5, 5, width, height, -1, -1, -1);
             return;
-        case 13: {
-            int32_t ax = width / 4, ay = height / 4;
-            GumpToScreenCoords(ax, ay);
-            new MessengerAddressGump(ax, ay, width / 2, height / 2);
+        case 13:
+            new MessengerAddressGump(width / 4, height / 4, width / 2, height / 2);
             return;
-        }
         default: return;
     }
 }
