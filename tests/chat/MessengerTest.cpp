@@ -31,6 +31,7 @@
 #include "gumps/UnicodeFonts.h"
 #include "net/GMSSock.h"
 #include "support/EnvScope.h"
+#include "windows/BarkGump.h"
 #include "support/GMSLink.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
@@ -342,6 +343,11 @@ TEST_F(MessengerTest, AHeaderListFillsTheMessagesWindowAndTellsOfNewMail) {
     // A list without unread mail says nothing.
     receive(u"/s\r\n" + wide(message(1, "Ann", "Eve", "eve@kv", "one", "1")));
     EXPECT_EQ(SystemBarkLines().size(), 1u);
+    // A staff notice: the line up to its first line break, from its fourth unit on.
+    receive(u"/k Restart soon\r\nnot shown");
+    const auto barks = open<CUnicodeBarkGump>();
+    ASSERT_EQ(barks.size(), 1u);
+    EXPECT_EQ(barks[0]->unicodeText(), u"Restart soon");
     // "/p" asks for the list again.
     receive(u"/p");
     EXPECT_EQ(kvtest::TakeQueuedLines(), Lines{u"/s \r\n"});

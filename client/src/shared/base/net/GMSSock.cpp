@@ -275,7 +275,7 @@ void CGMSSock::HandleCommand(const char16_t* line, size_t length) {
         MessengerState = MESSENGER_READY;
         CGumpManager::RefreshMessengerGumps();
         if (MailStore::CountUnread() > 0) ShowSystemBark(0, 3, "You have a new message.");
-    } else if (line[0] == u'/' && line[1] == u'K') {
+    } else if (startsNoCase(line, length, u"/K")) {
         std::u16string text = whole;
         const size_t cut = text.find_first_of(u"\r\n");
         if (cut != std::u16string::npos) text.resize(cut);
