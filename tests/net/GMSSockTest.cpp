@@ -234,6 +234,10 @@ TEST_F(GMSSockTest, TheReconnectRule) {
         CApp::gmsConnection = nullptr;
         CallRecord::enable(false);
     }
+    // The never-opened link runs the rule at every poll without a word in the log.
+    CGMSSock idle;
+    for (int i = 0; i < 100; ++i) idle.SelectPoll();
+    EXPECT_EQ(log().find("invalid socket"), std::string::npos);
     // The log-out sets the user number back to none.
     MessengerUserNumber = 7;
     ResetGMSLinkState();

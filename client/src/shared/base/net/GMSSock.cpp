@@ -82,9 +82,13 @@ bool CGMSSock::Connect(uint16_t) {
     return true;
 }
 
-void CGMSSock::OnConnectionLost(const char* text) {
+void CGMSSock::OnConnectionLost(const char*) { reconnectRule(); }
+
+void CGMSSock::lose(const char* text) {
+    // Only an open link's loss is logged: the never-opened link runs the rule every poll.
     KVReport::message("CGMSSock: %s\n", text);
-    reconnectRule();
+    Close();
+    OnConnectionLost(text);
 }
 
 void CGMSSock::SelectPoll() {
@@ -95,8 +99,7 @@ void CGMSSock::SelectPoll() {
     sockets::Readiness ready;
     if (!sockets::pollReady(socket, !sendBuffer.empty(), ready)) return;
     if (ready.failed && !ready.readable) {
-        Close();
-        OnConnectionLost("exception state on socket");
+        lose("exception state on socket");
         return;
     }
     bool ended = false;
@@ -109,17 +112,13 @@ void CGMSSock::SelectPoll() {
         } else if (got.status == sockets::IoStatus::EndOfStream) {
             ended = true;
         } else if (got.status == sockets::IoStatus::Failed) {
-            Close();
-            OnConnectionLost("Exiting due to closed connection.");
+            lose("Exiting due to closed connection.");
             return;
         }
     }
     if (ready.writable) SendPending();
     if (m_receivedLength > 0) ProcessInput();
-    if (ended && socket >= 0) {
-        Close();
-        OnConnectionLost("Exiting due to closed connection.");
-    }
+    if (ended && socket >= 0) lose("Exiting due to closed connection.");
 }
 
 bool CGMSSock::SendPending() {
@@ -127,8 +126,7 @@ bool CGMSSock::SendPending() {
     const sockets::IoResult sent = sockets::send(socket, sendBuffer.data(), sendBuffer.size());
     if (sent.status == sockets::IoStatus::WouldBlock) return true;
     if (sent.status != sockets::IoStatus::Done) {
-        Close();
-        OnConnectionLost("socket error in send");
+        lose("socket error in send");
         return false;
     }
     bytesSent += sent.count;

@@ -69,6 +69,9 @@ public:
     uint32_t ownAddress = 0;
 
 private:
+    // An open link's failure: logged, the socket closed, the reconnect rule.
+    void lose(const char* text);
+
     std::unique_ptr<uint8_t[]> m_received;
     size_t m_receivedLength = 0;
     // Set while the rest of an overlong line is being dropped up to its 0 unit.
