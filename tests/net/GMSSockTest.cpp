@@ -91,9 +91,9 @@ TEST_F(GMSSockTest, CommandLinesByType) {
     EXPECT_EQ(link().sendBuffer, (std::vector<uint8_t>{'E', 0, 'C', 0, 'H', 0, 'O', 0, ':', 0, ' ', 0, 0xAC, 0x20, 'a',
                                                        0, '\r', 0, '\n', 0, 0, 0}));
     link().sendBuffer.clear();
-    // The 8-bit form widens each byte to one unit (no code page).
-    CGMSSock::SendCommandA(1, "http://p/\x80");
-    EXPECT_EQ(kvtest::TakeQueuedLines(), Lines{u"/g http://p/\u0080\r\n"});
+    // The 8-bit form widens through the system code page.
+    CGMSSock::SendCommandA(1, "http://p/\x80\xE9");
+    EXPECT_EQ(kvtest::TakeQueuedLines(), Lines{u"/g http://p/\u20AC\u00E9\r\n"});
     // Without a link object nothing is queued anywhere.
     gms.reset();
     EXPECT_FALSE(CGMSSock::SendCommand(9, u""));

@@ -27,11 +27,7 @@ std::u16string numberText(int32_t n) {
     return UnicodeItoa(n, digits, 10);
 }
 
-std::u16string widened(const std::string& s) {
-    std::u16string out;
-    for (char c : s) out += char16_t(uint8_t(c));
-    return out;
-}
+std::u16string widened(const std::string& s) { return WidenGMSText(s.c_str()); }
 
 HTMLBox* makeBox(CGump* window, int32_t id, uint32_t flags, const std::u16string& text, bool placeholder) {
     auto* box = new HTMLBox(window, id, flags, 0, 1);

@@ -236,7 +236,7 @@ MessengerReadGump::MessengerReadGump(int32_t px, int32_t py, int32_t w, int32_t 
     if (m && m->toName[0]) {
         toValue = m->toName;
     } else {
-        for (const char* a = LoginSession.AccountName; *a; ++a) toValue += char16_t(uint8_t(*a));
+        toValue = WidenGMSText(LoginSession.AccountName);
     }
     if (m) {
         fromValue = m->fromName;

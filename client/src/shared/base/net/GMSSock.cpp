@@ -169,11 +169,14 @@ bool CGMSSock::SendCommand(int type, const char16_t* text) {
     return link->QueueText(line.c_str());
 }
 
-bool CGMSSock::SendCommandA(int type, const char* text) {
-    std::u16string wide;
-    for (const char* p = text ? text : ""; *p; ++p) wide += char16_t(uint8_t(*p));
-    return SendCommand(type, wide.c_str());
+std::u16string WidenGMSText(const char* text) {
+    if (!text) return {};
+    std::u16string wide(std::char_traits<char>::length(text) + 1, u'\0');
+    wide.resize(size_t(UnicodeFromAnsi(wide.data(), text, int(wide.size()))));
+    return wide;
 }
+
+bool CGMSSock::SendCommandA(int type, const char* text) { return SendCommand(type, WidenGMSText(text).c_str()); }
 
 bool CGMSSock::CommandFits(int type, const char16_t* text) {
     if (!CApp::gmsConnection) return true;
@@ -296,20 +299,11 @@ std::u16string MailHeaderField(const char16_t* text) {
 }
 
 std::u16string MessengerSenderName(bool account) {
-    std::u16string out;
-    auto widen = [&](const char* s) {
-        for (; *s; ++s) out += char16_t(uint8_t(*s));
-    };
-    if (account) {
-        widen(LoginSession.AccountName);
-        return out;
-    }
+    if (account) return WidenGMSText(LoginSession.AccountName);
     const int32_t slot = LoginSession.SelectedSlot;
     const char* name = slot >= 0 && slot < CharacterListRecord::SLOTS ? CharacterListInfo.CharacterNames[slot] : "";
-    widen(name[0] ? name : LoginSession.PlayerName);
-    out += u" of ";
-    widen(LoginSession.ShardName[0] ? LoginSession.ShardName : "Nowhere");
-    return out;
+    return WidenGMSText(name[0] ? name : LoginSession.PlayerName) + u" of " +
+           WidenGMSText(LoginSession.ShardName[0] ? LoginSession.ShardName : "Nowhere");
 }
 
 void SendGMSPage(uint8_t recipientSelectable, const char16_t* address, const char16_t* name, uint8_t fromAccount,
@@ -334,7 +328,7 @@ void SendGMSPage(uint8_t recipientSelectable, const char16_t* address, const cha
         mail += UnicodeItoa(MessengerUserNumber, digits, 10);
     }
     mail += u"@";
-    for (char c : MessengerMailDomain()) mail += char16_t(uint8_t(c));
+    mail += WidenGMSText(MessengerMailDomain().c_str());
     mail += u"> \"" + MailHeaderField(MessengerSenderName(fromAccount != 0).c_str()) + u"\"\r\n";
     mail += u"Subject: " + MailHeaderField(subject) + u"\r\n\r\n";
     if (body) mail += body;

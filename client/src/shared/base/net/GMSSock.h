@@ -44,7 +44,7 @@ public:
     // Formats the command line and queues it on the link; false when there is no link object or
     // the line does not fit.
     static bool SendCommand(int type, const char16_t* text);
-    // The same for an 8-bit text, each byte widened to one unit.
+    // The same for an 8-bit text, widened through the system code page.
     static bool SendCommandA(int type, const char* text);
     // Whether the line the command would make fits the link's free space (true without a link:
     // then nothing is sent at all).
@@ -87,6 +87,9 @@ std::u16string FormatGMSCommand(int type, const char16_t* text);
 extern int32_t MessengerUserNumber;
 // The reconnect rule's clock and the user number back to their start.
 void ResetGMSLinkState();
+
+// 8-bit text (the system code page) as UTF-16; empty for null.
+std::u16string WidenGMSText(const char* text);
 
 // The GM-service settings: the messenger's default page address and the mail domain of the
 // "From:" addresses, read from the settings store ("MessengerPage", "MessengerMailDomain").
