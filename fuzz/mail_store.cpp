@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/UnicodeString.h"
+#include "app/multcli.h"
 #include "chat/MailStore.h"
 #include "net/GMSSock.h"
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     MailStore::CountUnread();
     checkTables();
-    // The commands the parsers sent are dropped, so the record does not grow across inputs.
-    CGMSSock::TakeCommandRecord();
+    // The commands the parsers queued are dropped, so the send buffer does not fill across inputs.
+    if (CApp::gmsConnection) CApp::gmsConnection->sendBuffer.clear();
     return 0;
 }

@@ -5,12 +5,15 @@
 #include "chat/ChatGump.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "chat/ChatWorld.h"
 #include "chat/GMChatGump.h"
+#include "chat/Messenger.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Controls.h"
 #include "net/GMSSock.h"
+#include "support/GMSLink.h"
 
 namespace {
 
@@ -308,45 +311,53 @@ TEST_F(ChatGumpTest, TheDialogAtProbePixels) {
 class GMChatTest : public ChatGumpTest {
 protected:
     void SetUp() override {
-        CApp::gmsConnection = &gms;
-        gms.socket = 1 << 20;  // marked open; nothing polls it
-        CGMSSock::TakeCommandRecord();
+        link = std::make_unique<kvtest::GMSLinkScope>();
+        CApp::gmsConnection->socket = 1 << 20;  // marked open; nothing polls it
+        kvtest::TakeQueuedLines();
     }
     void TearDown() override {
-        gms.socket = -1;
-        CApp::gmsConnection = nullptr;
+        CApp::gmsConnection->socket = -1;
+        link.reset();
+    }
+    static MessengerQuestionGump* question() {
+        for (CGump* g = CGumpManager::Front(); g; g = g->next)
+            if (auto* q = dynamic_cast<MessengerQuestionGump*>(g)) return q;
+        return nullptr;
     }
     static GMChatGump* acceptRequest(uint32_t session, const char16_t* name) {
         AskGMChatRequest(session, name);
-        CYesNoGump* box = static_cast<CYesNoGump*>(CurrentYesNoGump.get());
+        MessengerQuestionGump* box = question();
         EXPECT_NE(box, nullptr);
         if (!box) return nullptr;
-        EXPECT_EQ(box->message, "A GM is requesting a chat session.");
-        press(box->yesButton);
+        EXPECT_EQ(box->value, GM_CHAT_QUESTION);
+        box->pressedValue = 3;  // yes
+        box->HandleButtonPress(3);
+        CGumpManager::FreeRetired();
+        EXPECT_EQ(question(), nullptr) << "yes closes the question";
         return GMChatGump::Current();
     }
-    CGMSSock gms;
+    std::unique_ptr<kvtest::GMSLinkScope> link;
 };
 
-using Commands = std::vector<std::pair<int, std::u16string>>;
+using Lines = std::vector<std::u16string>;
 
 TEST_F(GMChatTest, TheSessionJoinsOnceSendsLinesAndLeaves) {
     GMChatGump* window = acceptRequest(7, u"Orla");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(CGMSSock::TakeCommandRecord(), (Commands{{10, u"7 Orla"}})) << "command 10 once";
+    EXPECT_EQ(kvtest::TakeQueuedLines(), (Lines{u"/i 7 Orla\r\n"})) << "command 10 once";
     EXPECT_EQ(window->x, 0);
     EXPECT_EQ(window->width, 640);
     // A second request while it is open only raises it.
     CGumpManager::OpenGMChat();
     EXPECT_EQ(GMChatGump::Current(), window);
-    EXPECT_TRUE(CGMSSock::TakeCommandRecord().empty());
+    EXPECT_TRUE(kvtest::TakeQueuedLines().empty());
     AskGMChatRequest(8, u"Other");
-    EXPECT_FALSE(CurrentYesNoGump) << "no question while a session is open";
+    EXPECT_EQ(question(), nullptr) << "no question while a session is open";
     // A typed line goes out and is not added here.
     const int32_t lines = window->messages->lineCount;
     window->FocusInput();
     type(u"hello\r");
-    EXPECT_EQ(CGMSSock::TakeCommandRecord(), (Commands{{12, u"7 Orla hello"}}));
+    EXPECT_EQ(kvtest::TakeQueuedLines(), (Lines{u"/m 7 Orla hello\r\n"}));
     EXPECT_EQ(window->messages->lineCount, lines);
     EXPECT_EQ(window->input->GetInputText(), u"");
     // The welcome in the system colour; the GM's line of type 0 in the text and name colours.
@@ -359,18 +370,20 @@ TEST_F(GMChatTest, TheSessionJoinsOnceSendsLinesAndLeaves) {
     window->AddText(u"Orla: noted", 1, 0, 3, "enu");
     EXPECT_EQ(lastLine(window->messages)->colour, OPS_TEXT);
     press(window->closeButton);
-    EXPECT_EQ(CGMSSock::TakeCommandRecord(), (Commands{{11, u"7 Orla"}}));
+    EXPECT_EQ(kvtest::TakeQueuedLines(), (Lines{u"/e 7 Orla\r\n"}));
     EXPECT_EQ(GMChatGump::Current(), nullptr);
 }
 
 TEST_F(GMChatTest, WithoutAServiceConnectionNothingOpens) {
-    gms.socket = -1;
+    CApp::gmsConnection->socket = -1;
     CGumpManager::OpenGMChat();
     EXPECT_EQ(GMChatGump::Current(), nullptr);
+    CGMSSock* kept = CApp::gmsConnection;
     CApp::gmsConnection = nullptr;
     CGumpManager::OpenGMChat();
     EXPECT_EQ(GMChatGump::Current(), nullptr);
-    EXPECT_TRUE(CGMSSock::TakeCommandRecord().empty());
+    CApp::gmsConnection = kept;
+    EXPECT_TRUE(kvtest::TakeQueuedLines().empty());
 }
 
 TEST_F(GMChatTest, TheSeparatorKeepsItsFloorAndTheBarIsTwoPixelsWider) {
@@ -387,7 +400,7 @@ TEST_F(GMChatTest, TheSeparatorKeepsItsFloorAndTheBarIsTwoPixelsWider) {
         expectPositiveParts(window);
         window->Close();
     }
-    CGMSSock::TakeCommandRecord();
+    kvtest::TakeQueuedLines();
 }
 
 TEST_F(GMChatTest, TheGMWindowAtProbePixels) {

@@ -14,11 +14,12 @@
 #include "app/KVReport.h"
 #include "net/GMSSock.h"
 #include "support/EnvScope.h"
+#include "support/GMSLink.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using Commands = std::vector<std::pair<int, std::u16string>>;
+using Commands = std::vector<std::u16string>;
 
 std::u16string wide(const std::string& s) {
     std::u16string out;
@@ -72,12 +73,14 @@ protected:
         env.set("TZ", "UTC0");
         MailStore::Clear();
         AddressBook::Clear();
-        CGMSSock::TakeCommandRecord();
+        kvtest::TakeQueuedLines();
         MessengerState = MESSENGER_NOT_AVAILABLE;
     }
     void TearDown() override {
         MailStore::Clear();
         AddressBook::Clear();
+        // The link logs as it is made: the next test's log starts in its own folder.
+        KVReport::resetForTest();
     }
     static std::vector<int32_t> numbers() {
         std::vector<int32_t> out;
@@ -88,6 +91,7 @@ protected:
 
     kvtest::IsolatedProcess process;
     kvtest::EnvScope env;
+    kvtest::GMSLinkScope gms;
 };
 
 TEST_F(MailStoreTest, HeaderBlocks) {
@@ -112,11 +116,11 @@ TEST_F(MailStoreTest, HeaderBlocks) {
         {"an address notice stores nothing and names itself",
          message(1, "Ann", "Bo", D1, "a") + notice(9),
          {1},
-         {{8, u"9"}, {2, u""}}},
+         {u"/o 9\r\n", u"/b \r\n"}},
         {"several notices ask for the list once",
          notice(5) + message(1, "Ann", "Bo", D1, "a") + notice(6),
          {1},
-         {{8, u"5"}, {8, u"6"}, {2, u""}}},
+         {u"/o 5\r\n", u"/o 6\r\n", u"/b \r\n"}},
         {"a notice's sender alone is a message",
          "3\nTo: \"me\"\nFrom: \"0\"<0@0>(0)\nSubject: hello\n", {3}, {}},
         {"the number 0 starts no message", "0\nTo: \"Ann\"\n" + message(2, "Bo", "Cy", D1, "s"), {2}, {}},
@@ -128,7 +132,7 @@ TEST_F(MailStoreTest, HeaderBlocks) {
         const std::u16string text = wide(c.block);
         MailStore::ParseHeaders(text.c_str());
         EXPECT_EQ(numbers(), c.order);
-        EXPECT_EQ(CGMSSock::TakeCommandRecord(), c.commands);
+        EXPECT_EQ(kvtest::TakeQueuedLines(), c.commands);
         EXPECT_EQ(MailStore::NewAddressFlag(), !c.commands.empty());
     }
 }
@@ -223,7 +227,7 @@ TEST_F(MailStoreTest, AFullTableStopsAtTheTwoThousandth) {
     ASSERT_EQ(MailStore::Count(), 1999);
     EXPECT_EQ(MailStore::At(1998)->number, 1999);
     EXPECT_EQ(MailStore::At(1999), nullptr);
-    EXPECT_TRUE(CGMSSock::TakeCommandRecord().empty()) << "the notice after the cut is not read";
+    EXPECT_TRUE(kvtest::TakeQueuedLines().empty()) << "the notice after the cut is not read";
 }
 
 TEST_F(MailStoreTest, Bodies) {
@@ -237,7 +241,7 @@ TEST_F(MailStoreTest, Bodies) {
     const Case cases[] = {
         {"a body after its blank line, the tail cut", u"7\r\nX: 1\r\n\r\nHello\r\nthere\r\n.\r\n", 1,
          u"Hello\r\nthere", {}},
-        {"a message that is gone", u"7\r\nDEAD\r\n", -1, u"", {{9, u""}}},
+        {"a message that is gone", u"7\r\nDEAD\r\n", -1, u"", {u"/s \r\n"}},
         {"no blank line", u"8\r\nX: 1\r\nHello", 0, u"", {}},
         {"no line break at all", u"8", 0, u"", {}},
         {"a tail only at the very end", u"8\r\n\r\na\r\n.\r\nb", 0, u"a\r\n.\r\nb", {}},
@@ -249,7 +253,7 @@ TEST_F(MailStoreTest, Bodies) {
         MailStore::Clear();
         MailStore::ParseHeaders(headers.c_str());
         EXPECT_EQ(MailStore::SetBody(c.block.c_str()), c.index);
-        EXPECT_EQ(CGMSSock::TakeCommandRecord(), c.commands);
+        EXPECT_EQ(kvtest::TakeQueuedLines(), c.commands);
         for (int i = 0; i < MailStore::Count(); ++i) {
             const MailRecord& m = *MailStore::At(i);
             if (i != c.index) {

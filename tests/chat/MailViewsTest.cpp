@@ -90,7 +90,6 @@ protected:
         GraphicManager::setUse565(false);
         MailStore::Clear();
         AddressBook::Clear();
-        CGMSSock::TakeCommandRecord();
         window = new Window;
         window->Attach(nullptr);
         link(true);

@@ -23,6 +23,7 @@
 #include "gumps/UnicodeFonts.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
+#include "support/GMSLink.h"
 #include "platform/Headless.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -105,7 +106,7 @@ protected:
         GraphicManager::setUse565(false);
         ResetHTMLBoxShared();
         FreeHTMLStringTable();
-        CGMSSock::TakeCommandRecord();
+        gms = std::make_unique<kvtest::GMSLinkScope>();
         window = new Window;
         window->Attach(nullptr);
     }
@@ -118,6 +119,7 @@ protected:
         UnloadUnicodeFonts();
         ResetHTMLBoxShared();
         FreeHTMLStringTable();
+        gms.reset();
         world.reset();
     }
     static void key(int vk, bool down) {
@@ -155,6 +157,7 @@ protected:
     }
 
     std::unique_ptr<kvtest::GumpWorld> world;
+    std::unique_ptr<kvtest::GMSLinkScope> gms;
     Window* window = nullptr;
 };
 
@@ -437,7 +440,7 @@ TEST_F(HTMLBoxTest, AnExternalLinkReachesTheOpenerAsOneArgument) {
     EXPECT_EQ(got, "[http://example.com/a b;$(x)]\n");
     EXPECT_EQ(b->selStart, -1);
     EXPECT_TRUE(b->document()->links[0].visited);
-    EXPECT_TRUE(CGMSSock::TakeCommandRecord().empty());
+    EXPECT_TRUE(kvtest::TakeQueuedLines().empty());
 }
 
 TEST_F(HTMLBoxTest, AnInternalLinkSendsOneCommandLine) {
@@ -457,10 +460,9 @@ TEST_F(HTMLBoxTest, AnInternalLinkSendsOneCommandLine) {
         int32_t x = 0, y = 0;
         ASSERT_TRUE(linkPoint(b, 0, x, y));
         b->HandleLButtonUp(x, y);
-        const auto sent = CGMSSock::TakeCommandRecord();
+        const auto sent = kvtest::TakeQueuedLines();
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].first, 1);
-        EXPECT_EQ(sent[0].second, c.want);
+        EXPECT_EQ(sent[0], u"/g " + c.want + u"\r\n");
         b->Close();
     }
 }

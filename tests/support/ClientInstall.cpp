@@ -42,6 +42,7 @@
 #include "support/SampleShop.h"
 #include "support/SamplePaperdoll.h"
 #include "support/SampleMacros.h"
+#include "support/SampleMessenger.h"
 #include "support/SampleParty.h"
 #include "support/SamplePopups.h"
 #include "support/SampleSkillWindow.h"
@@ -104,6 +105,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     AddSampleSkillWindowArt(data);
     AddSampleSpellbookArt(data);
     if (!WriteSampleMacros(data, folder)) return false;
+    AddSampleMessengerArt(data);
     // The character screen's play box: its face, the password field's three states and its
     // Cancel and OK sets (the delete box uses the waiting box's sets and frame).
     {

@@ -53,6 +53,51 @@ bool parseHex(const std::vector<std::string>& words, size_t first, Bytes& out) {
     return true;
 }
 
+// UTF-8 text with the escapes \r, \n and \\ as UTF-16 units; false for bad UTF-8.
+bool lineText(const std::string& text, std::u16string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c == '\\' && i + 1 < text.size()) {
+            const char e = text[i + 1];
+            if (e == 'r') out += u'\r';
+            else if (e == 'n') out += u'\n';
+            else if (e == '\\') out += u'\\';
+            else return false;
+            i += 2;
+            continue;
+        }
+        uint32_t code = c;
+        size_t n = 1;
+        if (c >= 0xF0) { code = c & 0x07; n = 4; }
+        else if (c >= 0xE0) { code = c & 0x0F; n = 3; }
+        else if (c >= 0xC0) { code = c & 0x1F; n = 2; }
+        else if (c >= 0x80) return false;
+        if (i + n > text.size()) return false;
+        for (size_t k = 1; k < n; ++k) code = (code << 6) | (uint8_t(text[i + k]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += char16_t(0xD800 + (code >> 10));
+            out += char16_t(0xDC00 + (code & 0x3FF));
+        } else {
+            out += char16_t(code);
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::string printable(const std::u16string& line) {
+    std::string out;
+    for (char16_t u : line) {
+        if (u == u'\r') out += "\\r";
+        else if (u == u'\n') out += "\\n";
+        else if (u >= 32 && u < 127) out += char(u);
+        else out += "?";
+    }
+    return out;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<Step>& steps, std::string& error) {
@@ -112,8 +157,23 @@ bool parseScript(const std::string& text, std::vector<Step>& steps, std::string&
             }
         } else if (op == "mode") {
             s.kind = Step::Kind::Mode;
-            ok = w.size() == 2 && (w[1] == "login" || w[1] == "game");
+            ok = w.size() == 2 && (w[1] == "login" || w[1] == "game" || w[1] == "gms");
             s.game = ok && w[1] == "game";
+            s.gms = ok && w[1] == "gms";
+        } else if (op == "expect-line") {
+            s.kind = Step::Kind::ExpectLine;
+            size_t at = 1;
+            if (w.size() > at && w[at] != "=") {
+                optionalMs(at);
+                ++at;
+            }
+            const size_t eq = line.find(" = ");
+            s.anyLine = eq == std::string::npos;
+            ok = ok && (s.anyLine ? w.size() <= at : (w.size() > at && w[at] == "=" && lineText(line.substr(eq + 3), s.line)));
+        } else if (op == "send-line") {
+            s.kind = Step::Kind::SendLine;
+            const size_t first = line.find("send-line") + 9;
+            ok = first < line.size() && line[first] == ' ' && lineText(line.substr(first + 1), s.line);
         } else if (op == "slow") {
             s.kind = Step::Kind::Slow;
             ok = w.size() == 3 && parseNumber(w[1], v) && v > 0;
@@ -350,7 +410,39 @@ bool ScriptedShard::runStep(const Step& step, std::string& why) {
             return sendWire(step.bytes, step.cuts, why);
         case Step::Kind::Mode:
             m_game = step.game;
+            m_gms = step.gms;
             return true;
+        case Step::Kind::ExpectLine: {
+            if (!m_gms) {
+                why = "not in gms mode";
+                return false;
+            }
+            size_t end = 0;
+            for (;; end += 2) {
+                if (!fill(end + 2, step.ms, why)) return false;
+                if (m_in[end] == 0 && m_in[end + 1] == 0) break;
+            }
+            std::u16string got;
+            for (size_t i = 0; i < end; i += 2) got += char16_t(m_in[i] | (m_in[i + 1] << 8));
+            m_in.erase(m_in.begin(), m_in.begin() + ptrdiff_t(end + 2));
+            m_plainCount = 0;
+            m_lines.push_back(got);
+            if (!step.anyLine && got != step.line) {
+                why = "got the line \"" + printable(got) + "\"";
+                return false;
+            }
+            return true;
+        }
+        case Step::Kind::SendLine: {
+            Bytes wire;
+            for (char16_t u : step.line) {
+                wire.push_back(uint8_t(u & 0xFF));
+                wire.push_back(uint8_t(u >> 8));
+            }
+            wire.push_back(0);
+            wire.push_back(0);
+            return sendWire(wire, {}, why);
+        }
         case Step::Kind::Slow:
             m_readChunk = step.chunk;
             m_readPauseMs = step.ms;

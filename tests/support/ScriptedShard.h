@@ -17,7 +17,12 @@
 //                               ("3,7,12"), with a pause between the pieces
 //   raw HEX                     bytes sent as they stand
 //   split-raw OFFSETS HEX       bytes sent as they stand, in pieces cut at the offsets
-//   mode login|game             the mode of both directions from here on
+//   mode login|game|gms         the mode of both directions from here on; gms is the GM-service
+//                               link's framing: UTF-16LE lines each ended by a 0 unit, no seed,
+//                               no cipher
+//   expect-line [MS] [= TEXT]   gms: the next line the client sends is TEXT (the rest of the
+//                               step after "= "; \r, \n and \\ are escapes), or any line
+//   send-line TEXT              gms: one line (escapes as above) and its 0 unit
 //   slow CHUNK MS               from here on reads take at most CHUNK bytes, MS apart
 //   wait MS                     a pause
 //   drop                        closes the connection
@@ -36,7 +41,9 @@
 namespace shard {
 
 struct Step {
-    enum class Kind { Keys, Accept, Seed, Expect, Send, Split, Raw, SplitRaw, Mode, Slow, Wait, Drop, ExpectClose };
+    enum class Kind {
+        Keys, Accept, Seed, Expect, Send, Split, Raw, SplitRaw, Mode, Slow, Wait, Drop, ExpectClose, ExpectLine, SendLine
+    };
     Kind kind = Kind::Wait;
     std::string text;           // the step as written, for reports
     uint32_t ms = 5000;         // deadline or pause
@@ -44,6 +51,9 @@ struct Step {
     Bytes bytes;                // expect: the whole packet (empty: any); send/split/raw: what to send; seed
     std::vector<size_t> cuts;   // split: the offsets
     bool game = false;          // mode
+    bool gms = false;           // mode
+    std::u16string line;        // expect-line (empty with anyLine), send-line
+    bool anyLine = false;       // expect-line without a text
     size_t chunk = 0;           // slow
     LoginKeys keys;             // keys
 };
@@ -78,6 +88,8 @@ public:
     // The seed read by the seed step, and every packet the expect steps took, deciphered.
     uint32_t seed() const { return m_seed; }
     const std::vector<Bytes>& received() const { return m_received; }
+    // Every line the expect-line steps took (gms mode), without the 0 unit.
+    const std::vector<std::u16string>& receivedLines() const { return m_lines; }
     // Bytes read from the client in all, as they came.
     size_t wireBytesRead() const { return m_wireRead; }
 
@@ -98,6 +110,8 @@ private:
     int m_receiveBuffer = 0;
     LoginKeys m_keys;
     bool m_game = false;
+    bool m_gms = false;
+    std::vector<std::u16string> m_lines;
     uint32_t m_seed = 0;
     bool m_seeded = false;
     std::unique_ptr<LoginStream> m_loginIn;

@@ -1,6 +1,5 @@
 #include "chat/ChatWindowGeometry.h"
 
-#include "app/CallRecord.h"
 
 namespace {
 
@@ -31,9 +30,3 @@ void Reset() { geometry() = Geometry(); }
 
 }  // namespace ChatWindowGeometry
 
-namespace CGumpManager {
-
-void OpenMessengerWeb() { CallRecord::note("CGumpManager::OpenMessengerWeb"); }
-void OpenMessageList() { CallRecord::note("CGumpManager::OpenMessageList"); }
-
-}  // namespace CGumpManager

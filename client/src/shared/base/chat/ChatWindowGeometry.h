@@ -34,9 +34,3 @@ void Reset();
 
 }  // namespace ChatWindowGeometry
 
-namespace CGumpManager {
-// The messenger's web page window and its message list, opened by the desktop reader. Not
-// built yet: they note their calls.
-void OpenMessengerWeb();
-void OpenMessageList();
-}  // namespace CGumpManager

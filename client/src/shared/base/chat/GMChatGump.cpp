@@ -7,10 +7,12 @@
 #include "app/multcli.h"
 #include "chat/ChatGump.h"
 #include "chat/ChatWindowGeometry.h"
+#include "chat/Messenger.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/mouse.h"
 #include "net/GMSSock.h"
 #include "windows/ScrollBarFraction.h"
+#include "world/GraphicManager.h"
 
 namespace {
 
@@ -216,15 +218,11 @@ void GMChatGump::CloseSteps() {
 
 void AskGMChatRequest(uint32_t sessionId, const char16_t* gmName) {
     if (GMChatGump::Current()) return;
-    PendingGMChatRequest() = GMChatRequest{sessionId, gmName ? gmName : u""};
-    auto* box = new CYesNoGump(
-        "A GM is requesting a chat session.",
-        [](CYesNoGump& b) {
-            b.Close();
-            CGumpManager::OpenGMChat();
-        },
-        CYesNoGump::CloseBox, nullptr);
-    box->Attach(nullptr);
+    PendingGMChatRequest() = GMChatRequest{sessionId, std::u16string(gmName ? gmName : u"").substr(0, GMChatGump::MOST_NAME_UNITS)};
+    // The question stands on the game view's middle: no GM chat window is open to place it on.
+    const int32_t cx = GraphicManager::gameAreaX + GraphicManager::getGameplayWindowCenterX();
+    const int32_t cy = GraphicManager::gameAreaY + GraphicManager::getGameplayWindowCenterY();
+    new MessengerQuestionGump(nullptr, cx - 75, cy - 50, 150, 100, GM_CHAT_QUESTION, u"A GM is requesting a chat session.");
 }
 
 namespace CGumpManager {

@@ -108,8 +108,10 @@ struct GMChatRequest {
 };
 GMChatRequest& PendingGMChatRequest();
 
-// The question "A GM is requesting a chat session." for the remembered request; yes opens the
-// GM chat window. Nothing while a GM chat window is open.
+// Remembers the request (the name cut to 256 units) and asks "A GM is requesting a chat
+// session." (question 51, whose yes opens the GM chat window). Nothing while a GM chat window is
+// open.
+constexpr int32_t GM_CHAT_QUESTION = 51;
 void AskGMChatRequest(uint32_t sessionId, const char16_t* gmName);
 
 namespace CGumpManager {

@@ -8,6 +8,7 @@
 #include "chat/MailViews.h"
 #include "gumps/HTMLDocument.h"
 #include "gumps/gumps.h"
+#include "chat/Messenger.h"
 #include "net/GMSSock.h"
 #include "windows/PlayWindows.h"
 
@@ -320,9 +321,10 @@ void Reset() { Clear(); }
 // ---- The windows that show the stores ----
 
 void CGumpManager::RefreshMessengerGumps() {
-    // The Messages, Read Message and compose windows are not built yet; when they are, they are
-    // laid out again here at their own size.
-    for (CGump* g = CGumpManager::Front(); g; g = g->next)
+    // The paperdolls' unread counts, and the messenger windows laid out again at their own size.
+    for (CGump* g = CGumpManager::Front(); g; g = g->next) {
         if (g->IsPaperdollGump())
             if (auto* paperdoll = dynamic_cast<CPaperdollGump*>(g)) paperdoll->Invalidate();
+        if (HTMLGump* window = AsMessengerGump(g)) window->Resize(window->width, window->height);
+    }
 }

@@ -73,6 +73,7 @@ void LogOutToMainMenu() {
     MailStore::Clear();
     AddressBook::Clear();
     CApp::gmsConnection = new CGMSSock;
+    MessengerUserNumber = -1;
 
     // 9-10. The front end's window, a cleared back buffer, the main menu and no party.
     if (!IsFullScreenActive()) SetMainWindowPos(0, 0, 640, 480);

@@ -16,6 +16,7 @@
 #include "chat/ChatPackets.h"
 #include "chat/ChatWindowGeometry.h"
 #include "chat/MailStore.h"
+#include "chat/MailWindows.h"
 #include "frontend/LoginRecords.h"
 #include "frontend/LoginState.h"
 #include "gumps/Journal.h"
@@ -318,7 +319,7 @@ public:
             const bool web = type == DSK_MESSENGERWEB;
             geometry(web ? ChatWindowGeometry::messengerWeb() : ChatWindowGeometry::messageList(), f);
             const int32_t open = f.i32();
-            const bool shown = findTopLevel([web](CGump* w) { return web ? w->IsMessengerGump() : w->IsMessageListGump(); });
+            const bool shown = web ? MessengerWebGump::Open() != nullptr : MessengerListGump::Open() != nullptr;
             if (open != 0 && !shown && serviceConnected()) {
                 if (web) OpenMessengerWeb();
                 else OpenMessageList();
@@ -633,9 +634,9 @@ std::string DesktopBytes() {
             put8(out, g->minimised ? 1 : 0);
         } else if (g->IsGMChatGump()) {
             putGeometry(out, DSK_GMCHAT, g, ChatWindowGeometry::gmChat());
-        } else if (g->IsMessengerGump()) {
+        } else if (g == MessengerWebGump::Open()) {
             putGeometry(out, DSK_MESSENGERWEB, g, ChatWindowGeometry::messengerWeb());
-        } else if (g->IsMessageListGump()) {
+        } else if (g == MessengerListGump::Open()) {
             putGeometry(out, DSK_MESSAGELIST, g, ChatWindowGeometry::messageList());
         } else if (g->IsRadarGump()) {
             putPlace(out, DSK_RADAR, g);

@@ -623,6 +623,7 @@ int32_t HTMLDocument::Render(uint16_t* buffer, int32_t width, int32_t height, co
     const size_t drawn = (flags & HTMLDOC_FIRST_RUN) ? 1 : runs.size();
     for (size_t r = 0; r < drawn; ++r) {
         const HTMLRun& run = runs[r];
+        if (hideQuotes && r > 0 && run.indent > 0) continue;
         HTMLLink* link = (run.link >= 0 && size_t(run.link) < links.size()) ? &links[size_t(run.link)] : nullptr;
         int32_t colour;
         if ((run.style & HTML_LINK) && link != nullptr)

@@ -113,6 +113,8 @@ public:
     int32_t linkColour = 31;
     int32_t visitedColour = 0x7C00;
     uint32_t flags = 0;
+    // Set: the quoted blocks (indented runs after the first) are not drawn.
+    bool hideQuotes = false;
     std::u16string title;  // at most HTML_TITLE_LENGTH units
     std::vector<HTMLRun> runs;
     std::vector<HTMLLink> links;

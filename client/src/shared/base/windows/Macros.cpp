@@ -16,6 +16,7 @@
 #include "app/multcli.h"
 #include "chat/ChatPackets.h"
 #include "chat/ChatWindowGeometry.h"
+#include "chat/Messenger.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Desktop.h"
 #include "gumps/TextManager.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CallRecord.h"
+#include "chat/Messenger.h"
 #include "app/ConfigOptions.h"
 #include "app/DefTables.h"
 #include "app/multcli.h"
@@ -453,7 +454,7 @@ void CPaperdollGump::DoubleClick(int32_t px, int32_t py) {
             CClientSock::SendPacket(CApp::gameConnection, packet);
         }
     } else if (messengerOn() && own && inMailbag(px, py)) {
-        CallRecord::note("CGumpManager::OpenMessageList");
+        CGumpManager::OpenMessageList();
     } else if (m->serial() == CApp::playerSerial && inScroll(PARTY_SCROLL_X, px, py)) {
         OpenPartyGump();
     }
