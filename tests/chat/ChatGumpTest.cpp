@@ -14,6 +14,7 @@
 #include "gumps/Controls.h"
 #include "net/GMSSock.h"
 #include "support/GMSLink.h"
+#include "support/ScriptedShard.h"
 
 namespace {
 
@@ -326,6 +327,9 @@ protected:
     }
     static GMChatGump* acceptRequest(uint32_t session, const char16_t* name) {
         AskGMChatRequest(session, name);
+        return answerYes();
+    }
+    static GMChatGump* answerYes() {
         MessengerQuestionGump* box = question();
         EXPECT_NE(box, nullptr);
         if (!box) return nullptr;
@@ -371,6 +375,44 @@ TEST_F(GMChatTest, TheSessionJoinsOnceSendsLinesAndLeaves) {
     EXPECT_EQ(lastLine(window->messages)->colour, OPS_TEXT);
     press(window->closeButton);
     EXPECT_EQ(kvtest::TakeQueuedLines(), (Lines{u"/e 7 Orla\r\n"}));
+    EXPECT_EQ(GMChatGump::Current(), nullptr);
+}
+
+TEST_F(GMChatTest, ASessionOverTheLinkToAScriptedPeer) {
+    shard::ScriptedShard peer;
+    ASSERT_TRUE(peer.listen());
+    const std::string script =
+        "accept\nmode gms\n"
+        "send-line /i\\r\\n7 Orla\n"
+        "expect-line = /i 7 Orla\\r\\n\n"
+        "expect-line = /m 7 Orla hi there\\r\\n\n"
+        "send-line /m Orla: welcome\n"
+        "expect-line = ECHO: seen\\r\\n\n"
+        "send-line /e\\r\\n\n"
+        "expect-line = /e 7 Orla\\r\\n\n"
+        "drop\n";
+    std::vector<shard::Step> steps;
+    std::string error;
+    ASSERT_TRUE(shard::parseScript(script, steps, error)) << error;
+    peer.start(steps);
+    CApp::gmsConnection->socket = -1;
+    ASSERT_TRUE(kvtest::ConnectLinkTo(peer.port()));
+    // The GM's request asks; yes joins the session.
+    ASSERT_TRUE(kvtest::PollLinkUntil([] { return question() != nullptr; })) << peer.failure();
+    GMChatGump* window = answerYes();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->gmName, u"Orla");
+    const GumpRef windowRef(window);
+    const int32_t lines = window->messages->lineCount;
+    window->FocusInput();
+    type(u"hi there\r");
+    // The GM's line is shown, not the typed one; the GM's end closes the window, which leaves
+    // the session.
+    ASSERT_TRUE(kvtest::PollLinkUntil([&] { return window->messages->lineCount == lines + 1; })) << peer.failure();
+    CGMSSock::SendCommand(0, u"seen");
+    ASSERT_TRUE(kvtest::PollLinkUntil([&] { return !windowRef; })) << peer.failure();
+    EXPECT_TRUE(kvtest::PollLinkUntil([&] { return peer.done(); })) << peer.failure();
+    EXPECT_TRUE(peer.finish()) << peer.failure();
     EXPECT_EQ(GMChatGump::Current(), nullptr);
 }
 
