@@ -58,10 +58,12 @@ protected:
         KVReport::resetForTest();
     }
     // Installs against the helper and runs updates until the connection stands.
-    bool connectTo(const kvtest::FakeTranslationHelper& helper) {
+    // The link connected and the helper's side of it accepted: the link counts as connected
+    // once the connect completes, which can be before the helper's thread has taken it.
+    bool connectTo(kvtest::FakeTranslationHelper& helper) {
         lts::setPort(helper.port());
         lts::install();
-        return connected();
+        return connected() && helper.waitForClient();
     }
     static bool connected() {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -199,6 +201,7 @@ TEST_F(TranslationLinkTest, AnAnswerWithoutAnEndIn64KilobytesClosesTheLink) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     sender.join();
+    EXPECT_TRUE(sent) << "the helper sent the answer";
     EXPECT_FALSE(lts::isConnected());
     EXPECT_FALSE(lts::isRunning());
     EXPECT_EQ(count(reportText(), "64 KB came without the end of an answer"), 1);
