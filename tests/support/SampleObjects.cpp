@@ -9,6 +9,7 @@
 #include "support/SampleLights.h"
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
+#include "support/SampleContainers.h"
 #include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
@@ -221,6 +222,7 @@ TileDataWriter sampleTileData() {
     AddSampleBookTiles(w);
     AddSampleShopTiles(w);
     AddSampleBoardTiles(w);
+    AddSampleContainerTiles(w);
     return w;
 }
 

@@ -59,6 +59,7 @@
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ContainerGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -251,6 +252,7 @@ void ConnectDisplayLinks() {
     ConnectMapGumpLinks();
     ConnectShopWorldLinks();
     ConnectPaperdollLinks();
+    ConnectContainerLinks();
     ConnectPacketWorldLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));
