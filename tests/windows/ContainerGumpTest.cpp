@@ -70,6 +70,7 @@ constexpr uint16_t LOW = 0x0708;     // no gump art below 0: item art in a small
 constexpr uint16_t SCROLL = 3827;
 constexpr uint16_t COINS = 3821;     // amount art 3821, 3822, 3823
 constexpr uint16_t BELT = 0x0709;    // wearable in layer 9
+constexpr uint16_t NO_PIECE = 13769; // its gump art (2400) is missing; item art it has
 
 constexpr uint16_t THING_COLOUR = 0x0C63, WIDE_COLOUR = 0x1CE7, GEM_COLOUR = 0x4210, GREY = 0x294A;
 constexpr uint16_t COIN_COLOURS[3] = {0x0111, 0x0222, 0x0333};
@@ -95,6 +96,7 @@ kvtest::TileDataWriter tiles() {
     kvtest::SetStandingTile(w, BAG, TileFlag::CONTAINER, 2, 1);
     kvtest::SetStandingTile(w, PIECE, 0, 1, 1);
     kvtest::SetStandingTile(w, LOW, 0, 1, 1);
+    kvtest::SetStandingTile(w, NO_PIECE, 0, 1, 1);
     kvtest::SetStandingTile(w, SCROLL, 0, 1, 1);
     kvtest::SetStandingTile(w, COINS, TileFlag::STACKABLE, 0, 1);
     kvtest::ItemTile hair;
@@ -137,6 +139,7 @@ kvtest::DataSetWriter data() {
     art.add(0x4000 + LOW, kvtest::encodeItemArt(solid(8, 8, THING_COLOUR)));
     art.add(0x4000 + SCROLL, kvtest::encodeItemArt(solid(10, 10, GREY)));
     art.add(0x4000 + BELT, kvtest::encodeItemArt(solid(10, 10, GREY)));
+    art.add(0x4000 + NO_PIECE, kvtest::encodeItemArt(solid(8, 8, WIDE_COLOUR)));
     for (int i = 0; i < 3; ++i) art.add(0x4000 + COINS + i, kvtest::encodeItemArt(solid(8 + 4 * i, 8, COIN_COLOURS[i])));
     kvtest::IndexedFileWriter& gumps = d.pair("gumpidx.mul");
     // The windows: a bag of 200 x 190 with its item area (44, 65)-(186, 159), a small-piece
@@ -229,6 +232,7 @@ public:
         SoundManager::SetPlayObserver([](int id, int, int) { g_heard.push_back(id); });
         for (uint16_t& c : HueManager::Table()[CContainerGump::HOT_HUE - 1].colors) c = HOT_COLOUR;
         for (uint16_t& c : HueManager::Table()[0].colors) c = HUE1_COLOUR;
+        for (uint16_t& c : HueManager::Table()[1].colors) c = HUE2_COLOUR;
         for (uint16_t& c : HueManager::Table()[99].colors) c = HUE100_COLOUR;
     }
     void TearDown() override {
@@ -251,7 +255,7 @@ public:
         world.reset();
     }
 
-    static constexpr uint16_t HOT_COLOUR = 0x7C1F, HUE1_COLOUR = 0x03FF, HUE100_COLOUR = 0x7FE0;
+    static constexpr uint16_t HOT_COLOUR = 0x7C1F, HUE1_COLOUR = 0x03FF, HUE2_COLOUR = 0x5555, HUE100_COLOUR = 0x7FE0;
 
     static void move(int x, int y) { MouseManager::OnMouseMove(x, y); }
     static void down(int x, int y) { MouseManager::OnLButtonDown(x, y); }
@@ -739,6 +743,7 @@ TEST_F(ContainerGumpTest, ContentsPixels) {
     packItem(GEM, 4, 100, 70);
     packItem(GEM, 1, 140, 70, 3001);
     packItem(GEM, 1, 140, 100, 100);
+    packItem(GEM, 1, 160, 70, 60001);
     CContainerGump* window = openWindow(pack, BAG_ART);
     review(*window, "container_contents.png");
     EXPECT_EQ(pixel(*window, 55, 75), THING_COLOUR);
@@ -747,6 +752,7 @@ TEST_F(ContainerGumpTest, ContentsPixels) {
     EXPECT_EQ(pixel(*window, 116, 86), BAG_FACE);
     EXPECT_EQ(pixel(*window, 142, 72), HUE1_COLOUR) << "hue 3001 is drawn as hue 1, inside the table";
     EXPECT_EQ(pixel(*window, 142, 102), HUE100_COLOUR);
+    EXPECT_EQ(pixel(*window, 162, 72), HUE1_COLOUR) << "so is a hue past 60000";
     window->HandleMouseMove(55, 75);
     EXPECT_EQ(window->hotItem.get(), thing);
     review(*window, "container_hot.png");
@@ -774,7 +780,7 @@ TEST_F(ContainerGumpTest, NoHairOnACorpseAndSmallPieces) {
     board->PlaceInWorld(PackXY(C - 1, C), 0);
     CItemObj* piece = packItem(PIECE, 1, 30, 30, 0, board);
     CItemObj* low = packItem(LOW, 1, 80, 30, 0, board);
-    CItemObj* missing = packItem(uint16_t(PIECE + 40), 1, 120, 30, 0, board);
+    CItemObj* missing = packItem(NO_PIECE, 1, 120, 30, 0, board);
     CContainerGump* small = openWindow(board, SMALL_ART, 300, 100);
     review(*small, "container_small_pieces.png");
     // The piece's head (gump art 2331) at its place, its transparent corner not hit.
@@ -784,8 +790,8 @@ TEST_F(ContainerGumpTest, NoHairOnACorpseAndSmallPieces) {
     // A graphic below 11369 and one whose gump art is missing: item art, drawn and hit.
     EXPECT_EQ(pixel(*small, 82, 32), THING_COLOUR);
     EXPECT_EQ(small->GetObjectAt(82, 32), low);
-    EXPECT_EQ(small->GetObjectAt(121, 31), nullptr) << "no picture at all";
-    (void)missing;
+    EXPECT_EQ(pixel(*small, 122, 32), WIDE_COLOUR);
+    EXPECT_EQ(small->GetObjectAt(122, 32), missing);
 }
 
 TEST_F(ContainerGumpTest, DragPicturesOfAmounts) {
@@ -942,6 +948,19 @@ TEST_F(TradeGumpTest, TheBoxesAskTheServerAndShowOnlyItsAnswer) {
         CGumpManager::FreeRetired();
         mine = new CContainerObj(SC::OWN_TRADE_CONTAINER, SC::TRADE_CONTAINER, 0, true);
         ASSERT_TRUE(mine->PutInContainer(world->player(), PackXY(0, 0), 0));
+        theirs = new CContainerObj(SC::PARTNER_TRADE_CONTAINER, SC::TRADE_CONTAINER, 0, true);
+        ASSERT_TRUE(theirs->PutInContainer(partner, PackXY(0, 0), 0));
+    }
+    // Without an own container the box still shows only the server's word, and nothing goes.
+    {
+        auto* lone = new CTradeGump(partner, 0x40000FFF, SC::PARTNER_TRADE_CONTAINER, "Mirela");
+        lone->Attach(nullptr);
+        ASSERT_EQ(lone->ownContainer(), nullptr);
+        click(lone->ownBox());
+        EXPECT_EQ(sent(), "");
+        EXPECT_EQ(lone->ownBox()->checked, 0);
+        lone->Close();
+        CGumpManager::FreeRetired();
         theirs = new CContainerObj(SC::PARTNER_TRADE_CONTAINER, SC::TRADE_CONTAINER, 0, true);
         ASSERT_TRUE(theirs->PutInContainer(partner, PackXY(0, 0), 0));
     }
