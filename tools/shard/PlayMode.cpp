@@ -2,6 +2,7 @@
 
 #include "PlayBoard.h"
 #include "PlayBooks.h"
+#include "PlayContainers.h"
 #include "PlayGeneric.h"
 #include "PlayStatus.h"
 #include "PlayCreation.h"
@@ -277,6 +278,8 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        if (s.stage == Stage::World && HandlePlayContainerRequest(p, s.serial, s.player.x, s.player.y, reply(s)))
+            return true;
         if (s.stage == Stage::World && HandlePlaySkillRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
@@ -371,6 +374,7 @@ bool PlayShard::enterWorldAs(Session& s, uint32_t slot, uint16_t body, const Pla
         if (item.hue) w.u16(item.hue);
         if (!send(w.finish())) return false;
     }
+    EnterPlayContainers(s.serial);
     if (!SendPlayBackpack(s.serial, reply(s))) return false;
     return send(PacketWriter(0x55).finish());
 }
