@@ -70,7 +70,7 @@ ArtPicture ring() {
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 14; ++x) {
             const int dx = 2 * x - 13, dy = 2 * y - 13, d = dx * dx + dy * dy;
-            if (d <= 169 && d >= 64) p.set(x, y, RING_COLOUR);
+            if (d <= 169 && d >= 16) p.set(x, y, RING_COLOUR);
         }
     return p;
 }
@@ -116,7 +116,10 @@ void AddSampleContainers(DataSetWriter& data) {
     addGumpIfMissing(gumps, BAG_GUMP, bag());
     addGumpIfMissing(gumps, BAG_MINIMISED, framed(40, 30, BAG_FACE));
     addGumpIfMissing(gumps, BOX_GUMP, framed(170, 160, BOX_COLOUR));
-    addGumpIfMissing(gumps, TRADE_WELL, framed(WELL_WIDTH, WELL_HEIGHT, 0x1CE7));
+    // The trade window places its two containers in wells of art 82's size: the large panel
+    // the controls' part draws for every container art would cover the window, so the well
+    // takes its place.
+    AddGumpArt(gumps, TRADE_WELL, framed(WELL_WIDTH, WELL_HEIGHT, 0x1CE7));
     addGumpIfMissing(gumps, ANIMATED_FRAME, GumpPicture(10, 10, 0x7C00));
     addGumpIfMissing(gumps, ANIMATED_FRAME + 1, GumpPicture(10, 10, 0x001F));
     for (int art = FIRST_PIECE; art <= LAST_PIECE; ++art) addGumpIfMissing(gumps, art, piece(art - FIRST_PIECE));
