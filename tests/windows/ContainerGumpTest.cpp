@@ -861,6 +861,15 @@ TEST_F(ContainerGumpTest, TheBankWindowClosesOnAStepAndItsObjectGoes) {
     EXPECT_EQ(CObjectManager::FindObject(0x40000E30), nullptr);
     EXPECT_EQ(world->player()->Equipment(29), nullptr);
     EXPECT_EQ(kvtest::StoreFault(), "");
+    // A bank box the server deletes while its window is open takes the window along, once.
+    bank = new CContainerObj(0x40000E31, BAG, 0, true);
+    ASSERT_TRUE(bank->EquipOn(world->player(), 29));
+    window = openWindow(bank, BAG_ART);
+    ConnectGumpWorldLinks();
+    bank->Release();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(CGumpManager::BankBoxGump(), nullptr);
+    EXPECT_EQ(kvtest::StoreFault(), "");
 }
 
 TEST_F(ContainerGumpTest, TwoAnimatedWindowsShareOneThreshold) {

@@ -59,21 +59,27 @@ bool isHair(int32_t graphic) {
 // The hue table index of a hue word: out-of-table hues become hue 1, as in the world drawing.
 int32_t hueIndexOf(uint16_t hue) { return int32_t(NormalizeHue(hue) & 0x3FFF) - 1; }
 
-// The handler an item is drawn with (the hue index made current when hued). Gump art rows hold
-// 0 between their pixels, so the small pieces take the skipping handlers.
-SpanHandler itemHandler(const CObj& item, bool hot, bool gumpArt) {
+}  // namespace
+
+SpanHandler ItemDrawHandler(uint16_t drawHue, uint32_t tileFlags, int32_t graphic, bool hot, bool gumpArt) {
     if (hot) {
         SetCurrentHueIndex(CContainerGump::HOT_HUE - 1);
         return gumpArt ? HueSpanSkipZero : HueRun;
     }
-    const int32_t index = hueIndexOf(item.drawHue);
+    const int32_t index = hueIndexOf(drawHue);
     if (index >= 0) {
         SetCurrentHueIndex(index);
-        if (TileData::Item(item.TileId()).flags & kPartialHue) return gumpArt ? PartialHueSpanSkipZero : PartialHueRun;
+        if (tileFlags & kPartialHue) return gumpArt ? PartialHueSpanSkipZero : PartialHueRun;
         return gumpArt ? HueSpanSkipZero : HueRun;
     }
-    if (Config.censorBlood && item.IsBloodGraphic() && !gumpArt) return CensoredBloodRun;
+    if (Config.censorBlood && IsBloodGraphic(graphic) && !gumpArt) return CensoredBloodRun;
     return gumpArt ? CopySpan : CopyPixels16;
+}
+
+namespace {
+
+SpanHandler itemHandler(const CObj& item, bool hot, bool gumpArt) {
+    return ItemDrawHandler(item.drawHue, TileData::Item(item.TileId()).flags, item.TileId(), hot, gumpArt);
 }
 
 // The item's picture size in a container of the art.
@@ -89,14 +95,6 @@ bool pictureSize(int32_t art, const CObj& item, int32_t& w, int32_t& h) {
     w = picture->width();
     h = picture->height();
     return true;
-}
-
-// Two items stack: the same graphic and hue, both with amounts, both stackable (the target's
-// graphic with its offset).
-bool stacksWith(const CObj& target, const PickUpRecord& held) {
-    if (target.graphic != held.graphic || target.hue != held.hue) return false;
-    if (target.amount == 0 || held.amount == 0) return false;
-    return (TileData::Item(target.TileId()).flags & TileFlag::STACKABLE) && (held.tileFlags & TileFlag::STACKABLE);
 }
 
 uint32_t serialOf(const CObj* obj) {
@@ -176,17 +174,17 @@ void CContainerGump::CloseSteps() {
         if (g->IsBarkGump() && static_cast<CBarkGump*>(g)->ownerGump.is(this)) barks.emplace_back(g);
     for (const GumpRef& b : barks)
         if (CGump* g = b.get()) g->Close();
+    // A container that names this window still stands; one that is going (its destruction
+    // closes this window) has let go of it already and forgets its contents itself.
     CContainerObj* c = container();
-    if (c && c->containerWindow == id()) c->containerWindow = 0;
-    if (c && !c->IsCorpse()) {
-        // Forgotten without redrawing this window (it goes).
-        c->DeleteContents();
-    }
+    const bool linked = c && c->containerWindow == id();
+    if (linked) c->containerWindow = 0;
+    if (linked && !c->IsCorpse()) c->DeleteContents();
     if (m_bankBox) {
         m_bankBox = false;
         if (CGumpManager::bankBoxGump.is(this)) CGumpManager::bankBoxGump.reset();
         // The bank box is the server's to send again: the object itself is forgotten.
-        if ((c = container())) c->Release();
+        if (linked) c->Release();
     }
     hotItem = ObjHandle();
     playSound(CloseSound(artId));
@@ -449,8 +447,8 @@ void CContainerGump::HandleRButtonUp(int32_t px, int32_t py) {
 }
 
 void CContainerGump::HandleMouseMove(int32_t px, int32_t py) {
-    MouseManager::SetCursorKind(CApp::targeting && !minimised ? MouseManager::KIND_TARGET : MouseManager::KIND_NORMAL);
-    if (!CApp::targeting || minimised) SetCursorForArea(0);
+    if (CApp::targeting && !minimised) MouseManager::SetCursorKind(MouseManager::KIND_TARGET);
+    else SetCursorForArea(0);
     if (minimised) return;
     CObj* at = GetObjectAt(px, py);
     CObj* before = hotItem.get();
@@ -471,9 +469,7 @@ void CContainerGump::HandleMouseMoveAway() {
 bool CContainerGump::DropItem(int32_t px, int32_t py) {
     const GumpRef self(this);
     (parent ? parent : this)->BringToFront(0);
-    CGump* drag = nullptr;
-    for (CGump* g = CGumpManager::Front(); g; g = g->next)
-        if (g->IsDragGump()) drag = g;
+    CGump* drag = GumpRef::fromId(CObjectManager::HeldDragGump()).get();
     if (drag) drag->BringToFront(0);
     if (!self) return false;
     if (isPartnerSide()) return false;
@@ -489,7 +485,7 @@ bool CContainerGump::DropItem(int32_t px, int32_t py) {
         SendDropRequest(held.serial, 0xFFFF, 0xFFFF, 0, serialOf(at));
         return true;
     }
-    if (at && stacksWith(*at, held)) {
+    if (at && StacksWithHeld(*at, held)) {
         SendDropRequest(held.serial, uint16_t(at->x), uint16_t(at->y), uint8_t(at->z), serialOf(at));
         return true;
     }

@@ -12,6 +12,7 @@
 
 #include "gumps/gumps.h"
 #include "world/CObj.h"
+#include "world/SkipDrawHandler.h"
 
 class CContainerGump : public CGump {
 public:
@@ -90,6 +91,12 @@ private:
     void redrawItem(const CObj* item);
     bool m_bankBox = false;
 };
+
+// The span handler an item is drawn with in a container window and as the held item (its hue
+// index made current when hued): hue 53 when hot, the hue (through the table's range) fully or
+// partially (tile flag 0x40000), censored blood, else plain. Gump art rows hold 0 between their
+// pixels, so with gumpArt the skipping handlers are taken.
+SpanHandler ItemDrawHandler(uint16_t drawHue, uint32_t tileFlags, int32_t graphic, bool hot, bool gumpArt);
 
 // The world links of the container windows and the drag: the contents redraw by container
 // serial, the fitting of an item by window id, and the drag gump made from a pick-up.

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kGumpArtFirst = 13700, kGumpArtLast = 13729, kGumpArtOffset = 11369;
 constexpr int32_t kFleshArt = 0x2127;
-constexpr uint32_t kBlocks = 0x40, kSurface = 0x200, kWearable = 0x400000, kPartialHue = 0x40000;
+constexpr uint32_t kBlocks = 0x40, kSurface = 0x200, kWearable = 0x400000;
 constexpr int32_t kGroundShift = 22;
 
 void send(const PacketBuffer& packet) {
@@ -54,21 +54,7 @@ const ArtRecord* heldArt(const PickUpRecord& held, bool& twice) {
 }
 
 SpanHandler heldHandler(const PickUpRecord& held, bool gumpArt) {
-    const int32_t index = int32_t(NormalizeHue(held.drawHue) & 0x3FFF) - 1;
-    if (index >= 0) {
-        SetCurrentHueIndex(index);
-        if (held.tileFlags & kPartialHue) return gumpArt ? PartialHueSpanSkipZero : PartialHueRun;
-        return gumpArt ? HueSpanSkipZero : HueRun;
-    }
-    if (!gumpArt && Config.censorBlood && IsBloodGraphic(held.displayGraphic)) return CensoredBloodRun;
-    return gumpArt ? CopySpan : CopyPixels16;
-}
-
-// The two items stack (as a container window's drop tells it).
-bool stacksWith(const CObj& target, const PickUpRecord& held) {
-    if (target.graphic != held.graphic || target.hue != held.hue) return false;
-    if (target.amount == 0 || held.amount == 0) return false;
-    return (TileData::Item(target.TileId()).flags & TileFlag::STACKABLE) && (held.tileFlags & TileFlag::STACKABLE);
+    return ItemDrawHandler(held.drawHue, held.tileFlags, held.displayGraphic, false, gumpArt);
 }
 
 // The height of a draw item: its tile data's for objects.
@@ -82,6 +68,12 @@ int32_t landZ(int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+bool StacksWithHeld(const CObj& target, const PickUpRecord& held) {
+    if (target.graphic != held.graphic || target.hue != held.hue) return false;
+    if (target.amount == 0 || held.amount == 0) return false;
+    return (TileData::Item(target.TileId()).flags & TileFlag::STACKABLE) && (held.tileFlags & TileFlag::STACKABLE);
+}
 
 void SendDropRequest(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t target) {
     uint8_t bytes[16];
@@ -308,7 +300,7 @@ bool CDragGump::dropOnWorld(CGump* view, int32_t sx, int32_t sy) {
         SendDropRequest(held.serial, 0xFFFF, 0xFFFF, 0, serialOf(obj));
         return true;
     }
-    if (obj->IsDynamic() && stacksWith(*obj, held)) {
+    if (obj->IsDynamic() && StacksWithHeld(*obj, held)) {
         SendDropRequest(held.serial, uint16_t(obj->x), uint16_t(obj->y), uint8_t(obj->z), serialOf(obj));
         return true;
     }

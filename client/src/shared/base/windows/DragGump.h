@@ -56,6 +56,12 @@ private:
     CGump* worldViewAt(int32_t sx, int32_t sy) const;
 };
 
+class CObj;
+
+// The held item goes onto the item as onto its stack: the same graphic and hue, both with
+// amounts, both stackable (the target's graphic with its offset).
+bool StacksWithHeld(const CObj& target, const PickUpRecord& held);
+
 // The drop request into a container or onto a mobile (x = y = 0xFFFF, z 0), or at a place with
 // a target serial, on the game connection.
 void SendDropRequest(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t target);
