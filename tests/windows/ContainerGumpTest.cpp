@@ -147,6 +147,8 @@ kvtest::DataSetWriter data() {
     kvtest::AddGumpArt(gumps, BAG_ART, kvtest::GumpPicture(200, 190, BAG_FACE));
     kvtest::AddGumpArt(gumps, SMALL_ART, kvtest::GumpPicture(282, 210, BAG_FACE));
     kvtest::AddGumpArt(gumps, 9, kvtest::GumpPicture(130, 200, BAG_FACE));
+    kvtest::AddGumpArt(gumps, CPaperdollGump::OWN_ART, kvtest::GumpPicture(200, 240, BAG_FACE));
+    kvtest::AddGumpArt(gumps, CPaperdollGump::OTHER_ART, kvtest::GumpPicture(200, 240, BAG_FACE));
     kvtest::AddSampleContainers(d);
     return d;
 }
@@ -552,6 +554,33 @@ TEST_F(ContainerGumpTest, AWindowsDropClampsToItsItemAreaAndTheTargetsItGives) {
     EXPECT_EQ(g_heard, std::vector<int>{CDragGump::REFUSED_SOUND});
     EXPECT_EQ(dragGump(), drag);
     EXPECT_EQ(kvtest::StoreFault(), "");
+}
+
+TEST_F(ContainerGumpTest, AWearableDroppedOnAPaperdollWithTheLayerFreeIsWorn) {
+    CMobile* other = world->AddCreature(400, C + 1, C, 0);
+    auto* doll = new CPaperdollGump(300, 100, 0, 0, other, "", 0);
+    doll->Attach(nullptr);
+    doll->Redraw();
+    ASSERT_TRUE(doll->IsPointInside(100, 100));
+    CDragGump* drag = hold(BELT);
+    move(400, 200);
+    frame();
+    EXPECT_TRUE(drag->highlightedPaperdoll.is(doll)) << "the belt's layer is free";
+    EXPECT_EQ(drag->highlightedLayer, 9);
+    up(400, 200);
+    EXPECT_EQ(sent(), "13" + h32(held) + "09" + h32(other->serial()));
+    EXPECT_EQ(dragGump(), nullptr);
+    // With something worn there already: no highlight, and the drop is refused.
+    CItemObj* worn = NewDynamicObj(nextSerial++, BELT, 0);
+    ASSERT_TRUE(worn->EquipOn(other, 9));
+    drag = hold(BELT);
+    move(400, 200);
+    frame();
+    EXPECT_FALSE(drag->highlightedPaperdoll);
+    up(400, 200);
+    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(g_heard, std::vector<int>{CDragGump::REFUSED_SOUND});
+    EXPECT_EQ(dragGump(), drag);
 }
 
 TEST_F(ContainerGumpTest, TheGreetingCardGoesToAMobileOrIsJustLetGo) {

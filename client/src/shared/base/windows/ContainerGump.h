@@ -62,8 +62,9 @@ public:
     // The open and close sounds of an art; -1 for none.
     static int32_t OpenSound(int32_t art);
     static int32_t CloseSound(int32_t art);
-    // The picture an item shows in a container of the art: the gump art (graphic - 11369) of a
-    // small-piece container when that art exists, else -1 and the item art in *itemArt.
+    // The picture an item shows in a container of the art: the gump art (display graphic -
+    // 11369) of a small-piece container when that number is not negative and the art exists;
+    // else -1, and the item's own art is drawn and hit.
     static int32_t ItemGumpArt(int32_t art, const CObj& item);
     // The threshold all art-9 windows share, and its start value.
     static int32_t animationThreshold;
