@@ -27,7 +27,7 @@ constexpr int RING_IN_WINDOW_X = WINDOW_X + 60 + 3, RING_IN_WINDOW_Y = WINDOW_Y 
 // The release that puts the ring on cell (75, 79), one west and one south of the start: the
 // ground is picked 15 pixels up and left of the pointer (a 14 x 14 picture).
 constexpr int GROUND_DROP_X = 289, GROUND_DROP_Y = 243;
-// The ring there after two steps east, and Mirela then.
+// The ring there after two steps east (the pack's window closed), and Mirela then.
 constexpr int RING_X = 227, RING_Y = 209;
 constexpr int MIRELA_X = 428, MIRELA_Y = 222;
 // The trade window opens at the screen's corner: the own box at (52, 29).
@@ -57,6 +57,8 @@ TEST(ContainerRunTest, ThePackTheRingOnTheGroundAndTheTradeWithMirela) {
     std::string steps = kvtest::PlayIntoWorldSteps(true) + "wait 1000\n";
     steps += "double-click left " + at(PACK_X, PACK_Y) + "wait 1000\nsave-frame pack.ppm\n";
     steps += drag(RING_IN_WINDOW_X, RING_IN_WINDOW_Y, GROUND_DROP_X, GROUND_DROP_Y) + "save-frame ground.ppm\n";
+    // A right click closes the pack's window (it would cover the ring after the walk).
+    steps += "click right " + at(WINDOW_X + 20, WINDOW_Y + 20) + "wait 600\n";
     const std::string east = at(kvtest::PlayPoint::EAST_X, kvtest::PlayPoint::EAST_Y);
     const std::string pause = "wait " + std::to_string(kvtest::PlayPoint::STEP_PAUSE_MS) + "\n";
     for (int i = 0; i < 2; ++i) steps += "mouse-move " + east + "mouse-down right " + east + "mouse-up right " + east + pause;
@@ -79,7 +81,9 @@ TEST(ContainerRunTest, ThePackTheRingOnTheGroundAndTheTradeWithMirela) {
     // Out on the ground beside the player: logged, and drawn there (no longer in the window).
     EXPECT_NE(log.find("drop (0x08) of 0x40000801 on the ground at 75,79"), std::string::npos) << log;
     EXPECT_GT(count(ground, SC::RING_COLOUR, 240, 200, 300, 260), 40);
-    EXPECT_EQ(count(ground, SC::RING_COLOUR, WINDOW_X, WINDOW_Y, WINDOW_X + 160, WINDOW_Y + 120), 0);
+    EXPECT_EQ(count(ground, SC::RING_COLOUR, WINDOW_X, WINDOW_Y, WINDOW_X + kvtest::SampleDesktop::BACKPACK_GUMP_WIDTH,
+                    WINDOW_Y + kvtest::SampleDesktop::BACKPACK_GUMP_HEIGHT),
+              0);
     EXPECT_GT(count(walked, SC::RING_COLOUR, RING_X - 10, RING_Y - 15, RING_X + 20, RING_Y + 15), 40);
     // Onto Mirela: the trade window with the ring on the player's side and her apple.
     EXPECT_NE(log.find("a trade with Mirela opens, 0x40000801 offered"), std::string::npos) << log;

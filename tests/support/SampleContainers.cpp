@@ -3,6 +3,7 @@
 #include "support/ArtWriter.h"
 #include "support/GumpArtWriter.h"
 #include "support/IndexedFileWriter.h"
+#include "support/SampleDesktop.h"
 #include "support/SampleShop.h"
 #include "support/TileDataWriter.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using namespace SampleContainers;
 
-constexpr uint16_t RIM = 0x1084, BAG_FACE = 0x2D0A, MARK = 0x7FFF, PIECE = 0x5294, PIECE_DARK = 0x14A5;
+constexpr uint16_t RIM = 0x1084, MARK = 0x7FFF, PIECE = 0x5294, PIECE_DARK = 0x14A5;
 
 void addGumpIfMissing(IndexedFileWriter& gumps, int art, const GumpPicture& picture) {
     if (!gumps.has(art)) AddGumpArt(gumps, art, picture);
@@ -27,11 +28,14 @@ GumpPicture framed(int w, int h, uint16_t face) {
     return p;
 }
 
-// The bag: its face, rounded top corners left transparent, and the minimise mark at (103, 161).
+// The bag: the desktop part's backpack window (its face inside a dark rim) with the minimise
+// mark at (103, 161)-(123, 180).
 GumpPicture bag() {
-    GumpPicture p = framed(200, 190, BAG_FACE);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8 - y; ++x) p.at(x, y) = p.at(199 - x, y) = 0;
+    using namespace SampleDesktop;
+    GumpPicture p(BACKPACK_GUMP_WIDTH, BACKPACK_GUMP_HEIGHT, BACKPACK_GUMP_FACE);
+    for (int y = 0; y < BACKPACK_GUMP_HEIGHT; ++y)
+        for (int x = 0; x < BACKPACK_GUMP_WIDTH; ++x)
+            if (x < 3 || y < 3 || x >= BACKPACK_GUMP_WIDTH - 3 || y >= BACKPACK_GUMP_HEIGHT - 3) p.at(x, y) = RIM;
     for (int y = 161; y <= 180; ++y)
         for (int x = 103; x <= 123; ++x) p.at(x, y) = (y == 170 || y == 171) ? MARK : RIM;
     return p;
@@ -113,8 +117,9 @@ const std::vector<SampleContent>& sampleBoxContents() {
 
 void AddSampleContainers(DataSetWriter& data) {
     IndexedFileWriter& gumps = data.pair("gumpidx.mul");
-    addGumpIfMissing(gumps, BAG_GUMP, bag());
-    addGumpIfMissing(gumps, BAG_MINIMISED, framed(40, 30, BAG_FACE));
+    // The bag's window carries its minimise mark (it replaces the desktop part's plain one).
+    AddGumpArt(gumps, BAG_GUMP, bag());
+    addGumpIfMissing(gumps, BAG_MINIMISED, framed(40, 30, SampleDesktop::BACKPACK_GUMP_FACE));
     addGumpIfMissing(gumps, BOX_GUMP, framed(170, 160, BOX_COLOUR));
     // The trade window places its two containers in wells of art 82's size: the large panel
     // the controls' part draws for every container art would cover the window, so the well

@@ -141,15 +141,15 @@ kvtest::DataSetWriter data() {
     art.add(0x4000 + BELT, kvtest::encodeItemArt(solid(10, 10, GREY)));
     art.add(0x4000 + NO_PIECE, kvtest::encodeItemArt(solid(8, 8, WIDE_COLOUR)));
     for (int i = 0; i < 3; ++i) art.add(0x4000 + COINS + i, kvtest::encodeItemArt(solid(8 + 4 * i, 8, COIN_COLOURS[i])));
+    // The sample's arts (art 80, the pieces, the trade window), then the test's own windows: a
+    // plain bag of 200 x 190 with its item area (44, 65)-(186, 159), a small-piece board, a box.
+    kvtest::AddSampleContainers(d);
     kvtest::IndexedFileWriter& gumps = d.pair("gumpidx.mul");
-    // The windows: a bag of 200 x 190 with its item area (44, 65)-(186, 159), a small-piece
-    // board, a box. The sample's other arts (art 80, the pieces, the trade window) follow.
     kvtest::AddGumpArt(gumps, BAG_ART, kvtest::GumpPicture(200, 190, BAG_FACE));
     kvtest::AddGumpArt(gumps, SMALL_ART, kvtest::GumpPicture(282, 210, BAG_FACE));
     kvtest::AddGumpArt(gumps, 9, kvtest::GumpPicture(130, 200, BAG_FACE));
     kvtest::AddGumpArt(gumps, CPaperdollGump::OWN_ART, kvtest::GumpPicture(200, 240, BAG_FACE));
     kvtest::AddGumpArt(gumps, CPaperdollGump::OTHER_ART, kvtest::GumpPicture(200, 240, BAG_FACE));
-    kvtest::AddSampleContainers(d);
     return d;
 }
 
