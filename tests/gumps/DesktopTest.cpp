@@ -437,8 +437,13 @@ TEST_F(DesktopTest, NestedBackpacksAreWrittenOutermostFirstAndReopenedInOrder) {
         CGumpManager::ProcessDesktopQueue();
         for (const std::string& r : sent()) {
             requests.emplace_back(now, r);
-            // The server answers at once: the window opens and takes its place.
+            // The server answers at once: the window opens and takes its place. Closing the
+            // backpack's window forgot what it held, so its answer brings the pouch again.
             CContainerObj* obj = r == "06 40000010" ? backpack : pouch;
+            if (obj == backpack && !CObjectManager::FindObject(POUCH)) {
+                pouch = new CContainerObj(POUCH, PACK_ART, 0, true);
+                pouch->PutInContainer(backpack, PackXY(20, 20), 0);
+            }
             CGump* window = openContainerWindow(obj, 0, 0);
             EXPECT_TRUE(CGumpManager::PlaceRestoredGump(obj->serial(), window, nullptr));
             EXPECT_EQ(window->x, obj == backpack ? 80 : 60);

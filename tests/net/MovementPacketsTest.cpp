@@ -363,6 +363,6 @@ TEST_F(MovementPacketsTest, PlayerUpdateClosesTheBankBoxsOwnWindow) {
     handle(playerUpdate(PLAYER, 400, 0, 0, 101, 100, 2, 0));
     EXPECT_FALSE(bankWindow);
     EXPECT_TRUE(paperdoll) << "the bank's holder keeps its paperdoll";
+    EXPECT_EQ(player->Equipment(29), nullptr) << "the bank box object goes with its window";
     CGumpManager::shutdown();
-    bank->Release();
 }

@@ -16,6 +16,7 @@
 #include "app/DisplayOptions.h"
 #include "app/config.h"
 #include "app/multcli.h"
+#include "gumps/Controls.h"
 #include "gumps/FontManager.h"
 #include "gumps/InputControls.h"
 #include "gumps/InputWindow.h"
@@ -783,14 +784,14 @@ TEST_F(WindowPacketsTest, SecureTradeOpensClosesAndChecks) {
     CTradeGump* t = only<CTradeGump>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->owner(), guard);
-    EXPECT_EQ(t->firstValue, MINE);
-    EXPECT_EQ(t->secondValue, THEIRS);
-    EXPECT_TRUE(t->hasName);
-    EXPECT_EQ(t->name, "Guard");
+    EXPECT_EQ(t->ownSerial(), MINE);
+    EXPECT_EQ(t->partnerContainer(), nullptr) << "no such container";
+    EXPECT_STREQ(t->partnerName, "Guard");
     EXPECT_TRUE(sent().empty());
     handle(trade(2, MINE, 1, 0, false));
-    EXPECT_TRUE(t->checks[0]);
-    EXPECT_FALSE(t->checks[1]);
+    ASSERT_NE(t->ownBox(), nullptr);
+    EXPECT_EQ(t->ownBox()->checked, 1);
+    EXPECT_EQ(t->partnerBox()->checked, 0);
     handle(trade(1, THEIRS, 0, 0, false));
     EXPECT_TRUE(t->IsOpen()) << "an unknown container closes nothing";
     handle(trade(1, MINE, 0, 0, false));
@@ -798,7 +799,7 @@ TEST_F(WindowPacketsTest, SecureTradeOpensClosesAndChecks) {
     handle(trade(0, GUARD, MINE, THEIRS, false));
     t = only<CTradeGump>();
     ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(t->hasName);
+    EXPECT_STREQ(t->partnerName, "");
 }
 
 // The bytes on the client's connection.

@@ -53,6 +53,7 @@
 #include "support/SampleWorld.h"
 #include "support/SkillFileWriter.h"
 #include "support/SpeechFileWriter.h"
+#include "support/SampleContainers.h"
 
 namespace kvtest {
 
@@ -92,6 +93,7 @@ bool WriteClientInstallAt(const std::string& folder, bool withIntro) {
     // The game view's edge strips, pointer arrows and health bar.
     AddSampleGameView(data);
     AddSampleDesktopArt(data);
+    AddSampleContainers(data);
     // The skill records and the skills window's scroll.
     AddSampleSkills(data);
     AddSampleSkillScrollArt(data);

@@ -19,7 +19,7 @@ constexpr int32_t CONTAINER_X = 420, CONTAINER_Y = 200;
 constexpr int32_t RADAR_X = 440, RADAR_Y = 300;
 // The backpack window's art (the play shard opens the backpack with it) and its size.
 constexpr uint16_t BACKPACK_GUMP = 0x3C;
-constexpr int BACKPACK_GUMP_WIDTH = 160, BACKPACK_GUMP_HEIGHT = 120;
+constexpr int BACKPACK_GUMP_WIDTH = 200, BACKPACK_GUMP_HEIGHT = 190;
 constexpr uint16_t BACKPACK_GUMP_FACE = 0x2D0A;
 }  // namespace SampleDesktop
 

@@ -10,6 +10,7 @@
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
 #include "support/SampleSpellbook.h"
+#include "support/SampleContainers.h"
 #include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
 #include "support/SampleScrolls.h"
@@ -223,6 +224,7 @@ TileDataWriter sampleTileData() {
     AddSampleShopTiles(w);
     AddSampleBoardTiles(w);
     AddSampleSpellbookTiles(w);
+    AddSampleContainerTiles(w);
     return w;
 }
 

@@ -37,6 +37,7 @@
 #include "net/PacketSizeTable.h"
 #include "net/ReceivePad.h"
 #include "support/SampleBoard.h"
+#include "support/SampleContainers.h"
 #include "support/SampleLogin.h"
 #include "support/SampleSpellbook.h"
 #include "support/SampleStart.h"
@@ -345,7 +346,8 @@ TEST_F(PlayModeTest, TheBackpackThePaperdollAndTheStatusAnswerTheDesktopsRequest
     enterWorld(peer);
     peer.send(PacketWriter(0x06).u32(0x40000401).finish());
     EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000401 003C")));
-    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 0018 0001 40000501 0EED 00 0019 0028 0032 40000401 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 002B 0002 40000501 0EED 00 0019 0028 0032 40000401 0000 "
+                                                  "40000804 0384 00 000C 005A 0050 40000401 0000")));
     peer.send(PacketWriter(0x06).u32(0x80000001).finish());
     const Bytes doll = peer.receive();
     ASSERT_EQ(doll.size(), 66u) << show(doll);
@@ -1055,6 +1057,71 @@ TEST_F(PlayModeTest, BadStreamsEndOnlyTheirOwnSession) {
 }
 
 // The walk keys and the party of one session, as packets in and out.
+// The pack by the start and the box in it open with their contents; an item the shard knows is
+// taken and dropped beside the player, refused beyond 3 cells, and offered to Mirela, whose
+// trade ends with the items exchanged when the player ticks the box, or cancelled.
+TEST_F(PlayModeTest, ContainersItemMovesAndTheTradeWithMirela) {
+    namespace SC = kvtest::SampleContainers;
+    serve(1);
+    Peer peer;
+    toCharacterList(peer);
+    enterWorld(peer);
+    const int x = kvtest::SampleStart::X, y = kvtest::SampleStart::Y;
+    auto hex16 = [](int v) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%04X", unsigned(v));
+        return std::string(b);
+    };
+    peer.send(PacketWriter(0x06).u32(SC::START_PACK).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000101 003C")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 002B 0002 40000801 03A0 00 0001 003C 0050 40000101 0000 "
+                                                  "40000802 03A1 00 0001 006E 0064 40000101 0000")));
+    peer.send(PacketWriter(0x06).u32(SC::BOX_SERIAL).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000802 003E")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 0018 0001 40000803 03A2 00 0001 003C 0046 40000802 0000")));
+    // An unknown item bounces; the ring is taken and put down a cell east of the player.
+    peer.send(PacketWriter(0x07).u32(0x40009999).u16(1).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("27 00")));
+    peer.send(PacketWriter(0x07).u32(SC::RING_SERIAL).u16(1).finish());
+    peer.send(PacketWriter(0x08).u32(SC::RING_SERIAL).u16(uint16_t(x + 1)).u16(uint16_t(y)).u8(0).u32(0xFFFFFFFF).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("1A 000E 40000801 03A0 " + hex16(x + 1) + " " + hex16(y) + " 00")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("29")));
+    // Four cells away is too far.
+    peer.send(PacketWriter(0x07).u32(SC::RING_SERIAL).u16(1).finish());
+    peer.send(PacketWriter(0x08).u32(SC::RING_SERIAL).u16(uint16_t(x + 4)).u16(uint16_t(y)).u8(0).u32(0xFFFFFFFF).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("27 01")));
+    // Onto Mirela: the trade opens with the ring offered and her apple.
+    peer.send(PacketWriter(0x07).u32(SC::RING_SERIAL).u16(1).finish());
+    peer.send(PacketWriter(0x08).u32(SC::RING_SERIAL).u16(0xFFFF).u16(0xFFFF).u8(0).u32(0x102).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("29")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000810 03A3 00 0001 0000 0000 00000001 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000811 03A3 00 0001 0000 0000 00000102 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000801 03A0 00 0001 001E 0014 40000810 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("6F 0018 00 00000102 40000810 40000811 01 4D6972656C6100")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000812 03A2 00 0001 001E 0014 40000811 0000")));
+    // The player's tick: both boxes, then the end with the exchange.
+    peer.send(PacketWriter(0x6F).u8(2).u32(SC::OWN_TRADE_CONTAINER).u32(1).u32(0).u8(0).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("6F 0011 02 40000810 00000001 00000001 00")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("6F 0011 01 40000810 00000000 00000000 00")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000812 03A2 00 0001 0032 0046 40000401 0000")));
+    // A second trade, of the gems, cancelled: they come back.
+    peer.send(PacketWriter(0x07).u32(SC::GEMS_SERIAL).u16(12).finish());
+    peer.send(PacketWriter(0x08).u32(SC::GEMS_SERIAL).u16(0xFFFF).u16(0xFFFF).u8(0).u32(0x102).finish());
+    for (int i = 0; i < 6; ++i) peer.receive();
+    peer.send(PacketWriter(0x6F).u8(1).u32(SC::OWN_TRADE_CONTAINER).u32(0).u32(0).u8(0).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("6F 0011 01 40000810 00000000 00000000 00")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("25 40000804 0384 00 000C 0032 0046 40000401 0000")));
+    peer.close();
+    finish();
+    EXPECT_TRUE(logged("the container 0x40000101 opens with 2 items"));
+    EXPECT_TRUE(logged("pick up (0x07) of 0x40009999 refused: not known"));
+    EXPECT_TRUE(logged("drop (0x08) of 0x40000801 on the ground at " + std::to_string(x + 1) + "," + std::to_string(y)));
+    EXPECT_TRUE(logged("refused: too far"));
+    EXPECT_TRUE(logged("a trade with Mirela opens, 0x40000801 offered"));
+    EXPECT_TRUE(logged("the trade ends: 0x40000801 for Mirela's apple 0x40000812"));
+    EXPECT_TRUE(logged("the trade is cancelled, 0x40000804 given back"));
+}
+
 class PartyPlayTest : public ::testing::Test {
 protected:
     static constexpr uint32_t PLAYER = 1, MIRELA = 0x102, TAMSIN = 0x103;

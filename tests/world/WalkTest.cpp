@@ -394,8 +394,8 @@ TEST_F(WalkTest, AStepRequestClosesTheBankBoxAndContainersOutOfSight) {
     EXPECT_FALSE(farWindow) << "out of sight";
     EXPECT_TRUE(nearWindow);
     EXPECT_TRUE(paperdoll) << "the bank's holder keeps its paperdoll";
+    EXPECT_EQ(player()->Equipment(29), nullptr) << "the bank box object goes with its window";
     CGumpManager::shutdown();
-    bank->Release();
     nearBox->Release();
     farBox->Release();
 }

@@ -38,6 +38,10 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(requestTargetedCommand),
         KV_BUILT_LINK(objectUnderPointer),
         KV_BUILT_LINK(invalidatePaperdolls),
+        KV_BUILT_LINK(redrawContainerContents),
+        KV_BUILT_LINK(placeInContainerWindow),
+        KV_BUILT_LINK(startDrag),
+        KV_BUILT_LINK(tradePartnerGone),
     };
 #undef KV_BUILT_LINK
     for (const Row& r : rows) EXPECT_FALSE(r.stillDefault) << r.name;

@@ -1,4 +1,5 @@
-// The play mode's part of the desktop: the player wears a backpack holding the sample's coins;
+// The play mode's part of the desktop: the player wears a backpack holding the sample's coins
+// and gems;
 // a use request on it opens its window (0x24) with its contents (0x3C), logged. (The player's
 // paperdoll and status are PlayPaperdoll.h's and PlayStatus.h's.)
 #pragma once
@@ -16,6 +17,8 @@ constexpr uint32_t playBackpackSerial(uint32_t playerSerial) { return 0x40000400
 constexpr uint32_t playCoinsSerial(uint32_t playerSerial) { return 0x40000500u + playerSerial; }
 constexpr uint16_t PLAY_BACKPACK_GUMP = kvtest::SampleDesktop::BACKPACK_GUMP;
 constexpr uint16_t PLAY_COINS = 25;
+// The backpack's gems (SampleContainers.h) and their place in it.
+constexpr uint16_t PLAY_GEMS_X = 90, PLAY_GEMS_Y = 80;
 
 // The backpack worn in layer 21 (0x2E), sent as the player enters the world.
 bool SendPlayBackpack(uint32_t playerSerial, const PlayReply& reply);

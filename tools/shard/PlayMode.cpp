@@ -3,6 +3,7 @@
 #include "PlayBoard.h"
 #include "PlayBooks.h"
 #include "PlayChat.h"
+#include "PlayContainers.h"
 #include "PlayGeneric.h"
 #include "PlayStatus.h"
 #include "PlayCreation.h"
@@ -281,10 +282,13 @@ bool PlayShard::handle(Session& s, const Bytes& p) {
         log(s, "ends: the client logged out");
         return false;
     default:
+        // The spellbook first: a scroll dropped into it is the book's to answer, not a plain move.
+        if (s.stage == Stage::World && HandlePlaySpellbookRequest(p, s.serial, reply(s))) return true;
+        if (s.stage == Stage::World && HandlePlayContainerRequest(p, s.serial, s.player.x, s.player.y, reply(s)))
+            return true;
         if (s.stage == Stage::World && HandlePlaySkillRequest(p, s.serial, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayStatusRequest(p, s.serial, s.character, reply(s))) return true;
         if (s.stage == Stage::World && HandlePlayDesktopRequest(p, s.serial, s.character, reply(s))) return true;
-        if (s.stage == Stage::World && HandlePlaySpellbookRequest(p, s.serial, reply(s))) return true;
         if (PartyPlay::takes(id) && s.stage == Stage::World) {
             s.party->handle(p);
             return true;
@@ -378,6 +382,7 @@ bool PlayShard::enterWorldAs(Session& s, uint32_t slot, uint16_t body, const Pla
         if (item.hue) w.u16(item.hue);
         if (!send(w.finish())) return false;
     }
+    EnterPlayContainers(s.serial);
     if (!SendPlayBackpack(s.serial, reply(s))) return false;
     // The feature flags: chat on.
     if (!send(PacketWriter(0xB9).u16(1).finish())) return false;

@@ -61,6 +61,7 @@
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ContainerGump.h"
 #include "windows/SkillNames.h"
 #include "world/AnimTables.h"
 #include "world/DrawManager.h"
@@ -253,6 +254,7 @@ void ConnectDisplayLinks() {
     ConnectMapGumpLinks();
     ConnectShopWorldLinks();
     ConnectPaperdollLinks();
+    ConnectContainerLinks();
     ConnectPacketWorldLinks();
     ConnectMacroLinks();
     ConnectMacroPageLinks();

@@ -686,6 +686,7 @@ GumpRef radarGump;
 GumpRef pointerGump;
 GumpRef tooltipGump;
 GumpRef partyChatGump;
+GumpRef bankBoxGump;
 std::atomic<int> deletingChildren{0};
 int32_t cascadeX = 16, cascadeY = 16;
 CGump* iterationCursor = nullptr;
@@ -704,6 +705,7 @@ void resetState() {
     pointerGump.reset();
     tooltipGump.reset();
     partyChatGump.reset();
+    bankBoxGump.reset();
     deletingChildren = 0;
     cascadeX = cascadeY = 16;
     iterationCursor = updateCursor = nullptr;
@@ -848,15 +850,7 @@ CGump* GetContainerGumpOf(CObj* obj) {
     return nullptr;
 }
 
-CGump* BankBoxGump() {
-    constexpr int32_t kBankLayer = 29;
-    CPlayerMobile* player = CObjectManager::Player();
-    CItemObj* bank = player ? player->Equipment(kBankLayer) : nullptr;
-    if (!bank) return nullptr;
-    for (CGump* g = g_front; g; g = g->next)
-        if (g->IsContainerGump() && g->owner() == bank) return g;
-    return nullptr;
-}
+CGump* BankBoxGump() { return bankBoxGump.get(); }
 
 void CloseStaleContainers() {
     for (CGump* g = g_front; g;) {

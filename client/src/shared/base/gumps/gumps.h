@@ -284,6 +284,8 @@ extern GumpRef radarGump;
 extern GumpRef pointerGump;
 extern GumpRef tooltipGump;
 extern GumpRef partyChatGump;
+// The player's layer-29 container window (the bank box), set by the window itself.
+extern GumpRef bankBoxGump;
 extern std::atomic<int> deletingChildren;
 extern int32_t cascadeX, cascadeY;
 // The iteration cursors: the general one of every walk that may close top-level gumps, and the
@@ -295,8 +297,8 @@ extern CGump* updateCursor;
 CGump* GetGumpAt(int32_t x, int32_t y, const CGump* excluded, int click);
 CGump* FindGumpForObject(CObj* obj, int paperdoll, int shop, CGump* first, int status);
 CGump* GetContainerGumpOf(CObj* obj);
-// The bank box's own container window: the top-level container window of the item the player
-// wears in layer 29; null when none is open.
+// The bank box's own container window (the record the window of the item the player wears in
+// layer 29 sets); null when none is open.
 CGump* BankBoxGump();
 // Closes every top-level container window whose object is not in the player's line of sight,
 // walking the list again from its head after each close.

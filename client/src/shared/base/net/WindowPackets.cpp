@@ -672,12 +672,8 @@ void HandleSecureTrade(PacketView& packet) {
         return;
     }
     if ((action != 1 && action != 2) || !obj->IsContainer()) return;
-    // The trade window of the trade container: the one whose containers include it.
-    CTradeGump* trade = nullptr;
-    for (CGump* g = CGumpManager::Front(); g && !trade; g = g->next)
-        if (g->IsTradeGump())
-            if (auto* t = dynamic_cast<CTradeGump*>(g); t && (t->firstValue == serial || t->secondValue == serial))
-                trade = t;
+    // The trade window of the trade container: the one its window belongs to.
+    CTradeGump* trade = TradeGumpOf(serial);
     if (!trade) return;
     if (action == 1) trade->Close();
     else trade->SetChecks(first != 0, second != 0);

@@ -348,7 +348,7 @@ void CMapGump::BeginDrag(int32_t px, int32_t py) {
         send(packet);
         return;
     }
-    if (obj && !CObjectManager::PickUpPending() && obj->IsMovable()) {
+    if (obj && !CObjectManager::ItemHeld() && obj->IsMovable()) {
         CObjectManager::GetObject(obj, 0);
         dragFlag = 1;
         leftState = 0;

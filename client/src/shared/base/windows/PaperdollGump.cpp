@@ -30,6 +30,7 @@
 #include "windows/ProfileGump.h"
 #include "windows/SkillTable.h"
 #include "world/DrawManager.h"
+#include "windows/DragGump.h"
 #include "world/GraphicManager.h"
 #include "world/MobileDrawing.h"
 #include "world/Mobiles.h"
@@ -373,7 +374,9 @@ void CPaperdollGump::BeginDrag(int32_t, int32_t) {
     if (pressedLayer == -1) return;
     if (pressedLayer == MAILBAG_LAYER) {
         if (own && messengerOn() && mailbagDrag) {
-            CallRecord::note("CDragGump::CDragGump greeting card");
+            // The card follows the pointer until it is let go (on a mobile it is given).
+            auto* card = new CDragGump(mailbagArt);
+            card->isCard = 1;
             ShowSystemBark(LABEL_HUE, LABEL_FONT, "Drag the mailbag to another player to give them your greeting card.");
         }
     } else {

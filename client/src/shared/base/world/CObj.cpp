@@ -687,8 +687,11 @@ CContainerObj::CContainerObj(uint32_t serial, int32_t g, int32_t frame, bool lis
 
 CContainerObj::~CContainerObj() {
     if (pieces) pieces->Release();
-    if (containerWindow) WorldLink().deleteWindow(containerWindow);
-    containerWindow = 0;
+    // The window is let go first, so that its closing knows the container is going.
+    if (const uint32_t window = containerWindow) {
+        containerWindow = 0;
+        WorldLink().deleteWindow(window);
+    }
     DeleteContents();
     for (int32_t l = 0; l < EQUIPMENT_LAYERS; ++l) {
         if (CItemObj* worn = m_equipment[l]) worn->Release();

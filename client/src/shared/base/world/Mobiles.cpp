@@ -1,5 +1,7 @@
 #include "world/Mobiles.h"
 
+#include "world/WorldLinks.h"
+
 #include <algorithm>
 
 #include "app/DefTables.h"
@@ -62,6 +64,11 @@ CMobile::CMobile(uint32_t serial, int32_t g, int32_t f) : CContainerObj(serial, 
 CMobile::~CMobile() {
     // Sequences that play on look it up no more, and the effects bound or flying to it go.
     destroying = true;
+    // A trade with this mobile ends: the cancel goes to the server and the window closes.
+    if (const uint32_t trade = tradeWindow) {
+        tradeWindow = 0;
+        WorldLink().tradePartnerGone(trade);
+    }
     CloseEffectsOf(*this);
     // A death still pending is not completed by the creature's own release.
     deathPending = 0;

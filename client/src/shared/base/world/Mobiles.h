@@ -104,6 +104,8 @@ public:
 
     ListLinks<CMobile> mobileLinks;
     int32_t stepCountdown = 0;
+    // The secure trade window with this mobile as partner (its id, 0 none).
+    uint32_t tradeWindow = 0;
     int32_t frameCounter = 0;
     int32_t running = 0;
     int32_t standing = 0;

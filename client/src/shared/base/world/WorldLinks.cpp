@@ -7,8 +7,11 @@ namespace {
 
 WorldLinks defaults() {
     WorldLinks l;
-    l.redrawContainerContents = [](uint32_t, const KVRect&) { CallRecord::note("CContainerGump::RedrawContents"); };
-    l.placeInContainerWindow = [](uint32_t, uint32_t) { CallRecord::note("CContainerGump::GetItemRect"); };
+    // The container windows and the drag are connected at start (ConnectContainerLinks); without
+    // them there is no window to redraw or drag to start.
+    l.redrawContainerContents = [](uint32_t, const KVRect&) {};
+    l.placeInContainerWindow = [](uint32_t, uint32_t) {};
+    l.tradePartnerGone = [](uint32_t) {};
     l.shopItemChanged = [](uint32_t, uint32_t) { CallRecord::note("CShopGump::ItemAmountChanged"); };
     l.redrawSpellbook = [](uint32_t) { CallRecord::note("CSpellbookGump::Redraw"); };
     l.invalidatePaperdolls = [](uint32_t) { CallRecord::note("CPaperdollGump::Invalidate"); };
@@ -26,7 +29,7 @@ WorldLinks defaults() {
         return 0;
     };
     l.setCapture = [](uint32_t) { CallRecord::note("MouseManager::SetCapture"); };
-    l.startDrag = [](const PickUpRecord&) { CallRecord::note("CDragGump::CDragGump"); };
+    l.startDrag = [](const PickUpRecord&) {};
     l.setJournalNextKind = [](int) { CallRecord::note("CJournal::SetNextKind"); };
     l.addUnicodeBarkTrim = [](const ObjHandle&, const char16_t*, uint16_t, int, const char*) {
         CallRecord::note("CObj::AddUnicodeBarkTrim");

@@ -19,6 +19,8 @@ struct WorldLinks {
     void (*redrawSpellbook)(uint32_t containerWindow) = nullptr;
     void (*invalidatePaperdolls)(uint32_t mobileSerial) = nullptr;
     void (*closeWindowsOfMobile)(uint32_t mobileSerial) = nullptr;
+    // The partner of a secure trade window went (the window's id).
+    void (*tradePartnerGone)(uint32_t tradeWindow) = nullptr;
     // What an attached window is: 0 other, 1 a bulletin-board line, 2 a status bar.
     int (*windowKind)(uint32_t window) = nullptr;
     void (*removeBulletinLine)(uint32_t window) = nullptr;

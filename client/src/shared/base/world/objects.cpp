@@ -155,6 +155,7 @@ uint32_t cellKey(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) << 16 | ui
 std::list<SavedOverheadText> g_savedTexts;
 PickUpRecord g_pickUp;
 bool g_pickUpPending = false;
+uint32_t g_heldDragGump = 0;
 bool g_contentsList = false;
 uint32_t g_lastUsedSerial = 0;
 uint16_t g_lastUsedGraphic = 0;
@@ -190,6 +191,7 @@ void startup() {
     g_byCell.clear();
     g_savedTexts.clear();
     g_pickUpPending = false;
+    g_heldDragGump = 0;
     g_contentsList = false;
     DeathLinkTable::Clear();
     ReadTileData();
@@ -589,6 +591,12 @@ void ShowStaticName(CObj* obj) {
 }
 
 bool PickUpPending() { return g_pickUpPending; }
+
+bool ItemHeld() { return g_heldDragGump != 0; }
+
+uint32_t HeldDragGump() { return g_heldDragGump; }
+
+void SetHeldDragGump(uint32_t window) { g_heldDragGump = window; }
 
 void ClearPickUpPending() { g_pickUpPending = false; }
 

@@ -250,6 +250,11 @@ void RecordPickUp(const CItemObj* item, uint16_t amountWanted);
 void UseObject(CObj* obj);
 void ShowStaticName(CObj* obj);
 bool PickUpPending();
+// The held-item flag: set while a drag gump shows a picked-up item (its window id), so that the
+// world view starts no other pick-up; 0 clears it.
+bool ItemHeld();
+uint32_t HeldDragGump();
+void SetHeldDragGump(uint32_t window);
 // The server answered the pick-up (refused it, or ended the drop).
 void ClearPickUpPending();
 // Set while a container-contents packet is applied.
