@@ -21,18 +21,6 @@ namespace {
 
 GumpRef g_current;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 int32_t colour(ColorOption option) { return Option(option); }
 
 // The text and name colours of a line's status (a 0xB3 line's kind).
@@ -117,7 +105,7 @@ bool ChatMinimisedHit(const CGump& window, int32_t px, int32_t py) {
 
 // Builds frame 1 from the minimised art, with the alert art over it when asked.
 void BuildChatMinimised(CGump& window, bool alert) {
-    const int32_t w = std::max(artWidth(ChatGump::MINIMISED_ART), 1), h = std::max(artHeight(ChatGump::MINIMISED_ART), 1);
+    const int32_t w = std::max(GumpArtWidth(ChatGump::MINIMISED_ART), 1), h = std::max(GumpArtHeight(ChatGump::MINIMISED_ART), 1);
     auto b = std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h));
     DrawGumpArt(CopySpan, ChatGump::MINIMISED_ART, 0, 0, b->data(), b->width, b->height);
     if (alert) DrawGumpArt(CopySpan, ChatGump::ALERT_ART, 0, 0, b->data(), b->width, b->height);
@@ -150,11 +138,11 @@ ChatListPane::ChatListPane(ChatGump* chat, const std::vector<std::pair<std::u16s
 
 void ChatListPane::Fit(bool firstTime) {
     ChatGump* chat = static_cast<ChatGump*>(window.get());
-    const int32_t bh = artHeight(ChatGump::HORIZONTAL_ART), bw = artWidth(ChatGump::VERTICAL_ART);
-    const int32_t sw = artWidth(ChatGump::DROP_ART), sh = artHeight(ChatGump::DROP_ART);
+    const int32_t bh = GumpArtHeight(ChatGump::HORIZONTAL_ART), bw = GumpArtWidth(ChatGump::VERTICAL_ART);
+    const int32_t sw = GumpArtWidth(ChatGump::DROP_ART), sh = GumpArtHeight(ChatGump::DROP_ART);
     int32_t w = widest + 2 * bw + sw + 4;
     int32_t h = 2 * bh + ChatTextBox::MIN_LINE_HEIGHT * std::min(rowCount, MOST_ROWS_SHOWN);
-    h = std::max(h, artHeight(ChatScrollBar::THUMB_ART) + 2 * bh + 2 * sh);
+    h = std::max(h, GumpArtHeight(ChatScrollBar::THUMB_ART) + 2 * bh + 2 * sh);
     if (!firstTime) {
         w = std::min(w, width);
         h = std::min(h, height);
@@ -168,8 +156,8 @@ void ChatListPane::Fit(bool firstTime) {
 }
 
 void ChatListPane::Layout() {
-    const int32_t bh = artHeight(ChatGump::HORIZONTAL_ART), bw = artWidth(ChatGump::VERTICAL_ART);
-    const int32_t sw = artWidth(ChatGump::DROP_ART);
+    const int32_t bh = GumpArtHeight(ChatGump::HORIZONTAL_ART), bw = GumpArtWidth(ChatGump::VERTICAL_ART);
+    const int32_t sw = GumpArtWidth(ChatGump::DROP_ART);
     borders[0]->SetLayout(0, ChatGump::HORIZONTAL_ART, 0, 0, width);
     borders[1]->SetLayout(0, ChatGump::HORIZONTAL_ART, 0, height - bh, width);
     borders[2]->SetLayout(1, ChatGump::VERTICAL_ART, 0, bh, height - 2 * bh);
@@ -210,17 +198,17 @@ namespace {
 // The least room right of the divider (the command title keeps a width) and below the input
 // separator (the input line keeps a height).
 int32_t rightLeast() {
-    return 2 * artWidth(ChatGump::VERTICAL_ART) + artWidth(ChatGump::CLOSE_ART) + artWidth(ChatGump::MINIMISE_ART) +
-           artWidth(ChatGump::DROP_ART) + 1;
+    return 2 * GumpArtWidth(ChatGump::VERTICAL_ART) + GumpArtWidth(ChatGump::CLOSE_ART) + GumpArtWidth(ChatGump::MINIMISE_ART) +
+           GumpArtWidth(ChatGump::DROP_ART) + 1;
 }
 
-int32_t bottomLeast() { return 2 * artHeight(ChatGump::HORIZONTAL_ART) + 1; }
+int32_t bottomLeast() { return 2 * GumpArtHeight(ChatGump::HORIZONTAL_ART) + 1; }
 
 }  // namespace
 
 void ChatGump::LeastSize(int32_t& w, int32_t& h) {
-    const int32_t bh = artHeight(HORIZONTAL_ART), bw = artWidth(VERTICAL_ART);
-    const int32_t sw = artWidth(DROP_ART), sh = artHeight(DROP_ART);
+    const int32_t bh = GumpArtHeight(HORIZONTAL_ART), bw = GumpArtWidth(VERTICAL_ART);
+    const int32_t sw = GumpArtWidth(DROP_ART), sh = GumpArtHeight(DROP_ART);
     // Left of the divider the conference title and message box keep a width, above the
     // separator the message box keeps a height; the floors stand at least there.
     w = std::max(DIVIDER_LEAST_X, sw + bw + 1) + rightLeast();
@@ -304,8 +292,8 @@ int32_t ChatGump::GetDividerX() const { return std::max(width - paneWidth, DIVID
 int32_t ChatGump::GetDividerY() const { return std::max(height - paneHeight, DIVIDER_LEAST_Y); }
 
 void ChatGump::layout() {
-    const int32_t bh = artHeight(HORIZONTAL_ART), bw = artWidth(VERTICAL_ART);
-    const int32_t sw = artWidth(DROP_ART), sh = artHeight(DROP_ART);
+    const int32_t bh = GumpArtHeight(HORIZONTAL_ART), bw = GumpArtWidth(VERTICAL_ART);
+    const int32_t sw = GumpArtWidth(DROP_ART), sh = GumpArtHeight(DROP_ART);
     const int32_t dx = GetDividerX(), dy = GetDividerY();
     borders[0]->SetLayout(0, HORIZONTAL_ART, 0, 0, width);
     borders[1]->SetLayout(0, HORIZONTAL_ART, 0, height - bh, width);
@@ -505,7 +493,7 @@ void ChatGump::HandleButtonPress(int32_t value) {
         open->Close();
         return;
     }
-    const int32_t bh = artHeight(HORIZONTAL_ART), sh = artHeight(DROP_ART);
+    const int32_t bh = GumpArtHeight(HORIZONTAL_ART), sh = GumpArtHeight(DROP_ART);
     auto* pane = new ChatListPane(this, value == 0 ? conferences : commands,
                                   colour(value == 0 ? ColorOption::ChatColorConferenceMenuBackground
                                                     : ColorOption::ChatColorCommandMenuBackground));

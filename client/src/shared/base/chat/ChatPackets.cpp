@@ -299,18 +299,6 @@ void HandleChatText(PacketView& packet) {
 
 namespace {
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 }  // namespace
 
 ChatDialog::ChatDialog(ChatBaseGump* ownerGump, int32_t id, const char16_t* label1, const char16_t* label2,
@@ -320,7 +308,7 @@ ChatDialog::ChatDialog(ChatBaseGump* ownerGump, int32_t id, const char16_t* labe
     const bool two = label3 != nullptr;
     for (int i = 0; i < (two ? 7 : 6); ++i) borders[i] = new ChatBorder(this);
     const int32_t back = Option(ColorOption::ChatColorDialogBackground);
-    const int32_t bw = artWidth(VERTICAL_ART), bh = artHeight(HORIZONTAL_ART);
+    const int32_t bw = GumpArtWidth(VERTICAL_ART), bh = GumpArtHeight(HORIZONTAL_ART);
     label1Box = new ChatTextBox(this, 1, 0, 1, 0, back);
     label1Box->SetBounds(bw, bh, WIDTH - 2 * bw, ROW);
     label1Box->AddLine(label1 ? label1 : u"", 0x7C1F, 0x7C1F, -1, -1, nullptr);
@@ -368,7 +356,7 @@ ChatDialog::ChatDialog(ChatBaseGump* ownerGump, int32_t id, const char16_t* labe
 }
 
 void ChatDialog::layout() {
-    const int32_t bw = artWidth(VERTICAL_ART), bh = artHeight(HORIZONTAL_ART);
+    const int32_t bw = GumpArtWidth(VERTICAL_ART), bh = GumpArtHeight(HORIZONTAL_ART);
     const int32_t labelHeight = label1Box->height;
     const int32_t buttonHeight = okButton->height;
     borders[0]->SetLayout(0, HORIZONTAL_ART, 0, 0, width);

@@ -18,18 +18,6 @@ namespace {
 
 GumpRef g_current;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 bool inside(const CGump* part, int32_t px, int32_t py) {
     return part && px >= part->x && py >= part->y && px < part->x + part->width && py < part->y + part->height;
 }
@@ -92,8 +80,8 @@ std::u16string GMChatGump::SessionText() const {
 int32_t GMChatGump::SeparatorY() const { return std::max(height - paneHeight, SEPARATOR_LEAST_Y); }
 
 void GMChatGump::layout() {
-    const int32_t bh = artHeight(ChatGump::HORIZONTAL_ART), bw = artWidth(ChatGump::VERTICAL_ART);
-    const int32_t sw = artWidth(ChatGump::DROP_ART), sh = artHeight(ChatGump::DROP_ART);
+    const int32_t bh = GumpArtHeight(ChatGump::HORIZONTAL_ART), bw = GumpArtWidth(ChatGump::VERTICAL_ART);
+    const int32_t sw = GumpArtWidth(ChatGump::DROP_ART), sh = GumpArtHeight(ChatGump::DROP_ART);
     // A size too small for every part to stay positive is raised to the least one.
     const int32_t leastW = 2 * bw + closeButton->width + minimiseButton->width + sw + 3;
     const int32_t leastH = SEPARATOR_LEAST_Y + 2 * bh + 1;

@@ -20,21 +20,9 @@ constexpr int32_t ROW = MailListView::ROW_HEIGHT;
 constexpr int32_t SCROLL_BUTTON_ART = 252;
 constexpr int32_t LEFT_ART = 3503, TOP_ART = 3501;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 uint16_t inBuffer(int32_t colour) {
     const uint16_t c = uint16_t(colour & 0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 // A text padded with blanks to 66 units, as the headings are kept.
@@ -119,9 +107,9 @@ void MailListView::layOut(const KVRect& rect) {
     x = rect.left;
     y = rect.top;
     makeBitmap(rect.right - rect.left, rect.bottom - rect.top);
-    const int32_t buttonWidth = artWidth(SCROLL_BUTTON_ART);
-    areaLeft = artWidth(LEFT_ART);
-    areaTop = artHeight(TOP_ART);
+    const int32_t buttonWidth = GumpArtWidth(SCROLL_BUTTON_ART);
+    areaLeft = GumpArtWidth(LEFT_ART);
+    areaTop = GumpArtHeight(TOP_ART);
     areaRight = width - buttonWidth - areaLeft;
     areaBottom = height - areaTop;
     if (areaBottom > areaTop && scrollBar) scrollBar->SetBounds(width - buttonWidth, 0, height);
@@ -131,7 +119,7 @@ void MailListView::drawFrame() {
     Bitmap16* b = frame(0);
     if (!b) return;
     FillBitmap16(*b, 0);
-    const int32_t frameWidth = width - artWidth(SCROLL_BUTTON_ART);
+    const int32_t frameWidth = width - GumpArtWidth(SCROLL_BUTTON_ART);
     if (frameWidth > 0) DrawResizableFrame(0, 0, frameWidth, height, frameArt[0], *b, 1);
 }
 

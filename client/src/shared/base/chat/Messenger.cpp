@@ -34,20 +34,9 @@ constexpr PartArt PART_ART[HTMLGump::PARTS] = {
     {4005, 4006, 4007}, {4026, 4027, 4028}, {4011, 4012, 4013}, {4008, 4009, 4010}, {211, 0, 210},
 };
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 uint16_t inBuffer(int32_t colour) {
     const uint16_t c = uint16_t(colour & 0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 // Text is drawn only with the fonts there (a window made before they load draws none).
@@ -137,7 +126,7 @@ int32_t HTMLGump::shownHeaderRows(bool subjectToo) const {
 }
 
 void HTMLGump::makeMinimisedFrame() {
-    const int32_t w = std::max(artWidth(ICON_ART), 1), h = std::max(artHeight(ICON_ART), 1);
+    const int32_t w = std::max(GumpArtWidth(ICON_ART), 1), h = std::max(GumpArtHeight(ICON_ART), 1);
     auto bitmap = std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h));
     DrawGumpArt(CopySpan, ICON_ART, 0, 0, bitmap->data(), bitmap->width, bitmap->height);
     setFrame(1, std::move(bitmap));
@@ -181,8 +170,8 @@ void HTMLGump::DrawFrame() {
         DrawGumpArtClipped(CopySpan, FRAME_ART + n, clip, px, py, b.data(), W, H);
     };
     auto row = [&](int first, int32_t py, int32_t rowH) {
-        const int32_t lw = artWidth(FRAME_ART + first), mw = artWidth(FRAME_ART + first + 1),
-                      rw = artWidth(FRAME_ART + first + 2);
+        const int32_t lw = GumpArtWidth(FRAME_ART + first), mw = GumpArtWidth(FRAME_ART + first + 1),
+                      rw = GumpArtWidth(FRAME_ART + first + 2);
         const KVRect band{0, py, W, py + rowH};
         piece(first, 0, py, band);
         const KVRect middle{0, py, W - rw, py + rowH};
@@ -190,12 +179,12 @@ void HTMLGump::DrawFrame() {
             for (int32_t px = lw; px < W - rw; px += mw) piece(first + 1, px, py, middle);
         piece(first + 2, W - rw, py, band);
     };
-    const int32_t t = artHeight(FRAME_ART + 1);
+    const int32_t t = GumpArtHeight(FRAME_ART + 1);
     row(0, 0, t);
     const int32_t step =
-        std::min({artHeight(FRAME_ART + 3), artHeight(FRAME_ART + 4), artHeight(FRAME_ART + 5)});
+        std::min({GumpArtHeight(FRAME_ART + 3), GumpArtHeight(FRAME_ART + 4), GumpArtHeight(FRAME_ART + 5)});
     if (step > 0) {
-        const int32_t lw = artWidth(FRAME_ART + 3), mw = artWidth(FRAME_ART + 4), rw = artWidth(FRAME_ART + 5);
+        const int32_t lw = GumpArtWidth(FRAME_ART + 3), mw = GumpArtWidth(FRAME_ART + 4), rw = GumpArtWidth(FRAME_ART + 5);
         const KVRect band{0, t, W, H - t};
         const KVRect middle{0, t, W - rw, H - t};
         for (int32_t py = t; py < H - t; py += step) {
@@ -276,7 +265,7 @@ void HTMLGump::Layout() {
         p->x = std::max(px, 0);
         p->y = std::max(py, 0);
     }
-    const int32_t boxHeight = 2 * artHeight(2700) + 18;
+    const int32_t boxHeight = 2 * GumpArtHeight(2700) + 18;
     const int32_t boxWidth = width - cw / 2 - HEADER_LABEL_END;
     if (toBox && boxWidth > 0 && boxHeight > 0) toBox->SetRect(HEADER_LABEL_END, ch + 5, boxWidth, boxHeight);
     if (subjectBox && boxWidth > 0 && boxHeight > 0)

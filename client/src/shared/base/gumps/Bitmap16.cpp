@@ -172,6 +172,9 @@ void GetGumpArtSize(int art, int32_t* width, int32_t* height) {
     *height = view.height;
 }
 
+int32_t GumpArtWidth(int art) { return LookupGumpArt(art).width; }
+int32_t GumpArtHeight(int art) { return LookupGumpArt(art).height; }
+
 uint16_t GetGumpArtPixel(int art, int32_t x, int32_t y) {
     const GumpArtView view = LookupGumpArt(art);
     if (!view.present() || x < 0 || y < 0 || x >= view.width || y >= view.height) return 0;
@@ -181,7 +184,7 @@ uint16_t GetGumpArtPixel(int art, int32_t x, int32_t y) {
         sum += ByteOrder::readLE16(view.record + at + 2);
         if (sum > x) {
             const uint16_t colour = ByteOrder::readLE16(view.record + at);
-            return GraphicManager::getUse565() ? GraphicManager::Widen565(colour) : colour;
+            return GraphicManager::InDisplayFormat(colour);
         }
         at += 4;
     }

@@ -58,6 +58,9 @@ void DecodeGumpArtRow(const GumpArtView& view, int32_t r, uint16_t* line);
 
 // The art's size; 0 and 0 for a missing art.
 void GetGumpArtSize(int art, int32_t* width, int32_t* height);
+// The art's width or height alone; 0 for a missing art.
+int32_t GumpArtWidth(int art);
+int32_t GumpArtHeight(int art);
 // The colour at column x of row y (widened with "use565"); 0 for a missing art and outside it.
 uint16_t GetGumpArtPixel(int art, int32_t x, int32_t y);
 

@@ -18,7 +18,7 @@ namespace {
 
 uint16_t inBuffer(int32_t colour) {
     const uint16_t c = uint16_t(colour & 0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 uint16_t pixelMask() { return GraphicManager::getUse565() ? 0xFFFF : 0x7FFF; }

@@ -81,7 +81,7 @@ VisitedRing& ring() {
 
 uint16_t bufferColour(int32_t colour) {
     const uint16_t c = uint16_t(colour & 0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 // The colour a cell of value v shows: colour 16 of hue-table entry v, in the display's format.
 uint16_t cellColour(int32_t v) {
     const uint16_t c = HueManager::Table()[std::clamp(v, 0, HueManager::HUE_COUNT - 1)].colors[16];
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 // Fills the w x h rectangle at (x, y) of the picture, cut to the picture.

@@ -55,7 +55,7 @@ int32_t unitsIn(const Ch* s) {
 uint16_t hueColour(int h) {
     const HueEntry* entry = HueManager::GetHue(h);
     const uint16_t c = entry ? entry->colors[1] : uint16_t(0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(c) : c;
+    return GraphicManager::InDisplayFormat(c);
 }
 
 void clearBitmap(Bitmap16& bitmap) { std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), uint16_t(0)); }

@@ -16,18 +16,6 @@
 
 namespace {
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 int32_t roundUp8(int32_t v) { return (v + 7) & ~7; }
 
 // The right edge of the text area is odd: width - 49, or width - 50 when that is even.
@@ -40,7 +28,7 @@ std::unique_ptr<Bitmap16> blank(int32_t w, int32_t h) {
 }  // namespace
 
 CTextGump::CTextGump(int32_t px, int32_t py)
-    : CGump(px, py, nullptr, nullptr, 2, roundUp8(artWidth(BACKGROUND_ART)), 300) {
+    : CGump(px, py, nullptr, nullptr, 2, roundUp8(GumpArtWidth(BACKGROUND_ART)), 300) {
     nameTag = "text gump";
     artId = BACKGROUND_ART;
     setFrame(0, blank(stride, height));
@@ -57,7 +45,7 @@ CTextGump::CTextGump(int32_t px, int32_t py)
     ScrollToEnd();
     Redraw(1, 1);
 
-    const int32_t h2094 = artHeight(GRIP_ART);
+    const int32_t h2094 = GumpArtHeight(GRIP_ART);
     auto* t = new CThumbGump(256, 72, 1, height - h2094 - 56, this, THUMB_ART);
     t->Attach(this);
     thumb = t;
@@ -183,7 +171,7 @@ void CTextGump::PlaceThumb() {
 void CTextGump::drawBackground() {
     const Bitmap16* f = frame(0);
     m_background = Bitmap16(f ? f->width : 0, f ? f->height : 0);
-    const int32_t h2093 = artHeight(MINIMIZE_ART), h2094 = artHeight(GRIP_ART);
+    const int32_t h2093 = GumpArtHeight(MINIMIZE_ART), h2094 = GumpArtHeight(GRIP_ART);
     Bitmap16& b = m_background;
     DrawVerticalScroll(BACKGROUND_ART, 2, b, h2093 - 1, h2094);
     DrawGumpArt(CopySpan, TITLE_ART, 111, h2093 + 10, b.data(), b.width, b.height);

@@ -151,7 +151,7 @@ KVRect screenRect(const CGump* g) {
 uint16_t BarkTextColour(uint16_t hue) {
     const HueEntry* entry = HueManager::GetHue(hue);
     uint16_t colour = entry ? entry->colors[30] : uint16_t(0x7FFF);
-    return GraphicManager::getUse565() ? GraphicManager::Widen565(colour) : colour;
+    return GraphicManager::InDisplayFormat(colour);
 }
 
 BarkFontScope::BarkFontScope() : m_font(UnicodeGetFont()), m_space(UnicodeGetSpaceWidth()) {

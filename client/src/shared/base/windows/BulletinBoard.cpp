@@ -65,17 +65,6 @@ FontLine measure(int font, const char* text) {
     return l;
 }
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 // The name of the character being played.
 std::string playerName() { return std::string(CApp::name, strnlen(CApp::name, sizeof CApp::name)); }
 
@@ -89,7 +78,7 @@ CBBMsgGump* messageWindowOf(const CItemObj* obj) {
 }  // namespace
 
 void TileArtToRightEdge(int32_t x, int32_t y, int art, Bitmap16& bitmap, const KVRect& clip) {
-    const int32_t w = artWidth(art);
+    const int32_t w = GumpArtWidth(art);
     if (w <= 0) return;
     for (int32_t at = x; at < clip.right; at += w)
         DrawGumpArtClipped(CopySpan, art, clip, at, y, bitmap.data(), bitmap.width, bitmap.height);
@@ -271,7 +260,7 @@ void CBBLineGump::render() {
     char text[256];
     std::snprintf(text, sizeof text, "%s - %s [%s]", author.c_str(), subject.c_str(), time.c_str());
     const FontLine l = measure(FONT, "Aq");
-    FontManager::DrawStringBufEllips(artWidth(HEADER_ART) + 24, (height - l.height) / 2 + l.baseline, FONT, HUE, text,
+    FontManager::DrawStringBufEllips(GumpArtWidth(HEADER_ART) + 24, (height - l.height) / 2 + l.baseline, FONT, HUE, text,
                                      b.data(), b.width, KVRect{0, 0, width, height});
     setFrame(0, std::move(bitmap));
     DrawExpandBox();
@@ -404,7 +393,7 @@ void CBBMsgGump::build() {
         if (CBBMsgGump* older = messageWindowOf(item)) older->Close();
         item->secondWindow = id();
     }
-    width = artWidth(SCROLL_ART);
+    width = GumpArtWidth(SCROLL_ART);
     height = START_HEIGHT;
     stride = (width + 7) & ~7;
     x = std::max((GraphicManager::getGameplayWindowPixelWidth() - width) / 2, 0);
@@ -427,7 +416,7 @@ void CBBMsgGump::build() {
     addChildren();
 }
 
-int32_t CBBMsgGump::textBottom() const { return height - artHeight(GRIP_ART) - 50; }
+int32_t CBBMsgGump::textBottom() const { return height - GumpArtHeight(GRIP_ART) - 50; }
 
 CObj* CBBMsgGump::boardObject() const {
     CObj* o = owner();
@@ -439,7 +428,7 @@ void CBBMsgGump::drawBackground() {
     if (width <= 0 || height <= 0) return;
     m_background = std::make_unique<Bitmap16>(uint16_t(stride), uint16_t(height));
     Bitmap16& b = *m_background;
-    const int32_t grip = artHeight(GRIP_ART);
+    const int32_t grip = GumpArtHeight(GRIP_ART);
     DrawVerticalScroll(SCROLL_ART, 2, b, 0, grip);
     if (compose) DrawGumpArt(CopySpan, COMPOSE_ART, 97, 12, b.data(), b.width, b.height);
     DrawGumpArt(CopySpan, RULE_ART, 30, 34, b.data(), b.width, b.height);
@@ -464,7 +453,7 @@ void CBBMsgGump::drawBackground() {
 }
 
 void CBBMsgGump::addChildren() {
-    const int32_t grip = artHeight(GRIP_ART);
+    const int32_t grip = GumpArtHeight(GRIP_ART);
     m_thumb = new CThumbGump(254, TEXT_TOP, 1, textBottom(), this, THUMB_ART);
     m_thumb->Attach(this);
     m_thumb->SetPosition(0, 1);

@@ -31,12 +31,6 @@ constexpr int32_t SLOT_TOP = 50, SLOT_STEP = 25;
 // The loot state the overlay was last drawn for, kept for the process (-1: none yet).
 int g_lootDrawn = -1;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
 // One line of hue 902 with its top at y: the baseline is y plus the font's offset.
 void drawLine(Bitmap16& b, int font, int32_t x, int32_t y, const char* text) {
     int w = 0, h = 0, baseline = 0;
@@ -68,7 +62,7 @@ void fillSpeechLine(const char* text) {
 // ---- The manifest ----
 
 PartyGump::PartyGump()
-    : CGump(0, 0, nullptr, nullptr, 2, BASE_WIDTH + artWidth(LEFT_EDGE_ART) + artWidth(RIGHT_EDGE_ART), HEIGHT) {
+    : CGump(0, 0, nullptr, nullptr, 2, BASE_WIDTH + GumpArtWidth(LEFT_EDGE_ART) + GumpArtWidth(RIGHT_EDGE_ART), HEIGHT) {
     nameTag = "PartyGump";
     x = std::max<int32_t>(0, (GraphicManager::screenWidth - width) / 2);
     y = std::max<int32_t>(0, (GraphicManager::screenHeight - height) / 2);
@@ -88,7 +82,7 @@ PartyGump::PartyGump()
     lootToggle->Attach(this);
     addButton(70, 360, 4014, 4016, 4015, LEAVE);
     if (PartyList::isLeader) CreateLeaderButton();
-    const int32_t w249 = artWidth(249), w243 = artWidth(243);
+    const int32_t w249 = GumpArtWidth(249), w243 = GumpArtWidth(243);
     addButton((BACKGROUND_WIDTH - w249) / 2 - w249, 430, 249, 248, 247, OK);
     addButton(425 - 3 * w243, 430, 243, 241, 0, CANCEL);
     lootAtOpen = PartyList::canLoot ? 1 : 0;
@@ -166,7 +160,7 @@ void PartyGump::renderTexts() {
         drawLine(*b, TEXT_FONT, (BACKGROUND_WIDTH - w) / 2, 20, "Party Manifest");
     }
     drawLine(*b, SMALL_FONT, 40, 30, "Tell");
-    const int32_t left = artWidth(ADD_ART) + 80;
+    const int32_t left = GumpArtWidth(ADD_ART) + 80;
     drawLine(*b, TEXT_FONT, left, 307, "Send the party a message");
     const bool loot = lootToggle && lootToggle->checked;
     drawLine(*overlay, TEXT_FONT, left, 334, loot ? "Party can loot me" : "Party CANNOT loot me");

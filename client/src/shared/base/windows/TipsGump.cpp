@@ -28,18 +28,6 @@ constexpr int32_t BOX_ART = 2510, BOX_TICKED_ART = 2511;
 constexpr int32_t TEXT_FONT = 6, BOX_FONT = 9, BOX_HUE = 648;
 constexpr int32_t PAGE_LINES = 10;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 int32_t roundUp8(int32_t v) { return (v + 7) & ~7; }
 
 // The right edge of a text rectangle is odd: width - 49, or width - 50 when that is even.
@@ -48,7 +36,7 @@ int32_t oddRight(int32_t w) { return ((w - 49) % 2 == 0) ? w - 50 : w - 49; }
 }  // namespace
 
 CTipsGump::CTipsGump(int32_t px, int32_t py, const std::vector<std::string>& given, bool tip)
-    : CGump(px, py, nullptr, nullptr, 2, roundUp8(artWidth(BACKGROUND_ART)), 300), tipFlag(tip ? 1 : 0) {
+    : CGump(px, py, nullptr, nullptr, 2, roundUp8(GumpArtWidth(BACKGROUND_ART)), 300), tipFlag(tip ? 1 : 0) {
     nameTag = "tips gump";
     artId = BACKGROUND_ART;
     if (!tipFlag) {
@@ -73,7 +61,7 @@ CTipsGump::CTipsGump(int32_t px, int32_t py, const std::vector<std::string>& giv
     computeTextRect();
     Redraw();
 
-    const int32_t h2094 = artHeight(GRIP_ART);
+    const int32_t h2094 = GumpArtHeight(GRIP_ART);
     auto* t = new CThumbGump(256, 72, 1, height - h2094 - 56, this, THUMB_ART);
     t->Attach(this);
     thumb = t;
@@ -139,7 +127,7 @@ void CTipsGump::Redraw() {
     Bitmap16* b = frame(0);
     if (!b) return;
     FillBitmap16(*b, 0);
-    const int32_t h2093 = artHeight(MINIMIZE_ART), h2094 = artHeight(GRIP_ART);
+    const int32_t h2093 = GumpArtHeight(MINIMIZE_ART), h2094 = GumpArtHeight(GRIP_ART);
     DrawVerticalScroll(BACKGROUND_ART, 2, *b, h2093 - 1, h2094);
     if (tipFlag)
         DrawGumpArt(CopySpan, TIP_TITLE_ART, 127, h2093 + 9, b->data(), b->width, b->height);

@@ -14,18 +14,6 @@ namespace {
 
 bool g_languageFlagDone = false;
 
-int32_t artWidth(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-
-int32_t artHeight(int art) {
-    int32_t w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
 // Sets the text box's popup text mode for the scope.
 class PopupTextMode {
 public:
@@ -58,8 +46,8 @@ CUnicodeTextGump::CUnicodeTextGump(uint32_t objectSerial, int32_t px, int32_t py
     y = HelpPopupPosition.remembered ? HelpPopupPosition.y : py;
     width = w;
     height = h;
-    const int32_t h2700 = artHeight(HORIZONTAL_BORDER_ART), w2701 = artWidth(VERTICAL_BORDER_ART);
-    const int32_t w252 = artWidth(ChatScrollBar::DOWN_ART);
+    const int32_t h2700 = GumpArtHeight(HORIZONTAL_BORDER_ART), w2701 = GumpArtWidth(VERTICAL_BORDER_ART);
+    const int32_t w252 = GumpArtWidth(ChatScrollBar::DOWN_ART);
     auto border = [this](int vertical, int art, int32_t bx, int32_t by, int32_t length) {
         auto* b = new ChatBorder(this);
         b->SetLayout(vertical, art, bx, by, length);

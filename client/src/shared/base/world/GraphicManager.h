@@ -37,6 +37,8 @@ constexpr uint16_t MASK_RED_BLUE = 0x781F;
 
 // 5-5-5 to 5-6-5: ((p & 0x7FE0) << 1) | (p & 0x001F).
 inline uint16_t Widen565(uint16_t p) { return uint16_t(((p & 0x7FE0) << 1) | (p & 0x001F)); }
+// A 5-5-5 colour in the back buffer's format (widened with "use565").
+inline uint16_t InDisplayFormat(uint16_t p) { return getUse565() ? Widen565(p) : p; }
 
 // The gameplay window: 640 x 480 at start, else 800 x 600. Any other pair is refused with a
 // warning and gives 640 x 480.
