@@ -4,8 +4,9 @@
 // (62), the trade window (2150) with its check boxes (2151-2154) and its containers' well (82);
 // item pictures and tile data for a ring, a small box, an apple and the two trade containers
 // (the gems are the shop's). Also what the sample world's containers hold: the player's
-// backpack (coins and gems) and the pack by the start (a ring and the box, which holds an
-// apple), and Mirela's side of a trade (an apple).
+// backpack (coins and gems; its spellbook and scroll are SampleSpellbook.h's) and the pack by
+// the start (a ring and the box, which holds an apple), and Mirela's side of a trade (an
+// apple).
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "support/SampleContainers.h"
 #include "support/SampleShop.h"
 #include "support/SampleCreatures.h"
+#include "support/SamplePaperdoll.h"
 #include "support/SampleScrolls.h"
 #include "support/TempDir.h"
 
@@ -207,7 +208,10 @@ TileDataWriter sampleTileData() {
     mount.animation = uint16_t(SampleCreatures::RIDDEN_ANIM);
     mount.name = "horse";
     w.setItem(SampleCreatures::MOUNT_ITEM, mount);
-    w.setItem(SampleObjects::BACKPACK, item(CONTAINER | ARTICLE_A, 2, "backpack", 3));
+    // Worn, the backpack shows on the paperdoll by its animation.
+    ItemTile pack = item(CONTAINER | ARTICLE_A, 2, "backpack", 3);
+    pack.animation = SAMPLE_BACKPACK_ANIMATION;
+    w.setItem(SampleObjects::BACKPACK, pack);
     w.setItem(SampleObjects::NOTICE_BOARD, item(ARTICLE_A, 12, "notice board"));
     w.setItem(SampleObjects::DYE_TUB, item(ARTICLE_A, 6, "dye tub"));
     // "gold coin" in the singular, "gold coins" in the plural.

@@ -111,6 +111,15 @@ GumpPicture torch() {
     return p;
 }
 
+// The backpack beside the figure's right leg, below the torch's place.
+GumpPicture backpack() {
+    GumpPicture p(FIGURE_W, FIGURE_H);
+    const int x = SAMPLE_DOLL_PACK_X - 8, y = SAMPLE_DOLL_PACK_Y - 19;
+    fillRect(p, x, y, x + SAMPLE_DOLL_PACK_SIZE, y + SAMPLE_DOLL_PACK_SIZE, SAMPLE_DOLL_PACK_COLOUR);
+    fillRect(p, x + 2, y + 2, x + SAMPLE_DOLL_PACK_SIZE - 2, y + 8, rgb(22, 12, 5));
+    return p;
+}
+
 // ---- The window arts ----
 
 GumpPicture page(int w, int h, uint16_t face, uint16_t rim) {
@@ -219,6 +228,7 @@ void AddSamplePaperdoll(DataSetWriter& data) {
     AddGumpArt(gumps, 50436, trousers());
     AddGumpArt(gumps, 50437, cloak());
     AddGumpArt(gumps, 50580, torch());
+    AddGumpArt(gumps, 50000 + SAMPLE_BACKPACK_ANIMATION, backpack());
 
     // The profile window: its minimised look, the thumb and the two bars.
     AddGumpArt(gumps, 2516, page(70, 40, rgb(27, 24, 16), rgb(14, 10, 6)));

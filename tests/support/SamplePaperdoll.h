@@ -34,6 +34,12 @@ const char* sampleProfileText(uint32_t serial);
 constexpr uint32_t SAMPLE_BRANNOC = 0x00000101;
 constexpr uint32_t SAMPLE_MIRELA = 0x00000102;
 
+// The player's backpack on the paperdoll: the backpack's animation (its art 50000 + it) and
+// the square it fills, in the paperdoll window's coordinates.
+constexpr uint16_t SAMPLE_BACKPACK_ANIMATION = 460;
+constexpr int SAMPLE_DOLL_PACK_X = 146, SAMPLE_DOLL_PACK_Y = 179, SAMPLE_DOLL_PACK_SIZE = 28;
+constexpr uint16_t SAMPLE_DOLL_PACK_COLOUR = 19 << 10 | 11 << 5 | 4;
+
 // The paperdoll's buttons in the sample: the first of their three arts (normal, pressed, lit)
 // and the colour they are drawn in, 60 x 22 each.
 struct SamplePaperdollButton {

@@ -1,5 +1,5 @@
-// The sample world's spellbook and the scroll that teaches a spell, with their item art and
-// tile data, and the spellbook window's arts: the open book (2220) and the minimised book
+// The spellbook and the scroll that teaches a spell, which the player's backpack holds, with
+// their item art and tile data, and the spellbook window's arts: the open book (2220) and the minimised book
 // (2234), the bookmark (2221-2224), the circle tabs (2225-2232, a colour per circle), the page
 // corners (2235, 2236), the rule (2101) and the 64 spell icons (2240-2303), each in its
 // circle's colour showing the spell's number.
@@ -15,10 +15,12 @@ class TileDataWriter;
 
 namespace SampleSpellbook {
 
-// The spellbook lying south-east of the start and the scroll of Fireball north-east of it.
+// The spellbook and the scroll of Fireball in the player's backpack, at their places in its
+// window (the coins and the gems lie at 40, 50 and 90, 80; the window keeps its contents
+// below 65).
 constexpr uint32_t BOOK_SERIAL = 0x40000A00;
 constexpr uint32_t SCROLL_SERIAL = 0x40000A01;
-constexpr int BOOK_X = 77, BOOK_Y = 79, SCROLL_X = 77, SCROLL_Y = 77;
+constexpr int BOOK_X = 140, BOOK_Y = 90, SCROLL_X = 60, SCROLL_Y = 130;
 // The spells' items inside the book: serial FIRST_SPELL_SERIAL + spell number.
 constexpr uint32_t FIRST_SPELL_SERIAL = 0x40000A10;
 constexpr uint16_t BOOK_GRAPHIC = 3834;

@@ -11,7 +11,6 @@
 #include "support/SampleCreatures.h"
 #include "support/SampleBoard.h"
 #include "support/SampleBooks.h"
-#include "support/SampleSpellbook.h"
 #include "support/SampleObjects.h"
 #include "support/SampleScrolls.h"
 #include "support/SampleStart.h"
@@ -200,11 +199,6 @@ const std::vector<SampleItem>& sampleItems() {
         // North-east of the start: the bulletin board and its messages (SampleBoard.h).
         {SampleBoard::BOARD_SERIAL, SampleBoard::BOARD_GRAPHIC, 1, SampleBoard::BOARD_X, SampleBoard::BOARD_Y, 0, 0,
          "a bulletin board"},
-        // By the start: a spellbook and a scroll that teaches Fireball.
-        {SampleSpellbook::BOOK_SERIAL, SampleSpellbook::BOOK_GRAPHIC, 1, SampleSpellbook::BOOK_X,
-         SampleSpellbook::BOOK_Y, 0, 0, "a spellbook"},
-        {SampleSpellbook::SCROLL_SERIAL, SampleSpellbook::SCROLL_GRAPHIC, 1, SampleSpellbook::SCROLL_X,
-         SampleSpellbook::SCROLL_Y, 0, 0, "a scroll of Fireball"},
     };
     return items;
 }

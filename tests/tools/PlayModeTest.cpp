@@ -346,8 +346,10 @@ TEST_F(PlayModeTest, TheBackpackThePaperdollAndTheStatusAnswerTheDesktopsRequest
     enterWorld(peer);
     peer.send(PacketWriter(0x06).u32(0x40000401).finish());
     EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000401 003C")));
-    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 002B 0002 40000501 0EED 00 0019 0028 0032 40000401 0000 "
-                                                  "40000804 0384 00 000C 005A 0050 40000401 0000")));
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("3C 0051 0004 40000501 0EED 00 0019 0028 0032 40000401 0000 "
+                                                  "40000804 0384 00 000C 005A 0050 40000401 0000 "
+                                                  "40000A00 0EFA 00 0001 008C 005A 40000401 0000 "
+                                                  "40000A01 1F3E 00 0001 003C 0082 40000401 0000")));
     peer.send(PacketWriter(0x06).u32(0x80000001).finish());
     const Bytes doll = peer.receive();
     ASSERT_EQ(doll.size(), 66u) << show(doll);
@@ -901,6 +903,11 @@ TEST_F(PlayModeTest, TheSpellbookListsItsSpellsCastsAreAnsweredAndTheScrollTeach
     peer.send(PacketWriter(0x06).u32(SB::BOOK_SERIAL).finish());
     EXPECT_EQ(show(peer.receive()), show(hexBytes("24 40000A00 FFFF")));
     EXPECT_EQ(show(peer.receive()), show(contents({1, 4, 5, 9, 12, 18, 28, 29})));
+    // The learnt scroll is gone from the backpack and no longer held: it cannot be picked up,
+    // the gems beside it can.
+    peer.send(PacketWriter(0x07).u32(SB::SCROLL_SERIAL).u16(1).finish());
+    EXPECT_EQ(show(peer.receive()), show(hexBytes("27 00")));
+    peer.send(PacketWriter(0x07).u32(kvtest::SampleContainers::GEMS_SERIAL).u16(12).finish());
     peer.close();
     finish();
     EXPECT_TRUE(logged("session 1: the spellbook opens with 7 spells"));
@@ -911,6 +918,8 @@ TEST_F(PlayModeTest, TheSpellbookListsItsSpellsCastsAreAnsweredAndTheScrollTeach
     EXPECT_TRUE(logged("session 1: the scroll of Fireball is dropped on the spellbook: spell 18 joins it"));
     EXPECT_TRUE(logged("session 1: the scroll of Fireball was learnt already"));
     EXPECT_TRUE(logged("session 1: the spellbook opens with 8 spells"));
+    EXPECT_TRUE(logged("session 1: pick up (0x07) of 0x40000A01 refused: not known"));
+    EXPECT_TRUE(logged("session 1: pick up (0x07) 0x40000804 amount 12"));
     shard::ResetPlaySpellbook();
 }
 

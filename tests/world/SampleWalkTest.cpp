@@ -148,7 +148,7 @@ TEST_F(SampleWalkTest, TheStartHasAnOpenStreetAndThePeopleStandInTheWay) {
     }
     for (const SampleItem& item : sampleItems()) EXPECT_FALSE(shardBlocks(item.x, item.y)) << item.name;
     EXPECT_EQ(sampleCreatures().size(), 4u);
-    EXPECT_EQ(sampleItems().size(), 13u);
+    EXPECT_EQ(sampleItems().size(), 11u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/SampleContainers.h"
 #include "support/SampleObjects.h"
 #include "support/SampleShop.h"
+#include "support/SampleSpellbook.h"
 #include "support/SampleWorld.h"
 
 namespace shard {
@@ -19,6 +20,7 @@ namespace shard {
 namespace {
 
 namespace SC = kvtest::SampleContainers;
+namespace SB = kvtest::SampleSpellbook;
 
 constexpr uint16_t BAG_GUMP = SC::BAG_GUMP, BOX_GUMP = SC::BOX_GUMP;
 constexpr uint32_t GROUND = 0xFFFFFFFFu;
@@ -256,13 +258,22 @@ void EnterPlayContainers(uint32_t playerSerial) {
         s.items[c.serial] = Item{c.graphic, c.amount, c.container, c.x, c.y, 0};
     for (const kvtest::SampleContent& c : kvtest::sampleBoxContents())
         s.items[c.serial] = Item{c.graphic, c.amount, c.container, c.x, c.y, 0};
-    // The player's backpack: the coins and the gems (PlayDesktop.h sends them on its use).
+    // The player's backpack: the coins, the gems, the spellbook and the scroll (PlayDesktop.h
+    // sends them on its use).
     const uint32_t backpack = playBackpackSerial(playerSerial);
     s.items[playCoinsSerial(playerSerial)] = Item{kvtest::SampleObjects::COIN_PILE, PLAY_COINS, backpack, 40, 50, 0};
     s.items[SC::GEMS_SERIAL] = Item{kvtest::SampleShop::GEM, SC::GEM_COUNT, backpack, PLAY_GEMS_X, PLAY_GEMS_Y, 0};
+    s.items[SB::BOOK_SERIAL] = Item{SB::BOOK_GRAPHIC, 1, backpack, SB::BOOK_X, SB::BOOK_Y, 0};
+    s.items[SB::SCROLL_SERIAL] = Item{SB::SCROLL_GRAPHIC, 1, backpack, SB::SCROLL_X, SB::SCROLL_Y, 0};
     // The world's things lie on the ground.
     for (const kvtest::SampleItem& i : kvtest::sampleItems())
         s.items[i.serial] = Item{i.graphic, i.amount, 0, uint16_t(i.x), uint16_t(i.y), int8_t(i.z)};
+}
+
+void TakePlayItem(uint32_t serial) {
+    State& s = state();
+    s.items.erase(serial);
+    if (s.held == serial) s.held = 0;
 }
 
 bool HandlePlayContainerRequest(const Bytes& p, uint32_t playerSerial, int x, int y, const PlayReply& reply) {

@@ -19,6 +19,10 @@ namespace shard {
 // A new session in the world starts with the sample's containers as they are.
 void EnterPlayContainers(uint32_t playerSerial);
 
+// An item another part of the shard used up (the scroll the spellbook learnt): gone, and no
+// longer held.
+void TakePlayItem(uint32_t serial);
+
 // A 0x06, 0x07, 0x08 or 0x6F of a client in the world at (x, y): true when answered.
 bool HandlePlayContainerRequest(const Bytes& packet, uint32_t playerSerial, int x, int y, const PlayReply& reply);
 

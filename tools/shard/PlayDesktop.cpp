@@ -6,10 +6,13 @@
 #include "support/SampleContainers.h"
 #include "support/SampleObjects.h"
 #include "support/SampleShop.h"
+#include "support/SampleSpellbook.h"
 
 namespace shard {
 
 namespace {
+
+namespace SB = kvtest::SampleSpellbook;
 
 constexpr uint8_t BACKPACK_LAYER = 21;
 
@@ -36,10 +39,14 @@ bool HandlePlayDesktopRequest(const Bytes& p, uint32_t playerSerial, const std::
         if (serial == backpack) {
             reply.log("the backpack " + hex(backpack) + " opens");
             PacketWriter contents(0x3C);
-            contents.u16(2).u32(playCoinsSerial(playerSerial)).u16(kvtest::SampleObjects::COIN_PILE).u8(0);
+            contents.u16(4).u32(playCoinsSerial(playerSerial)).u16(kvtest::SampleObjects::COIN_PILE).u8(0);
             contents.u16(PLAY_COINS).u16(40).u16(50).u32(backpack).u16(0);
             contents.u32(kvtest::SampleContainers::GEMS_SERIAL).u16(kvtest::SampleShop::GEM).u8(0);
             contents.u16(kvtest::SampleContainers::GEM_COUNT).u16(PLAY_GEMS_X).u16(PLAY_GEMS_Y).u32(backpack).u16(0);
+            contents.u32(SB::BOOK_SERIAL).u16(SB::BOOK_GRAPHIC).u8(0);
+            contents.u16(1).u16(SB::BOOK_X).u16(SB::BOOK_Y).u32(backpack).u16(0);
+            contents.u32(SB::SCROLL_SERIAL).u16(SB::SCROLL_GRAPHIC).u8(0);
+            contents.u16(1).u16(SB::SCROLL_X).u16(SB::SCROLL_Y).u32(backpack).u16(0);
             return reply.send(PacketWriter(0x24).u32(backpack).u16(PLAY_BACKPACK_GUMP).finish()) &&
                    reply.send(contents.finish());
         }

@@ -1,7 +1,7 @@
-// The play mode's part of the desktop: the player wears a backpack holding the sample's coins
-// and gems;
-// a use request on it opens its window (0x24) with its contents (0x3C), logged. (The player's
-// paperdoll and status are PlayPaperdoll.h's and PlayStatus.h's.)
+// The play mode's part of the desktop: the player wears a backpack holding the sample's coins,
+// gems, spellbook and the scroll of Fireball; a use request on it opens its window (0x24) with
+// its contents (0x3C), logged. (The player's paperdoll and status are PlayPaperdoll.h's and
+// PlayStatus.h's; the book's own requests PlaySpellbook.h's.)
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayContainers.h"
 #include "app/ByteOrder.h"
 #include "support/SampleSpellbook.h"
 
@@ -105,6 +106,8 @@ bool drop(const Bytes& p, const PlayReply& reply) {
         return true;
     }
     b.scrollLearnt = true;
+    // The scroll is used up: the containers' part forgets it and its drag.
+    TakePlayItem(SB::SCROLL_SERIAL);
     if (std::find(b.spells.begin(), b.spells.end(), SB::SCROLL_SPELL) == b.spells.end()) {
         b.spells.push_back(SB::SCROLL_SPELL);
         std::sort(b.spells.begin(), b.spells.end());
