@@ -117,7 +117,8 @@ void RemoveEntry(int i) {
     --g_state.queueLength;
 }
 
-// Container windows of items out of sight close as the player walks (the gump list comes later).
+// Container windows of items out of sight close as the player walks (the gump manager walks its
+// list).
 void CloseStaleContainers() { CGumpManager::CloseStaleContainers(); }
 
 bool PointerNearCentre() { return g_links.pointerNearCentre ? g_links.pointerNearCentre() : true; }
