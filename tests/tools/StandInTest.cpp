@@ -180,7 +180,7 @@ std::vector<Finding> scanText(const std::string& path, const std::string& text) 
     // Bodies that only note their call, optionally answering a constant.
     static const std::regex noting(
         R"(^\s*(?:CallRecord\s*::\s*note\s*\(\s*"[^"]*"\s*\)\s*;\s*)+)"
-        R"((?:return\s+(?:-?[0-9][0-9a-fA-FxXuUlL.']*|true|false|nullptr|\{\s*\}|"[^"]*"|'[^']*')\s*;\s*)?$)");
+        R"((?:return\s*;\s*|return\s+(?:-?[0-9][0-9a-fA-FxXuUlL.']*|true|false|nullptr|\{\s*\}|"[^"]*"|'[^']*')\s*;\s*)?$)");
     static const std::regex noteName(R"(CallRecord\s*::\s*note\s*\(\s*"([^"]*)\")");
     // Each opening brace's closing one, in one pass.
     std::vector<std::pair<size_t, size_t>> braces;
@@ -328,7 +328,8 @@ protected:
                   "void CThing::Branch(bool on) {\n"                                       // 13
                   "    if (on) { CallRecord::note(\"CThing::Branch on\"); }\n"             // 14
                   "    Other();\n"                                                         // 15
-                  "}\n");                                                                  // 16
+                  "}\n"                                                                    // 16
+                  "void CThing::Close() { CallRecord::note(\"CThing::Close\"); return; }\n");  // 17
         writeFile(root() / "client/net/Handlers.cpp",
                   "#ifdef KV_LEAST_PACKET_HANDLERS\n"                                      // 1
                   "#endif\n");                                                             // 2
@@ -379,6 +380,7 @@ TEST_F(StandInFixture, TheScannerFindsEachKindAtItsFileAndLine) {
         {"client/net/Handlers.cpp", 1, Kind::LeastHandlers, "KV_LEAST_PACKET_HANDLERS"},
         {"client/net/NetThing.cpp", 2, Kind::NotingBody, "CThing::Count"},
         {"client/net/NetThing.cpp", 7, Kind::NotingBody, "CThing::Open"},
+        {"client/net/NetThing.cpp", 17, Kind::NotingBody, "CThing::Close"},
         {"client/windows/PlayWindows.h", 4, Kind::StandInClass, "CThingGump"},
         {"client/world/Links.cpp", 3, Kind::NotingLink, "renderThing"},
         {"client/world/Links.cpp", 4, Kind::NotingLink, "openThing"},
@@ -393,10 +395,8 @@ TEST_F(StandInFixture, TheScannerFindsEachKindAtItsFileAndLine) {
 TEST_F(StandInFixture, CleanCodeAndBodiesThatWorkAreNoFindings) {
     // Beside the note: work, an answer that is not a constant, a branch of a statement, a note
     // in a string, a body that does its work before it notes, a lambda without a note.
-    for (const char* file : {"src/Clean.cpp"}) {
-        const std::vector<Finding> found = scanText(file, readFile(root() / file));
-        EXPECT_TRUE(found.empty()) << describe(found);
-    }
+    const std::vector<Finding> clean = scanText("src/Clean.cpp", readFile(root() / "src/Clean.cpp"));
+    EXPECT_TRUE(clean.empty()) << describe(clean);
     for (const Finding& f : scanTree(root(), {"client", "src"})) {
         EXPECT_NE(f.what, "CThing::Work");
         EXPECT_NE(f.what, "CThing::Ask");
@@ -420,7 +420,6 @@ TEST_F(StandInFixture, ALinkTheSetUpReplacesAndAnAllowedEntryAreNoFindings) {
     EXPECT_FALSE(kept("renderThing"));
     EXPECT_TRUE(kept("openThing"));
     // An unknown field keeps its finding.
-    EXPECT_TRUE(kept("openThing"));
     const std::vector<Finding> unknown =
         dropReplacedLinks({{"x/Links.cpp", 1, Kind::NotingLink, "other"}}, check);
     EXPECT_EQ(unknown.size(), 1u);

@@ -32,6 +32,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(bringObjectWindowToFront),
         KV_BUILT_LINK(clearHoverObject),
         KV_BUILT_LINK(setCapture),
+        KV_BUILT_LINK(setJournalNextKind),
         KV_BUILT_LINK(addUnicodeBarkTrim),
         KV_BUILT_LINK(buildPickUpItem),
         KV_BUILT_LINK(buildUseObject),
@@ -39,7 +40,6 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(requestTargetedCommand),
         KV_BUILT_LINK(objectUnderPointer),
         KV_BUILT_LINK(invalidatePaperdolls),
-        KV_BUILT_LINK(setJournalNextKind),
     };
 #undef KV_BUILT_LINK
     for (const Row& r : rows) EXPECT_FALSE(r.stillDefault) << r.name;

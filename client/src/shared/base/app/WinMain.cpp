@@ -256,9 +256,9 @@ void ConnectDisplayLinks() {
     ConnectShopWorldLinks();
     ConnectPaperdollLinks();
     ConnectPacketWorldLinks();
-    WalkManager::ConnectWalkLinks();
     ConnectMacroLinks();
     ConnectMacroPageLinks();
+    WalkManager::ConnectWalkLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));
     };
