@@ -5,6 +5,10 @@
 #include <string>
 
 #include "app/KVReport.h"
+#include "app/WinMain.h"
+#include "world/MapManager.h"
+#include "world/WalkManager.h"
+#include "world/WorldLinks.h"
 #include "platform/Platform.h"
 #include "support/TempDir.h"
 
@@ -41,6 +45,25 @@ TEST(DisplayLinksTest, EmptyLinksAreReportedOnceByName) {
     EXPECT_EQ(count(log, "DisplayLinks: link 'storeArt' is empty"), 1u);
     EXPECT_EQ(count(log, "DisplayLinks: link"), static_cast<size_t>(empty) + 1);
     ResetDisplayLinks();
+    KVReport::resetForTest();
+    kvp::stop();
+}
+
+// The program's own link set-up leaves no link empty: the start-up reports none.
+TEST(DisplayLinksTest, TheProgramsSetUpLeavesNoLinkEmpty) {
+    kvtest::IsolatedProcess process;
+    ASSERT_TRUE(kvp::start("headless"));
+    KVReport::resetForTest();
+    KVReport::startup();
+    ResetDisplayLinks();
+    ConnectDisplayLinks();
+    EXPECT_EQ(ReportEmptyDisplayLinks(), 0);
+    const std::string log = kvtest::readFile(process.file(KVReport::currentFileName()));
+    EXPECT_EQ(count(log, "DisplayLinks: link"), 0u) << log;
+    ResetDisplayLinks();
+    ResetWorldLinks();
+    MapManager::ResetMapLinks();
+    WalkManager::Link() = WalkManager::WalkLinks{};
     KVReport::resetForTest();
     kvp::stop();
 }

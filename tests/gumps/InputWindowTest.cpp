@@ -29,6 +29,8 @@
 #include "platform/Headless.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/Events.h"
+#include "platform/Window.h"
 #include "support/FontFileWriter.h"
 #include "support/GumpFixture.h"
 #include "support/ReviewPng.h"
@@ -152,6 +154,22 @@ protected:
     static std::u16string textOf(const CInputWindow& l) { return std::u16string(l.text, l.text + l.length); }
     std::unique_ptr<kvtest::GumpWorld> world;
 };
+
+// The line's SetFocus gives the main window back the keyboard it lost.
+TEST_F(InputWindowTest, SetFocusGivesTheMainWindowTheKeyboard) {
+    kvp::WindowService& window = kvp::backend().window();
+    kvp::WindowDesc desc;
+    desc.className = "Kestravel Online";
+    ASSERT_TRUE(window.create(desc));
+    kvp::headless::activate(false);
+    kvp::Event e;
+    while (kvp::backend().events().peek(e)) {
+    }
+    ASSERT_FALSE(window.hasFocus());
+    line().SetFocus();
+    EXPECT_TRUE(window.hasFocus());
+    window.destroy();
+}
 
 TEST_F(InputWindowTest, TheEdgeCasesOfTheLine) {
     struct Case {

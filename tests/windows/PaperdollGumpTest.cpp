@@ -14,6 +14,7 @@
 #include "app/hue.h"
 #include "app/multcli.h"
 #include "chat/ChatGump.h"
+#include "chat/MailStore.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Journal.h"
 #include "gumps/UnicodeFonts.h"
@@ -211,6 +212,24 @@ TEST_F(PaperdollGumpTest, OwnPaperdollDrawsBothScrollsAndTheMaleBody) {
     EXPECT_EQ(at(doll, 5, 5), BG_OWN);
     EXPECT_EQ(at(doll, 37 + 15, 196 + 5), SCROLL) << "the party scroll";
     EXPECT_EQ(at(doll, COL, rowY(SHIRT.top)), MALE);
+}
+
+// The own paperdoll's mailbag shows the unread art while the mail store holds an unread message,
+// and the plain one when every message was read or none is left.
+TEST_F(PaperdollGumpTest, TheMailbagShowsWhetherTheMailStoreHoldsUnreadMail) {
+    Option(RestartOption::EnableMessenger) = 1;
+    MailStore::Clear();
+    CPaperdollGump* doll = open(world->player());
+    doll->Redraw();
+    EXPECT_EQ(doll->mailbagArt, CPaperdollGump::MAILBAG_ART) << "no mail";
+    MailStore::ParseHeaders(u"4\nTo: \"Birch\"\nSubject: hello\n");
+    ASSERT_EQ(MailStore::CountUnread(), 1);
+    doll->Redraw();
+    EXPECT_EQ(doll->mailbagArt, CPaperdollGump::MAILBAG_UNREAD_ART) << "one unread message";
+    MailStore::Clear();
+    doll->Redraw();
+    EXPECT_EQ(doll->mailbagArt, CPaperdollGump::MAILBAG_ART) << "the message is gone";
+    Option(RestartOption::EnableMessenger) = 0;
 }
 
 TEST_F(PaperdollGumpTest, FemaleBodyTakesTheFemaleArtWhereOneExists) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gumps/mouse.h"
 #include "support/TileDataWriter.h"
 #include "support/WalkWorld.h"
 #include "world/CObj.h"
@@ -130,6 +131,21 @@ TEST_F(StepCheckTest, InvisibleLandOffersNoSurfaceAndNeitherDoesBlockingLand) {
     EXPECT_EQ(z, -128);
     EXPECT_TRUE(CheckStep(C + 1, 98, -100, 2, z));
     EXPECT_EQ(z, -100);
+}
+
+// The program's walk links: a creature blocks while the player's stamina is below its maximum
+// and not once it is full; the walking ellipse is the mouse's.
+TEST_F(StepCheckTest, TheProgramsWalkLinksAskThePlayersStaminaAndTheMouse) {
+    WalkManager::ConnectWalkLinks();
+    EXPECT_EQ(WalkManager::Link().pointerNearCentre, &MouseManager::IsNearViewCentre);
+    world->AddCreature(400, C + 1, C, 0);
+    int32_t z;
+    world->player()->maxStamina = 40;
+    world->player()->stamina = 12;
+    EXPECT_FALSE(CheckStep(C + 1, C, 0, 2, z)) << "stamina below its maximum";
+    world->player()->stamina = 40;
+    EXPECT_TRUE(CheckStep(C + 1, C, 0, 2, z)) << "full stamina";
+    WalkManager::Link() = WalkManager::WalkLinks{};
 }
 
 TEST_F(StepCheckTest, ACreatureBlocksOnlyInNormalModeOnTheLargeMapWithoutFullStaminaAndNotAsAGhost) {

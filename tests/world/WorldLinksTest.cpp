@@ -4,6 +4,7 @@
 
 #include "app/DisplayLinks.h"
 #include "app/WinMain.h"
+#include "windows/BarkGump.h"
 #include "world/WorldLinks.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
         KV_BUILT_LINK(bringObjectWindowToFront),
         KV_BUILT_LINK(clearHoverObject),
         KV_BUILT_LINK(setCapture),
+        KV_BUILT_LINK(setJournalNextKind),
         KV_BUILT_LINK(addUnicodeBarkTrim),
         KV_BUILT_LINK(buildPickUpItem),
         KV_BUILT_LINK(buildUseObject),
@@ -45,6 +47,20 @@ TEST(WorldLinksTest, NoLinkOfABuiltModuleKeepsItsNotingDefault) {
     };
 #undef KV_BUILT_LINK
     for (const Row& r : rows) EXPECT_FALSE(r.stillDefault) << r.name;
+    ResetWorldLinks();
+    ResetDisplayLinks();
+}
+
+// A look names a static object in the journal as "You see: ...": the link sets the next line's
+// kind to 3 and keeps the speaker's name.
+TEST(WorldLinksTest, TheLookLinkSetsTheJournalsNextLineKind) {
+    ResetWorldLinks();
+    ConnectDisplayLinks();
+    SetBarkPrefix(1, "Brannoc");
+    WorldLink().setJournalNextKind(3);
+    EXPECT_EQ(BarkPrefixMode(), 3);
+    EXPECT_EQ(BarkSpeakerName(), "Brannoc");
+    SetBarkPrefix(1, nullptr);
     ResetWorldLinks();
     ResetDisplayLinks();
 }

@@ -137,7 +137,8 @@ void minimiseWindow(bool minimised);
 // event is queued (setClientSize from the program queues one too, as the system does).
 void resizeWindow(int width, int height);
 // The system cursor's visibility and the mouse capture, as the program last set them. The
-// keyboard focus follows the Activate events the program has taken (on at creation).
+// keyboard focus follows the Activate events the program has taken (on at creation) and the
+// program's own takeFocus.
 bool systemCursorVisible();
 bool mouseCaptured();
 

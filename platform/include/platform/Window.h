@@ -39,6 +39,8 @@ public:
     virtual void captureMouse(bool on) = 0;
     // Whether the window has the keyboard focus.
     virtual bool hasFocus() const = 0;
+    // Raises the window and gives it the keyboard focus, as far as the system lets a program.
+    virtual void takeFocus() = 0;
     // Whether the window is not shown, and whether it is minimised.
     virtual bool hidden() const { return !exists(); }
     virtual bool minimised() const { return false; }

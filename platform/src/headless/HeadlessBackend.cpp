@@ -245,6 +245,16 @@ bool HeadlessBackend::mouseCaptured() const {
     return captured_;
 }
 
+void HeadlessBackend::takeFocus() {
+    bool exists;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        exists = exists_;
+    }
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    if (exists) focused_ = true;
+}
+
 bool HeadlessBackend::hasFocus() const {
     bool exists;
     {

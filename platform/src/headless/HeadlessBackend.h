@@ -49,6 +49,7 @@ public:
     void showSystemCursor(bool visible) override;
     void captureMouse(bool on) override;
     bool hasFocus() const override;
+    void takeFocus() override;
     bool hidden() const override;
     bool minimised() const override;
     void minimise(bool on);

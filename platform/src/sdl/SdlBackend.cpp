@@ -196,6 +196,9 @@ public:
         if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
     }
     bool hasFocus() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void takeFocus() override {
+        if (window_) SDL_RaiseWindow(window_);
+    }
     bool hidden() const override { return !window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
     bool minimised() const override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
     void maximise() override {

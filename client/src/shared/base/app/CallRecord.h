@@ -1,7 +1,10 @@
-// A record of calls into modules whose operations do no work of their own yet: each such
-// operation notes its name here, so that a test can see what the start-up, the main loop and
-// the frame update called and in which order. Recording is off until a test switches it on;
-// while off, a note costs one test of a flag.
+// A record of the program's steps for the order tests: the operations whose order matters (the
+// start-up, the main loop and the frame update, the packet handlers, the walking, the movie
+// decoders, the macro playback) note their name here as they do their work, so that a test can
+// see what was called and in which order. A note is never an operation's whole body: the
+// stand-in check of the sources fails on a body that only notes. Recording is off until a test
+// switches it on; while off, a note costs one test of a flag (and the observer's call, if one
+// is set).
 #pragma once
 
 #include <string>

@@ -63,7 +63,7 @@ int ReportEmptyDisplayLinks() {
         if (set) return;
         ++empty;
         if (reported().insert(name).second)
-            KVReport::warning("DisplayLinks: link '%s' is empty: its operation is not built yet and does nothing.\n",
+            KVReport::warning("DisplayLinks: link '%s' is empty: nothing was connected to it, so it does nothing.\n",
                               name);
     };
 #define KV_CHECK_LINK(name) check(g_links.name != nullptr, #name);

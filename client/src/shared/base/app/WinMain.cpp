@@ -46,6 +46,7 @@
 #include "net/LanguageTranslationServer.h"
 #include "net/NetInfo.h"
 #include "net/PacketManager.h"
+#include "windows/BarkGump.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
@@ -58,6 +59,7 @@
 #include "windows/MapGump.h"
 #include "windows/MacroPage.h"
 #include "windows/Macros.h"
+#include "world/WalkManager.h"
 #include "world/WorldLinks.h"
 #include "windows/ShopGump.h"
 #include "windows/PaperdollGump.h"
@@ -258,6 +260,7 @@ void ConnectDisplayLinks() {
     ConnectPacketWorldLinks();
     ConnectMacroLinks();
     ConnectMacroPageLinks();
+    WalkManager::ConnectWalkLinks();
     WorldLink().requestTargetedCommand = [](const char* command, int kind, uint32_t value) {
         CApp::RequestTargetedCommand(command, kind, int32_t(value));
     };
@@ -269,6 +272,20 @@ void ConnectDisplayLinks() {
     links.accountName = [] { return static_cast<const char*>(CApp::accountName); };
     links.accountLastName = [] { return static_cast<const char*>(CApp::accountLastName); };
     links.gameConnection = [] { return CApp::gameConnection != nullptr; };
+    // The death fade: its text in the middle of the gameplay window (a system bark; none while
+    // its font is not loaded), and at its end the reply that tells the server the fade is over.
+    links.showDeathText = [] {
+        if (!FontManager::IsFontLoaded(3)) return;
+        auto* bark = new CBarkGump(nullptr, "You are dead.", 0, 3, 0, false);
+        bark->x = GraphicManager::getGameplayWindowPixelWidth() / 2 - bark->width / 2;
+        bark->y = GraphicManager::getGameplayWindowPixelHeight() / 2 - bark->height / 2;
+    };
+    links.sendDeathReply = [] {
+        uint8_t bytes[2];
+        PacketBuffer reply(bytes);
+        PacketManager::BuildDeathScreenReply(reply, 2);
+        CClientSock::SendPacket(CApp::gameConnection, reply);
+    };
 }
 
 int WinMain(void*, void*, const char*, int showCommand) {

@@ -266,8 +266,8 @@ public:
     static void SaveShardState();
     static void ClearWorldForSwitch();
     static void ActivateShard(struct ServerConnection* entry);
-    // Pings the listed shards, refreshing their ping sums (not built yet: notes its call; the
-    // sums stay 0).
+    // Pings the listed shards over UDP under the busy cursor and stores each one's ping sum
+    // (app/ServerPing).
     static void PingServers();
 
     // Forgets the world before another login or shard.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CallRecord.h"
 #include "app/DisplayLinks.h"
 #include "app/DisplayOptions.h"
 #include "app/KVReport.h"
@@ -96,8 +95,7 @@ CInputWindow::CInputWindow() : unicode(DisplayOptions::unicodeSpeech()) {
 
 CInputWindow::~CInputWindow() = default;
 
-// The platform gives the main window the keyboard whenever it is active; there is nothing to ask.
-void CInputWindow::SetFocus() { CallRecord::note("CInputWindow::SetFocus"); }
+void CInputWindow::SetFocus() { kvp::backend().window().takeFocus(); }
 
 CInputGump* CInputWindow::display() const { return static_cast<CInputGump*>(GumpRef::fromId(m_display).get()); }
 

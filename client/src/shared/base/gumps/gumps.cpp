@@ -1352,6 +1352,8 @@ void ConnectGumpWorldLinks() {
         window->BringToFront(0);
         return true;
     };
+    // A look sets the journal's next line kind; the speaker's name stays as it is.
+    links.setJournalNextKind = [](int kind) { SetBarkPrefix(kind, std::string(BarkSpeakerName()).c_str()); };
     links.addUnicodeBarkTrim = [](const ObjHandle& obj, const char16_t* text, uint16_t hue, int font,
                                   const char* language) {
         if (CObj* o = obj.get()) o->AddUnicodeBarkTrim(text, hue, uint16_t(font), language, 0);

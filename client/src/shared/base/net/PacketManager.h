@@ -111,8 +111,8 @@ void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t pro
 // block holds the 196 bytes of the map block.
 void BuildRecordReport(PacketBuffer& buffer, uint32_t blockNumber, uint16_t value, const uint8_t* block);
 
-// The handlers of the server's packets (net/PacketHandlers.h has the table of ids). Those of
-// the modules not built yet only note their call.
+// The handlers of the server's packets (net/PacketHandlers.h has the table of ids). Many note
+// their call (CallRecord), so that the order tests can follow what a burst of packets did.
 void HandleMobileStatus(PacketView& packet);
 void HandleFollow(PacketView& packet);
 void HandleWorldItem(PacketView& packet);

@@ -11,6 +11,7 @@
 #include "app/multcli.h"
 #include "chat/ChatGump.h"
 #include "chat/ChatPackets.h"
+#include "chat/MailStore.h"
 #include "frontend/LogOut.h"
 #include "frontend/WindowCallbacks.h"
 #include "gumps/Controls.h"
@@ -96,16 +97,6 @@ void sendStatusRequest(uint8_t type, uint32_t serial) {
 
 }  // namespace
 
-bool TakePaperdollReopenPlace(int32_t&, int32_t&, int32_t&) {
-    CallRecord::note("CGumpManager::TakeReopenRecord");
-    return false;
-}
-
-int32_t CountUnreadMail() {
-    CallRecord::note("MailStore::CountUnread");
-    return 0;
-}
-
 // ---- Construction ----
 
 CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t, int32_t, CObj* mobileObj, const char* text,
@@ -113,12 +104,8 @@ CPaperdollGump::CPaperdollGump(int32_t px, int32_t py, int32_t, int32_t, CObj* m
     : CGump(px, py, nullptr, mobileObj, 2, 0, 0), flags(flagBits) {
     nameTag = "paperdoll gump";
     if (messengerOn()) mailbagArt = MAILBAG_ART;
-    int32_t placedX = 0, placedY = 0, placedMinimised = 0;
-    if (TakePaperdollReopenPlace(placedX, placedY, placedMinimised)) {
-        x = restoreX = minimisedX = placedX;
-        y = restoreY = minimisedY = placedY;
-        minimised = placedMinimised;
-    }
+    // The saved desktop's place of the player's paperdoll is given by the opening packet's
+    // handler, which takes the reopen record once the window is attached.
     own = mobileObj && mobileObj->IsPlayer();
     if (mobileObj && mobileObj->IsMobile()) static_cast<CItemObj*>(mobileObj)->window = id();
     GetGumpArtSize(OWN_ART, &width, &height);
@@ -217,7 +204,7 @@ void CPaperdollGump::Redraw() {
     drawPiece(*figure, SCROLL_ART, PROFILE_SCROLL_X, SCROLL_Y, CopySpan);
     if (m->serial() == CApp::playerSerial) drawPiece(*figure, SCROLL_ART, PARTY_SCROLL_X, SCROLL_Y, CopySpan);
     if (messengerOn() && own) {
-        mailbagArt = CountUnreadMail() ? MAILBAG_UNREAD_ART : MAILBAG_ART;
+        mailbagArt = MailStore::CountUnread() > 0 ? MAILBAG_UNREAD_ART : MAILBAG_ART;
         drawPiece(*figure, mailbagArt, MAILBAG_X, MAILBAG_Y, CopySpan);
     }
 

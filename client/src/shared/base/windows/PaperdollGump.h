@@ -104,12 +104,6 @@ private:
     bool messengerOn() const;
 };
 
-// Where the desktop's reopen queue leaves the next paperdoll: false when it holds no
-// paperdoll record (the record is taken from the queue when there is one).
-bool TakePaperdollReopenPlace(int32_t& x, int32_t& y, int32_t& minimised);
-// The unread messages of the mail store.
-int32_t CountUnreadMail();
-
 // Marks for redrawing every paperdoll of the mobile of that serial (the world link).
 void InvalidatePaperdollsOf(uint32_t mobileSerial);
 // Connects the paperdoll's world link.

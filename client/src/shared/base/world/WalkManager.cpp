@@ -10,6 +10,7 @@
 #include "audio/SoundManager.h"
 #include "gumps/WeatherManager.h"
 #include "gumps/gumps.h"
+#include "gumps/mouse.h"
 #include "net/ClientSock.h"
 #include "net/Packet.h"
 #include "net/PacketManager.h"
@@ -116,7 +117,8 @@ void RemoveEntry(int i) {
     --g_state.queueLength;
 }
 
-// Container windows of items out of sight close as the player walks (the gump list comes later).
+// Container windows of items out of sight close as the player walks (the gump manager walks its
+// list).
 void CloseStaleContainers() { CGumpManager::CloseStaleContainers(); }
 
 bool PointerNearCentre() { return g_links.pointerNearCentre ? g_links.pointerNearCentre() : true; }
@@ -188,6 +190,14 @@ int32_t DrawZAt(int32_t cx, int32_t cy, int32_t refZ, int32_t facing, int32_t ph
 
 WalkState& State() { return g_state; }
 WalkLinks& Link() { return g_links; }
+
+void ConnectWalkLinks() {
+    g_links.pointerNearCentre = MouseManager::IsNearViewCentre;
+    g_links.staminaFull = [] {
+        const CPlayerMobile* p = Player();
+        return p && p->stamina == p->maxStamina;
+    };
+}
 
 // ---- The step check ----
 

@@ -99,8 +99,9 @@ WalkState& State();
 extern int32_t PlayerStepOffsetX;
 extern int32_t PlayerStepOffsetY;
 
-// The calls into modules not built yet (the pointer's walking ellipse, the player's stamina);
-// tests put their own in.
+// The walking's questions to the mouse (the pointer's walking ellipse) and to the player's pools
+// (the stamina); the program's link set-up connects them (ConnectWalkLinks), tests put their own
+// in.
 struct WalkLinks {
     // The pointer lies inside the walking ellipse round the view centre (null: inside).
     bool (*pointerNearCentre)() = nullptr;
@@ -108,6 +109,9 @@ struct WalkLinks {
     bool (*staminaFull)() = nullptr;
 };
 WalkLinks& Link();
+// Points the links at MouseManager::IsNearViewCentre and at the player's stamina against its
+// maximum.
+void ConnectWalkLinks();
 
 // Everything cleared (the path countdown stays).
 void Reset();

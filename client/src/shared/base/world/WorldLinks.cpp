@@ -42,7 +42,8 @@ WorldLinks defaults() {
     l.requestTargetedCommand = [](const char*, int, uint32_t) { CallRecord::note("CApp::RequestTargetedCommand"); };
     l.currentSeason = [] { return CurrentSeason; };
     l.pointerCell = [](int32_t&, int32_t&) { return false; };
-    // No game view yet: nothing is under the pointer (asked every frame, so not noted).
+    // Without the game view's picking connected, nothing is under the pointer (asked every
+    // frame, so not noted).
     l.objectUnderPointer = [](int32_t, int32_t) -> uint32_t { return 0; };
     return l;
 }

@@ -1,7 +1,7 @@
 // The calls that the world objects and their store make into the windows, the packet builders,
 // the mouse and the application object. Each link defaults to a body that notes its call
-// (CallRecord) and answers no; the modules set their own operations as they are built, and
-// tests put recorders in.
+// (CallRecord) and answers no; the program's link set-up (ConnectDisplayLinks) puts the
+// modules' own operations in, and tests put recorders in.
 #pragma once
 
 #include <cstdint>
