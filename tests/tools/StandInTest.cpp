@@ -477,14 +477,6 @@ const std::vector<Allowed>& allowList() {
         // decoders, the walking and the macro playback by them) are no findings: the scanner
         // takes only bodies that note and at most answer a constant.
 
-        // ---- Temporary: removed when the container windows land ----
-        {"windows/PlayWindows.h", Kind::Comment, "Not built yet", "the container and trade windows are built apart"},
-        {"windows/PlayWindows.h", Kind::StandInClass, "CTradeGump", "the trade window is built apart"},
-        {"windows/PlayWindows.h", Kind::StandInClass, "CContainerGump", "the container window is built apart"},
-        {"world/WorldLinks.cpp", Kind::NotingLink, "redrawContainerContents", "the container window is built apart"},
-        {"world/WorldLinks.cpp", Kind::NotingLink, "placeInContainerWindow", "the container window is built apart"},
-        {"world/WorldLinks.cpp", Kind::NotingLink, "startDrag", "the drag is built apart"},
-        // ---- End of the temporary part ----
     };
     return list;
 }
