@@ -476,7 +476,6 @@ const std::vector<Allowed>& allowList() {
         // Notes in bodies that do their work (the order tests follow the frame update, the movie
         // decoders, the walking and the macro playback by them) are no findings: the scanner
         // takes only bodies that note and at most answer a constant.
-
     };
     return list;
 }
