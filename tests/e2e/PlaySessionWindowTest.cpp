@@ -162,13 +162,14 @@ TEST(PlaySessionWindowTest, DoubleClickDragAndTypedChatInARealWindow) {
         std::this_thread::sleep_for(milliseconds(40));
     }
     ASSERT_TRUE(desk.pressButton(1, false));
-    // The paperdoll follows to within one motion step (the step that starts the drag).
+    // The paperdoll follows the pointer all the way: the grab point stays under it.
     std::this_thread::sleep_for(milliseconds(1000));
     ASSERT_TRUE(grabWindow(desk, wx, wy, shot));
     kvtest::writeReviewPng555("play_session_window_dragged.png", shot.pixels.data(), 640, 480, 640);
     const kvtest::SavedFrame dragged = shot;
     EXPECT_NE(shot.at(FACE_X, FACE_Y), OWN_FACE) << "the paperdoll left its place";
-    EXPECT_EQ(shot.at(FACE_X + DRAG_X + 12, FACE_Y + DRAG_Y + 6), OWN_FACE) << "the paperdoll at its new place";
+    EXPECT_EQ(shot.at(FACE_X + DRAG_X, FACE_Y + DRAG_Y), OWN_FACE) << "the paperdoll at its new place";
+    EXPECT_NE(shot.at(DOLL_X + DRAG_X - 1, DRAG_Y + 40), OWN_FACE) << "its left edge where the drag took it";
     // The chat from the moved paperdoll: the name and a line typed as keys.
     ASSERT_TRUE(desk.click(wx + CHAT_X + DRAG_X, wy + CHAT_Y + DRAG_Y));
     ASSERT_TRUE(shard.waitForLog("chat: Aldric has no chat name yet and is asked for one", 8000)) << shard.log();
@@ -204,8 +205,8 @@ TEST(PlaySessionWindowTest, DoubleClickDragAndTypedChatInARealWindow) {
     ASSERT_EQ(dolls.size(), 1u);
     ASSERT_EQ(dolls[0].fields.size(), 3u);
     const int dollX = int(dolls[0].fields[0]), dollY = int(dolls[0].fields[1]);
-    EXPECT_NEAR(dollX, DOLL_X + DRAG_X, 200 / 20) << "saved where the drag left it";
-    EXPECT_NEAR(dollY, DRAG_Y, 100 / 20);
+    EXPECT_EQ(dollX, DOLL_X + DRAG_X) << "saved where the drag left it";
+    EXPECT_EQ(dollY, DRAG_Y);
     // The figure was drawn at the saved place in the window.
     EXPECT_EQ(dragged.at(dollX + SHIRT_X - DOLL_X, dollY + SHIRT_Y), headlessDoll.at(SHIRT_X, SHIRT_Y)) << "the figure came along";
 
