@@ -426,6 +426,28 @@ TEST_F(PaperdollGumpTest, FourPixelsIsNoDragFiveIsAPickUp) {
     EXPECT_EQ(sent.substr(0, 2), "07") << "five pixels: the pick-up";
 }
 
+// A press on the background moves the window with the pointer from the first motion on: the
+// motion that passes the four pixels moves it too, so that it keeps its grab point.
+TEST_F(PaperdollGumpTest, TheWindowFollowsThePointerFromTheFirstMotion) {
+    struct Case {
+        int dx, dy;
+    };
+    for (const Case c : {Case{5, 0}, Case{10, 5}, Case{-20, 10}, Case{0, -7}}) {
+        CPaperdollGump* doll = open(world->player());
+        const int x0 = doll->x, y0 = doll->y;
+        ASSERT_EQ(doll->GetLayerAt(10, 12, true), -1) << "a point of the background";
+        doll->HandleLButtonDown(10, 12);
+        doll->HandleMouseDrag(10 + c.dx, 12 + c.dy);
+        EXPECT_EQ(doll->x, x0 + c.dx) << c.dx << "," << c.dy;
+        EXPECT_EQ(doll->y, y0 + c.dy) << c.dx << "," << c.dy;
+        // The pointer's place in the moved window is the grab point again; three more pixels.
+        doll->HandleMouseDrag(13, 12);
+        EXPECT_EQ(doll->x, x0 + c.dx + 3);
+        doll->HandleLButtonUp(13, 12);
+        doll->Close();
+    }
+}
+
 TEST_F(PaperdollGumpTest, AnotherMobilesItemsAreNeverPickedUp) {
     CMobile* m = other(400);
     wear(m, SHIRT);

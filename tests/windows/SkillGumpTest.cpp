@@ -332,6 +332,26 @@ TEST_F(SkillGumpTest, ShowRealAndTheTotal) {
     EXPECT_FALSE(w->showReal);
 }
 
+// A resize to the window's own size (as the desktop's saved size gives it back) changes
+// nothing: the width stays as asked, off the frame's eight-pixel pitch too, and the children
+// right of the middle keep their places; a wider size moves them by the difference.
+TEST_F(SkillGumpTest, AResizeKeepsTheWidthAskedFor) {
+    struct Case {
+        int extra, moved;
+    };
+    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{11, 11}}) {
+        CSkillGump* w = open();
+        ASSERT_EQ(w->width % 8, 345 % 8) << "the sample width is off the pitch";
+        const int width = w->width, toggleX = w->toggle.get()->x;
+        w->Resize(width + c.extra, w->height, 0);
+        EXPECT_EQ(w->width, width + c.extra) << c.extra;
+        EXPECT_EQ(w->toggle.get()->x, toggleX + c.moved) << c.extra;
+        EXPECT_GE(w->frame(0)->width, w->width);
+        EXPECT_EQ(w->frame(0)->width % 8, 0);
+        w->Close();
+    }
+}
+
 TEST_F(SkillGumpTest, ThumbOfNoRangeShowsTheTop) {
     threeGroups();
     CSkillGump* w = open();

@@ -320,9 +320,12 @@ void CPaperdollGump::HandleMouseDrag(int32_t px, int32_t py) {
     if (clicks != 0 && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
         dragging = true;
         clicks = 0;
+        const GumpRef self(this);
         BeginDrag(px, py);
-        return;
+        if (!self) return;
     }
+    // The motion that started the drag moves the window as well (a picked-up item has reset
+    // the button): it keeps the point it was grabbed at under the pointer.
     if (pressedLayer == -1 && buttonDown) MoveBy(px - pressX, py - pressY, 1);
 }
 

@@ -628,11 +628,12 @@ void CSkillGump::HandleChildClick(CGump* child) {
 }
 
 void CSkillGump::Resize(int32_t newWidth, int32_t newHeight, int32_t) {
-    newWidth = (newWidth + 7) & ~7;
+    // Only the frame's row pitch rounds up to eight pixels; the window keeps the width asked
+    // for, so that a size saved on the desktop comes back as it was.
     MoveChildrenForResize(*this, newWidth, newHeight);
     width = newWidth;
     height = newHeight;
-    stride = width;
+    stride = (width + 7) & ~7;
     makeFrame();
 }
 
