@@ -418,25 +418,31 @@ void ChatGump::OnPaneClosed(ChatListPane* pane) {
 
 // ---- Drawing and hit tests ----
 
-void ChatGump::Draw(const KVRect& dirty) {
-    if (!visible) return;
-    if (minimised) {
-        DrawChatMinimised(*this, dirty);
+void DrawChatWindow(CGump& window, const KVRect& dirty) {
+    if (!window.visible) return;
+    if (window.minimised) {
+        DrawChatMinimised(window, dirty);
         return;
     }
-    for (CGump* c = lastChild; c; c = c->previous)
+    for (CGump* c = window.lastChild; c; c = c->previous)
         if (c->visible) c->Draw(dirty);
 }
 
-bool ChatGump::IsPointInside(int32_t px, int32_t py) {
-    return minimised ? ChatMinimisedHit(*this, px, py) : HitTestChildren(px, py);
+bool ChatWindowHit(CGump& window, int32_t px, int32_t py) {
+    return window.minimised ? ChatMinimisedHit(window, px, py) : window.HitTestChildren(px, py);
 }
 
+CGump* ChatWindowGumpAt(CGump& window, int32_t px, int32_t py, const CGump* excluded) {
+    if (!window.IsPointInside(px, py)) return nullptr;
+    if (window.minimised) return &window;
+    CGump* found = window.CGump::GetGumpAt(px, py, excluded);
+    return found ? found : &window;
+}
+
+void ChatGump::Draw(const KVRect& dirty) { DrawChatWindow(*this, dirty); }
+bool ChatGump::IsPointInside(int32_t px, int32_t py) { return ChatWindowHit(*this, px, py); }
 CGump* ChatGump::GetGumpAt(int32_t px, int32_t py, const CGump* excluded) {
-    if (!IsPointInside(px, py)) return nullptr;
-    if (minimised) return this;
-    CGump* found = CGump::GetGumpAt(px, py, excluded);
-    return found ? found : this;
+    return ChatWindowGumpAt(*this, px, py, excluded);
 }
 
 // ---- The mouse and keys ----

@@ -26,6 +26,11 @@ void ChatLineColours(int32_t status, int32_t& text, int32_t& name);
 void BuildChatMinimised(CGump& window, bool alert);
 void DrawChatMinimised(const CGump& window, const KVRect& dirty);
 bool ChatMinimisedHit(const CGump& window, int32_t x, int32_t y);
+// The chat and GM chat windows have no frame of their own: open, they draw and are hit as their
+// parts; minimised, as their minimised look. The deepest part under a point, else the window.
+void DrawChatWindow(CGump& window, const KVRect& dirty);
+bool ChatWindowHit(CGump& window, int32_t x, int32_t y);
+CGump* ChatWindowGumpAt(CGump& window, int32_t x, int32_t y, const CGump* excluded);
 // With translation on click (the helper on, automatic translation off): the message line under
 // the pointer, when its language is not the user's, goes to the translation helper; the answer
 // is added to the window's message box.

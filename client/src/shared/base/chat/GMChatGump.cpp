@@ -119,25 +119,10 @@ void GMChatGump::AddText(const char16_t* text, int32_t type, int32_t nameFirst, 
     messages->AddLine(text, textColour, nameColour, nameFirst, nameLast, language);
 }
 
-void GMChatGump::Draw(const KVRect& dirty) {
-    if (!visible) return;
-    if (minimised) {
-        DrawChatMinimised(*this, dirty);
-        return;
-    }
-    for (CGump* c = lastChild; c; c = c->previous)
-        if (c->visible) c->Draw(dirty);
-}
-
-bool GMChatGump::IsPointInside(int32_t px, int32_t py) {
-    return minimised ? ChatMinimisedHit(*this, px, py) : HitTestChildren(px, py);
-}
-
+void GMChatGump::Draw(const KVRect& dirty) { DrawChatWindow(*this, dirty); }
+bool GMChatGump::IsPointInside(int32_t px, int32_t py) { return ChatWindowHit(*this, px, py); }
 CGump* GMChatGump::GetGumpAt(int32_t px, int32_t py, const CGump* excluded) {
-    if (!IsPointInside(px, py)) return nullptr;
-    if (minimised) return this;
-    CGump* found = CGump::GetGumpAt(px, py, excluded);
-    return found ? found : this;
+    return ChatWindowGumpAt(*this, px, py, excluded);
 }
 
 void GMChatGump::HandleLButtonUp(int32_t px, int32_t py) {
